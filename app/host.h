@@ -1,0 +1,46 @@
+// The screen host: which form is shown, and the hand-off of the line from
+// one form to the next. A form is created when it is shown and destroyed
+// when it is left, so each visit starts from the design texts.
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "screen.h"
+#include "screen_host.h"
+
+namespace k9t {
+
+class Dialogs;
+class Module1;
+
+class Host : public ScreenHost {
+ public:
+  using FormFactory = std::function<std::unique_ptr<Screen>(Module1&, ScreenHost&)>;
+  using LineFactory = std::function<std::unique_ptr<SerialLine>()>;
+
+  Host(Module1& link, Dialogs& dialogs, LineFactory lines);
+  ~Host() override;
+
+  void RegisterForm(int number, FormFactory factory);
+
+  void Show(int number) override;
+  bool CanShow(int number) const override { return factories_.count(number) != 0; }
+  bool Ask(const QString& title, const QString& text) override;
+  void Tell(const QString& title, const QString& text) override;
+  void Quit() override;
+  std::unique_ptr<SerialLine> NewLine() override { return lines_(); }
+
+  Screen* current() const { return current_.data(); }
+
+ private:
+  Module1& link_;
+  Dialogs& dialogs_;
+  LineFactory lines_;
+  std::map<int, FormFactory> factories_;
+  QPointer<Screen> current_;
+};
+
+}  // namespace k9t

@@ -1,0 +1,147 @@
+#include "comm_control.h"
+
+#include <QStringList>
+
+namespace k9t {
+
+CommControl::CommControl(std::unique_ptr<SerialLine> line, QObject* parent)
+    : QObject(parent), line_(std::move(line)) {
+  line_->setParent(nullptr);
+  connect(line_.get(), &SerialLine::received, this, &CommControl::onReceived);
+  connect(line_.get(), &SerialLine::lost, this, &CommControl::onLost);
+  reopenTimer_.setInterval(kReopenIntervalMs);
+  connect(&reopenTimer_, &QTimer::timeout, this, &CommControl::tryReopen);
+  clock_.start();
+}
+
+CommControl::~CommControl() {
+  reopenTimer_.stop();
+  line_->close();
+}
+
+QString CommControl::DeviceName() const { return PortDevice(commPort_, portName_, env_); }
+
+bool CommControl::openLine(QString* error) {
+  LineSettings settings;
+  if (!ParseSettings(settings_, &settings, error)) return false;
+  const QString device = DeviceName();
+  if (device.isEmpty()) {
+    *error = QStringLiteral("串口号 %1 无效：没有对应的串口设备").arg(commPort_);
+    return false;
+  }
+  if (!line_->open(device, settings)) {
+    *error = line_->errorText();
+    return false;
+  }
+  return true;
+}
+
+bool CommControl::setPortOpen(bool open) {
+  if (!open) {
+    wantOpen_ = false;
+    reopenTimer_.stop();
+    line_->close();
+    buffer_.clear();
+    return true;
+  }
+  if (line_->isOpen()) return true;
+  reopenTimer_.stop();
+  QString error;
+  if (!openLine(&error)) {
+    wantOpen_ = false;
+    lastError_ = error;
+    emit Fault(error);
+    return false;
+  }
+  wantOpen_ = true;
+  lastError_.clear();
+  buffer_.clear();
+  return true;
+}
+
+bool CommControl::PortOpen() const { return line_->isOpen(); }
+
+void CommControl::setOutput(const QByteArray& frame) {
+  if (!line_->isOpen()) return;
+  if (!buffer_.isEmpty()) {
+    const QByteArray stale = std::exchange(buffer_, QByteArray());
+    figures_.bytesDiscarded += static_cast<quint64>(stale.size());
+    emit Discarded(stale);
+  }
+  lastWriteNs_ = clock_.nsecsElapsed();
+  ++figures_.framesSent;
+  line_->write(frame);
+}
+
+QByteArray CommControl::Input() {
+  QByteArray out;
+  if (inputLen_ > 0 && buffer_.size() > inputLen_) {
+    out = buffer_.left(inputLen_);
+    buffer_.remove(0, inputLen_);
+  } else {
+    out = std::exchange(buffer_, QByteArray());
+  }
+  if (!out.isEmpty()) ++figures_.batchesReceived;
+  return out;
+}
+
+void CommControl::NoteAccepted() {
+  ++figures_.accepted;
+  if (lastWriteNs_ >= 0 && lastEventNs_ >= lastWriteNs_)
+    figures_.lastResponseMs = static_cast<double>(lastEventNs_ - lastWriteNs_) / 1e6;
+}
+
+void CommControl::onReceived(const QByteArray& bytes) {
+  buffer_.append(bytes);
+  if (rThreshold_ > 0 && buffer_.size() >= rThreshold_) {
+    commEvent_ = kReceiveEvent;
+    lastEventNs_ = clock_.nsecsElapsed();
+    emit OnComm();
+  }
+}
+
+void CommControl::onLost(const QString& message) {
+  buffer_.clear();
+  lastError_ = message;
+  emit Fault(message);
+  // Keep trying, calmly, for as long as the screen wants the line: the
+  // adapter may be plugged in again.
+  if (wantOpen_) reopenTimer_.start();
+}
+
+void CommControl::tryReopen() {
+  if (!wantOpen_ || line_->isOpen()) {
+    reopenTimer_.stop();
+    return;
+  }
+  QString error;
+  if (!openLine(&error)) return;
+  reopenTimer_.stop();
+  lastError_.clear();
+  buffer_.clear();
+  emit Restored();
+}
+
+bool ParseSettings(const QString& settings, LineSettings* out, QString* error) {
+  const QStringList parts = settings.split(u',');
+  if (settings.trimmed().isEmpty()) {
+    *error = QStringLiteral("尚未设定通信参数：请先在主界面输入串口号、设备ID号和波特率，再点击“设定”");
+    return false;
+  }
+  bool ok = false;
+  const qint32 baud = parts.value(0).trimmed().toInt(&ok);
+  if (!ok || baud <= 0) {
+    *error = QStringLiteral("通信波特率“%1”无效：请输入正整数，例如 9600").arg(parts.value(0).trimmed());
+    return false;
+  }
+  const bool framing = parts.size() == 4 && parts[1].trimmed().compare(u"N", Qt::CaseInsensitive) == 0 &&
+                       parts[2].trimmed() == u"8" && parts[3].trimmed() == u"1";
+  if (!framing) {
+    *error = QStringLiteral("通信参数“%1”无效：应为“波特率,N,8,1”").arg(settings);
+    return false;
+  }
+  out->baud = baud;
+  return true;
+}
+
+}  // namespace k9t

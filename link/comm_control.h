@@ -1,0 +1,124 @@
+// The serial control every screen owns as MSComm1. Bytes gather in its
+// buffer; once at least RThreshold bytes wait it raises OnComm with
+// CommEvent 2, on the UI thread, and Input then returns all of them.
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+#include "serial_line.h"
+
+namespace k9t {
+
+// What the control has seen on its line, for the link display and the
+// benchmark harness.
+struct LinkFigures {
+  quint64 framesSent = 0;
+  quint64 batchesReceived = 0;
+  quint64 rejectedCrc = 0;     // a whole frame whose CRC is wrong
+  quint64 rejectedLength = 0;  // fewer bytes than the frame or the rule needs
+  quint64 accepted = 0;
+  quint64 bytesDiscarded = 0;  // left over from earlier replies, dropped before a request
+  double lastResponseMs = -1;  // request written to reply event, last accepted reply
+};
+
+class CommControl : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kReceiveEvent = 2;
+  static constexpr int kReopenIntervalMs = 1000;
+
+  explicit CommControl(std::unique_ptr<SerialLine> line, QObject* parent = nullptr);
+  ~CommControl() override;
+
+  int CommPort() const { return commPort_; }
+  void setCommPort(int port) { commPort_ = port; }
+  // A device name or path typed in place of a port number; empty: use CommPort.
+  const QString& PortName() const { return portName_; }
+  void setPortName(const QString& name) { portName_ = name; }
+
+  // "baud,N,8,1". Any text is kept; it is checked when the port opens.
+  const QString& Settings() const { return settings_; }
+  void setSettings(const QString& settings) { settings_ = settings; }
+
+  int InputLen() const { return inputLen_; }
+  void setInputLen(int n) { inputLen_ = n; }
+  int InputMode() const { return inputMode_; }
+  void setInputMode(int mode) { inputMode_ = mode; }
+  int RThreshold() const { return rThreshold_; }
+  void setRThreshold(int n) { rThreshold_ = n; }
+
+  // Opens or closes the port; closing a closed port is harmless, opening an
+  // open one changes nothing. Opening fails for a missing, busy or refused
+  // device and for settings the control cannot use: it then returns false,
+  // LastError() says why in words and Fault is emitted.
+  bool setPortOpen(bool open);
+  bool PortOpen() const;
+
+  // Writes one whole request frame at once. Bytes still waiting from an
+  // earlier reply are discarded first (and reported through Discarded), so a
+  // stray byte cannot shift every later batch.
+  void setOutput(const QByteArray& frame);
+
+  // All waiting bytes (InputLen 0), removed from the buffer.
+  QByteArray Input();
+  int CommEvent() const { return commEvent_; }
+
+  QString LastError() const { return lastError_; }
+  // The device the next open uses, by the port naming rule.
+  QString DeviceName() const;
+  void setEnvironment(const QProcessEnvironment& env) { env_ = env; }
+  // How often a line that went away is tried again.
+  void setReopenInterval(int ms) { reopenTimer_.setInterval(ms); }
+
+  const LinkFigures& Figures() const { return figures_; }
+  void NoteRejectedCrc() { ++figures_.rejectedCrc; }
+  void NoteRejectedLength() { ++figures_.rejectedLength; }
+  void NoteAccepted();
+
+  SerialLine& line() { return *line_; }
+
+ signals:
+  void OnComm();
+  void Discarded(const QByteArray& bytes);
+  // The port could not be opened, or the open line went away.
+  void Fault(const QString& message);
+  // The line came back by itself after it went away.
+  void Restored();
+
+ private:
+  void onReceived(const QByteArray& bytes);
+  void onLost(const QString& message);
+  void tryReopen();
+  bool openLine(QString* error);
+
+  std::unique_ptr<SerialLine> line_;
+  int commPort_ = 0;
+  QString portName_;
+  QString settings_;
+  int inputLen_ = 0;
+  int inputMode_ = 1;
+  int rThreshold_ = 0;
+  int commEvent_ = 0;
+  bool wantOpen_ = false;
+  QByteArray buffer_;
+  QString lastError_;
+  QProcessEnvironment env_ = QProcessEnvironment::systemEnvironment();
+  QTimer reopenTimer_;
+  QElapsedTimer clock_;
+  qint64 lastWriteNs_ = -1;
+  qint64 lastEventNs_ = -1;
+  LinkFigures figures_;
+};
+
+// Checks a settings text "baud,N,8,1": the baud is a positive whole number
+// and the framing is no parity, 8 data bits, 1 stop bit. On failure returns
+// false with the reason in `error`.
+bool ParseSettings(const QString& settings, LineSettings* out, QString* error);
+
+}  // namespace k9t

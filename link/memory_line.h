@@ -1,0 +1,46 @@
+// A line in memory, for fast tests: it records every frame written and lets
+// the test deliver reply bytes in any split, refuse an open, or drop the line.
+#pragma once
+
+#include <QList>
+
+#include "serial_line.h"
+
+namespace k9t {
+
+class MemoryLine : public SerialLine {
+  Q_OBJECT
+ public:
+  using SerialLine::SerialLine;
+
+  bool open(const QString& device, const LineSettings& settings) override;
+  void close() override { open_ = false; }
+  bool isOpen() const override { return open_; }
+  void write(const QByteArray& bytes) override { written_.append(bytes); }
+  QString errorText() const override { return errorText_; }
+
+  // Test side.
+  void deliver(const QByteArray& bytes) { emit received(bytes); }
+  void deliverBytewise(const QByteArray& bytes);
+  void refuseOpen(const QString& reason) { refusal_ = reason; }
+  void allowOpen() { refusal_.clear(); }
+  void pull(const QString& reason);  // the adapter goes away
+
+  const QList<QByteArray>& written() const { return written_; }
+  QByteArray lastWritten() const { return written_.isEmpty() ? QByteArray() : written_.last(); }
+  void clearWritten() { written_.clear(); }
+  const QString& device() const { return device_; }
+  const LineSettings& settings() const { return settings_; }
+  int opens() const { return opens_; }
+
+ private:
+  bool open_ = false;
+  int opens_ = 0;
+  QString device_;
+  LineSettings settings_;
+  QString refusal_;
+  QString errorText_;
+  QList<QByteArray> written_;
+};
+
+}  // namespace k9t

@@ -1,0 +1,94 @@
+#include "module1.h"
+
+#include <span>
+
+#include "comm_control.h"
+#include "crc16.h"
+
+namespace k9t {
+namespace {
+
+constexpr bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+constexpr bool SlaveOk(int slave) { return InRange(slave, 0, 255); }
+constexpr bool FieldOk(int v) { return InRange(v, 0, 32767); }
+
+char Hi(int x) { return static_cast<char>((x >> 8) & 0xFF); }
+char Lo(int x) { return static_cast<char>(x & 0xFF); }
+
+}  // namespace
+
+void Module1::CalcCrc16(const QByteArray& frame) {
+  const auto crc = k9t::CalcCrc16(
+      std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()), frame.size()));
+  CrcLo = crc.lo;
+  CrcHi = crc.hi;
+}
+
+void Module1::BeginFrame(int slave, int function, int a, int b) {
+  TxFrame.resize(6);
+  TxFrame[0] = static_cast<char>(slave);
+  TxFrame[1] = static_cast<char>(function);
+  TxFrame[2] = Hi(a);
+  TxFrame[3] = Lo(a);
+  TxFrame[4] = Hi(b);
+  TxFrame[5] = Lo(b);
+}
+
+void Module1::FinishAndSend() {
+  CalcCrc16(TxFrame);
+  TxFrame.append(static_cast<char>(CrcLo));
+  TxFrame.append(static_cast<char>(CrcHi));
+  if (CommControl* control = ControlOf(ActiveScreen)) control->setOutput(TxFrame);
+}
+
+bool Module1::SendReadRegisters(int slave, int start, int quantity) {
+  if (!SlaveOk(slave) || !FieldOk(start) || !FieldOk(quantity)) return false;
+  BeginFrame(slave, 0x03, start, quantity);
+  FinishAndSend();
+  return true;
+}
+
+bool Module1::SendWriteCoil(int slave, int coil) {
+  if (!SlaveOk(slave) || !FieldOk(coil)) return false;
+  BeginFrame(slave, 0x05, coil, 0xFF00);
+  FinishAndSend();
+  return true;
+}
+
+bool Module1::SendWriteRegister(int slave, int address, int value) {
+  if (!SlaveOk(slave) || !FieldOk(address) || !FieldOk(value)) return false;
+  BeginFrame(slave, 0x06, address, value);
+  FinishAndSend();
+  return true;
+}
+
+bool Module1::SendWriteRegisters(int slave, int start, int quantity) {
+  if (!SlaveOk(slave) || !FieldOk(start) || !InRange(quantity, 1, 127)) return false;
+  if (TxWords.size() < static_cast<std::size_t>(quantity)) return false;
+  for (int i = 0; i < quantity; ++i)
+    if (!InRange(TxWords[static_cast<std::size_t>(i)], 0, 65535)) return false;
+  BeginFrame(slave, 0x10, start, quantity);
+  TxFrame.append(static_cast<char>(2 * quantity));
+  for (int i = 0; i < quantity; ++i) {
+    const int word = TxWords[static_cast<std::size_t>(i)];
+    TxFrame.append(Hi(word));
+    TxFrame.append(Lo(word));
+  }
+  FinishAndSend();
+  return true;
+}
+
+void Module1::RegisterControl(int screen, CommControl* control) {
+  if (InRange(screen, 1, kScreens)) controls_[static_cast<std::size_t>(screen)] = control;
+}
+
+void Module1::UnregisterControl(int screen, const CommControl* control) {
+  if (InRange(screen, 1, kScreens) && controls_[static_cast<std::size_t>(screen)] == control)
+    controls_[static_cast<std::size_t>(screen)] = nullptr;
+}
+
+CommControl* Module1::ControlOf(int screen) const {
+  return InRange(screen, 1, kScreens) ? controls_[static_cast<std::size_t>(screen)] : nullptr;
+}
+
+}  // namespace k9t

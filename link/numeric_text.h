@@ -1,0 +1,76 @@
+// How the tool reads numbers that operators type and how it shows the numbers
+// that the controller reports.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <optional>
+
+namespace k9t {
+
+// The number a typed text begins with. Blanks, tabs and line feeds are ignored
+// wherever they stand (" 1 2" reads 12). Then an optional sign, digits with at
+// most one decimal point and an optional exponent, or "&H" / "&O" followed by
+// hexadecimal or octal digits. Reading stops at the first character that
+// cannot continue the number; a text that starts with no number reads 0.
+// Absurd exponents give +/- infinity (or 0), which every range check refuses.
+double ReadNumber(QStringView text);
+
+// Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double RoundHalfEven(double x);
+
+// RoundHalfEven(x) as an integer when it lies in [lo, hi], else nothing
+// (also for NaN and infinities).
+std::optional<std::int64_t> ToWhole(double x, std::int64_t lo, std::int64_t hi);
+
+// The value a box of the tool sends: the typed number, scaled, rounded half
+// to even, within [lo, hi].
+inline std::optional<std::int64_t> TypedWhole(QStringView text, double scale, std::int64_t lo,
+                                              std::int64_t hi) {
+  return ToWhole(ReadNumber(text) * scale, lo, hi);
+}
+
+// A decimal integer without sign padding ("0", "7", "1200", "-3").
+QString ShowInteger(std::int64_t value);
+
+// The shortest decimal text of at most 15 significant digits, '.' as the
+// decimal point, no trailing zeros, no point for whole numbers.
+QString ShowDecimal(double value);
+
+// A value kept in hundredths: 150 shows 1.5, 100 shows 1, 5 shows 0.05.
+inline QString ShowHundredths(double raw) { return ShowDecimal(raw / 100.0); }
+
+// A signed 32-bit pair in hundredths, given as its unsigned value: values
+// above 2147483647 are two's-complement negatives (4294967295 shows -0.01).
+QString ShowSignedHundredths(std::uint32_t pairValue);
+
+// A 32-bit pair, low word in the first register, from the four reply bytes of
+// the pair in wire order: b0 * 256 + b1 + b2 * 16777216 + b3 * 65536.
+constexpr std::uint32_t PairFromBytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
+                                      std::uint8_t b3) {
+  return (std::uint32_t{b0} << 8) | b1 | (std::uint32_t{b2} << 24) | (std::uint32_t{b3} << 16);
+}
+
+constexpr std::uint32_t PairFromWords(std::uint16_t low, std::uint16_t high) {
+  return (std::uint32_t{high} << 16) | low;
+}
+
+// The two's-complement reading of a pair's unsigned value.
+constexpr std::int64_t SignedPair(std::uint32_t v) {
+  return v > 2147483647u ? std::int64_t{v} - 4294967296LL : std::int64_t{v};
+}
+
+struct WordPair {
+  std::int32_t low = 0;
+  std::int32_t high = 0;
+};
+
+// Splits v (0 to 2147483647) for a write: high = v / 65536 truncated,
+// low = v - 65536 * high; low goes into the first register.
+constexpr WordPair SplitPair(std::int64_t v) {
+  const auto high = static_cast<std::int32_t>(v / 65536);
+  return {static_cast<std::int32_t>(v - 65536LL * high), high};
+}
+
+}  // namespace k9t

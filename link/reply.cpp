@@ -1,0 +1,57 @@
+#include "reply.h"
+
+#include <span>
+
+#include "crc16.h"
+#include "module1.h"
+#include "numeric_text.h"
+
+namespace k9t {
+
+int ReplyFrameLength(QByteArrayView batch) {
+  if (batch.size() < 2) return 0;
+  const auto function = static_cast<std::uint8_t>(batch[1]);
+  if (function & 0x80) return 5;
+  switch (function) {
+    case 0x03:
+      return batch.size() < 3 ? 0 : 5 + static_cast<std::uint8_t>(batch[2]);
+    case 0x05:
+    case 0x06:
+    case 0x10:
+      return 8;
+    default:
+      return static_cast<int>(batch.size());
+  }
+}
+
+FrameStatus CheckReplyFrame(QByteArrayView batch) {
+  const int length = ReplyFrameLength(batch);
+  if (length < 3 || batch.size() < length) return FrameStatus::Incomplete;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(batch.data());
+  return HasValidCrc(std::span(data, static_cast<std::size_t>(length))) ? FrameStatus::Complete
+                                                                        : FrameStatus::BadCrc;
+}
+
+Reply::Reply(QByteArray bytes, const Module1& link)
+    : bytes_(std::move(bytes)),
+      link_(link),
+      status_(CheckReplyFrame(bytes_)),
+      frameLength_(ReplyFrameLength(bytes_)) {}
+
+bool Reply::Is(int function, int bytesDecoded) const {
+  if (bytes_.size() < 2) return false;
+  if (Byte(0) != link_.SlaveId || Byte(1) != function) return false;
+  if (status_ != FrameStatus::Complete) return false;
+  if (frameLength_ - 2 < bytesDecoded) {
+    tooShort_ = true;
+    return false;
+  }
+  accepted_ = true;
+  return true;
+}
+
+std::uint32_t Reply::Pair(int k) const {
+  return PairFromBytes(Byte(k), Byte(k + 1), Byte(k + 2), Byte(k + 3));
+}
+
+}  // namespace k9t

@@ -1,0 +1,107 @@
+#include "serial_line.h"
+
+#include <QSerialPort>
+
+namespace k9t {
+
+SerialPortLine::SerialPortLine(QObject* parent) : SerialLine(parent), port_(new QSerialPort(this)) {
+  connect(port_, &QSerialPort::readyRead, this, &SerialPortLine::onReadyRead);
+  connect(port_, &QSerialPort::errorOccurred, this,
+          [this](QSerialPort::SerialPortError e) { onError(static_cast<int>(e)); });
+}
+
+SerialPortLine::~SerialPortLine() { close(); }
+
+bool SerialPortLine::open(const QString& device, const LineSettings& settings) {
+  close();
+  device_ = device;
+  errorText_.clear();
+  port_->setPortName(device);
+  if (!port_->open(QIODevice::ReadWrite)) {
+    errorText_ = QStringLiteral("无法打开串口 %1：%2（%3）")
+                     .arg(device, DescribePortError(port_->error()), port_->errorString());
+    port_->clearError();
+    return false;
+  }
+  const bool framed = port_->setBaudRate(settings.baud) && port_->setDataBits(QSerialPort::Data8) &&
+                      port_->setParity(QSerialPort::NoParity) &&
+                      port_->setStopBits(QSerialPort::OneStop) &&
+                      port_->setFlowControl(QSerialPort::NoFlowControl);
+  if (!framed) {
+    errorText_ = QStringLiteral("串口 %1 不接受通信参数 %2,N,8,1：%3（%4）")
+                     .arg(device)
+                     .arg(settings.baud)
+                     .arg(DescribePortError(port_->error()), port_->errorString());
+    port_->clearError();
+    port_->close();
+    return false;
+  }
+  port_->clear();  // nothing left over from whoever used the line before
+  return true;
+}
+
+void SerialPortLine::close() {
+  if (port_->isOpen()) port_->close();
+}
+
+bool SerialPortLine::isOpen() const { return port_->isOpen(); }
+
+void SerialPortLine::write(const QByteArray& bytes) {
+  if (port_->isOpen()) port_->write(bytes);
+}
+
+void SerialPortLine::onReadyRead() {
+  const QByteArray bytes = port_->readAll();
+  if (!bytes.isEmpty()) emit received(bytes);
+}
+
+void SerialPortLine::onError(int error) {
+  // A pulled adapter shows as a resource error (sometimes a read error) and
+  // reading stops for good: close, so that nothing spins on a dead device.
+  if (!port_->isOpen()) return;
+  if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) return;
+  errorText_ = QStringLiteral("串口 %1 已断开：%2（%3）")
+                   .arg(device_, DescribePortError(error), port_->errorString());
+  port_->clearError();
+  port_->close();
+  emit lost(errorText_);
+}
+
+QString PortDevice(int number, const QString& name, const QProcessEnvironment& env) {
+  if (!name.isEmpty()) return name;
+  const QString overrideName = env.value(QStringLiteral("K9T_PORT_%1").arg(number));
+  if (!overrideName.isEmpty()) return overrideName;
+#ifdef Q_OS_WIN
+  return QStringLiteral("COM%1").arg(number);
+#else
+  if (number < 1) return QString();
+  return QStringLiteral("/dev/ttyUSB%1").arg(number - 1);
+#endif
+}
+
+QString DescribePortError(int error) {
+  switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+      return QStringLiteral("设备不存在");
+    case QSerialPort::PermissionError:
+      return QStringLiteral("设备正被其他程序占用，或没有访问权限");
+    case QSerialPort::OpenError:
+      return QStringLiteral("设备已经打开");
+    case QSerialPort::NotOpenError:
+      return QStringLiteral("设备未打开");
+    case QSerialPort::WriteError:
+      return QStringLiteral("写入失败");
+    case QSerialPort::ReadError:
+      return QStringLiteral("读取失败，设备可能已被拔出");
+    case QSerialPort::ResourceError:
+      return QStringLiteral("设备已不可用，USB 转换器可能已被拔出");
+    case QSerialPort::UnsupportedOperationError:
+      return QStringLiteral("不是串口设备，或不支持这些参数");
+    case QSerialPort::TimeoutError:
+      return QStringLiteral("操作超时");
+    default:
+      return QStringLiteral("未知错误");
+  }
+}
+
+}  // namespace k9t

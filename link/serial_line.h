@@ -1,0 +1,78 @@
+// The byte line under a serial control: an interface with the real serial
+// port behind it in the program and an in-memory line in tests.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QSerialPort;
+QT_END_NAMESPACE
+
+namespace k9t {
+
+// Framing the controller speaks: always no parity, 8 data bits, 1 stop bit.
+struct LineSettings {
+  qint32 baud = 9600;
+};
+
+class SerialLine : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  ~SerialLine() override = default;
+
+  // Opens the device. On failure returns false and errorText() says why in
+  // the operator's language, naming the device.
+  virtual bool open(const QString& device, const LineSettings& settings) = 0;
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+  virtual void write(const QByteArray& bytes) = 0;
+  virtual QString errorText() const = 0;
+
+ signals:
+  // Bytes as the line delivers them, in arbitrary pieces.
+  void received(const QByteArray& bytes);
+  // The open line went away (USB adapter pulled, device gone). The line is
+  // closed when this is emitted.
+  void lost(const QString& message);
+};
+
+// The line over QSerialPort.
+class SerialPortLine : public SerialLine {
+  Q_OBJECT
+ public:
+  explicit SerialPortLine(QObject* parent = nullptr);
+  ~SerialPortLine() override;
+
+  bool open(const QString& device, const LineSettings& settings) override;
+  void close() override;
+  bool isOpen() const override;
+  void write(const QByteArray& bytes) override;
+  QString errorText() const override { return errorText_; }
+
+ private:
+  void onReadyRead();
+  void onError(int error);
+
+  QSerialPort* port_;
+  QString device_;
+  QString errorText_;
+};
+
+// Port naming. A number n is the port COMn on Windows. Elsewhere the
+// environment variable K9T_PORT_<n> names the device when set (how a USB
+// adapter or the virtual controller is reached as port n); otherwise port n
+// is /dev/ttyUSB<n-1>, the usual name of the n-th USB serial adapter on
+// Linux. A text that does not start with a digit is a device name ("ttyS0",
+// "COM3") or a path ("/dev/ttyACM0") and is used as it stands.
+// `name`, when not empty, is the device name typed in place of a number.
+QString PortDevice(int number, const QString& name, const QProcessEnvironment& env);
+
+// The operator's words for a serial port error (QSerialPort::SerialPortError).
+QString DescribePortError(int error);
+
+}  // namespace k9t

@@ -1,0 +1,35 @@
+// What a screen needs from the program around it: the hand-off to another
+// screen, message boxes, the end of the program and the line its serial
+// control runs on.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace k9t {
+
+class SerialLine;
+
+class ScreenHost {
+ public:
+  virtual ~ScreenHost() = default;
+
+  // Leaves the shown screen (closes its port, unloads it) and shows screen
+  // `number`, whose load runs at once. Does nothing for a screen that the
+  // program does not have.
+  virtual void Show(int number) = 0;
+  virtual bool CanShow(int number) const = 0;
+
+  // A modal question with Yes and No; true for Yes.
+  virtual bool Ask(const QString& title, const QString& text) = 0;
+  // A message that does not hold up the screen.
+  virtual void Tell(const QString& title, const QString& text) = 0;
+
+  // Ends the program at once.
+  virtual void Quit() = 0;
+
+  // The byte line under a new screen's serial control.
+  virtual std::unique_ptr<SerialLine> NewLine() = 0;
+};
+
+}  // namespace k9t

@@ -1,0 +1,194 @@
+#include "sim/faults.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+
+namespace k9t::sim {
+namespace {
+
+struct KindName {
+  FaultKind kind;
+  std::string_view name;
+};
+
+constexpr KindName kKinds[] = {
+    {FaultKind::Drop, "drop"},
+    {FaultKind::Crc, "crc"},
+    {FaultKind::Split, "split"},
+    {FaultKind::Delay, "delay"},
+    {FaultKind::Garbage, "garbage"},
+    {FaultKind::Exception, "exception"},
+    {FaultKind::OtherSlave, "other-slave"},
+};
+
+template <typename T>
+bool ParseInt(std::string_view text, T min, T max, T* out) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || value < min || value > max) return false;
+  *out = value;
+  return true;
+}
+
+bool ParseRate(std::string_view text, double* out) {
+  // strtod needs a terminated string; the text is short.
+  const std::string copy(text);
+  if (copy.empty() || copy.find_first_not_of("0123456789.") != std::string::npos) return false;
+  char* end = nullptr;
+  const double value = std::strtod(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size() || !std::isfinite(value) || value < 0 || value > 1) {
+    return false;
+  }
+  *out = value;
+  return true;
+}
+
+std::optional<FaultRule> Fail(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view FaultKindName(FaultKind kind) {
+  for (const KindName& k : kKinds) {
+    if (k.kind == kind) return k.name;
+  }
+  return "?";
+}
+
+std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string* error) {
+  const std::string whole(text);
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    parts.push_back(
+        text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+
+  FaultRule rule;
+  bool known = false;
+  for (const KindName& k : kKinds) {
+    if (k.name == parts[0]) {
+      rule.kind = k.kind;
+      known = true;
+    }
+  }
+  if (!known) {
+    return Fail(error, "unknown fault kind '" + std::string(parts[0]) + "' in '" + whole +
+                           "' (drop, crc, split, delay, garbage, exception, other-slave)");
+  }
+  rule.ms = rule.kind == FaultKind::Split ? 30 : rule.kind == FaultKind::Delay ? 50 : 0;
+
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const std::string_view part = parts[i];
+    const std::size_t eq = part.find('=');
+    if (eq == std::string_view::npos) {
+      return Fail(error, "expected key=value, got '" + std::string(part) + "' in '" + whole + "'");
+    }
+    const std::string_view key = part.substr(0, eq);
+    const std::string_view value = part.substr(eq + 1);
+    bool ok = false;
+    if (key == "nth") {
+      ok = ParseInt<long>(value, 1, 1'000'000'000, &rule.nth);
+    } else if (key == "every") {
+      ok = ParseInt<long>(value, 1, 1'000'000'000, &rule.every);
+    } else if (key == "rate") {
+      ok = ParseRate(value, &rule.rate);
+    } else if (key == "ms") {
+      if (rule.kind != FaultKind::Split && rule.kind != FaultKind::Delay) {
+        return Fail(error, "ms= applies to split and delay only, in '" + whole + "'");
+      }
+      ok = ParseInt<int>(value, 0, 60'000, &rule.ms);
+    } else if (key == "count") {
+      if (rule.kind != FaultKind::Garbage) {
+        return Fail(error, "count= applies to garbage only, in '" + whole + "'");
+      }
+      ok = ParseInt<int>(value, 1, 256, &rule.count);
+    } else {
+      return Fail(error, "unknown fault option '" + std::string(key) + "' in '" + whole +
+                             "' (nth, every, rate, ms, count)");
+    }
+    if (!ok) {
+      return Fail(error, "bad value for " + std::string(key) + " in '" + whole +
+                             "' (nth/every >= 1, rate 0..1, ms 0..60000, count 1..256)");
+    }
+  }
+  return rule;
+}
+
+std::uint64_t Prng::Next() {
+  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+double Prng::NextUnit() {
+  return static_cast<double>(Next() >> 11) * 0x1.0p-53;
+}
+
+FaultPlan::FaultPlan(std::vector<FaultRule> rules, std::uint64_t seed)
+    : rules_(std::move(rules)), prng_(seed) {}
+
+bool FaultPlan::Hits(const FaultRule& rule, long request) {
+  if (rule.nth > 0 && request != rule.nth) return false;
+  if (rule.every > 0 && request % rule.every != 0) return false;
+  if (rule.rate >= 0 && !(prng_.NextUnit() < rule.rate)) return false;
+  return true;
+}
+
+std::vector<Chunk> FaultPlan::Apply(long request, const Bytes& reply,
+                                    std::vector<std::string>* applied) {
+  // Decide first which faults hit, then apply them in a fixed order: the
+  // frame's content, then what surrounds it, then its timing.
+  bool hit[std::size(kKinds)] = {};
+  const FaultRule* split = nullptr;
+  int delayMs = 0;
+  int garbage = 0;
+  for (const FaultRule& rule : rules_) {
+    if (!Hits(rule, request)) continue;
+    hit[static_cast<int>(rule.kind)] = true;
+    if (rule.kind == FaultKind::Split && !split) split = &rule;
+    if (rule.kind == FaultKind::Delay) delayMs += rule.ms;
+    if (rule.kind == FaultKind::Garbage) garbage += rule.count;
+    if (applied) applied->emplace_back(FaultKindName(rule.kind));
+  }
+  auto is = [&](FaultKind kind) { return hit[static_cast<int>(kind)]; };
+
+  if (is(FaultKind::Drop) || reply.size() < 4) return {};
+
+  Bytes frame = reply;
+  if (is(FaultKind::Exception)) {
+    frame = {reply[0], static_cast<std::uint8_t>(reply[1] | 0x80), 0x04};
+    AppendCrc(frame);
+  }
+  if (is(FaultKind::OtherSlave)) {
+    frame[0] = static_cast<std::uint8_t>(frame[0] % 247 + 1);
+    frame.resize(frame.size() - 2);
+    AppendCrc(frame);
+  }
+  if (is(FaultKind::Crc)) frame.back() ^= 0xFF;
+  if (garbage > 0) {
+    Bytes junk(static_cast<std::size_t>(garbage));
+    for (auto& b : junk) b = static_cast<std::uint8_t>(prng_.Next() >> 56);
+    frame.insert(frame.begin(), junk.begin(), junk.end());
+  }
+
+  std::vector<Chunk> chunks;
+  if (split) {
+    const auto half = static_cast<std::ptrdiff_t>(frame.size() / 2);
+    chunks.push_back({delayMs, Bytes(frame.begin(), frame.begin() + half)});
+    chunks.push_back({split->ms, Bytes(frame.begin() + half, frame.end())});
+  } else {
+    chunks.push_back({delayMs, std::move(frame)});
+  }
+  return chunks;
+}
+
+}  // namespace k9t::sim

@@ -1,0 +1,84 @@
+// Line faults the virtual controller can put on its replies, so that the
+// tool's retry and error handling can be tried without a bad cable.
+//
+// A fault is given as KIND[,nth=N][,every=N][,rate=P][,ms=M][,count=C]:
+//   drop         no reply
+//   crc          the reply with its last CRC byte inverted
+//   split        the reply in two parts, ms (default 30) apart
+//   delay        the reply after ms (default 50)
+//   garbage      count (default 1) junk bytes before the reply
+//   exception    exception 4 (server failure) instead of the reply
+//   other-slave  the reply from another slave address, CRC valid
+// nth=N picks only the reply to the N-th request served, every=N every N-th,
+// rate=P each reply with probability P; given together, all must hold.
+// Without any of them the fault hits every reply.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/frames.h"
+
+namespace k9t::sim {
+
+enum class FaultKind { Drop, Crc, Split, Delay, Garbage, Exception, OtherSlave };
+
+struct FaultRule {
+  FaultKind kind = FaultKind::Drop;
+  long nth = 0;      // 0: not restricted to one request
+  long every = 0;    // 0: not restricted to every N-th
+  double rate = -1;  // < 0: no random selection
+  int ms = 0;        // split pause / delay
+  int count = 1;     // garbage bytes
+};
+
+// Parses one --fault value. On failure returns nullopt and a message in `error`.
+std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string* error);
+
+std::string_view FaultKindName(FaultKind kind);
+
+// A small reproducible generator (SplitMix64), so that rate= faults hit the
+// same replies in every run with the same seed.
+class Prng {
+ public:
+  explicit Prng(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next();
+  double NextUnit();  // uniform in [0, 1)
+
+ private:
+  std::uint64_t state_;
+};
+
+// Bytes to put on the line after a pause (milliseconds after the previous
+// chunk of the same reply was sent, or after the request for the first).
+struct Chunk {
+  int pauseMs = 0;
+  Bytes bytes;
+  bool operator==(const Chunk&) const = default;
+};
+
+inline constexpr std::uint64_t kDefaultSeed = 0x6b39742d73696dULL;
+
+class FaultPlan {
+ public:
+  explicit FaultPlan(std::vector<FaultRule> rules = {}, std::uint64_t seed = kDefaultSeed);
+
+  // The chunks that carry the reply to the `request`-th request served
+  // (1-based). An empty result means no reply at all. When `applied` is given
+  // it receives the names of the faults that hit.
+  std::vector<Chunk> Apply(long request, const Bytes& reply,
+                           std::vector<std::string>* applied = nullptr);
+
+  bool empty() const { return rules_.empty(); }
+
+ private:
+  bool Hits(const FaultRule& rule, long request);
+
+  std::vector<FaultRule> rules_;
+  Prng prng_;
+};
+
+}  // namespace k9t::sim

@@ -1,0 +1,67 @@
+#include "sim/frames.h"
+
+namespace k9t::sim {
+
+std::uint16_t Crc16(std::span<const std::uint8_t> data) {
+  std::uint16_t crc = 0xFFFF;
+  for (std::uint8_t byte : data) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001)
+                      : static_cast<std::uint16_t>(crc >> 1);
+    }
+  }
+  return crc;
+}
+
+void AppendCrc(Bytes& frame) {
+  const std::uint16_t crc = Crc16(frame);
+  frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+  frame.push_back(static_cast<std::uint8_t>(crc >> 8));
+}
+
+bool CrcValid(std::span<const std::uint8_t> frame) {
+  if (frame.size() < 4) return false;
+  const std::uint16_t crc = Crc16(frame.first(frame.size() - 2));
+  return frame[frame.size() - 2] == (crc & 0xFF) && frame[frame.size() - 1] == (crc >> 8);
+}
+
+std::size_t RequestLength(std::span<const std::uint8_t> data) {
+  if (data.size() < 2) return 0;
+  const std::uint8_t function = data[1];
+  if (function <= 0x06) return 8;  // reads, single writes: address, quantity/value
+  switch (function) {
+    case 0x0F:
+    case 0x10:
+      return data.size() < 7 ? 0 : 9 + static_cast<std::size_t>(data[6]);
+    case 0x16:
+      return 10;
+    case 0x17:
+      return data.size() < 11 ? 0 : 13 + static_cast<std::size_t>(data[10]);
+    default:
+      return 4;
+  }
+}
+
+std::size_t ReplyLength(std::span<const std::uint8_t> data) {
+  if (data.size() < 2) return 0;
+  const std::uint8_t function = data[1];
+  if (function & 0x80) return 5;
+  switch (function) {
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x11:
+    case 0x17:
+      return data.size() < 3 ? 0 : 5 + static_cast<std::size_t>(data[2]);
+    case 0x16:
+      return 10;
+    case 0x07:
+      return 5;
+    default:
+      return 8;
+  }
+}
+
+}  // namespace k9t::sim

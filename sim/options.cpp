@@ -1,0 +1,103 @@
+#include "sim/options.h"
+
+#include <charconv>
+
+namespace k9t::sim {
+namespace {
+
+template <typename T>
+bool ParseInt(const std::string& text, T* out) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return false;
+  *out = value;
+  return true;
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: k9t-sim [--slave N] [--baud TEXT] [--state FILE] [--link PATH] [--dump FILE]\n"
+         "               [--fault RULE]... [--seed N] [--inputs BITS] [--verbose]\n"
+         "\n"
+         "A virtual two-axis controller: a Modbus RTU slave on a new pseudo-terminal.\n"
+         "  --slave N      slave address 1..247 (default 1; a saved device ID wins)\n"
+         "  --baud TEXT    line speed shown and set on the terminal (default 9600)\n"
+         "  --state FILE   where \"save parameters\" keeps registers and project\n"
+         "  --link PATH    symlink PATH to the terminal device while running\n"
+         "  --dump FILE    keep FILE updated with all holding registers (40001=180 ...)\n"
+         "  --fault RULE   line fault: KIND[,nth=N][,every=N][,rate=P][,ms=M][,count=C]\n"
+         "                 KIND: drop crc split delay garbage exception other-slave\n"
+         "  --seed N       seed for rate= faults (runs with one seed are reproducible)\n"
+         "  --inputs BITS  initial states of inputs 1..5, e.g. 10100\n"
+         "  --verbose      log requests and replies in hex to stderr\n"
+         "Signals: SIGINT/SIGTERM exit; SIGHUP power-cycles the controller.\n";
+}
+
+std::uint32_t BaudNumber(const std::string& text) {
+  std::uint32_t value = 0;
+  return ParseInt(text, &value) && value > 0 ? value : 9600;
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+  Options o;
+  auto fail = [error](std::string message) -> std::optional<Options> {
+    if (error) *error = std::move(message);
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (const std::size_t eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+      inlineValue = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    const auto value = [&]() -> std::optional<std::string> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    if (name == "--help" || name == "-h") {
+      if (inlineValue) return fail(name + " takes no value");
+      o.help = true;
+    } else if (name == "--verbose" || name == "-v") {
+      if (inlineValue) return fail(name + " takes no value");
+      o.verbose = true;
+    } else {
+      const bool known = name == "--slave" || name == "--baud" || name == "--state" ||
+                         name == "--link" || name == "--dump" || name == "--fault" ||
+                         name == "--seed" || name == "--inputs";
+      if (!known) return fail("unknown option '" + args[i] + "'");
+      const std::optional<std::string> v = value();
+      if (!v) return fail(name + " needs a value");
+      if (name == "--slave") {
+        if (!ParseInt(*v, &o.slave) || o.slave < 1 || o.slave > 247) {
+          return fail("--slave must be a slave address from 1 to 247, got '" + *v + "'");
+        }
+      } else if (name == "--baud") {
+        if (v->empty()) return fail("--baud needs a value");
+        o.baud = *v;
+      } else if (name == "--state" || name == "--link" || name == "--dump") {
+        if (v->empty()) return fail(name + " needs a file name");
+        (name == "--state" ? o.statePath : name == "--link" ? o.linkPath : o.dumpPath) = *v;
+      } else if (name == "--fault") {
+        std::string why;
+        std::optional<FaultRule> rule = ParseFaultRule(*v, &why);
+        if (!rule) return fail("--fault: " + why);
+        o.faults.push_back(*rule);
+      } else if (name == "--seed") {
+        if (!ParseInt(*v, &o.seed)) return fail("--seed must be a whole number, got '" + *v + "'");
+      } else if (name == "--inputs") {
+        if (v->empty() || v->size() > 5 || v->find_first_not_of("01") != std::string::npos) {
+          return fail("--inputs takes up to five 0/1 digits for inputs 1..5, got '" + *v + "'");
+        }
+        o.inputs = {};
+        for (std::size_t b = 0; b < v->size(); ++b) o.inputs[b] = (*v)[b] == '1';
+      }
+    }
+  }
+  return o;
+}
+
+}  // namespace k9t::sim

@@ -1,0 +1,38 @@
+// The virtual controller's command line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/faults.h"
+
+namespace k9t::sim {
+
+struct Options {
+  int slave = 1;
+  std::string baud = "9600";
+  std::string statePath;
+  std::string linkPath;
+  std::string dumpPath;
+  std::vector<FaultRule> faults;
+  std::uint64_t seed = kDefaultSeed;
+  std::array<bool, 5> inputs{};
+  bool verbose = false;
+  bool help = false;
+};
+
+// Parses the arguments after the program name. Both "--opt value" and
+// "--opt=value" are accepted. On a bad command line returns nullopt and a
+// message in `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+
+std::string Usage();
+
+// The baud text as a number when it is one (for the baud register pair),
+// else 9600.
+std::uint32_t BaudNumber(const std::string& text);
+
+}  // namespace k9t::sim

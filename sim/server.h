@@ -1,0 +1,72 @@
+// The virtual controller's serving loop: bytes from the pty are framed and
+// relayed to libmodbus, which checks and answers them against the model's
+// registers; replies pass the fault plan on their way back to the pty.
+#pragma once
+
+#include <modbus.h>
+
+#include <chrono>
+#include <deque>
+#include <string>
+
+#include "sim/faults.h"
+#include "sim/model.h"
+#include "sim/options.h"
+
+namespace k9t::sim {
+
+class Server {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  Server(const Options& options, int ptyMaster, Model& model);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  bool Init(std::string* error);
+  // Serves until SIGINT or SIGTERM; SIGHUP power-cycles the model.
+  void Run();
+
+ private:
+  struct Pending {
+    Clock::time_point due;
+    Bytes bytes;
+  };
+
+  void AdvanceModel(Clock::time_point now);
+  void ReadPty(Clock::time_point now);
+  void ProcessInput(Clock::time_point now);
+  void Serve(const Bytes& frame, Clock::time_point now);
+  void ApplyWrites(const std::uint8_t* req, int length);
+  void SyncMapping();
+  void Queue(const std::vector<Chunk>& chunks, Clock::time_point now);
+  void FlushOutput(Clock::time_point now);
+  void Dump(Clock::time_point now);
+  void PowerCycle();
+  void Log(const std::string& what, const Bytes& bytes) const;
+  int PollTimeoutMs(Clock::time_point now) const;
+
+  const Options& options_;
+  int master_;
+  Model& model_;
+  FaultPlan plan_;
+  modbus_t* ctx_ = nullptr;
+  modbus_mapping_t* mapping_ = nullptr;
+  int relay_ = -1;   // our end of the socket pair
+  int libEnd_ = -1;  // libmodbus's end
+  Bytes rx_;
+  Clock::time_point lastRx_{};
+  std::deque<Pending> out_;
+  Clock::time_point lastAdvance_{};
+  std::chrono::microseconds carry_{0};
+  long served_ = 0;  // requests for this slave that libmodbus accepted
+  Registers dumped_{};
+  bool dumpedOnce_ = false;
+  Clock::time_point lastDump_{};
+};
+
+// Installs the SIGINT/SIGTERM/SIGHUP handlers the loop waits on.
+bool InstallSignalHandlers(std::string* error);
+
+}  // namespace k9t::sim

@@ -1,0 +1,249 @@
+// The serial control: receive threshold and events, discarding stale bytes,
+// opening failures, a line that goes away, and the reply acceptance every
+// screen shares.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "comm_control.h"
+#include "memory_line.h"
+#include "module1.h"
+#include "reply.h"
+
+namespace k9t {
+namespace {
+
+QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+
+// A reply of the controller to "read 40017" from slave 1 holding 1.
+const char* const kProbeReply = "01030200017984";
+
+// A control on an in-memory line reached as port 4.
+struct Rig {
+  Rig() {
+    auto owned = std::make_unique<MemoryLine>();
+    line = owned.get();
+    control = std::make_unique<CommControl>(std::move(owned));
+    env.insert("K9T_PORT_4", "/dev/test-line");
+    control->setEnvironment(env);
+    control->setCommPort(4);
+    control->setSettings("9600,N,8,1");
+  }
+  void Open() { ASSERT_TRUE(control->setPortOpen(true)) << control->LastError().toStdString(); }
+
+  QProcessEnvironment env;
+  MemoryLine* line = nullptr;
+  std::unique_ptr<CommControl> control;
+};
+
+class Control : public ::testing::Test, public Rig {};
+
+TEST_F(Control, OpensTheDeviceOfThePortNumberWithTheBaud) {
+  control->setSettings("19200,N,8,1");
+  Open();
+  EXPECT_TRUE(control->PortOpen());
+  EXPECT_EQ(line->device(), "/dev/test-line");
+  EXPECT_EQ(line->settings().baud, 19200);
+  EXPECT_TRUE(control->setPortOpen(true));  // already open: nothing changes
+  EXPECT_EQ(line->opens(), 1);
+  EXPECT_TRUE(control->setPortOpen(false));
+  EXPECT_TRUE(control->setPortOpen(false));  // closing a closed port is harmless
+  EXPECT_FALSE(control->PortOpen());
+}
+
+TEST_F(Control, ATypedDeviceNameWinsOverTheNumber) {
+  control->setPortName("/dev/ttyACM0");
+  Open();
+  EXPECT_EQ(line->device(), "/dev/ttyACM0");
+}
+
+TEST_F(Control, RefusedOpensAreReportedInWordsAndNothingIsSent) {
+  struct Case {
+    const char* what;
+    std::function<void(Rig&)> arrange;
+    const char16_t* mustMention;
+  };
+  const Case cases[] = {
+      {"settings never set", [](Rig& t) { t.control->setSettings(""); }, u"设定"},
+      {"baud not a number", [](Rig& t) { t.control->setSettings("96OO,N,8,1"); }, u"96OO"},
+      {"baud zero", [](Rig& t) { t.control->setSettings("0,N,8,1"); }, u"波特率"},
+      {"other framing", [](Rig& t) { t.control->setSettings("9600,E,8,1"); }, u"N,8,1"},
+      {"port with no device",
+       [](Rig& t) {
+         t.control->setCommPort(0);
+       },
+       u"0"},
+      {"device refuses",
+       [](Rig& t) { t.line->refuseOpen(QStringLiteral("设备正被其他程序占用")); },
+       u"/dev/test-line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig t;
+    c.arrange(t);
+    QSignalSpy faults(t.control.get(), &CommControl::Fault);
+    EXPECT_FALSE(t.control->setPortOpen(true));
+    EXPECT_FALSE(t.control->PortOpen());
+    ASSERT_EQ(faults.count(), 1);
+    const QString message = faults.at(0).at(0).toString();
+    EXPECT_EQ(message, t.control->LastError());
+    EXPECT_TRUE(message.contains(QString::fromUtf16(c.mustMention))) << message.toStdString();
+    t.control->setOutput(Hex("01030010000185CF"));
+    EXPECT_TRUE(t.line->written().isEmpty());
+    EXPECT_EQ(t.control->Figures().framesSent, 0u);
+  }
+}
+
+TEST_F(Control, OneEventOnceTheThresholdIsReachedAndInputReturnsAll) {
+  Open();
+  QSignalSpy events(control.get(), &CommControl::OnComm);
+  control->setRThreshold(7);
+  line->deliver(Hex("010302"));
+  EXPECT_EQ(events.count(), 0);
+  line->deliver(Hex("00017984"));
+  ASSERT_EQ(events.count(), 1);
+  EXPECT_EQ(control->CommEvent(), CommControl::kReceiveEvent);
+  EXPECT_EQ(control->Input(), Hex(kProbeReply));
+  EXPECT_TRUE(control->Input().isEmpty());  // gone from the control
+}
+
+TEST_F(Control, AStrayByteIsDiscardedBeforeTheNextRequest) {
+  // A line that delivers one byte at a time, as a real 9600-baud adapter
+  // does: one stray byte must not shift the next reply.
+  Open();
+  control->setRThreshold(7);
+  QSignalSpy discarded(control.get(), &CommControl::Discarded);
+  line->deliver(Hex("00"));  // noise, below the threshold
+  control->setOutput(Hex("01030010000185CF"));
+  ASSERT_EQ(discarded.count(), 1);
+  EXPECT_EQ(discarded.at(0).at(0).toByteArray(), Hex("00"));
+
+  QList<QByteArray> batches;
+  QObject::connect(control.get(), &CommControl::OnComm, [&] { batches.append(control->Input()); });
+  line->deliverBytewise(Hex(kProbeReply));
+  ASSERT_EQ(batches.size(), 1);
+  Module1 link;
+  link.SlaveId = 1;
+  EXPECT_TRUE(Reply(batches[0], link).Is(0x03, 5));
+  EXPECT_EQ(control->Figures().bytesDiscarded, 1u);
+}
+
+TEST_F(Control, ALineThatGoesAwayIsReportedAndComesBackByItself) {
+  Open();
+  control->setReopenInterval(10);
+  QSignalSpy faults(control.get(), &CommControl::Fault);
+  QSignalSpy restored(control.get(), &CommControl::Restored);
+  line->refuseOpen(QStringLiteral("设备不存在"));
+  line->pull(QStringLiteral("设备已不可用"));
+  ASSERT_EQ(faults.count(), 1);
+  EXPECT_TRUE(faults.at(0).at(0).toString().contains("/dev/test-line"));
+  EXPECT_FALSE(control->PortOpen());
+  control->setOutput(Hex("01030010000185CF"));
+  EXPECT_TRUE(line->written().isEmpty());
+
+  QTest::qWait(50);  // retries while the device is missing stay quiet
+  EXPECT_EQ(faults.count(), 1);
+  EXPECT_EQ(restored.count(), 0);
+  line->allowOpen();
+  ASSERT_TRUE(restored.wait(2000));
+  EXPECT_TRUE(control->PortOpen());
+}
+
+TEST_F(Control, ClosingStopsTheRetries) {
+  Open();
+  control->setReopenInterval(10);
+  QSignalSpy restored(control.get(), &CommControl::Restored);
+  line->pull(QStringLiteral("设备已不可用"));
+  control->setPortOpen(false);
+  QTest::qWait(50);
+  EXPECT_EQ(restored.count(), 0);
+  EXPECT_FALSE(control->PortOpen());
+}
+
+TEST(PortNaming, NumbersOverridesAndNames) {
+  QProcessEnvironment env;
+  env.insert("K9T_PORT_4", "/dev/pts/7");
+  EXPECT_EQ(PortDevice(4, "", env), "/dev/pts/7");
+  EXPECT_EQ(PortDevice(2, "ttyS1", env), "ttyS1");
+#ifdef Q_OS_WIN
+  EXPECT_EQ(PortDevice(3, "", env), "COM3");
+#else
+  EXPECT_EQ(PortDevice(1, "", env), "/dev/ttyUSB0");
+  EXPECT_EQ(PortDevice(3, "", env), "/dev/ttyUSB2");
+  EXPECT_EQ(PortDevice(0, "", env), "");
+#endif
+}
+
+// The reply acceptance every screen's rules share.
+TEST(ReplyAcceptance, OnlyASoundReplyFromTheSlaveWithTheFunctionIsAccepted) {
+  Module1 link;
+  link.SlaveId = 1;
+  struct Case {
+    const char* what;
+    const char* bytes;
+    int function;
+    int decoded;
+    bool accepted;
+    FrameStatus status;
+  };
+  const Case cases[] = {
+      {"probe reply", kProbeReply, 3, 5, true, FrameStatus::Complete},
+      {"bad CRC", "01030200017985", 3, 5, false, FrameStatus::BadCrc},
+      {"exception reply", "018302C0F1", 3, 2, false, FrameStatus::Complete},
+      {"another slave", "02030200013D84", 3, 5, false, FrameStatus::Complete},
+      {"short batch", "0103020001", 3, 5, false, FrameStatus::Incomplete},
+      {"data shorter than the rule reads", kProbeReply, 3, 7, false, FrameStatus::Complete},
+      {"other function", "01050009FF005C38", 3, 2, false, FrameStatus::Complete},
+      {"coil echo", "01050009FF005C38", 5, 2, true, FrameStatus::Complete},
+      {"two replies in one batch: the first counts", "01030200017984" "01030200017984", 3, 5, true,
+       FrameStatus::Complete},
+      {"garbage before the reply", "0001030200017984", 3, 5, false, FrameStatus::BadCrc},
+      {"one byte", "01", 3, 2, false, FrameStatus::Incomplete},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Reply reply(Hex(c.bytes), link);
+    EXPECT_EQ(reply.status(), c.status);
+    EXPECT_EQ(reply.Is(c.function, c.decoded), c.accepted);
+    EXPECT_EQ(reply.accepted(), c.accepted);
+  }
+}
+
+TEST(ReplyAcceptance, DecodesWordsAndPairs) {
+  Module1 link;
+  link.SlaveId = 1;
+  // 40005/40006 = 34464 / 1 (pitch 1000.00): read of 2 registers.
+  const QByteArray body = Hex("01030486A00001");
+  QByteArray frame = body;
+  link.CalcCrc16(frame);
+  frame.append(static_cast<char>(link.CrcLo)).append(static_cast<char>(link.CrcHi));
+  const Reply reply(frame, link);
+  ASSERT_TRUE(reply.Is(3, 7));
+  EXPECT_EQ(reply.Word(3), 34464);
+  EXPECT_EQ(reply.Word(5), 1);
+  EXPECT_EQ(reply.Pair(3), 100000u);
+  link.SlaveId = 2;  // rules see the SlaveId of the moment
+  EXPECT_FALSE(reply.Is(3, 7));
+}
+
+TEST_F(Control, FiguresCountFramesBatchesAndResponseTime) {
+  Open();
+  control->setRThreshold(7);
+  QObject::connect(control.get(), &CommControl::OnComm, [&] { control->Input(); });
+  control->setOutput(Hex("01030010000185CF"));
+  line->deliver(Hex(kProbeReply));
+  control->NoteAccepted();
+  control->setOutput(Hex("01030010000185CF"));
+  line->deliver(Hex("01030200017985"));
+  control->NoteRejectedCrc();
+  const LinkFigures& f = control->Figures();
+  EXPECT_EQ(f.framesSent, 2u);
+  EXPECT_EQ(f.batchesReceived, 2u);
+  EXPECT_EQ(f.accepted, 1u);
+  EXPECT_EQ(f.rejectedCrc, 1u);
+  EXPECT_GE(f.lastResponseMs, 0.0);
+}
+
+}  // namespace
+}  // namespace k9t
