@@ -1,0 +1,58 @@
+// What a screen test stands on: the real host with scripted message boxes,
+// and forms whose serial lines are in memory.
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include "dialogs.h"
+#include "host.h"
+#include "memory_line.h"
+#include "module1.h"
+
+namespace k9t::testing {
+
+class ScriptedDialogs : public Dialogs {
+ public:
+  bool Ask(QWidget*, const QString& title, const QString& text) override {
+    asked.append(title + u'|' + text);
+    return answer;
+  }
+  void Tell(QWidget*, const QString& title, const QString& text) override {
+    told.append(title + u'|' + text);
+  }
+  bool answer = true;
+  QStringList asked;
+  QStringList told;
+};
+
+struct ScreenRig {
+  ScreenRig()
+      : host(link, dialogs, [this] {
+          auto line = std::make_unique<MemoryLine>();
+          if (!refuseNext.isEmpty()) line->refuseOpen(std::exchange(refuseNext, QString()));
+          lines.append(line.get());
+          return line;
+        }) {
+    qputenv("K9T_PORT_4", "/dev/test-line");
+  }
+  ~ScreenRig() { qunsetenv("K9T_PORT_4"); }
+
+  // The line of the form created last.
+  MemoryLine& line() { return *lines.last(); }
+  // Lets forms that were left be destroyed, as the event loop would.
+  static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  Module1 link;
+  ScriptedDialogs dialogs;
+  QString refuseNext;  // the next form's line refuses to open, for this reason
+  QList<QPointer<MemoryLine>> lines;
+  Host host;
+};
+
+inline QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+
+}  // namespace k9t::testing
