@@ -9,7 +9,9 @@ namespace k9t {
 Host::Host(Module1& link, Dialogs& dialogs, LineFactory lines)
     : link_(link), dialogs_(dialogs), lines_(std::move(lines)) {}
 
-Host::~Host() { delete current_.data(); }
+Host::~Host() {
+  delete current_.data();
+}
 
 void Host::RegisterForm(int number, FormFactory factory) {
   factories_[number] = std::move(factory);
@@ -40,6 +42,8 @@ void Host::Tell(const QString& title, const QString& text) {
   dialogs_.Tell(current_.data(), title, text);
 }
 
-void Host::Quit() { QCoreApplication::exit(0); }
+void Host::Quit() {
+  QCoreApplication::exit(0);
+}
 
 }  // namespace k9t

@@ -19,7 +19,9 @@ CommControl::~CommControl() {
   line_->close();
 }
 
-QString CommControl::DeviceName() const { return PortDevice(commPort_, portName_, env_); }
+QString CommControl::DeviceName() const {
+  return PortDevice(commPort_, portName_, env_);
+}
 
 bool CommControl::openLine(QString* error) {
   LineSettings settings;
@@ -59,7 +61,9 @@ bool CommControl::setPortOpen(bool open) {
   return true;
 }
 
-bool CommControl::PortOpen() const { return line_->isOpen(); }
+bool CommControl::PortOpen() const {
+  return line_->isOpen();
+}
 
 void CommControl::setOutput(const QByteArray& frame) {
   if (!line_->isOpen()) return;
@@ -125,16 +129,19 @@ void CommControl::tryReopen() {
 bool ParseSettings(const QString& settings, LineSettings* out, QString* error) {
   const QStringList parts = settings.split(u',');
   if (settings.trimmed().isEmpty()) {
-    *error = QStringLiteral("尚未设定通信参数：请先在主界面输入串口号、设备ID号和波特率，再点击“设定”");
+    *error =
+        QStringLiteral("尚未设定通信参数：请先在主界面输入串口号、设备ID号和波特率，再点击“设定”");
     return false;
   }
   bool ok = false;
   const qint32 baud = parts.value(0).trimmed().toInt(&ok);
   if (!ok || baud <= 0) {
-    *error = QStringLiteral("通信波特率“%1”无效：请输入正整数，例如 9600").arg(parts.value(0).trimmed());
+    *error =
+        QStringLiteral("通信波特率“%1”无效：请输入正整数，例如 9600").arg(parts.value(0).trimmed());
     return false;
   }
-  const bool framing = parts.size() == 4 && parts[1].trimmed().compare(u"N", Qt::CaseInsensitive) == 0 &&
+  const bool framing = parts.size() == 4 &&
+                       parts[1].trimmed().compare(u"N", Qt::CaseInsensitive) == 0 &&
                        parts[2].trimmed() == u"8" && parts[3].trimmed() == u"1";
   if (!framing) {
     *error = QStringLiteral("通信参数“%1”无效：应为“波特率,N,8,1”").arg(settings);

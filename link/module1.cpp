@@ -8,12 +8,22 @@
 namespace k9t {
 namespace {
 
-constexpr bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-constexpr bool SlaveOk(int slave) { return InRange(slave, 0, 255); }
-constexpr bool FieldOk(int v) { return InRange(v, 0, 32767); }
+constexpr bool InRange(int v, int lo, int hi) {
+  return v >= lo && v <= hi;
+}
+constexpr bool SlaveOk(int slave) {
+  return InRange(slave, 0, 255);
+}
+constexpr bool FieldOk(int v) {
+  return InRange(v, 0, 32767);
+}
 
-char Hi(int x) { return static_cast<char>((x >> 8) & 0xFF); }
-char Lo(int x) { return static_cast<char>(x & 0xFF); }
+char Hi(int x) {
+  return static_cast<char>((x >> 8) & 0xFF);
+}
+char Lo(int x) {
+  return static_cast<char>(x & 0xFF);
+}
 
 }  // namespace
 

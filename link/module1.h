@@ -27,7 +27,7 @@ class Module1 {
   std::uint8_t HomePressed = 0;
 
   // Request buffers.
-  QByteArray TxFrame;                // the last frame built, CRC included
+  QByteArray TxFrame;                 // the last frame built, CRC included
   std::vector<std::int32_t> TxWords;  // register values for SendWriteRegisters
   std::uint8_t CrcLo = 0;
   std::uint8_t CrcHi = 0;

@@ -8,14 +8,21 @@
 namespace k9t {
 namespace {
 
-bool IsIgnored(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsIgnored(QChar c) {
+  return c == u' ' || c == u'\t' || c == u'\n';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int DigitValue(char c, int base) {
   int d = -1;
-  if (c >= '0' && c <= '9') d = c - '0';
-  else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    d = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    d = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    d = c - 'A' + 10;
   return d < base ? d : -1;
 }
 
@@ -98,7 +105,9 @@ std::optional<std::int64_t> ToWhole(double x, std::int64_t lo, std::int64_t hi) 
   return static_cast<std::int64_t>(r);
 }
 
-QString ShowInteger(std::int64_t value) { return QString::number(value); }
+QString ShowInteger(std::int64_t value) {
+  return QString::number(value);
+}
 
 QString ShowDecimal(double value) {
   if (value == 0) return QStringLiteral("0");  // no "-0"

@@ -39,7 +39,9 @@ QString ShowInteger(std::int64_t value);
 QString ShowDecimal(double value);
 
 // A value kept in hundredths: 150 shows 1.5, 100 shows 1, 5 shows 0.05.
-inline QString ShowHundredths(double raw) { return ShowDecimal(raw / 100.0); }
+inline QString ShowHundredths(double raw) {
+  return ShowDecimal(raw / 100.0);
+}
 
 // A signed 32-bit pair in hundredths, given as its unsigned value: values
 // above 2147483647 are two's-complement negatives (4294967295 shows -0.01).

@@ -38,9 +38,7 @@ class Reply {
 
   std::uint8_t Byte(int k) const { return static_cast<std::uint8_t>(bytes_.at(k)); }
   // Bytes k, k + 1 as one register, high byte first.
-  std::uint16_t Word(int k) const {
-    return static_cast<std::uint16_t>(Byte(k) << 8 | Byte(k + 1));
-  }
+  std::uint16_t Word(int k) const { return static_cast<std::uint16_t>(Byte(k) << 8 | Byte(k + 1)); }
   // Bytes k to k + 3 as a 32-bit pair, low word first.
   std::uint32_t Pair(int k) const;
 

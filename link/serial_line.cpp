@@ -10,7 +10,9 @@ SerialPortLine::SerialPortLine(QObject* parent) : SerialLine(parent), port_(new 
           [this](QSerialPort::SerialPortError e) { onError(static_cast<int>(e)); });
 }
 
-SerialPortLine::~SerialPortLine() { close(); }
+SerialPortLine::~SerialPortLine() {
+  close();
+}
 
 bool SerialPortLine::open(const QString& device, const LineSettings& settings) {
   close();
@@ -44,7 +46,9 @@ void SerialPortLine::close() {
   if (port_->isOpen()) port_->close();
 }
 
-bool SerialPortLine::isOpen() const { return port_->isOpen(); }
+bool SerialPortLine::isOpen() const {
+  return port_->isOpen();
+}
 
 void SerialPortLine::write(const QByteArray& bytes) {
   if (port_->isOpen()) port_->write(bytes);

@@ -94,6 +94,8 @@ void Screen::onComm() {
   if (echo_) echo_->appendBytes(reply.bytes());
 }
 
-void Screen::onFault(const QString& message) { host.Tell(QStringLiteral("通信错误"), message); }
+void Screen::onFault(const QString& message) {
+  host.Tell(QStringLiteral("通信错误"), message);
+}
 
 }  // namespace k9t

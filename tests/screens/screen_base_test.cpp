@@ -3,12 +3,12 @@
 // what it read and echoes every byte.
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "echo_display.h"
 #include "numeric_text.h"
+#include "probe_form.h"
 #include "screen.h"
 #include "screen_rig.h"
 
@@ -16,62 +16,20 @@ namespace k9t {
 namespace {
 
 using testing::Hex;
+using testing::ProbeForm;
 using testing::ScreenRig;
 
 const char* const kProbe = "01030010000185CF";
-const char* const kProbeReply = "01030200017984";    // 40017 = 1
-const char* const kTargetRead = "0103000900021409";  // 40010-40011
+const char* const kProbeReply = "01030200017984";       // 40017 = 1
+const char* const kTargetRead = "0103000900021409";     // 40010-40011
 const char* const kTargetReply = "0103040BB800007832";  // 3000, 0
-
-class ProbeForm : public Screen {
- public:
-  ProbeForm(int number, Module1& link, ScreenHost& host) : Screen(number, link, host) {
-    Text1 = new QLabel(this);
-    Text1->setObjectName("Text1");
-    Text10 = new EchoDisplay(this);
-    Text10->setObjectName("Text10");
-    Text10->resize(200, 100);
-    SetEcho(Text10);
-    Timer1.setInterval(120);
-  }
-
-  QLabel* Text1;
-  EchoDisplay* Text10;
-
- protected:
-  void OnTick() override {
-    switch (CommState) {
-      case 0:
-        ReadRegisters(reg::DeviceId, 1);
-        ReplyTag = 1;
-        break;
-      case 1:
-        ReadRegisters(reg::RunDistance1Low, 2);
-        ReplyTag = 2;
-        break;
-      default:
-        break;
-    }
-  }
-  void OnReply(const Reply& r) override {
-    if (ReplyTag == 1 && CommState == 0 && r.Is(3, 5)) {
-      Text1->setText(ShowInteger(r.Word(3)));
-      CommState = 1;
-    }
-    if (ReplyTag == 2 && CommState == 1 && r.Is(3, 7)) {
-      Text1->setText(ShowHundredths(r.Pair(3)));
-      CommState = 2;
-    }
-  }
-};
 
 class ScreenBase : public ::testing::Test, public ScreenRig {
  protected:
   ScreenBase() {
     for (int n : {2, 3})
-      host.RegisterForm(n, [n](Module1& m, ScreenHost& h) {
-        return std::make_unique<ProbeForm>(n, m, h);
-      });
+      host.RegisterForm(
+          n, [n](Module1& m, ScreenHost& h) { return std::make_unique<ProbeForm>(n, m, h); });
     link.PortNumber = 4;
     link.PortSettings = "9600,N,8,1";
     link.SlaveId = 1;

@@ -53,6 +53,8 @@ struct ScreenRig {
   Host host;
 };
 
-inline QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+inline QByteArray Hex(const char* text) {
+  return QByteArray::fromHex(QByteArray(text));
+}
 
 }  // namespace k9t::testing

@@ -1,12 +1,13 @@
 // The serial control: receive threshold and events, discarding stale bytes,
 // opening failures, a line that goes away, and the reply acceptance every
 // screen shares.
+#include "comm_control.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
 
-#include "comm_control.h"
 #include "memory_line.h"
 #include "module1.h"
 #include "reply.h"
@@ -14,7 +15,9 @@
 namespace k9t {
 namespace {
 
-QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+QByteArray Hex(const char* text) {
+  return QByteArray::fromHex(QByteArray(text));
+}
 
 // A reply of the controller to "read 40017" from slave 1 holding 1.
 const char* const kProbeReply = "01030200017984";
@@ -69,13 +72,8 @@ TEST_F(Control, RefusedOpensAreReportedInWordsAndNothingIsSent) {
       {"baud not a number", [](Rig& t) { t.control->setSettings("96OO,N,8,1"); }, u"96OO"},
       {"baud zero", [](Rig& t) { t.control->setSettings("0,N,8,1"); }, u"波特率"},
       {"other framing", [](Rig& t) { t.control->setSettings("9600,E,8,1"); }, u"N,8,1"},
-      {"port with no device",
-       [](Rig& t) {
-         t.control->setCommPort(0);
-       },
-       u"0"},
-      {"device refuses",
-       [](Rig& t) { t.line->refuseOpen(QStringLiteral("设备正被其他程序占用")); },
+      {"port with no device", [](Rig& t) { t.control->setCommPort(0); }, u"0"},
+      {"device refuses", [](Rig& t) { t.line->refuseOpen(QStringLiteral("设备正被其他程序占用")); },
        u"/dev/test-line"},
   };
   for (const Case& c : cases) {
@@ -196,8 +194,10 @@ TEST(ReplyAcceptance, OnlyASoundReplyFromTheSlaveWithTheFunctionIsAccepted) {
       {"data shorter than the rule reads", kProbeReply, 3, 7, false, FrameStatus::Complete},
       {"other function", "01050009FF005C38", 3, 2, false, FrameStatus::Complete},
       {"coil echo", "01050009FF005C38", 5, 2, true, FrameStatus::Complete},
-      {"two replies in one batch: the first counts", "01030200017984" "01030200017984", 3, 5, true,
-       FrameStatus::Complete},
+      {"two replies in one batch: the first counts",
+       "01030200017984"
+       "01030200017984",
+       3, 5, true, FrameStatus::Complete},
       {"garbage before the reply", "0001030200017984", 3, 5, false, FrameStatus::BadCrc},
       {"one byte", "01", 3, 2, false, FrameStatus::Incomplete},
   };

@@ -12,7 +12,9 @@
 namespace k9t {
 namespace {
 
-QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+QByteArray Hex(const char* text) {
+  return QByteArray::fromHex(QByteArray(text));
+}
 
 TEST(Crc16, ModbusCheckValueAndByteOrder) {
   // The standard check value of CRC-16/MODBUS over "123456789" is 0x4B37.
@@ -119,15 +121,31 @@ TEST_F(Builders, ArgumentsAFrameCannotCarryAreRefused) {
       {"address above 32767", [](Module1& m) { return m.SendWriteCoil(1, 32768); }},
       {"single value above 32767", [](Module1& m) { return m.SendWriteRegister(1, 57, 32768); }},
       {"negative single value", [](Module1& m) { return m.SendWriteRegister(1, 57, -1); }},
-      {"quantity 0", [](Module1& m) { m.TxWords = {1}; return m.SendWriteRegisters(1, 0, 0); }},
+      {"quantity 0",
+       [](Module1& m) {
+         m.TxWords = {1};
+         return m.SendWriteRegisters(1, 0, 0);
+       }},
       {"quantity 128",
-       [](Module1& m) { m.TxWords.assign(128, 0); return m.SendWriteRegisters(1, 0, 128); }},
+       [](Module1& m) {
+         m.TxWords.assign(128, 0);
+         return m.SendWriteRegisters(1, 0, 128);
+       }},
       {"fewer words than the quantity",
-       [](Module1& m) { m.TxWords = {1}; return m.SendWriteRegisters(1, 0, 2); }},
+       [](Module1& m) {
+         m.TxWords = {1};
+         return m.SendWriteRegisters(1, 0, 2);
+       }},
       {"word above 65535",
-       [](Module1& m) { m.TxWords = {65536, 0}; return m.SendWriteRegisters(1, 0, 2); }},
+       [](Module1& m) {
+         m.TxWords = {65536, 0};
+         return m.SendWriteRegisters(1, 0, 2);
+       }},
       {"negative word",
-       [](Module1& m) { m.TxWords = {0, -1}; return m.SendWriteRegisters(1, 0, 2); }},
+       [](Module1& m) {
+         m.TxWords = {0, -1};
+         return m.SendWriteRegisters(1, 0, 2);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,9 +1,9 @@
 // Reading typed numbers, rounding, and showing the controller's values.
+#include "numeric_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "numeric_text.h"
 
 namespace k9t {
 namespace {
@@ -15,16 +15,43 @@ struct ReadCase {
 
 TEST(ReadNumber, LeadingNumberOfTheText) {
   const ReadCase cases[] = {
-      {u"12abc", 12},     {u"abc", 0},        {u"", 0},          {u" 1 2", 12},
-      {u"1\t2\n3", 123},  {u"&H1F", 31},      {u"&h1f", 31},     {u"&O17", 15},
-      {u"&O19", 1},       {u"&Hzz", 0},       {u"&", 0},         {u"&X1", 0},
-      {u"1e3", 1000},     {u"1E3", 1000},     {u"1e", 1},        {u"1e+", 1},
-      {u"2.5e-1", 0.25},  {u"1.8", 1.8},      {u"12.5", 12.5},   {u"-5", -5},
-      {u"+7", 7},         {u"- 7", -7},       {u"--5", 0},       {u"-", 0},
-      {u".5", 0.5},       {u"-.5", -0.5},     {u"5.", 5},        {u"1.2.3", 1.2},
-      {u"0x10", 0},       {u"1,000", 1},      {u"1.8度", 1.8},   {u"度1", 0},
-      {u"\r5", 0},        {u"3 .1 4", 3.14},  {u"1e400", INFINITY},
-      {u"-1e400", -INFINITY}, {u"1e-400", 0},
+      {u"12abc", 12},
+      {u"abc", 0},
+      {u"", 0},
+      {u" 1 2", 12},
+      {u"1\t2\n3", 123},
+      {u"&H1F", 31},
+      {u"&h1f", 31},
+      {u"&O17", 15},
+      {u"&O19", 1},
+      {u"&Hzz", 0},
+      {u"&", 0},
+      {u"&X1", 0},
+      {u"1e3", 1000},
+      {u"1E3", 1000},
+      {u"1e", 1},
+      {u"1e+", 1},
+      {u"2.5e-1", 0.25},
+      {u"1.8", 1.8},
+      {u"12.5", 12.5},
+      {u"-5", -5},
+      {u"+7", 7},
+      {u"- 7", -7},
+      {u"--5", 0},
+      {u"-", 0},
+      {u".5", 0.5},
+      {u"-.5", -0.5},
+      {u"5.", 5},
+      {u"1.2.3", 1.2},
+      {u"0x10", 0},
+      {u"1,000", 1},
+      {u"1.8度", 1.8},
+      {u"度1", 0},
+      {u"\r5", 0},
+      {u"3 .1 4", 3.14},
+      {u"1e400", INFINITY},
+      {u"-1e400", -INFINITY},
+      {u"1e-400", 0},
   };
   for (const ReadCase& c : cases) {
     const QString text = QString::fromUtf16(c.text);
@@ -35,8 +62,8 @@ TEST(ReadNumber, LeadingNumberOfTheText) {
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
   const std::pair<double, double> cases[] = {
-      {2.5, 2},   {3.5, 4},   {0.5, 0},   {1.5, 2},  {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-      {2.49, 2},  {2.51, 3},  {312.5, 312}, {-0.4, 0}, {7, 7},   {1.8 * 100, 180},
+      {2.5, 2},  {3.5, 4},  {0.5, 0},     {1.5, 2},  {-0.5, 0}, {-1.5, -2},       {-2.5, -2},
+      {2.49, 2}, {2.51, 3}, {312.5, 312}, {-0.4, 0}, {7, 7},    {1.8 * 100, 180},
   };
   for (auto [x, want] : cases) {
     SCOPED_TRACE(x);
@@ -61,9 +88,12 @@ TEST(Display, IntegersAndHundredths) {
   EXPECT_EQ(ShowInteger(0), "0");
   EXPECT_EQ(ShowInteger(1200), "1200");
   const std::pair<double, const char*> hundredths[] = {
-      {150, "1.5"},   {100, "1"},           {5, "0.05"},        {180, "1.8"},
-      {1250, "12.5"}, {1234, "12.34"},      {0, "0"},           {100000, "1000"},
-      {960000, "9600"}, {4294967295.0, "42949672.95"}, {1, "0.01"}, {-1, "-0.01"},
+      {150, "1.5"},     {100, "1"},
+      {5, "0.05"},      {180, "1.8"},
+      {1250, "12.5"},   {1234, "12.34"},
+      {0, "0"},         {100000, "1000"},
+      {960000, "9600"}, {4294967295.0, "42949672.95"},
+      {1, "0.01"},      {-1, "-0.01"},
   };
   for (auto [raw, shown] : hundredths) {
     SCOPED_TRACE(raw);
@@ -80,7 +110,7 @@ TEST(Display, SignedPairsInTwosComplement) {
     const char* shown;
   };
   const Case cases[] = {
-      {65535, 65535, "-0.01"}, {0, 32768, "-21474836.48"}, {34464, 1, "1000"},
+      {65535, 65535, "-0.01"}, {0, 32768, "-21474836.48"},    {34464, 1, "1000"},
       {250, 0, "2.5"},         {65535, 32767, "21474836.47"}, {0, 0, "0"},
   };
   for (const Case& c : cases) {
@@ -102,8 +132,8 @@ TEST(Pairs, DecodeFromReplyBytesAndSplitForWrites) {
     std::int32_t low, high;
   };
   const Split splits[] = {
-      {100000, 34464, 1}, {115200, 49664, 1}, {9600, 9600, 0}, {1250, 1250, 0},
-      {2147483647, 65535, 32767}, {65536, 0, 1}, {0, 0, 0},
+      {100000, 34464, 1},         {115200, 49664, 1}, {9600, 9600, 0}, {1250, 1250, 0},
+      {2147483647, 65535, 32767}, {65536, 0, 1},      {0, 0, 0},
   };
   for (const Split& s : splits) {
     SCOPED_TRACE(s.v);

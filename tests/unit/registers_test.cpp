@@ -1,10 +1,10 @@
 // The register and coil map: numbers, wire addresses, pairs, and that it
 // holds exactly the controller's registers.
+#include "registers.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "registers.h"
 
 namespace k9t {
 namespace {
@@ -30,8 +30,7 @@ TEST(Registers, ExactlyTheControllersRegisters) {
   std::set<int> unused = {40014, 40041, 40106};
   for (int n = 40052; n <= 40055; ++n) unused.insert(n);
   for (int n = 40059; n <= 40073; ++n) unused.insert(n);
-  for (int n = 40001; n <= 40107; ++n)
-    EXPECT_NE(numbers.count(n), unused.count(n)) << n;
+  for (int n = 40001; n <= 40107; ++n) EXPECT_NE(numbers.count(n), unused.count(n)) << n;
 }
 
 TEST(Registers, PairsAreLowThenHighWithTheSameEncoding) {

@@ -1,0 +1,111 @@
+// A form over the real serial path: the screen base's timer, reply rules and
+// hand-off, with QSerialPort on the virtual controller's pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "dialogs.h"
+#include "host.h"
+#include "module1.h"
+#include "probe_form.h"
+#include "serial_line.h"
+#include "sim_process.h"
+
+namespace k9t {
+namespace {
+
+using testing::ProbeForm;
+using testing::SimProcess;
+
+class QuietDialogs : public Dialogs {
+ public:
+  bool Ask(QWidget*, const QString&, const QString&) override { return false; }
+  void Tell(QWidget*, const QString&, const QString& text) override { told.append(text); }
+  QStringList told;
+};
+
+struct RealProgram {
+  explicit RealProgram(const QString& device)
+      : host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); }) {
+    qputenv("K9T_PORT_4", device.toUtf8());
+    for (int n : {2, 3})
+      host.RegisterForm(
+          n, [n](Module1& m, ScreenHost& h) { return std::make_unique<ProbeForm>(n, m, h); });
+    link.PortNumber = 4;
+    link.PortSettings = "9600,N,8,1";
+    link.SlaveId = 1;
+  }
+  ~RealProgram() { qunsetenv("K9T_PORT_4"); }
+  ProbeForm& Show(int n) {
+    host.Show(n);
+    link.ActiveScreen = static_cast<std::uint8_t>(n);
+    return *static_cast<ProbeForm*>(host.current());
+  }
+  // Runs the event loop until the form has read both values.
+  static bool WaitDone(ProbeForm& form, int ms = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (form.CommState != 2 && clock.elapsed() < ms) QTest::qWait(5);
+    return form.CommState == 2;
+  }
+
+  Module1 link;
+  QuietDialogs dialogs;
+  Host host;
+};
+
+TEST(FormOverPty, ReadsBackThroughEveryLineFaultByRepeatingTheRequest) {
+  struct Case {
+    const char* fault;
+    bool repeats;                     // a split or delay within the tick needs no repeat
+    quint64 LinkFigures::*rejection;  // the figure the faulty reply shows in, if any
+  };
+  const Case cases[] = {
+      {"", false, nullptr},
+      {"crc,nth=1", true, &LinkFigures::rejectedCrc},
+      {"exception,nth=2", true, nullptr},  // 5 bytes never reach the threshold of 9
+      {"other-slave,nth=1", true, nullptr},
+      {"garbage,nth=2,count=2", true, &LinkFigures::rejectedCrc},
+      {"split,nth=1,ms=40", false, nullptr},
+      {"drop,nth=1", true, nullptr},
+      {"delay,nth=1,ms=60", false, nullptr},
+      {"delay,nth=1,ms=200", true, nullptr},  // the late reply meets the repeat
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    QStringList args;
+    if (*c.fault) args << "--fault" << c.fault;
+    SimProcess sim(args);
+    ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+    RealProgram program(sim.device());
+    ProbeForm& form = program.Show(2);
+    ASSERT_TRUE(form.MSComm1.PortOpen()) << form.MSComm1.LastError().toStdString();
+    ASSERT_TRUE(RealProgram::WaitDone(form)) << "CommState " << int(form.CommState);
+    EXPECT_EQ(form.Text1->text(), "0");  // the motor-1 target as designed
+    const LinkFigures& f = form.MSComm1.Figures();
+    EXPECT_EQ(f.accepted, 2u);
+    EXPECT_EQ(f.framesSent > 2, c.repeats) << f.framesSent << " requests";
+    if (c.rejection) {
+      EXPECT_GE(f.*c.rejection, 1u);
+    }
+    EXPECT_TRUE(program.dialogs.told.isEmpty());
+  }
+}
+
+TEST(FormOverPty, TheLineIsHandedOverBetweenFormsOnTheSameDevice) {
+  SimProcess sim;
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  RealProgram program(sim.device());
+  for (int round = 0; round < 3; ++round) {
+    for (int n : {2, 3}) {
+      ProbeForm& form = program.Show(n);
+      ASSERT_TRUE(form.MSComm1.PortOpen()) << form.MSComm1.LastError().toStdString();
+      ASSERT_TRUE(RealProgram::WaitDone(form)) << "form " << n << " round " << round;
+    }
+  }
+  EXPECT_TRUE(program.dialogs.told.isEmpty()) << program.dialogs.told.join("\n").toStdString();
+}
+
+}  // namespace
+}  // namespace k9t
