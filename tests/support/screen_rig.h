@@ -57,4 +57,13 @@ inline QByteArray Hex(const char* text) {
   return QByteArray::fromHex(QByteArray(text));
 }
 
+// A frame from its bytes without the CRC, with its CRC appended.
+inline QByteArray Frame(const char* textWithoutCrc) {
+  QByteArray f = Hex(textWithoutCrc);
+  Module1 m;
+  m.CalcCrc16(f);
+  f.append(static_cast<char>(m.CrcLo)).append(static_cast<char>(m.CrcHi));
+  return f;
+}
+
 }  // namespace k9t::testing

@@ -1,0 +1,409 @@
+#include "form1.h"
+
+#include <QFont>
+
+#include "module1.h"
+#include "numeric_text.h"
+#include "screen_host.h"
+#include "widgets.h"
+
+namespace k9t {
+namespace {
+
+// A port box text that starts with a digit (after blanks), a sign, a point
+// or "&" is a number; anything else names a device.
+bool IsPortNumberText(const QString& text) {
+  for (QChar c : text) {
+    if (c == u' ' || c == u'\t' || c == u'\n') continue;
+    return c.isDigit() || c == u'+' || c == u'-' || c == u'.' || c == u'&';
+  }
+  return true;  // empty: port 0
+}
+
+const QString kRangeTitle = QStringLiteral("提示");
+
+}  // namespace
+
+const QString Form1::kClearPrompt = QStringLiteral("                    确定要参数清零吗 ?");
+const QString Form1::kInitialisePrompt = QStringLiteral("                    确定要参数初始化吗 ?");
+
+Form1::Form1(Module1& link, ScreenHost& host) : Screen(kNumber, link, host) {
+  buildControls();
+  Timer1.setInterval(kIntervalMs);
+  connect(&MSComm1, &CommControl::Fault, this, &Form1::lineFault);
+  // A line that came back by itself: connect again, so the notice shows
+  // only what has been seen to work.
+  connect(&MSComm1, &CommControl::Restored, this, [this] { CommState = 0; });
+}
+
+void Form1::load() {
+  PrepareControl();
+  Timer1.stop();
+  if (link.ActiveScreen > 1) {
+    // Returning from another screen: reopen the line with the stored
+    // settings and run the connection sequence again.
+    Text1->setText(link.BaudText);
+    const bool open = OpenLine();
+    if (open) {
+      Timer1.start();
+      SetBackColour(Command4, colour::Red);
+    }
+    link.ActiveScreen = kNumber;
+    CommState = 0;
+    Text2->setText(ShowInteger(link.SlaveId));
+    Timer1.setInterval(kIntervalMs);
+    Text5->setText(link.PortName.isEmpty() ? ShowInteger(link.PortNumber) : link.PortName);
+  }
+  for (int motor : {1, 2}) {
+    combo(motor)->setCurrentIndex(0);
+    dial(motor)->select(0);
+  }
+}
+
+void Form1::connectSetUp() {
+  // Refuse what cannot address the controller before anything changes.
+  const QString portText = Text5->text();
+  int portNumber = 0;
+  QString portName;
+  if (IsPortNumberText(portText)) {
+    const auto n = TypedWhole(portText, 1, 0, 255);
+    if (!n) {
+      host.Tell(kRangeTitle, QStringLiteral("串口号必须在 0 到 255 之间"));
+      return;
+    }
+    portNumber = static_cast<int>(*n);
+  } else {
+    portName = portText.trimmed();
+  }
+  const auto id = typedDeviceId(true);
+  if (!id) return;
+
+  // Pressing "设定" again starts over on a closed port.
+  MSComm1.setPortOpen(false);
+  Timer1.stop();
+  Label4->setVisible(false);
+
+  MSComm1.setCommPort(portNumber);
+  MSComm1.setPortName(portName);
+  link.PortNumber = static_cast<std::uint8_t>(portNumber);
+  link.PortName = portName;
+  link.PortSettings = Text1->text() + QStringLiteral(",N,8,1");
+  link.BaudText = Text1->text();
+  PrepareControl();
+  if (!MSComm1.setPortOpen(true)) {
+    // The serial layer has told the operator why; nothing is connected.
+    SetBackColour(Command4, ButtonFace());
+    return;
+  }
+  Timer1.start();
+  link.SlaveId = static_cast<std::int16_t>(*id);
+  SetBackColour(Command4, colour::Red);
+  link.ActiveScreen = kNumber;
+  CommState = 0;
+}
+
+std::optional<int> Form1::typedDeviceId(bool tell) {
+  const auto id = TypedWhole(Text2->text(), 1, 0, 255);
+  if (!id && tell) host.Tell(kRangeTitle, QStringLiteral("设备ID号必须在 0 到 255 之间"));
+  if (!id) return std::nullopt;
+  return static_cast<int>(*id);
+}
+
+void Form1::OnTick() {
+  switch (CommState) {
+    case 0:
+      ReadRegisters(reg::DeviceId, 1);
+      ReplyTag = 1;
+      ConnectNotice = 1;
+      break;
+    case 1:
+      ReadRegisters(reg::RunDistance1Low, 2);
+      ReplyTag = 2;
+      break;
+    case 2:
+      ReadRegisters(reg::RunDistance2Low, 2);
+      ReplyTag = 3;
+      break;
+    case 5:
+      // The box may have been edited since the click: an ID that cannot
+      // address the controller is not written.
+      if (const auto id = typedDeviceId(false)) {
+        WriteRegister(reg::DeviceId, *id);
+        ReplyTag = 2;
+      }
+      break;
+    case 6:
+      WriteCoil(coil::SaveParameters);
+      ReplyTag = 3;
+      Timer1.setInterval(kSaveIntervalMs);
+      break;
+    case 30:
+      WriteCoil(coil::MechZero1);
+      ReplyTag = 30;
+      break;
+    case 31:
+      WriteCoil(coil::MechZero2);
+      ReplyTag = 31;
+      SetBackColour(Command14, ButtonFace());
+      break;
+    case 40:
+      WriteCoil(coil::SingleRun1);
+      ReplyTag = 40;
+      break;
+    case 41:
+      WriteCoil(coil::SingleRun2);
+      ReplyTag = 41;
+      SetBackColour(Command12, ButtonFace());
+      break;
+    case 50:
+      WriteCoil(coil::ProjectStop);
+      ReplyTag = 50;
+      SetBackColour(Command13, ButtonFace());
+      break;
+    case 60:
+      WriteRegisters(reg::RunDistance1Low, 2);
+      ReplyTag = 60;
+      break;
+    case 70:
+      WriteRegisters(reg::RunDistance2Low, 2);
+      ReplyTag = 70;
+      break;
+    default:  // 7, 10, 20, 32, 100 and any other: nothing
+      break;
+  }
+}
+
+void Form1::OnReply(const Reply& r) {
+  if (static_cast<std::uint8_t>(r.bytes().at(0)) == 0xFF) return;
+
+  // 1: the probe.
+  if (ReplyTag == 1 && CommState == 0 && r.Is(3, 5)) {
+    int id = r.Word(3);
+    if (id == 0 || id > 254) id = 1;
+    link.SlaveId = static_cast<std::int16_t>(id);
+    Text2->setText(ShowInteger(id));
+    if (ConnectNotice == 1) {
+      Label4->setText(QStringLiteral("连接成功！"));
+      Label4->setVisible(true);
+      ConnectNotice = 2;
+      Command7->setEnabled(true);
+    }
+    CommState = 1;
+  }
+  // 2, 3: the new device ID written, then saved.
+  if (ReplyTag == 2 && CommState == 5 && r.Is(6)) {
+    SetBackColour(Command7, ButtonFace());
+    CommState = 6;
+  }
+  if (ReplyTag == 3 && CommState == 6 && r.Is(5)) {
+    if (const auto id = typedDeviceId(false)) link.SlaveId = static_cast<std::int16_t>(*id);
+    CommState = 7;
+  }
+  // 4, 5: clear and initialise; then the connection sequence again.
+  if (CommState == 10 && r.Is(5)) {
+    SetBackColour(Command8, ButtonFace());
+    CommState = 0;
+  }
+  if (CommState == 20 && r.Is(5)) {
+    SetBackColour(Command9, ButtonFace());
+    CommState = 0;
+  }
+  // 6 to 12: the command chains.
+  if (ReplyTag == 30 && CommState == 30 && r.Is(5)) CommState = 31;
+  if (ReplyTag == 31 && CommState == 31 && r.Is(5)) CommState = 32;
+  if (ReplyTag == 40 && CommState == 40 && r.Is(5)) CommState = 41;
+  if (ReplyTag == 41 && CommState == 41 && r.Is(5)) CommState = 100;
+  if (ReplyTag == 50 && CommState == 50 && r.Is(5)) CommState = 100;
+  if (ReplyTag == 60 && CommState == 60 && r.Is(16)) CommState = 100;
+  if (ReplyTag == 70 && CommState == 70 && r.Is(16)) CommState = 100;
+  // 13, 14: the targets read back onto the dials.
+  if (ReplyTag == 2 && CommState == 1 && r.Is(3, 7)) {
+    readBack(1, r);
+    CommState = 2;
+  }
+  if (ReplyTag == 3 && CommState == 2 && r.Is(3, 7)) {
+    readBack(2, r);
+    CommState = 100;
+  }
+}
+
+void Form1::readBack(int motor, const Reply& r) {
+  const std::uint32_t value = r.Pair(3);
+  if (value % kPositionStep != 0 || value / kPositionStep >= AngleDial::kPositions) return;
+  const int i = static_cast<int>(value / kPositionStep);
+  combo(motor)->setCurrentIndex(i);
+  dial(motor)->select(i);
+}
+
+void Form1::chooseDial(int motor, int index) {
+  combo(motor)->setCurrentIndex(index);
+  link.TxWords = {kPositionStep * index, 0};
+  CommState = motor == 1 ? 60 : 70;
+}
+
+void Form1::comboChosen(int motor) {
+  const int i = static_cast<int>(AngleDial::Captions().indexOf(combo(motor)->currentText()));
+  if (i < 0) return;
+  dial(motor)->select(i);
+  chooseDial(motor, i);
+}
+
+void Form1::setNewId() {
+  if (!typedDeviceId(true)) return;
+  CommState = 5;
+  SetBackColour(Command7, colour::Red);
+}
+
+void Form1::askAndSend(QPushButton* button, const QString& prompt, const Coil& coil,
+                       std::uint8_t state) {
+  if (!host.Ask(QStringLiteral("提示"), prompt)) return;
+  WriteCoil(coil);
+  SetBackColour(button, colour::Red);
+  CommState = state;
+}
+
+void Form1::navigate(int target) {
+  host.Show(target);
+  link.ActiveScreen = static_cast<std::uint8_t>(target);
+}
+
+void Form1::lineFault() {
+  // Whatever was shown of the connection is no longer true.
+  Label4->setVisible(false);
+  if (!MSComm1.PortOpen()) SetBackColour(Command4, ButtonFace());
+}
+
+void Form1::buildControls() {
+  setFixedSize(960, 640);
+  QFont titleFont = font();
+  titleFont.setPointSize(18);
+  titleFont.setBold(true);
+
+  QLabel* Label1 = MakeLabel(this, "Label1", QStringLiteral("K9T 自动换样系统"));
+  Label1->setFont(titleFont);
+  Label1->setAlignment(Qt::AlignCenter);
+  Label1->setGeometry(280, 10, 400, 40);
+  QLabel* Label14 =
+      MakeLabel(this, "Label14", QStringLiteral("技术支持与售后服务：请联系您的设备供应商"));
+  Label14->setAlignment(Qt::AlignCenter);
+  Label14->setGeometry(230, 52, 500, 22);
+
+  // Connection, top left.
+  MakeLabel(this, "Label9", QStringLiteral("串口号"))->setGeometry(20, 90, 110, 26);
+  Text5 = MakeTextBox(this, "Text5", QStringLiteral("4"), Qt::AlignCenter);
+  Text5->setGeometry(130, 90, 90, 26);
+  Label4 = MakeColouredLabel(this, "Label4", QString(), colour::Blue);
+  Label4->setGeometry(130, 118, 120, 22);
+  Label4->setVisible(false);
+  MakeLabel(this, "Label3", QStringLiteral("设备ID号40017"))->setGeometry(20, 144, 110, 26);
+  Text2 = MakeTextBox(this, "Text2", QStringLiteral("1"), Qt::AlignCenter);
+  Text2->setGeometry(130, 144, 90, 26);
+  MakeLabel(this, "Label2", QStringLiteral("通信波特率"))->setGeometry(20, 178, 110, 26);
+  Text1 = MakeTextBox(this, "Text1", QStringLiteral("9600"), Qt::AlignCenter);
+  Text1->setGeometry(130, 178, 90, 26);
+  Command4 = MakeButton(this, "Command4", QStringLiteral("设定"));
+  Command4->setGeometry(240, 90, 80, 40);
+  Command7 = MakeButton(this, "Command7", QStringLiteral("设定新ID"));
+  Command7->setGeometry(240, 144, 80, 40);
+  Command7->setEnabled(false);
+  MakeGroundLabel(this, "Label7", QStringLiteral("注意：点击“设定新ID”之后"), colour::Pink)
+      ->setGeometry(330, 144, 200, 20);
+  MakeGroundLabel(this, "Label8", QStringLiteral("控制器需要断电重启才会生效"), colour::Pink)
+      ->setGeometry(330, 164, 200, 20);
+
+  // Operating hints.
+  MakeLabel(this, "Label10", QStringLiteral("软件操作步骤:"))->setGeometry(20, 216, 200, 22);
+  MakeColouredLabel(this, "Label5",
+                    QStringLiteral("1、输入串口号，设备ID号，波特率   2、然后点击“设定”按钮即可。"),
+                    colour::Blue)
+      ->setGeometry(20, 238, 520, 22);
+  MakeColouredLabel(
+      this, "Label6",
+      QStringLiteral("若串口号下方提示：连接成功，则表示通信正常。 无提示表示通信不正常。"),
+      colour::Red)
+      ->setGeometry(20, 260, 520, 40);
+
+  // The dials.
+  Frame1 = new AngleDial(QStringLiteral("电机1"), "Frame1", "Shape1", "Option1", this);
+  Frame1->setGeometry(20, 306, 250, 250);
+  Frame2 = new AngleDial(QStringLiteral("电机2"), "Frame2", "Shape2", "Option2", this);
+  Frame2->setGeometry(290, 306, 250, 250);
+  MakeLabel(this, "Label12", QStringLiteral("设置电机1角度："))->setGeometry(20, 566, 120, 26);
+  Combo1 = new QComboBox(this);
+  Combo1->setObjectName("Combo1");
+  Combo1->addItems(AngleDial::Captions());
+  Combo1->setGeometry(140, 566, 80, 26);
+  MakeLabel(this, "Label13", QStringLiteral("设置电机2角度："))->setGeometry(290, 566, 120, 26);
+  Combo2 = new QComboBox(this);
+  Combo2->setObjectName("Combo2");
+  Combo2->addItems(AngleDial::Captions());
+  Combo2->setGeometry(410, 566, 80, 26);
+
+  // Machine commands, right.
+  MakeGroundLabel(this, "Label11", QStringLiteral("首次上电，请先点击“回零”→"), colour::Pink)
+      ->setGeometry(570, 96, 230, 24);
+  Command14 = MakeButton(this, "Command14", QStringLiteral("回零"));
+  Command14->setGeometry(810, 88, 120, 40);
+  Command12 = MakeButton(this, "Command12", QStringLiteral("启动"));
+  Command12->setGeometry(810, 138, 120, 40);
+  Command13 = MakeButton(this, "Command13", QStringLiteral("急停"));
+  Command13->setGeometry(810, 188, 120, 40);
+  Command8 = MakeButton(this, "Command8", QStringLiteral("参数清零00003"));
+  Command8->setGeometry(570, 188, 110, 40);
+  Command9 = MakeButton(this, "Command9", QStringLiteral("参数初始化00037"));
+  Command9->setGeometry(690, 188, 110, 40);
+
+  // Navigation.
+  Command1 = MakeButton(this, "Command1", QStringLiteral("电机1基本参数界面"));
+  Command2 = MakeButton(this, "Command2", QStringLiteral("电机1手动调试界面"));
+  Command10 = MakeButton(this, "Command10", QStringLiteral("电机2基本参数界面"));
+  Command11 = MakeButton(this, "Command11", QStringLiteral("电机2手动调试界面"));
+  Command3 = MakeButton(this, "Command3", QStringLiteral("工程参数界面"));
+  Command5 = MakeButton(this, "Command5", QStringLiteral("自动运行界面"));
+  Command1->setGeometry(570, 306, 170, 44);
+  Command2->setGeometry(760, 306, 170, 44);
+  Command10->setGeometry(570, 362, 170, 44);
+  Command11->setGeometry(760, 362, 170, 44);
+  Command3->setGeometry(570, 418, 170, 44);
+  Command5->setGeometry(760, 418, 170, 44);
+  SetBackColour(Command10, colour::Green);
+  SetBackColour(Command11, colour::Green);
+  Command6 = MakeButton(this, "Command6", QStringLiteral("退出"));
+  Command6->setGeometry(810, 566, 120, 40);
+
+  const std::pair<QPushButton*, int> targets[] = {{Command1, 2}, {Command2, 3},  {Command3, 4},
+                                                  {Command5, 5}, {Command10, 6}, {Command11, 7}};
+  for (auto [button, target] : targets) {
+    // Screens that the program does not have yet are shown, but disabled.
+    button->setEnabled(host.CanShow(target));
+    connect(button, &QPushButton::clicked, this, [this, target = target] { navigate(target); });
+  }
+
+  connect(Command4, &QPushButton::clicked, this, &Form1::connectSetUp);
+  connect(Command7, &QPushButton::clicked, this, &Form1::setNewId);
+  connect(Command14, &QPushButton::clicked, this, [this] {
+    CommState = 30;
+    link.HomePressed = 1;
+    SetBackColour(Command14, colour::Red);
+  });
+  connect(Command12, &QPushButton::clicked, this, [this] {
+    if (link.HomePressed != 1) return;
+    CommState = 40;
+    SetBackColour(Command12, colour::Red);
+  });
+  connect(Command13, &QPushButton::clicked, this, [this] {
+    CommState = 50;
+    SetBackColour(Command13, colour::Red);
+  });
+  connect(Command8, &QPushButton::clicked, this,
+          [this] { askAndSend(Command8, kClearPrompt, coil::ClearParameters, 10); });
+  connect(Command9, &QPushButton::clicked, this,
+          [this] { askAndSend(Command9, kInitialisePrompt, coil::InitialiseParameters, 20); });
+  connect(Command6, &QPushButton::clicked, this, [this] { host.Quit(); });
+  connect(Frame1, &AngleDial::chosen, this, [this](int i) { chooseDial(1, i); });
+  connect(Frame2, &AngleDial::chosen, this, [this](int i) { chooseDial(2, i); });
+  connect(Combo1, &QComboBox::activated, this, [this] { comboChosen(1); });
+  connect(Combo2, &QComboBox::activated, this, [this] { comboChosen(2); });
+}
+
+}  // namespace k9t

@@ -1,0 +1,84 @@
+// The main screen: connection set-up and link probe, the two angle dials,
+// the machine commands and the navigation to the other screens. One request
+// state machine carries the connection sequence and every command.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "angle_dial.h"
+#include "screen.h"
+
+namespace k9t {
+
+class Form1 : public Screen {
+  Q_OBJECT
+ public:
+  static constexpr int kNumber = 1;
+  static constexpr int kIntervalMs = 100;
+  static constexpr int kSaveIntervalMs = 300;  // while a new device ID is saved
+  static constexpr int kPositionStep = 3000;   // register value per 30 degrees
+
+  static const QString kClearPrompt;
+  static const QString kInitialisePrompt;
+
+  Form1(Module1& link, ScreenHost& host);
+
+  void load() override;
+
+  // Connection.
+  QLineEdit* Text5;       // port number
+  QLineEdit* Text2;       // device ID; also the new ID
+  QLineEdit* Text1;       // baud rate text
+  QPushButton* Command4;  // "设定"
+  QLabel* Label4;         // "连接成功！"
+  QPushButton* Command7;  // "设定新ID"
+
+  // Dials.
+  AngleDial* Frame1;
+  AngleDial* Frame2;
+  QComboBox* Combo1;
+  QComboBox* Combo2;
+
+  // Commands.
+  QPushButton* Command14;  // "回零"
+  QPushButton* Command12;  // "启动"
+  QPushButton* Command13;  // "急停"
+  QPushButton* Command8;   // "参数清零00003"
+  QPushButton* Command9;   // "参数初始化00037"
+  QPushButton* Command6;   // "退出"
+
+  // Navigation.
+  QPushButton* Command1;
+  QPushButton* Command2;
+  QPushButton* Command3;
+  QPushButton* Command5;
+  QPushButton* Command10;
+  QPushButton* Command11;
+
+  std::uint8_t ConnectNotice = 0;
+
+ protected:
+  void OnTick() override;
+  void OnReply(const Reply& reply) override;
+
+ private:
+  void buildControls();
+  void connectSetUp();  // "设定"
+  void setNewId();      // "设定新ID"
+  void askAndSend(QPushButton* button, const QString& prompt, const Coil& coil, std::uint8_t state);
+  void chooseDial(int motor, int index);
+  void comboChosen(int motor);
+  void readBack(int motor, const Reply& reply);
+  void navigate(int target);
+  void lineFault();
+  // The device ID the boxes hold, when it can address the controller.
+  std::optional<int> typedDeviceId(bool tell);
+
+  AngleDial* dial(int motor) const { return motor == 1 ? Frame1 : Frame2; }
+  QComboBox* combo(int motor) const { return motor == 1 ? Combo1 : Combo2; }
+};
+
+}  // namespace k9t

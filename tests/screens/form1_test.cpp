@@ -1,0 +1,437 @@
+// The main screen against the in-memory line: connection, the request state
+// machine, the dials, the commands and the navigation, seen on the wire.
+#include "form1.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "probe_form.h"
+#include "screen_rig.h"
+#include "widgets.h"
+
+namespace k9t {
+namespace {
+
+using testing::Frame;
+using testing::Hex;
+using testing::ProbeForm;
+using testing::ScreenRig;
+
+// Replies of the controller as slave 1.
+const QByteArray kIdIs1 = Frame("0103020001");
+QByteArray PairReply(std::uint16_t low, std::uint16_t high) {
+  QByteArray b = Hex("01030400000000");
+  b[3] = static_cast<char>(low >> 8);
+  b[4] = static_cast<char>(low & 0xFF);
+  b[5] = static_cast<char>(high >> 8);
+  b[6] = static_cast<char>(high & 0xFF);
+  return Frame(b.toHex().constData());
+}
+// The controller's answer to a write: the first six bytes of the request.
+QByteArray EchoOf(const QByteArray& request) {
+  return Frame(request.left(6).toHex().constData());
+}
+
+class MainScreen : public ::testing::Test, public ScreenRig {
+ protected:
+  MainScreen() {
+    host.RegisterForm(1, [](Module1& m, ScreenHost& h) { return std::make_unique<Form1>(m, h); });
+    host.RegisterForm(
+        2, [](Module1& m, ScreenHost& h) { return std::make_unique<ProbeForm>(2, m, h); });
+    host.Show(1);
+  }
+  Form1& form() { return *static_cast<Form1*>(host.current()); }
+  void Click(const char* name) {
+    auto* b = form().findChild<QPushButton*>(name);
+    ASSERT_NE(b, nullptr) << name;
+    ASSERT_TRUE(b->isEnabled()) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  // "设定" with the design values, then the whole connection sequence.
+  void Connect(std::uint16_t target1 = 0, std::uint16_t target1High = 0) {
+    Click("Command4");
+    form().Tick();
+    line().deliver(kIdIs1);
+    form().Tick();
+    line().deliver(PairReply(target1, target1High));
+    form().Tick();
+    line().deliver(PairReply(0, 0));
+    ASSERT_EQ(form().CommState, 100);
+    line().clearWritten();
+  }
+  // One tick; the frame it wrote (empty when none).
+  QByteArray TickFrame() {
+    const int before = static_cast<int>(line().written().size());
+    form().Tick();
+    return line().written().size() > before ? line().lastWritten() : QByteArray();
+  }
+  void Answer() { line().deliver(EchoOf(line().lastWritten())); }
+};
+
+TEST_F(MainScreen, AtStartNothingIsSentAndThePortStaysClosed) {
+  EXPECT_EQ(form().windowTitle(), "Form1");
+  EXPECT_FALSE(form().MSComm1.PortOpen());
+  EXPECT_FALSE(form().Timer1.isActive());
+  EXPECT_EQ(form().Text5->text(), "4");
+  EXPECT_EQ(form().Text2->text(), "1");
+  EXPECT_EQ(form().Text1->text(), "9600");
+  EXPECT_EQ(form().Text5->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+  EXPECT_FALSE(form().Command7->isEnabled());
+  EXPECT_FALSE(form().Label4->isVisible());
+  EXPECT_EQ(form().Combo1->currentText(), "00");
+  EXPECT_TRUE(form().Frame1->option(0)->isChecked());
+  form().Tick();
+  EXPECT_TRUE(line().written().isEmpty());
+  EXPECT_EQ(link.ActiveScreen, 0);
+}
+
+TEST_F(MainScreen, SetUpProbesAnnouncesAndReadsBothTargets) {
+  Click("Command4");
+  EXPECT_TRUE(form().MSComm1.PortOpen());
+  EXPECT_EQ(line().device(), "/dev/test-line");
+  EXPECT_EQ(line().settings().baud, 9600);
+  EXPECT_EQ(link.PortSettings, "9600,N,8,1");
+  EXPECT_EQ(link.BaudText, "9600");
+  EXPECT_EQ(link.PortNumber, 4);
+  EXPECT_EQ(link.SlaveId, 1);
+  EXPECT_EQ(link.ActiveScreen, 1);
+  EXPECT_EQ(BackColour(form().Command4), colour::Red);
+  EXPECT_EQ(form().Timer1.interval(), 100);
+  EXPECT_TRUE(form().Timer1.isActive());
+
+  // The probe repeats until it is answered.
+  EXPECT_EQ(TickFrame(), Hex("01030010000185CF"));
+  EXPECT_EQ(TickFrame(), Hex("01030010000185CF"));
+  EXPECT_EQ(form().MSComm1.RThreshold(), 7);
+  EXPECT_EQ(form().ConnectNotice, 1);
+  line().deliver(kIdIs1);
+  EXPECT_TRUE(form().Label4->isVisible());
+  EXPECT_EQ(form().Label4->text(), "连接成功！");
+  EXPECT_TRUE(form().Command7->isEnabled());
+  EXPECT_EQ(form().ConnectNotice, 2);
+
+  EXPECT_EQ(TickFrame(), Frame("010300090002"));
+  EXPECT_EQ(form().MSComm1.RThreshold(), 9);
+  line().deliver(PairReply(33000, 0));
+  EXPECT_EQ(form().Combo1->currentText(), "330");
+  EXPECT_TRUE(form().Frame1->option(11)->isChecked());
+
+  EXPECT_EQ(TickFrame(), Frame("010300570002"));
+  line().deliver(PairReply(4500, 0));  // no position: the dial stays
+  EXPECT_EQ(form().Combo2->currentText(), "00");
+  EXPECT_TRUE(form().Frame2->option(0)->isChecked());
+  EXPECT_EQ(form().CommState, 100);
+  EXPECT_TRUE(TickFrame().isEmpty());  // idle
+  // The read-back selections sent nothing of their own.
+  EXPECT_EQ(line().written().size(), 4);
+}
+
+TEST_F(MainScreen, ReadBackSelectsOnlyExactPositions) {
+  struct Case {
+    std::uint16_t low, high;
+    int selected;  // -1: unchanged (stays at 0)
+  };
+  const Case cases[] = {{0, 0, 0},      {3000, 0, 1},  {9000, 0, 3},  {33000, 0, 11},
+                        {36000, 0, -1}, {4500, 0, -1}, {3000, 1, -1}, {2999, 0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.low);
+    host.Show(1);
+    Settle();
+    Connect(c.low, c.high);
+    const int want = c.selected < 0 ? 0 : c.selected;
+    EXPECT_EQ(form().Frame1->selected(), want);
+    EXPECT_TRUE(form().Frame1->option(want)->isChecked());
+    EXPECT_EQ(form().Combo1->currentIndex(), want);
+  }
+}
+
+TEST_F(MainScreen, TheProbeAdoptsTheReportedDeviceId) {
+  const std::pair<std::uint16_t, int> cases[] = {{255, 1}, {0, 1}, {254, 254}, {7, 7}, {300, 1}};
+  for (auto [reported, adopted] : cases) {
+    SCOPED_TRACE(reported);
+    form().Text2->setText("1");
+    Click("Command4");
+    form().Tick();
+    const QByteArray reply =
+        Frame(("010302" + QString("%1").arg(reported, 4, 16, QChar('0'))).toLatin1().constData());
+    line().deliver(reply);
+    EXPECT_EQ(link.SlaveId, adopted);
+    EXPECT_EQ(form().Text2->text(), QString::number(adopted));
+    EXPECT_EQ(TickFrame().at(0), static_cast<char>(adopted));  // the next request goes there
+  }
+}
+
+TEST_F(MainScreen, BatchesThatMatchNoRuleAreIgnored) {
+  Click("Command4");
+  form().Tick();
+  for (const QByteArray& junk :
+       {Frame("FF03020001"), Frame("0203020001"), Frame("018302"), Frame("0106001000 01")}) {
+    line().deliver(junk);
+    EXPECT_EQ(form().CommState, 0);
+    EXPECT_FALSE(form().Label4->isVisible());
+  }
+  QByteArray badCrc = kIdIs1;
+  badCrc[6] = static_cast<char>(badCrc[6] ^ 1);
+  line().deliver(badCrc);
+  EXPECT_EQ(form().CommState, 0);
+  EXPECT_EQ(TickFrame(), Hex("01030010000185CF"));  // asked again
+}
+
+TEST_F(MainScreen, DialChoicesWriteTheTargetOnTheNextTick) {
+  Connect();
+  QTest::mouseClick(form().Frame1->option(3), Qt::LeftButton);
+  EXPECT_EQ(form().Combo1->currentText(), "90");
+  EXPECT_EQ(form().CommState, 60);
+  EXPECT_EQ(TickFrame(), Hex("0110000900020423280000B849"));
+  EXPECT_EQ(form().MSComm1.RThreshold(), 8);
+  Answer();
+  EXPECT_EQ(form().CommState, 100);
+
+  QTest::mouseClick(form().Frame2->option(3), Qt::LeftButton);
+  EXPECT_EQ(TickFrame(), Hex("01100057000204232800003CF9"));
+  Answer();
+  EXPECT_EQ(form().CommState, 100);
+
+  // Two choices before a tick: only the later one is written.
+  QTest::mouseClick(form().Frame1->option(1), Qt::LeftButton);
+  QTest::mouseClick(form().Frame1->option(2), Qt::LeftButton);
+  EXPECT_EQ(TickFrame(), Frame("011000090002041770"
+                               "0000"));
+}
+
+TEST_F(MainScreen, AComboChoiceSelectsTheDialAndWritesTheTarget) {
+  Connect();
+  form().Combo2->setCurrentIndex(4);
+  emit form().Combo2->activated(4);
+  EXPECT_TRUE(form().Frame2->option(4)->isChecked());
+  EXPECT_EQ(form().CommState, 70);
+  EXPECT_EQ(TickFrame(), Frame("011000570002042EE00000"));  // 12000, 0
+}
+
+TEST_F(MainScreen, HomeThenStartRunsBothMotorsAndColoursComeBackOnTheirStep) {
+  Connect();
+  Click("Command12");  // "启动" before any "回零": nothing
+  EXPECT_EQ(form().CommState, 100);
+  EXPECT_EQ(BackColour(form().Command12), ButtonFace());
+  EXPECT_TRUE(TickFrame().isEmpty());
+
+  Click("Command14");
+  EXPECT_EQ(link.HomePressed, 1);
+  EXPECT_EQ(BackColour(form().Command14), colour::Red);
+  EXPECT_EQ(TickFrame(), Hex("01050009FF005C38"));
+  EXPECT_EQ(BackColour(form().Command14), colour::Red);
+  Answer();
+  EXPECT_EQ(TickFrame(), Frame("01050017FF00"));          // coil 00024
+  EXPECT_EQ(BackColour(form().Command14), ButtonFace());  // when the 00024 request goes out
+  Answer();
+  EXPECT_EQ(form().CommState, 32);
+
+  Click("Command12");
+  EXPECT_EQ(BackColour(form().Command12), colour::Red);
+  EXPECT_EQ(TickFrame(), Frame("01050007FF00"));  // coil 00008
+  Answer();
+  EXPECT_EQ(TickFrame(), Frame("01050013FF00"));  // coil 00020
+  EXPECT_EQ(BackColour(form().Command12), ButtonFace());
+  Answer();
+  EXPECT_EQ(form().CommState, 100);
+}
+
+TEST_F(MainScreen, EmergencyStopOverridesTheStartSequence) {
+  Connect();
+  link.HomePressed = 1;
+  Click("Command12");
+  EXPECT_EQ(TickFrame(), Frame("01050007FF00"));
+  Click("Command13");  // before the reply
+  EXPECT_EQ(BackColour(form().Command13), colour::Red);
+  line().deliver(Frame("01050007FF00"));  // the echo of the abandoned single run
+  EXPECT_EQ(form().CommState, 50);
+  EXPECT_EQ(TickFrame(), Frame("01050003FF00"));  // coil 00004
+  EXPECT_EQ(BackColour(form().Command13), ButtonFace());
+  Answer();
+  EXPECT_EQ(form().CommState, 100);
+  EXPECT_TRUE(TickFrame().isEmpty());
+  for (const QByteArray& f : line().written()) EXPECT_NE(f, Frame("01050013FF00"));
+  EXPECT_EQ(BackColour(form().Command12), colour::Red);  // its chain never finished
+}
+
+TEST_F(MainScreen, ParameterButtonsAskFirstAndSendOnceAtTheClick) {
+  struct Case {
+    const char* button;
+    QString prompt;
+    QByteArray coil;
+    std::uint8_t state;
+  };
+  const Case cases[] = {{"Command8", Form1::kClearPrompt, Frame("01050002FF00"), 10},
+                        {"Command9", Form1::kInitialisePrompt, Frame("01050024FF00"), 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Connect();
+    auto* button = form().findChild<QPushButton*>(c.button);
+    dialogs.answer = false;
+    dialogs.asked.clear();
+    Click(c.button);
+    ASSERT_EQ(dialogs.asked.size(), 1);
+    EXPECT_EQ(dialogs.asked[0], "提示|" + c.prompt);
+    EXPECT_TRUE(c.prompt.startsWith(QString(20, u' ') + u'确'));
+    EXPECT_TRUE(c.prompt.endsWith(u"吗 ?"));
+    EXPECT_TRUE(line().written().isEmpty());
+    EXPECT_EQ(form().CommState, 100);
+    EXPECT_EQ(BackColour(button), ButtonFace());
+
+    dialogs.answer = true;
+    Click(c.button);
+    ASSERT_EQ(line().written().size(), 1);
+    EXPECT_EQ(line().lastWritten(), c.coil);
+    EXPECT_EQ(form().MSComm1.RThreshold(), 8);
+    EXPECT_EQ(form().CommState, c.state);
+    EXPECT_EQ(BackColour(button), colour::Red);
+    EXPECT_TRUE(TickFrame().isEmpty());  // sent once only
+    Answer();
+    EXPECT_EQ(BackColour(button), ButtonFace());
+    EXPECT_EQ(form().CommState, 0);  // the connection sequence again
+    EXPECT_EQ(TickFrame(), Hex("01030010000185CF"));
+    line().deliver(kIdIs1);
+    EXPECT_EQ(form().CommState, 1);
+  }
+}
+
+TEST_F(MainScreen, ANewDeviceIdIsWrittenAndSavedUnderTheOldOne) {
+  Connect();
+  form().Text2->setText("5");
+  Click("Command7");
+  EXPECT_EQ(BackColour(form().Command7), colour::Red);
+  EXPECT_EQ(TickFrame(), Frame("010600100005"));  // to slave 1
+  EXPECT_EQ(TickFrame(), Frame("010600100005"));
+  Answer();
+  EXPECT_EQ(BackColour(form().Command7), ButtonFace());
+  EXPECT_EQ(TickFrame(), Hex("01050000FF008C3A"));  // save, still slave 1
+  EXPECT_EQ(form().Timer1.interval(), 300);
+  EXPECT_EQ(link.SlaveId, 1);
+  Answer();
+  EXPECT_EQ(link.SlaveId, 5);
+  EXPECT_EQ(form().CommState, 7);
+  EXPECT_TRUE(TickFrame().isEmpty());
+  Click("Command14");
+  EXPECT_EQ(TickFrame().at(0), 5);  // later commands go to the new ID
+  // "设定" does not touch the interval.
+  Click("Command4");
+  EXPECT_EQ(form().Timer1.interval(), 300);
+}
+
+TEST_F(MainScreen, ValuesThatCannotAddressTheControllerAreRefused) {
+  struct Case {
+    const char* box;
+    const char* text;
+    const char* button;
+    const char16_t* message;
+  };
+  const Case cases[] = {
+      {"Text2", "256", "Command4", u"设备ID号必须在 0 到 255 之间"},
+      {"Text2", "-1", "Command4", u"设备ID号必须在 0 到 255 之间"},
+      {"Text5", "300", "Command4", u"串口号必须在 0 到 255 之间"},
+      {"Text2", "999", "Command7", u"设备ID号必须在 0 到 255 之间"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    host.Show(1);
+    Settle();
+    if (std::string(c.button) == "Command7") Connect();
+    dialogs.told.clear();
+    form().findChild<QLineEdit*>(c.box)->setText(c.text);
+    const std::uint8_t state = form().CommState;
+    const QColor before = BackColour(form().Command4);
+    Click(c.button);
+    ASSERT_EQ(dialogs.told.size(), 1);
+    EXPECT_EQ(dialogs.told[0], "提示|" + QString::fromUtf16(c.message));
+    EXPECT_EQ(form().CommState, state);
+    EXPECT_EQ(BackColour(form().Command4), before);
+    EXPECT_TRUE(TickFrame().isEmpty());
+  }
+}
+
+TEST_F(MainScreen, SetUpAgainReopensWithTheNewSettings) {
+  Connect();
+  form().Text1->setText("19200");
+  Click("Command4");
+  EXPECT_EQ(line().opens(), 2);
+  EXPECT_EQ(line().settings().baud, 19200);
+  EXPECT_FALSE(form().Label4->isVisible());  // until the probe is answered again
+  EXPECT_EQ(TickFrame(), Hex("01030010000185CF"));
+  line().deliver(kIdIs1);
+  EXPECT_TRUE(form().Label4->isVisible());
+}
+
+TEST_F(MainScreen, APortThatCannotBeOpenedIsReportedAndNothingIsConnected) {
+  line().refuseOpen("设备不存在");
+  Click("Command4");
+  ASSERT_EQ(dialogs.told.size(), 1);
+  EXPECT_TRUE(dialogs.told[0].contains("/dev/test-line"));
+  EXPECT_EQ(BackColour(form().Command4), ButtonFace());
+  EXPECT_FALSE(form().Timer1.isActive());
+  form().Tick();
+  EXPECT_TRUE(line().written().isEmpty());
+
+  // A bad baud text is the serial layer's to explain, too.
+  line().allowOpen();
+  form().Text1->setText("fast");
+  Click("Command4");
+  ASSERT_EQ(dialogs.told.size(), 2);
+  EXPECT_TRUE(dialogs.told[1].contains("fast"));
+  EXPECT_FALSE(form().MSComm1.PortOpen());
+}
+
+TEST_F(MainScreen, ALostLineTakesTheNoticeAwayAndAReturnConnectsAgain) {
+  Connect();
+  line().pull("设备已不可用");
+  EXPECT_FALSE(form().Label4->isVisible());
+  EXPECT_EQ(BackColour(form().Command4), ButtonFace());
+}
+
+TEST_F(MainScreen, AReturnFromAnotherScreenRunsTheSequenceAgain) {
+  form().Text5->setText("4");
+  form().Text1->setText("19200");
+  Connect();
+  link.SlaveId = 1;
+  Click("Command14");  // home pressed once in this run
+  ASSERT_TRUE(form().Command1->isEnabled());
+  ASSERT_FALSE(form().Command3->isEnabled());  // no such screen in this test
+  Click("Command1");
+  EXPECT_EQ(link.ActiveScreen, 2);
+  Settle();
+  auto* other = static_cast<ProbeForm*>(host.current());
+  EXPECT_EQ(other->number(), 2);
+  other->Tick();
+  other->Tick();
+  // Back: the main screen's load finds ActiveScreen 2.
+  host.Show(1);
+  Settle();
+  EXPECT_EQ(link.ActiveScreen, 1);
+  EXPECT_EQ(form().Text1->text(), "19200");
+  EXPECT_EQ(form().Text5->text(), "4");
+  EXPECT_EQ(form().Text2->text(), "1");
+  EXPECT_TRUE(form().MSComm1.PortOpen());
+  EXPECT_EQ(line().settings().baud, 19200);
+  EXPECT_EQ(BackColour(form().Command4), colour::Red);
+  EXPECT_EQ(form().Timer1.interval(), 100);
+  EXPECT_FALSE(form().Label4->isVisible());
+  EXPECT_EQ(TickFrame(), Hex("01030010000185CF"));
+  line().deliver(kIdIs1);
+  EXPECT_EQ(form().Label4->text(), "连接成功！");
+  EXPECT_TRUE(form().Label4->isVisible());
+  // "回零" from before still counts.
+  line().deliver(PairReply(0, 0));
+  form().Tick();
+  line().deliver(PairReply(0, 0));
+  Click("Command12");
+  EXPECT_EQ(TickFrame(), Frame("01050007FF00"));
+}
+
+TEST_F(MainScreen, ExitEndsTheProgram) {
+  QTimer::singleShot(0, [this] { Click("Command6"); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+}  // namespace
+}  // namespace k9t
