@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QTextStream>
 
 #include "dialogs.h"
 #include "forms.h"
@@ -13,10 +12,6 @@ int main(int argc, char* argv[]) {
   k9t::QtDialogs dialogs;
   k9t::Host host(link, dialogs, [] { return std::make_unique<k9t::SerialPortLine>(); });
   k9t::RegisterForms(host);
-  if (!host.CanShow(1)) {
-    QTextStream(stderr) << "k9t-tool: this build has no main screen yet\n";
-    return 1;
-  }
   host.Show(1);
   return app.exec();
 }

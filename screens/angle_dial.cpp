@@ -49,7 +49,10 @@ void AngleDial::resizeEvent(QResizeEvent* event) {
   QGroupBox::resizeEvent(event);
   const QRect area = contentsRect().adjusted(4, 22, -4, -4);
   const QPointF centre = QRectF(area).center();
-  const double radius = std::min(area.width(), area.height()) / 2.0 - 18;
+  // The options stand on a ring just outside the circle, like the hours
+  // around a clock face.
+  const double ring = std::min(area.width(), area.height()) / 2.0 - 22;
+  const double radius = ring - 24;
   const int d = static_cast<int>(2 * radius);
   shape_->setGeometry(static_cast<int>(centre.x() - radius), static_cast<int>(centre.y() - radius),
                       d, d);
@@ -58,7 +61,7 @@ void AngleDial::resizeEvent(QResizeEvent* event) {
     QRadioButton* o = options_[static_cast<std::size_t>(i)];
     o->adjustSize();
     const double a = i * 30.0 * std::numbers::pi / 180.0;
-    const QPointF at(centre.x() + radius * std::sin(a), centre.y() - radius * std::cos(a));
+    const QPointF at(centre.x() + ring * std::sin(a), centre.y() - ring * std::cos(a));
     o->move(static_cast<int>(at.x() - o->width() / 2.0),
             static_cast<int>(at.y() - o->height() / 2.0));
   }

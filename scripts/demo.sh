@@ -28,16 +28,7 @@ echo "virtual controller: slave 1 at 9600,N,8,1 on $device, reached as port 4"
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "no display: set DISPLAY (or start Xvfb) to see the tool's window" >&2
-fi
-if "$tool" 2>"$run/tool.err"; then
-  exit 0
-fi
-if grep -q "no main screen yet" "$run/tool.err"; then
-  echo "this build has no main screen yet; the virtual controller keeps running on $device"
-  echo "(any Modbus master can talk to it, e.g. mbpoll -m rtu -a 1 -b 9600 -P none -t 4 -r 17 -c 1 $device)"
-  echo "press Ctrl-C to stop it"
-  wait "$sim_pid"
-else
-  cat "$run/tool.err" >&2
   exit 1
 fi
+echo "press \"设定\" with the design values (port 4, device ID 1, 9600) to connect"
+"$tool"
