@@ -3,7 +3,7 @@
 // harness prints the median and 99th percentile of request-to-reply-event
 // time and of the tick period against its interval. Figures only.
 //
-//   e2e_latency [--ticks N] [--interval MS] [--fault SPEC]
+//   e2e_latency [--ticks N] [--interval MS] [--fault RULE]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   QCommandLineParser options;
   options.addOption({"ticks", "ticks to measure", "N", "200"});
   options.addOption({"interval", "tick interval in ms", "MS", "100"});
-  options.addOption({"fault", "line fault for k9t-sim", "SPEC"});
+  options.addOption({"fault", "line fault for k9t-sim", "RULE"});
   options.addHelpOption();
   options.process(app);
   const int ticks = options.value("ticks").toInt();
