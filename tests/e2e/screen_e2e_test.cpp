@@ -16,6 +16,8 @@ namespace k9t {
 namespace {
 
 using testing::ProbeForm;
+using testing::SetUpProbeForms;
+using testing::ShowProbe;
 using testing::SimProcess;
 
 class QuietDialogs : public Dialogs {
@@ -29,19 +31,10 @@ struct RealProgram {
   explicit RealProgram(const QString& device)
       : host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); }) {
     qputenv("K9T_PORT_4", device.toUtf8());
-    for (int n : {2, 3})
-      host.RegisterForm(
-          n, [n](Module1& m, ScreenHost& h) { return std::make_unique<ProbeForm>(n, m, h); });
-    link.PortNumber = 4;
-    link.PortSettings = "9600,N,8,1";
-    link.SlaveId = 1;
+    SetUpProbeForms(host, link);
   }
   ~RealProgram() { qunsetenv("K9T_PORT_4"); }
-  ProbeForm& Show(int n) {
-    host.Show(n);
-    link.ActiveScreen = static_cast<std::uint8_t>(n);
-    return *static_cast<ProbeForm*>(host.current());
-  }
+  ProbeForm& Show(int n) { return ShowProbe(host, link, n); }
   // Runs the event loop until the form has read both values.
   static bool WaitDone(ProbeForm& form, int ms = 5000) {
     QElapsedTimer clock;

@@ -18,6 +18,8 @@ namespace {
 using testing::Hex;
 using testing::ProbeForm;
 using testing::ScreenRig;
+using testing::SetUpProbeForms;
+using testing::ShowProbe;
 
 const char* const kProbe = "01030010000185CF";
 const char* const kProbeReply = "01030200017984";       // 40017 = 1
@@ -26,19 +28,8 @@ const char* const kTargetReply = "0103040BB800007832";  // 3000, 0
 
 class ScreenBase : public ::testing::Test, public ScreenRig {
  protected:
-  ScreenBase() {
-    for (int n : {2, 3})
-      host.RegisterForm(
-          n, [n](Module1& m, ScreenHost& h) { return std::make_unique<ProbeForm>(n, m, h); });
-    link.PortNumber = 4;
-    link.PortSettings = "9600,N,8,1";
-    link.SlaveId = 1;
-  }
-  ProbeForm& Show(int n) {
-    host.Show(n);
-    link.ActiveScreen = static_cast<std::uint8_t>(n);
-    return *static_cast<ProbeForm*>(host.current());
-  }
+  ScreenBase() { SetUpProbeForms(host, link); }
+  ProbeForm& Show(int n) { return ShowProbe(host, link, n); }
 };
 
 TEST_F(ScreenBase, LoadOpensTheLineWithTheStoredSettingsAndStartsAtZero) {

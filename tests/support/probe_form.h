@@ -6,6 +6,8 @@
 #include <QLabel>
 
 #include "echo_display.h"
+#include "host.h"
+#include "module1.h"
 #include "numeric_text.h"
 #include "screen.h"
 
@@ -52,5 +54,23 @@ class ProbeForm : public Screen {
     }
   }
 };
+
+// Probe forms as screens 2 and 3, on port 4 with the design settings: a
+// link as "设定" leaves it.
+inline void SetUpProbeForms(Host& host, Module1& link) {
+  for (int n : {2, 3})
+    host.RegisterForm(
+        n, [n](Module1& m, ScreenHost& h) { return std::make_unique<ProbeForm>(n, m, h); });
+  link.PortNumber = 4;
+  link.PortSettings = "9600,N,8,1";
+  link.SlaveId = 1;
+}
+
+// Shows screen n as a navigation button does.
+inline ProbeForm& ShowProbe(Host& host, Module1& link, int n) {
+  host.Show(n);
+  link.ActiveScreen = static_cast<std::uint8_t>(n);
+  return *static_cast<ProbeForm*>(host.current());
+}
 
 }  // namespace k9t::testing
