@@ -1,6 +1,7 @@
-// The program's real window under Xvfb against the virtual controller: the
-// main screen connects, and a screenshot of the screen is kept as an
-// artefact of the test run (build/artifacts/).
+// The program's real windows under Xvfb against the virtual controller: the
+// main screen connects, the motor parameter screens read back, and a
+// screenshot of each is kept as an artefact of the test run
+// (build/artifacts/).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include "forms.h"
 #include "host.h"
 #include "module1.h"
+#include "motor_params.h"
 #include "serial_line.h"
 #include "sim_process.h"
 
@@ -41,7 +43,23 @@ QString Screenshot(const QString& name) {
   return import.exitCode() == 0 ? file : QString();
 }
 
-TEST(RealWindow, TheMainScreenConnectsAndIsCaptured) {
+// The capture holds the window: it is at least as large and not one flat
+// colour.
+void ExpectCaptured(const QString& shot, const QWidget& window) {
+  ASSERT_FALSE(shot.isEmpty()) << "import failed";
+  const QImage image(shot);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GE(image.width(), window.width());
+  const QPoint origin = window.geometry().topLeft();
+  const QRgb first = image.pixel(origin);
+  bool varied = false;
+  for (int y = 0; y < window.height() && !varied; y += 7)
+    for (int x = 0; x < window.width() && !varied; x += 7)
+      varied = image.pixel(origin + QPoint(x, y)) != first;
+  EXPECT_TRUE(varied);
+}
+
+TEST(RealWindow, TheScreensConnectAndAreCaptured) {
   if (!g_haveDisplay) GTEST_SKIP() << "Xvfb is not installed: no real window to test";
   if (QStandardPaths::findExecutable("import").isEmpty())
     GTEST_SKIP() << "ImageMagick's import is not installed: no screenshot";
@@ -61,17 +79,27 @@ TEST(RealWindow, TheMainScreenConnectsAndIsCaptured) {
   ASSERT_TRUE(WaitFor([&] { return form.Label4->isVisible() && form.CommState == 100; }));
   QTest::qWait(200);  // let the notice paint
 
-  const QString shot = Screenshot(QStringLiteral("main_screen.png"));
-  ASSERT_FALSE(shot.isEmpty()) << "import failed";
-  const QImage image(shot);
-  ASSERT_FALSE(image.isNull());
-  EXPECT_GE(image.width(), form.width());
-  // The window is on the screen: the capture is not one flat colour.
-  const QRgb corner = image.pixel(form.width() / 2, 20);
-  bool varied = false;
-  for (int y = 0; y < form.height() && !varied; y += 7)
-    for (int x = 0; x < form.width() && !varied; x += 7) varied = image.pixel(x, y) != corner;
-  EXPECT_TRUE(varied);
+  ExpectCaptured(Screenshot(QStringLiteral("main_screen.png")), form);
+
+  // Each motor parameter screen from the main screen, read back, captured,
+  // and back again.
+  const std::pair<const char*, const char*> screens[] = {{"Command1", "form2.png"},
+                                                         {"Command10", "form6.png"}};
+  for (auto [button, file] : screens) {
+    SCOPED_TRACE(file);
+    QTest::mouseClick(host.current()->findChild<QPushButton*>(button), Qt::LeftButton);
+    auto* params = qobject_cast<MotorParams*>(host.current());
+    ASSERT_NE(params, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(params));
+    ASSERT_TRUE(
+        WaitFor([&] { return params->CommState == params->design().readBack.back().next; }));
+    QTest::qWait(200);
+    ExpectCaptured(Screenshot(QString::fromLatin1(file)), *params);
+    QTest::mouseClick(params->Command1, Qt::LeftButton);  // "返回"
+    auto* back = qobject_cast<Form1*>(host.current());
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return back->Label4->isVisible() && back->CommState == 100; }));
+  }
   qunsetenv("K9T_PORT_4");
 }
 

@@ -1,0 +1,324 @@
+#include "motor_params.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstring>
+
+#include "module1.h"
+#include "numeric_text.h"
+#include "screen_host.h"
+#include "widgets.h"
+
+namespace k9t {
+namespace {
+
+constexpr int kMainScreen = 1;
+
+bool IsPair(const HoldingRegister& reg) {
+  return reg.kind == RegKind::PairLow;
+}
+bool InHundredths(const HoldingRegister& reg) {
+  return reg.unit == RegUnit::Hundredths;
+}
+int RegisterCount(const HoldingRegister& reg) {
+  return IsPair(reg) ? 2 : 1;
+}
+
+// The largest register value a box can be given: a pair holds 0 to
+// 2147483647, a register written with function 16 0 to 65535, and one
+// written with function 06 0 to 32767 (the frame carries no more).
+std::int64_t Highest(const HoldingRegister& reg, int function) {
+  if (IsPair(reg)) return 2147483647;
+  return function == 6 ? 32767 : 65535;
+}
+
+// What a register value looks like in its box.
+QString Shown(const HoldingRegister& reg, double value) {
+  return InHundredths(reg) ? ShowHundredths(value) : ShowDecimal(value);
+}
+
+const ParamBlock* Find(const std::vector<ParamBlock>& chain, std::uint8_t state) {
+  for (const ParamBlock& b : chain)
+    if (b.state == state) return &b;
+  return nullptr;
+}
+
+}  // namespace
+
+const QString MotorParams::kRangeTitle = QStringLiteral("提示");
+
+MotorParams::MotorParams(const MotorParamsDesign& design, Module1& link, ScreenHost& host)
+    : Screen(design.number, link, host), design_(design) {
+  buildControls();
+  placeControls();
+  Timer1.setInterval(kIntervalMs);
+  SetEcho(Text10);
+}
+
+QLineEdit* MotorParams::box(const QString& name) const {
+  for (std::size_t i = 0; i < boxes_.size(); ++i)
+    if (name == QLatin1String(design_.boxes[i].name)) return boxes_[i];
+  return nullptr;
+}
+
+const ParamBox* MotorParams::boxAt(int registerNumber) const {
+  for (const ParamBox& b : design_.boxes)
+    if (b.reg.number == registerNumber) return &b;
+  return nullptr;
+}
+
+void MotorParams::OnTick() {
+  if (CommState == kSave) {
+    WriteCoil(coil::SaveParameters);  // ReplyTag stays as it was
+    return;
+  }
+  if (const ParamBlock* b = Find(design_.readBack, CommState)) {
+    ReadRegisters(b->first, b->quantity);
+    ReplyTag = b->tag;
+    return;
+  }
+  if (const ParamBlock* b = Find(design_.download, CommState)) send(*b);
+  // Any other state is idle: 3, 6, the ends of the chains, a stopped download.
+}
+
+void MotorParams::send(const ParamBlock& b) {
+  // The first block goes out with the words the button took, on every
+  // repeat; the later ones take the boxes as they stand at this tick, so
+  // that edits made during the download reach the blocks not yet sent.
+  if (b.state != kDownload) {
+    Refusal refusal{};
+    auto words = wordsOf(b, &refusal);
+    if (!words) {
+      CommState = kDownloadStopped;
+      tellRefusal(refusal);
+      return;
+    }
+    if (b.function == 6) {
+      WriteRegister(b.first, words->front());
+      ReplyTag = b.tag;
+      return;
+    }
+    link.TxWords = std::move(*words);
+  }
+  WriteRegisters(b.first, b.quantity);
+  ReplyTag = b.tag;
+}
+
+void MotorParams::OnReply(const Reply& r) {
+  // The save echo first, without ReplyTag: the save may have interrupted
+  // any chain.
+  if (CommState == kSave && r.Is(5)) {
+    SetBackColour(Command3, ButtonFace());
+    CommState = kSaved;
+  }
+  // Each row needs the next ReplyTag after the one before it, which only
+  // the next tick sets: a reply moves the chain on by one step at most.
+  for (const ParamBlock& b : design_.readBack) {
+    if (ReplyTag == b.tag && CommState == b.state && r.Is(3, 3 + 2 * b.quantity)) {
+      show(b, r);
+      CommState = b.next;
+    }
+  }
+  for (const ParamBlock& b : design_.download) {
+    if (ReplyTag == b.tag && CommState == b.state && r.Is(b.function)) {
+      if (&b == &design_.download.back()) SetBackColour(Command2, colour::LightBlue);
+      CommState = b.next;
+    }
+  }
+}
+
+void MotorParams::show(const ParamBlock& b, const Reply& r) {
+  for (int k = 0; k < b.quantity;) {
+    const ParamBox* p = boxAt(b.first.number + k);
+    Q_ASSERT_X(p, "show", "every register of a read-back block belongs to a box");
+    if (!p) return;
+    const int at = 3 + 2 * k;
+    // Both unsigned: a register holding 32768 to 65535 shows that number.
+    const double value = IsPair(p->reg) ? double(r.Pair(at)) : double(r.Word(at));
+    box(QLatin1String(p->name))->setText(Shown(p->reg, value));
+    k += RegisterCount(p->reg);
+  }
+}
+
+std::optional<std::vector<std::int32_t>> MotorParams::wordsOf(const ParamBlock& b,
+                                                              Refusal* refusal) const {
+  std::vector<std::int32_t> words;
+  for (int k = 0; k < b.quantity;) {
+    const ParamBox* p = boxAt(b.first.number + k);
+    Q_ASSERT_X(p, "wordsOf", "every register of a download block belongs to a box");
+    if (!p) {
+      *refusal = {};
+      return std::nullopt;
+    }
+    const std::int64_t highest = Highest(p->reg, b.function);
+    const auto v =
+        TypedWhole(box(QLatin1String(p->name))->text(), InHundredths(p->reg) ? 100 : 1, 0, highest);
+    if (!v) {
+      *refusal = {p, highest};
+      return std::nullopt;
+    }
+    if (IsPair(p->reg)) {
+      const WordPair pair = SplitPair(*v);
+      words.push_back(pair.low);
+      words.push_back(pair.high);
+    } else {
+      words.push_back(static_cast<std::int32_t>(*v));
+    }
+    k += RegisterCount(p->reg);
+  }
+  return words;
+}
+
+void MotorParams::tellRefusal(const Refusal& refusal) {
+  if (!refusal.box) return;
+  const HoldingRegister& reg = refusal.box->reg;
+  host.Tell(kRangeTitle, QStringLiteral("“%1”必须在 0 到 %2 之间")
+                             .arg(refusal.box->caption, Shown(reg, double(refusal.highest))));
+}
+
+void MotorParams::download() {
+  // Every box is checked before anything changes: a value that does not fit
+  // its register is never sent, and a download that cannot complete does
+  // not start.
+  std::vector<std::int32_t> first;
+  for (const ParamBlock& b : design_.download) {
+    Refusal refusal{};
+    auto words = wordsOf(b, &refusal);
+    if (!words) {
+      tellRefusal(refusal);
+      return;
+    }
+    if (b.state == kDownload) first = std::move(*words);
+  }
+  link.TxWords = std::move(first);
+  CommState = kDownload;
+  SetBackColour(Command2, colour::Red);
+}
+
+void MotorParams::save() {
+  CommState = kSave;
+  SetBackColour(Command3, colour::Red);
+}
+
+void MotorParams::goBack() {
+  // Closes this screen's port, unloads it and shows the main screen, whose
+  // load still finds this screen's number in ActiveScreen and reconnects.
+  host.Show(kMainScreen);
+  CommState = 0;
+  link.ActiveScreen = kMainScreen;
+}
+
+QLineEdit** MotorParams::member(const char* name) {
+  static const std::pair<const char*, QLineEdit * MotorParams::*> kMembers[] = {
+      {"Text1", &MotorParams::Text1},   {"Text2", &MotorParams::Text2},
+      {"Text3", &MotorParams::Text3},   {"Text4", &MotorParams::Text4},
+      {"Text5", &MotorParams::Text5},   {"Text6", &MotorParams::Text6},
+      {"Text7", &MotorParams::Text7},   {"Text8", &MotorParams::Text8},
+      {"Text9", &MotorParams::Text9},   {"Text11", &MotorParams::Text11},
+      {"Text12", &MotorParams::Text12}, {"Text13", &MotorParams::Text13},
+      {"Text14", &MotorParams::Text14}, {"Text15", &MotorParams::Text15},
+      {"Text16", &MotorParams::Text16},
+  };
+  for (const auto& [n, m] : kMembers)
+    if (std::strcmp(n, name) == 0) return &(this->*m);
+  return nullptr;
+}
+
+void MotorParams::buildControls() {
+  QFont titleFont = font();
+  titleFont.setPointSize(12);
+  titleFont.setBold(true);
+  Label1 = MakeLabel(this, "Label1", design_.title);
+  Label1->setFont(titleFont);
+  Label1->setAlignment(Qt::AlignCenter);
+
+  for (const ParamBox& p : design_.boxes) {
+    QLineEdit* t = MakeTextBox(this, p.name, QStringLiteral("0"));
+    QLabel* l = MakeLabel(this, p.label, p.caption);
+    l->setBuddy(t);
+    if (p.unitLabel) MakeLabel(this, p.unitLabel, QStringLiteral("HZ"))->setBuddy(t);
+    boxes_.push_back(t);
+    if (QLineEdit** m = member(p.name)) *m = t;
+  }
+  for (const RunModeLegend& legend : design_.legends)
+    MakeLabel(this, legend.label, legend.caption)->setBuddy(box(QLatin1String(design_.runModeBox)));
+
+  Label22 = MakeGroundLabel(
+      this, "Label22", QStringLiteral("修改参数后，请点击参数下载，再点击保存"), colour::LightBlue);
+  Label23 = MakeGroundLabel(this, "Label23", QStringLiteral("接收数据显示"), colour::Yellow);
+  Text10 = new EchoDisplay(this);
+  Text10->setObjectName(QStringLiteral("Text10"));
+
+  Command1 = MakeButton(this, "Command1", QStringLiteral("返回"));
+  QFont backFont = font();
+  backFont.setPointSize(9);
+  backFont.setBold(true);
+  Command1->setFont(backFont);
+  Command2 = MakeButton(this, "Command2", QStringLiteral("参数下载"));
+  SetBackColour(Command2, colour::LightBlue);
+  Command3 = MakeButton(this, "Command3", QStringLiteral("参数保存00001"));
+  SetBackColour(Command3, ButtonFace());
+
+  connect(Command1, &QPushButton::clicked, this, &MotorParams::goBack);
+  connect(Command2, &QPushButton::clicked, this, &MotorParams::download);
+  connect(Command3, &QPushButton::clicked, this, &MotorParams::save);
+}
+
+// Fixed positions in pixels, as on the designed window: three columns of
+// caption, box (and unit) from the top, the bottom row below them, then the
+// hint, the receive display and the buttons.
+void MotorParams::placeControls() {
+  // 15 twips to the pixel at 96 dpi.
+  const QSize size = design_.sizeTwips / 15;
+  setFixedSize(size);
+
+  struct Column {
+    int x, labelWidth, boxWidth;
+  };
+  constexpr Column kColumns[] = {{8, 106, 50}, {198, 114, 64}, {384, 128, 62}};
+  constexpr Column kBottomColumns[] = {{8, 124, 50}, {198, 124, 54}, {384, 128, 62}};
+  constexpr int kTop = 40, kPitch = 33, kBoxHeight = 24, kLabelHeight = 31;
+  constexpr int kRows = 4;
+  constexpr int kBottomRow = kTop + kRows * kPitch + 4;
+
+  Label1->setGeometry(0, 6, size.width(), 26);
+
+  int row[3] = {0, 0, 0};
+  int bottom = 0;
+  for (std::size_t i = 0; i < design_.boxes.size(); ++i) {
+    const ParamBox& p = design_.boxes[i];
+    const bool inBottomRow = p.place == Place::Bottom;
+    const int column = inBottomRow ? bottom++ : static_cast<int>(p.place);
+    const Column& c = inBottomRow ? kBottomColumns[column] : kColumns[column];
+    const int y = inBottomRow ? kBottomRow : kTop + kPitch * row[column]++;
+    findChild<QLabel*>(QLatin1String(p.label))->setGeometry(c.x, y, c.labelWidth, kLabelHeight);
+    boxes_[i]->setGeometry(c.x + c.labelWidth, y + (kLabelHeight - kBoxHeight) / 2, c.boxWidth,
+                           kBoxHeight);
+    if (p.unitLabel)
+      findChild<QLabel*>(QLatin1String(p.unitLabel))
+          ->setGeometry(c.x + c.labelWidth + c.boxWidth + 4, y, 24, kLabelHeight);
+  }
+  const Column& runMode = kColumns[2];
+  for (std::size_t i = 0; i < design_.legends.size(); ++i)
+    findChild<QLabel*>(QLatin1String(design_.legends[i].label))
+        ->setGeometry(runMode.x + 8, kBottomRow + kLabelHeight + 2 + 18 * static_cast<int>(i), 180,
+                      18);
+
+  const int hintY = kBottomRow + kLabelHeight + 8;
+  Label22->setGeometry(8, hintY, 360, 22);
+  const int echoY = hintY + 32;
+  Label23->setGeometry(8, echoY, 96, 20);
+  Text10->setGeometry(8, echoY + 22, 360, size.height() - echoY - 30);
+
+  const int buttonsY = kBottomRow + kLabelHeight + 2 + 18 * 3 + 10;
+  Command2->setGeometry(384, buttonsY, 92, 34);
+  Command3->setGeometry(482, buttonsY, 96, 34);
+  Command1->setGeometry(482, size.height() - 42, 96, 34);
+
+  // Opened centred on the screen.
+  if (const QScreen* s = QGuiApplication::primaryScreen())
+    move(s->availableGeometry().center() - rect().center());
+}
+
+}  // namespace k9t

@@ -1,0 +1,110 @@
+#include "motor_params_design.h"
+
+namespace k9t {
+namespace {
+
+using P = Place;
+
+const QString kStopMode = QStringLiteral("停止模式    (0缓慢停   1立即停）");
+
+}  // namespace
+
+// The caption labels keep one number per parameter on both screens, so that
+// Label11 names the stop mode on either; Form6 has no Label9 (round trips),
+// Label12 (baud rate), Label20 or Label21 (units).
+const MotorParamsDesign& Form2Design() {
+  static const MotorParamsDesign design{
+      2,
+      QSize(8730, 5955),
+      QStringLiteral("电机1基本参数"),
+      {
+          {"Text1", "Label2", QStringLiteral("步距角40001"), reg::StepAngle1, P::Left},
+          {"Text2", "Label3", QStringLiteral("驱动器细分40002"), reg::Microstep1, P::Left},
+          {"Text3", "Label4", QStringLiteral("启动频率40003"), reg::StartFreq1, P::Left, "Label20"},
+          {"Text4", "Label5", QStringLiteral("加减频率40004"), reg::AccelFreq1, P::Left, "Label21"},
+          {"Text7", "Label7", QStringLiteral("正限位信号40015"), reg::ForwardLimit1, P::Middle},
+          {"Text8", "Label8", QStringLiteral("反限位信号40016"), reg::ReverseLimit1, P::Middle},
+          {"Text5", "Label6", QStringLiteral("螺距40005 40006"), reg::Pitch1Low, P::Middle},
+          {"Text6", "Label9", QStringLiteral("往返次数40058"), reg::RoundTrips1, P::Middle},
+          {"Text11", "Label12", QStringLiteral("波特率40074 40075"), reg::BaudLow, P::Right},
+          {"Text9", "Label11", kStopMode + QStringLiteral("40008"), reg::StopMode1, P::Right},
+          {"Text13", "Label13", QStringLiteral("0相对/1绝对40076"), reg::PositionMode1, P::Right},
+          {"Text14", "Label10", QStringLiteral("机械零点信号40007"), reg::MechZeroSignal1,
+           P::Right},
+          {"Text12", "Label15", QStringLiteral("正转启动信号40078"), reg::ForwardStartSignal1,
+           P::Bottom},
+          {"Text15", "Label16", QStringLiteral("反转启动信号40079"), reg::ReverseStartSignal1,
+           P::Bottom},
+          {"Text16", "Label14", QStringLiteral("运行方式选择40077"), reg::RunMode1, P::Bottom},
+      },
+      {
+          {"Label17", QStringLiteral("0，位置运行方式")},
+          {"Label18", QStringLiteral("1，速度-触发方式")},
+          {"Label19", QStringLiteral("2，速度-点动方式")},
+      },
+      "Text16",
+      {
+          {0, reg::StepAngle1, 6, 1, 1},
+          {1, reg::ForwardLimit1, 2, 2, 2},
+          {2, reg::RoundTrips1, 1, 3, 4},  // there is no state 3
+          {4, reg::MechZeroSignal1, 2, 4, 200},
+          {200, reg::BaudLow, 6, 5, 201},
+      },
+      {
+          {100, reg::StepAngle1, 6, 1, 101, 16},
+          {101, reg::ForwardLimit1, 2, 2, 102, 16},
+          {102, reg::RoundTrips1, 1, 3, 103, 6},
+          {103, reg::MechZeroSignal1, 2, 4, 104, 16},
+          {104, reg::BaudLow, 6, 5, 105, 16},
+      },
+  };
+  return design;
+}
+
+// Motor 2 has no baud rate and no round-trip count; its stop mode travels
+// with the step angle and its run mode is the single register written with
+// function 06.
+const MotorParamsDesign& Form6Design() {
+  static const MotorParamsDesign design{
+      6,
+      QSize(8775, 6285),
+      QStringLiteral("电机2基本参数"),
+      {
+          {"Text1", "Label2", QStringLiteral("步距角40080"), reg::StepAngle2, P::Left},
+          {"Text2", "Label3", QStringLiteral("驱动器细分40081"), reg::Microstep2, P::Left},
+          {"Text3", "Label4", QStringLiteral("启动频率40082"), reg::StartFreq2, P::Left},
+          {"Text4", "Label5", QStringLiteral("加减频率40083"), reg::AccelFreq2, P::Left},
+          {"Text7", "Label7", QStringLiteral("正限位信号40091"), reg::ForwardLimit2, P::Middle},
+          {"Text8", "Label8", QStringLiteral("反限位信号40092"), reg::ReverseLimit2, P::Middle},
+          {"Text5", "Label6", QStringLiteral("螺距40084 40085"), reg::Pitch2Low, P::Middle},
+          {"Text9", "Label11", kStopMode + QStringLiteral("40086"), reg::StopMode2, P::Right},
+          {"Text13", "Label13", QStringLiteral("0相对/1绝对40094"), reg::PositionMode2, P::Right},
+          {"Text14", "Label10", QStringLiteral("机械零点信号40093"), reg::MechZeroSignal2,
+           P::Right},
+          {"Text12", "Label15", QStringLiteral("正转启动信号40095"), reg::ForwardStartSignal2,
+           P::Bottom},
+          {"Text15", "Label16", QStringLiteral("反转启动信号40096"), reg::ReverseStartSignal2,
+           P::Bottom},
+          {"Text16", "Label14", QStringLiteral("运行方式选择40107"), reg::RunMode2, P::Bottom},
+      },
+      {
+          {"Label17", QStringLiteral("0位置运行方式")},
+          {"Label18", QStringLiteral("1速度-触发方式")},
+          {"Label19", QStringLiteral("2速度-点动方式")},
+      },
+      "Text16",
+      {
+          {0, reg::StepAngle2, 7, 1, 1},
+          {1, reg::ForwardLimit2, 6, 2, 2},
+          {2, reg::RunMode2, 1, 3, 205},
+      },
+      {
+          {100, reg::StepAngle2, 7, 1, 101, 16},
+          {101, reg::ForwardLimit2, 6, 2, 102, 16},
+          {102, reg::RunMode2, 1, 3, 106, 6},
+      },
+  };
+  return design;
+}
+
+}  // namespace k9t

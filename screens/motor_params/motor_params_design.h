@@ -1,0 +1,61 @@
+// What the two motor basic parameter screens are made of: their boxes with
+// the labels that name them, their request chains and their looks. The
+// screen class reads one of these tables; Form2 and Form6 differ only in
+// the table they are given.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "registers.h"
+
+namespace k9t {
+
+// Where a box stands: one of the three columns from the top, or the bottom
+// row from the left.
+enum class Place : std::uint8_t { Left, Middle, Right, Bottom };
+
+struct ParamBox {
+  const char* name;   // the text box, "Text1"
+  const char* label;  // its caption label
+  QString caption;    // register numbers included
+  // The register, or the low word of a pair. Its kind says whether the box
+  // covers one register or a pair, its unit whether it is kept in hundredths.
+  HoldingRegister reg;
+  Place place;
+  const char* unitLabel = nullptr;  // the "HZ" label beside the box, if any
+};
+
+// One request of a chain: the tick sends it while CommState is `state`
+// (with `tag` as ReplyTag); its reply moves CommState to `next`.
+struct ParamBlock {
+  std::uint8_t state;
+  HoldingRegister first;
+  int quantity;
+  std::uint8_t tag;
+  std::uint8_t next;
+  int function = 3;  // a download block: 16, or 06 for a single register
+};
+
+struct RunModeLegend {
+  const char* label;
+  QString caption;
+};
+
+struct MotorParamsDesign {
+  int number;       // the screen number, what ActiveScreen holds while it is shown
+  QSize sizeTwips;  // the window
+  QString title;    // Label1
+  std::vector<ParamBox> boxes;
+  std::vector<RunModeLegend> legends;  // beside the run-mode box, top to bottom
+  const char* runModeBox;              // the box the legends explain
+  std::vector<ParamBlock> readBack;    // in chain order; the last reply leaves the screen idle
+  std::vector<ParamBlock> download;    // the first block's words come from the button
+};
+
+const MotorParamsDesign& Form2Design();
+const MotorParamsDesign& Form6Design();
+
+}  // namespace k9t

@@ -1,0 +1,210 @@
+// The motor basic parameter screens over the real serial path: the program's
+// own forms and host on QSerialPort, against the virtual controller on a
+// pseudo-terminal. From the main screen to a parameter screen, read back,
+// change, download, save, back, and the new values read back on the next
+// visit after the controller has been power-cycled.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <csignal>
+#include <functional>
+
+#include "dialogs.h"
+#include "form1.h"
+#include "forms.h"
+#include "host.h"
+#include "module1.h"
+#include "motor_params.h"
+#include "serial_line.h"
+#include "sim_process.h"
+#include "widgets.h"
+
+namespace k9t {
+namespace {
+
+using testing::SimProcess;
+
+class RecordingDialogs : public Dialogs {
+ public:
+  bool Ask(QWidget*, const QString&, const QString&) override { return false; }
+  void Tell(QWidget*, const QString&, const QString& text) override { told.append(text); }
+  QStringList told;
+};
+
+// Runs the event loop until `done` holds; generous, only to avoid a hang.
+bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) QTest::qWait(5);
+  return done();
+}
+
+class ParameterScreensOverPty : public ::testing::Test {
+ protected:
+  ParameterScreensOverPty()
+      : sim({"--dump", dir.filePath("registers"), "--state", dir.filePath("state")}),
+        host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); }) {
+    qputenv("K9T_PORT_4", sim.device().toUtf8());
+    RegisterForms(host);
+  }
+  ~ParameterScreensOverPty() override { qunsetenv("K9T_PORT_4"); }
+
+  void SetUp() override {
+    ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+    host.Show(1);
+    Press("Command4");  // "设定" with the design port 4, ID 1, 9600
+    ASSERT_TRUE(Connected());
+  }
+
+  Screen* current() { return host.current(); }
+  MotorParams& params() { return *static_cast<MotorParams*>(host.current()); }
+  void Press(const char* button) {
+    auto* b = current()->findChild<QPushButton*>(button);
+    ASSERT_NE(b, nullptr) << button;
+    ASSERT_TRUE(b->isEnabled()) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  void Type(const char* box, const char* text) {
+    auto* t = current()->findChild<QLineEdit*>(box);
+    ASSERT_NE(t, nullptr) << box;
+    t->selectAll();
+    QTest::keyClicks(t, text);
+  }
+  QString Text(const char* box) { return current()->findChild<QLineEdit*>(box)->text(); }
+  // The main screen shows "连接成功！" once the controller has answered it.
+  bool Connected() {
+    return WaitFor([this] {
+      auto* main = qobject_cast<Form1*>(current());
+      return main && main->Label4->isVisible() && main->Label4->text() == "连接成功！";
+    });
+  }
+  bool Reaches(std::uint8_t state) {
+    return WaitFor([this, state] { return params().CommState == state; });
+  }
+  bool Holds(const std::vector<std::pair<int, int>>& values) {
+    return WaitFor([&] {
+      const QMap<int, int> regs = sim.registers(dir.filePath("registers"));
+      for (auto [number, value] : values)
+        if (regs.value(number, -1) != value) return false;
+      return true;
+    });
+  }
+  // SIGHUP power-cycles the controller; it says so once it has.
+  bool PowerCycle() {
+    QByteArray said;
+    ::kill(static_cast<pid_t>(sim.process().processId()), SIGHUP);
+    return WaitFor([&] {
+      said += sim.process().readAllStandardError();
+      return said.contains("power cycle");
+    });
+  }
+
+  QTemporaryDir dir;
+  SimProcess sim;
+  Module1 link;
+  RecordingDialogs dialogs;
+  Host host;
+};
+
+struct Visit {
+  const char* button;  // on the main screen
+  int number;
+  std::uint8_t readBackDone, downloadDone;
+  std::vector<std::pair<const char*, const char*>> designValues;
+  std::vector<std::pair<const char*, const char*>> edits;
+  std::vector<std::pair<int, int>> registers;  // after the download
+};
+
+TEST_F(ParameterScreensOverPty, ChangesAreDownloadedSavedAndReadBackOnTheNextVisit) {
+  const Visit visits[] = {
+      {"Command1",
+       2,
+       201,
+       105,
+       {{"Text1", "1.8"},
+        {"Text2", "8"},
+        {"Text3", "200"},
+        {"Text4", "1000"},
+        {"Text5", "5"},
+        {"Text11", "9600"},
+        {"Text13", "1"}},
+       {{"Text2", "16"}, {"Text5", "1000"}},
+       {{40001, 180}, {40002, 16}, {40005, 34464}, {40006, 1}, {40074, 9600}, {40075, 0}}},
+      {"Command10",
+       6,
+       205,
+       106,
+       {{"Text1", "1.8"},
+        {"Text2", "8"},
+        {"Text3", "200"},
+        {"Text4", "1000"},
+        {"Text5", "5"},
+        {"Text13", "1"},
+        {"Text16", "0"}},
+       {{"Text3", "350"}, {"Text16", "2"}},
+       {{40080, 180}, {40082, 350}, {40107, 2}, {40094, 1}, {40002, 16}}},
+  };
+  for (const Visit& v : visits) {
+    SCOPED_TRACE(v.number);
+    Press(v.button);
+    ASSERT_EQ(current()->number(), v.number);
+    EXPECT_EQ(link.ActiveScreen, v.number);
+    ASSERT_TRUE(Reaches(v.readBackDone)) << "CommState " << int(params().CommState);
+    for (auto [box, text] : v.designValues) EXPECT_EQ(Text(box), text) << box;
+    EXPECT_FALSE(params().Text10->text().isEmpty());
+
+    for (auto [box, text] : v.edits) Type(box, text);
+    Press("Command2");
+    ASSERT_TRUE(Reaches(v.downloadDone)) << "CommState " << int(params().CommState);
+    EXPECT_EQ(BackColour(params().Command2), colour::LightBlue);
+    EXPECT_TRUE(Holds(v.registers));
+    Press("Command3");
+    ASSERT_TRUE(Reaches(6));
+    EXPECT_EQ(BackColour(params().Command3), ButtonFace());
+
+    Press("Command1");  // "返回"
+    ASSERT_TRUE(Connected());
+    EXPECT_EQ(link.ActiveScreen, 1);
+
+    // Only what was saved survives the controller's power cycle.
+    ASSERT_TRUE(PowerCycle());
+    Press(v.button);
+    ASSERT_TRUE(Reaches(v.readBackDone)) << "CommState " << int(params().CommState);
+    for (auto [box, text] : v.edits) EXPECT_EQ(Text(box), text) << box;
+    Press("Command1");
+    ASSERT_TRUE(Connected());
+  }
+  EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join("\n").toStdString();
+}
+
+TEST_F(ParameterScreensOverPty, AnUnsavedDownloadIsLostWhenTheControllerRestarts) {
+  Press("Command1");
+  ASSERT_TRUE(Reaches(201));
+  Type("Text4", "1500");
+  Press("Command2");
+  ASSERT_TRUE(Reaches(105));
+  EXPECT_TRUE(Holds({{40004, 1500}}));
+  Press("Command1");
+  ASSERT_TRUE(Connected());
+  ASSERT_TRUE(PowerCycle());
+  Press("Command1");
+  ASSERT_TRUE(Reaches(201));
+  EXPECT_EQ(Text("Text4"), "1000");
+}
+
+TEST_F(ParameterScreensOverPty, AnUnfitValueReachesNeitherTheLineNorTheController) {
+  Press("Command1");
+  ASSERT_TRUE(Reaches(201));
+  Type("Text6", "40000");
+  Press("Command2");
+  EXPECT_EQ(dialogs.told, QStringList{QString("“往返次数40058”必须在 0 到 32767 之间")});
+  EXPECT_EQ(params().CommState, 201);
+  Type("Text6", "300");
+  Press("Command2");
+  ASSERT_TRUE(Reaches(105));
+  EXPECT_TRUE(Holds({{40058, 300}}));
+}
+
+}  // namespace
+}  // namespace k9t
