@@ -2,7 +2,6 @@
 // forms, QSerialPort on the virtual controller's pseudo-terminal.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <csignal>
 #include <functional>
@@ -12,29 +11,17 @@
 #include "forms.h"
 #include "host.h"
 #include "module1.h"
+#include "screen_rig.h"
 #include "serial_line.h"
 #include "sim_process.h"
+#include "wait_for.h"
 #include "widgets.h"
 
 namespace k9t {
 namespace {
 
 using testing::SimProcess;
-
-class RecordingDialogs : public Dialogs {
- public:
-  bool Ask(QWidget*, const QString&, const QString&) override { return answer; }
-  void Tell(QWidget*, const QString&, const QString& text) override { told.append(text); }
-  bool answer = true;
-  QStringList told;
-};
-
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) QTest::qWait(5);
-  return done();
-}
+using testing::WaitFor;
 
 class MainScreenOverPty : public ::testing::Test {
  protected:
@@ -61,7 +48,7 @@ class MainScreenOverPty : public ::testing::Test {
   QTemporaryDir dir;
   QString dump = dir.filePath("registers");
   Module1 link;
-  RecordingDialogs dialogs;
+  testing::ScriptedDialogs dialogs;
   std::unique_ptr<Host> host;
 };
 

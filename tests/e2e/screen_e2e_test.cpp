@@ -2,15 +2,16 @@
 // hand-off, with QSerialPort on the virtual controller's pseudo-terminal.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include "dialogs.h"
 #include "host.h"
 #include "module1.h"
 #include "probe_form.h"
+#include "screen_rig.h"
 #include "serial_line.h"
 #include "sim_process.h"
+#include "wait_for.h"
 
 namespace k9t {
 namespace {
@@ -19,13 +20,6 @@ using testing::ProbeForm;
 using testing::SetUpProbeForms;
 using testing::ShowProbe;
 using testing::SimProcess;
-
-class QuietDialogs : public Dialogs {
- public:
-  bool Ask(QWidget*, const QString&, const QString&) override { return false; }
-  void Tell(QWidget*, const QString&, const QString& text) override { told.append(text); }
-  QStringList told;
-};
 
 struct RealProgram {
   explicit RealProgram(const QString& device)
@@ -36,15 +30,12 @@ struct RealProgram {
   ~RealProgram() { qunsetenv("K9T_PORT_4"); }
   ProbeForm& Show(int n) { return ShowProbe(host, link, n); }
   // Runs the event loop until the form has read both values.
-  static bool WaitDone(ProbeForm& form, int ms = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (form.CommState != 2 && clock.elapsed() < ms) QTest::qWait(5);
-    return form.CommState == 2;
+  static bool WaitDone(ProbeForm& form) {
+    return testing::WaitFor([&] { return form.CommState == 2; });
   }
 
   Module1 link;
-  QuietDialogs dialogs;
+  testing::ScriptedDialogs dialogs;
   Host host;
 };
 

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,18 +19,14 @@
 #include "motor_params.h"
 #include "serial_line.h"
 #include "sim_process.h"
+#include "wait_for.h"
 
 namespace k9t {
 namespace {
 
-bool g_haveDisplay = false;
+using testing::WaitFor;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) QTest::qWait(10);
-  return done();
-}
+bool g_haveDisplay = false;
 
 // Captures the whole X screen with ImageMagick, as an operator's screenshot.
 QString Screenshot(const QString& name) {

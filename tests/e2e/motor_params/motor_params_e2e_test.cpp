@@ -5,7 +5,6 @@
 // visit after the controller has been power-cycled.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <csignal>
 #include <functional>
@@ -16,29 +15,17 @@
 #include "host.h"
 #include "module1.h"
 #include "motor_params.h"
+#include "screen_rig.h"
 #include "serial_line.h"
 #include "sim_process.h"
+#include "wait_for.h"
 #include "widgets.h"
 
 namespace k9t {
 namespace {
 
 using testing::SimProcess;
-
-class RecordingDialogs : public Dialogs {
- public:
-  bool Ask(QWidget*, const QString&, const QString&) override { return false; }
-  void Tell(QWidget*, const QString&, const QString& text) override { told.append(text); }
-  QStringList told;
-};
-
-// Runs the event loop until `done` holds; generous, only to avoid a hang.
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) QTest::qWait(5);
-  return done();
-}
+using testing::WaitFor;
 
 class ParameterScreensOverPty : public ::testing::Test {
  protected:
@@ -103,7 +90,7 @@ class ParameterScreensOverPty : public ::testing::Test {
   QTemporaryDir dir;
   SimProcess sim;
   Module1 link;
-  RecordingDialogs dialogs;
+  testing::ScriptedDialogs dialogs;
   Host host;
 };
 
@@ -198,7 +185,7 @@ TEST_F(ParameterScreensOverPty, AnUnfitValueReachesNeitherTheLineNorTheControlle
   ASSERT_TRUE(Reaches(201));
   Type("Text6", "40000");
   Press("Command2");
-  EXPECT_EQ(dialogs.told, QStringList{QString("“往返次数40058”必须在 0 到 32767 之间")});
+  EXPECT_EQ(dialogs.told, QStringList{QString("提示|“往返次数40058”必须在 0 到 32767 之间")});
   EXPECT_EQ(params().CommState, 201);
   Type("Text6", "300");
   Press("Command2");
