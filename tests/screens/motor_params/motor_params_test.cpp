@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <initializer_list>
+#include <span>
 
 #include "form1.h"
 #include "screen_rig.h"
@@ -92,6 +93,27 @@ class MotorScreen : public ::testing::Test, public ScreenRig {
     auto* b = form().findChild<QPushButton*>(name);
     ASSERT_NE(b, nullptr) << name;
     QTest::mouseClick(b, Qt::LeftButton);
+  }
+  // One request of the read-back after another: unanswered, each goes out
+  // again on every tick with its threshold; its reply moves the chain on.
+  struct ReadStep {
+    QByteArray request;
+    int threshold;
+    QByteArray reply;
+    int next;
+  };
+  void RunReadBack(std::span<const ReadStep> steps) {
+    for (const ReadStep& s : steps) {
+      SCOPED_TRACE(s.next);
+      EXPECT_EQ(TickFrame(), s.request);
+      EXPECT_EQ(TickFrame(), s.request);
+      EXPECT_EQ(form().MSComm1.RThreshold(), s.threshold);
+      line().deliver(s.reply);
+      EXPECT_EQ(form().CommState, s.next);
+    }
+  }
+  void ExpectShown(std::span<const std::pair<const char*, const char*>> shown) {
+    for (auto [box, text] : shown) EXPECT_EQ(Box(box)->text(), text) << box;
   }
   // One tick; the frame it wrote (empty when none).
   QByteArray TickFrame() {
@@ -315,14 +337,8 @@ TEST_F(MotorScreen, BoxesStandInThreeColumnsAndABottomRowWithNothingOverlapping)
 }
 
 TEST_F(MotorScreen, Motor1ReadBackDecodesEveryBlockOnce) {
-  MotorParams& f = Open(2);
-  struct Step {
-    QByteArray request;
-    int threshold;
-    QByteArray reply;
-    int next;
-  };
-  const Step steps[] = {
+  Open(2);
+  const ReadStep steps[] = {
       // 180 shows 1.8; the pitch pair 34464/1 holds 100000 hundredths.
       {ReadRequest(0, 6), 17, ReadReply({180, 8, 200, 1000, 34464, 1}), 1},
       // A 16-bit register above 32767 shows as its unsigned value.
@@ -332,53 +348,32 @@ TEST_F(MotorScreen, Motor1ReadBackDecodesEveryBlockOnce) {
       // The baud pair 0/256 is 16777216, unscaled.
       {ReadRequest(73, 6), 17, ReadReply({0, 256, 1, 2, 6, 7}), 201},
   };
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.next);
-    // Unanswered, the request goes out again on every tick.
-    EXPECT_EQ(TickFrame(), s.request);
-    EXPECT_EQ(TickFrame(), s.request);
-    EXPECT_EQ(f.MSComm1.RThreshold(), s.threshold);
-    line().deliver(s.reply);
-    EXPECT_EQ(f.CommState, s.next);
-  }
+  RunReadBack(steps);
   const std::pair<const char*, const char*> shown[] = {
       {"Text1", "1.8"},  {"Text2", "8"},  {"Text3", "200"},       {"Text4", "1000"},
       {"Text5", "1000"}, {"Text7", "3"},  {"Text8", "40000"},     {"Text6", "65535"},
       {"Text14", "5"},   {"Text9", "1"},  {"Text11", "16777216"}, {"Text13", "1"},
       {"Text16", "2"},   {"Text12", "6"}, {"Text15", "7"},
   };
-  for (auto [box, text] : shown) EXPECT_EQ(Box(box)->text(), text) << box;
+  ExpectShown(shown);
   EXPECT_TRUE(TickFrame().isEmpty());  // idle
   EXPECT_TRUE(TickFrame().isEmpty());
 }
 
 TEST_F(MotorScreen, Motor2ReadBackDecodesEveryBlockOnce) {
-  MotorParams& f = Open(6);
-  struct Step {
-    QByteArray request;
-    int threshold;
-    QByteArray reply;
-    int next;
-  };
-  const Step steps[] = {
+  Open(6);
+  const ReadStep steps[] = {
       {ReadRequest(79, 7), 19, ReadReply({1250, 16, 300, 2000, 1250, 0, 1}), 1},
       {ReadRequest(90, 6), 17, ReadReply({11, 12, 13, 14, 15, 16}), 2},
       {ReadRequest(106, 1), 7, ReadReply({2}), 205},
   };
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.next);
-    EXPECT_EQ(TickFrame(), s.request);
-    EXPECT_EQ(TickFrame(), s.request);
-    EXPECT_EQ(f.MSComm1.RThreshold(), s.threshold);
-    line().deliver(s.reply);
-    EXPECT_EQ(f.CommState, s.next);
-  }
+  RunReadBack(steps);
   const std::pair<const char*, const char*> shown[] = {
       {"Text1", "12.5"}, {"Text2", "16"},  {"Text3", "300"}, {"Text4", "2000"}, {"Text5", "12.5"},
       {"Text9", "1"},    {"Text7", "11"},  {"Text8", "12"},  {"Text14", "13"},  {"Text13", "14"},
       {"Text12", "15"},  {"Text15", "16"}, {"Text16", "2"},
   };
-  for (auto [box, text] : shown) EXPECT_EQ(Box(box)->text(), text) << box;
+  ExpectShown(shown);
   EXPECT_TRUE(TickFrame().isEmpty());
 }
 
