@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "modbus.h"
+
 namespace k9t {
 
 CommControl::CommControl(std::unique_ptr<SerialLine> line, QObject* parent)
@@ -11,7 +13,6 @@ CommControl::CommControl(std::unique_ptr<SerialLine> line, QObject* parent)
   connect(line_.get(), &SerialLine::lost, this, &CommControl::onLost);
   reopenTimer_.setInterval(kReopenIntervalMs);
   connect(&reopenTimer_, &QTimer::timeout, this, &CommControl::tryReopen);
-  clock_.start();
 }
 
 CommControl::~CommControl() {
@@ -35,6 +36,7 @@ bool CommControl::openLine(QString* error) {
     *error = line_->errorText();
     return false;
   }
+  baud_ = settings.baud;
   return true;
 }
 
@@ -44,6 +46,7 @@ bool CommControl::setPortOpen(bool open) {
     reopenTimer_.stop();
     line_->close();
     buffer_.clear();
+    exchanges_.Clear();
     return true;
   }
   if (line_->isOpen()) return true;
@@ -58,6 +61,7 @@ bool CommControl::setPortOpen(bool open) {
   wantOpen_ = true;
   lastError_.clear();
   buffer_.clear();
+  exchanges_.Clear();
   return true;
 }
 
@@ -67,17 +71,63 @@ bool CommControl::PortOpen() const {
 
 void CommControl::setOutput(const QByteArray& frame) {
   if (!line_->isOpen()) return;
-  if (!buffer_.isEmpty()) {
-    const QByteArray stale = std::exchange(buffer_, QByteArray());
-    figures_.bytesDiscarded += static_cast<quint64>(stale.size());
-    emit Discarded(stale);
-  }
-  lastWriteNs_ = clock_.nsecsElapsed();
+  // Whatever is still on its way belongs to earlier requests; it stays for
+  // the frame finder, which needs no clean slate.
+  lastWriteNs_ = line_->nowNs();
+  if (matching_) exchanges_.Written(frame, lastWriteNs_);
   ++figures_.framesSent;
   line_->write(frame);
 }
 
+void CommControl::Service() {
+  if (matching_) drain();
+}
+
+bool CommControl::LineBusy() const {
+  const Transmission* last = exchanges_.LastUnanswered();
+  if (!last) return false;
+  const qint64 wire =
+      static_cast<qint64>(1e9 * modbus::WireSeconds(static_cast<int>(last->request.size()) +
+                                                        modbus::ReplyLength(last->request),
+                                                    baud_));
+  return line_->nowNs() - last->writtenNs < wire + kTurnaroundNs;
+}
+
+qint64 CommControl::ResponseTimeoutNs(const QByteArray& request) const {
+  const int bytes = static_cast<int>(request.size()) + modbus::ReplyLength(request);
+  return kResponseAllowanceNs + static_cast<qint64>(1e9 * modbus::WireSeconds(bytes, baud_));
+}
+
+void CommControl::noteDropped(const QByteArray& dropped) {
+  if (dropped.isEmpty()) return;
+  figures_.bytesDiscarded += static_cast<quint64>(dropped.size());
+  emit Discarded(dropped);
+}
+
+void CommControl::drain() {
+  // One event per reply; the handler may write the next request meanwhile.
+  for (;;) {
+    QByteArray dropped;
+    const qint64 now = line_->nowNs();
+    const quint64 crcBefore = exchanges_.badCrc();
+    const quint64 shortBefore = exchanges_.incomplete();
+    auto found = exchanges_.Next(now, kResponseAllowanceNs, &dropped);
+    figures_.rejectedCrc += exchanges_.badCrc() - crcBefore;
+    figures_.rejectedLength += exchanges_.incomplete() - shortBefore;
+    noteDropped(dropped);
+    if (!found) return;
+    ++figures_.batchesReceived;
+    answered_ = std::move(found->answers);
+    frame_ = std::move(found->frame);
+    commEvent_ = kReceiveEvent;
+    lastEventNs_ = now;
+    emit OnComm();
+    frame_.clear();
+  }
+}
+
 QByteArray CommControl::Input() {
+  if (matching_) return std::exchange(frame_, QByteArray());
   QByteArray out;
   if (inputLen_ > 0 && buffer_.size() > inputLen_) {
     out = buffer_.left(inputLen_);
@@ -96,16 +146,22 @@ void CommControl::NoteAccepted() {
 }
 
 void CommControl::onReceived(const QByteArray& bytes) {
+  if (matching_) {
+    exchanges_.Feed(bytes, line_->nowNs());
+    drain();
+    return;
+  }
   buffer_.append(bytes);
   if (rThreshold_ > 0 && buffer_.size() >= rThreshold_) {
     commEvent_ = kReceiveEvent;
-    lastEventNs_ = clock_.nsecsElapsed();
+    lastEventNs_ = line_->nowNs();
     emit OnComm();
   }
 }
 
 void CommControl::onLost(const QString& message) {
   buffer_.clear();
+  exchanges_.Clear();
   lastError_ = message;
   emit Fault(message);
   // Keep trying, calmly, for as long as the screen wants the line: the
@@ -123,6 +179,7 @@ void CommControl::tryReopen() {
   reopenTimer_.stop();
   lastError_.clear();
   buffer_.clear();
+  exchanges_.Clear();
   emit Restored();
 }
 

@@ -4,13 +4,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTimer>
 #include <memory>
 
+#include "exchanges.h"
 #include "serial_line.h"
 
 namespace k9t {
@@ -23,7 +23,7 @@ struct LinkFigures {
   quint64 rejectedCrc = 0;     // a whole frame whose CRC is wrong
   quint64 rejectedLength = 0;  // fewer bytes than the frame or the rule needs
   quint64 accepted = 0;
-  quint64 bytesDiscarded = 0;  // left over from earlier replies, dropped before a request
+  quint64 bytesDiscarded = 0;  // received bytes that started no reply to a request
   double lastResponseMs = -1;  // request written to reply event, last accepted reply
 };
 
@@ -32,6 +32,12 @@ class CommControl : public QObject {
  public:
   static constexpr int kReceiveEvent = 2;
   static constexpr int kReopenIntervalMs = 1000;
+  // How long a request waits for its reply before a command sent once
+  // counts as not confirmed: this, plus the wire time of request and reply.
+  static constexpr qint64 kResponseAllowanceNs = 1'000'000'000;
+  // Between the end of one exchange on the wire and the next request: the
+  // controller's and a two-wire RS-485 adapter's turnaround.
+  static constexpr qint64 kTurnaroundNs = 10'000'000;
 
   explicit CommControl(std::unique_ptr<SerialLine> line, QObject* parent = nullptr);
   ~CommControl() override;
@@ -60,14 +66,37 @@ class CommControl : public QObject {
   bool setPortOpen(bool open);
   bool PortOpen() const;
 
-  // Writes one whole request frame at once. Bytes still waiting from an
-  // earlier reply are discarded first (and reported through Discarded), so a
-  // stray byte cannot shift every later batch.
+  // Writes one whole request frame at once.
   void setOutput(const QByteArray& frame);
 
-  // All waiting bytes (InputLen 0), removed from the buffer.
+  // All waiting bytes (InputLen 0), removed from the buffer. With matching
+  // on: the reply frame the last receive event announced.
   QByteArray Input();
   int CommEvent() const { return commEvent_; }
+
+  // Matching: every frame written is kept until answered (see Exchanges),
+  // the received bytes are searched for whole replies, and each reply
+  // raises one receive event whatever RThreshold says; Input() then gives
+  // that frame and Answered() the transmission it answers. Bytes that start
+  // no reply are dropped and reported through Discarded.
+  void setMatching(bool on) { matching_ = on; }
+  bool Matching() const { return matching_; }
+  const Transmission& Answered() const { return answered_; }
+  // The sequence number the next frame written gets.
+  quint64 NextSeq() const { return exchanges_.NextSeq(); }
+  bool IsUnanswered(quint64 seq) const { return exchanges_.IsKept(seq); }
+  // Gives up an incomplete reply that waited too long and forgets what can
+  // no longer be answered. The screens call it on every tick.
+  void Service();
+  // The line may still carry the last request or its reply: it was written
+  // less than its wire time, its reply's and a turnaround ago, and has not
+  // been answered. A request sent now could collide on a two-wire line.
+  bool LineBusy() const;
+  // The response timeout for a request frame at the line's baud rate.
+  qint64 ResponseTimeoutNs(const QByteArray& request) const;
+  // Now, on the line's clock.
+  qint64 NowNs() const { return line_->nowNs(); }
+  int Baud() const { return baud_; }
 
   QString LastError() const { return lastError_; }
   // The device the next open uses, by the port naming rule.
@@ -93,6 +122,8 @@ class CommControl : public QObject {
 
  private:
   void onReceived(const QByteArray& bytes);
+  void drain();
+  void noteDropped(const QByteArray& dropped);
   void onLost(const QString& message);
   void tryReopen();
   bool openLine(QString* error);
@@ -110,10 +141,14 @@ class CommControl : public QObject {
   QString lastError_;
   QProcessEnvironment env_ = QProcessEnvironment::systemEnvironment();
   QTimer reopenTimer_;
-  QElapsedTimer clock_;
   qint64 lastWriteNs_ = -1;
   qint64 lastEventNs_ = -1;
   LinkFigures figures_;
+  bool matching_ = false;
+  Exchanges exchanges_;
+  Transmission answered_;
+  QByteArray frame_;
+  int baud_ = 0;
 };
 
 // Checks a settings text "baud,N,8,1": the baud is a positive whole number

@@ -8,6 +8,12 @@
 
 namespace k9t {
 
+// Time as a test sets it, shared by the lines of one test.
+struct ManualClock {
+  qint64 ns = 1'000'000'000;
+  void advanceMs(qint64 ms) { ns += ms * 1'000'000; }
+};
+
 class MemoryLine : public SerialLine {
   Q_OBJECT
  public:
@@ -18,6 +24,9 @@ class MemoryLine : public SerialLine {
   bool isOpen() const override { return open_; }
   void write(const QByteArray& bytes) override { written_.append(bytes); }
   QString errorText() const override { return errorText_; }
+  // The test's clock when one is set, else the system's.
+  qint64 nowNs() const override { return clock_ ? clock_->ns : SerialLine::nowNs(); }
+  void setClock(const ManualClock* clock) { clock_ = clock; }
 
   // Test side.
   void deliver(const QByteArray& bytes) { emit received(bytes); }
@@ -34,6 +43,7 @@ class MemoryLine : public SerialLine {
   int opens() const { return opens_; }
 
  private:
+  const ManualClock* clock_ = nullptr;
   bool open_ = false;
   int opens_ = 0;
   QString device_;

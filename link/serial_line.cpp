@@ -1,8 +1,15 @@
 #include "serial_line.h"
 
 #include <QSerialPort>
+#include <chrono>
 
 namespace k9t {
+
+qint64 SerialLine::nowNs() const {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 SerialPortLine::SerialPortLine(QObject* parent) : SerialLine(parent), port_(new QSerialPort(this)) {
   connect(port_, &QSerialPort::readyRead, this, &SerialPortLine::onReadyRead);

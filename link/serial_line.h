@@ -32,6 +32,9 @@ class SerialLine : public QObject {
   virtual bool isOpen() const = 0;
   virtual void write(const QByteArray& bytes) = 0;
   virtual QString errorText() const = 0;
+  // The clock the link times its exchanges by, in nanoseconds: monotonic,
+  // from an arbitrary origin.
+  virtual qint64 nowNs() const;
 
  signals:
   // Bytes as the line delivers them, in arbitrary pieces.

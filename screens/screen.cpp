@@ -1,6 +1,7 @@
 #include "screen.h"
 
 #include "echo_display.h"
+#include "modbus.h"
 #include "module1.h"
 #include "screen_host.h"
 #include "serial_line.h"
@@ -16,6 +17,8 @@ Screen::Screen(int number, Module1& link, ScreenHost& host, QWidget* parent)
   connect(&Timer1, &QTimer::timeout, this, &Screen::Tick);
   connect(&MSComm1, &CommControl::OnComm, this, &Screen::onComm);
   connect(&MSComm1, &CommControl::Fault, this, &Screen::onFault);
+  connect(&MSComm1, &CommControl::Restored, this, [this] { OnRestored(); });
+  MSComm1.setMatching(true);
   link.RegisterControl(number_, &MSComm1);
 }
 
@@ -53,24 +56,147 @@ bool Screen::OpenLine() {
   return MSComm1.setPortOpen(true);
 }
 
+void Screen::Tick() {
+  MSComm1.Service();
+  checkDeadlines();
+  if (!MSComm1.PortOpen() || MSComm1.LineBusy()) return;
+  if (resendCommand()) return;
+  OnTick();
+}
+
+void Screen::syncState() {
+  if (CommState.entries() == seenEntries_) return;
+  seenEntries_ = CommState.entries();
+  // Whatever was written before this entry answers an older request.
+  entrySeq_ = MSComm1.NextSeq();
+  awaited_.clear();
+  onceSeq_ = 0;
+}
+
+bool Screen::noteSent(quint64 seqBefore) {
+  if (MSComm1.NextSeq() == seqBefore) return false;
+  awaited_ = link.TxFrame;
+  return true;
+}
+
 bool Screen::ReadRegisters(const HoldingRegister& first, int quantity) {
-  MSComm1.setRThreshold(5 + 2 * quantity);
-  return link.SendReadRegisters(link.SlaveId, first.wire(), quantity);
+  syncState();
+  const quint64 before = MSComm1.NextSeq();
+  MSComm1.setRThreshold(modbus::ReadReplyLength(quantity));
+  if (!link.SendReadRegisters(link.SlaveId, first.wire(), quantity)) return false;
+  noteSent(before);
+  return true;
 }
 
 bool Screen::WriteCoil(const Coil& coil) {
-  MSComm1.setRThreshold(8);
-  return link.SendWriteCoil(link.SlaveId, coil.wire());
+  syncState();
+  const quint64 before = MSComm1.NextSeq();
+  MSComm1.setRThreshold(modbus::kWriteReplyLength);
+  if (!link.SendWriteCoil(link.SlaveId, coil.wire())) return false;
+  noteSent(before);
+  return true;
 }
 
 bool Screen::WriteRegister(const HoldingRegister& reg, int value) {
-  MSComm1.setRThreshold(8);
-  return link.SendWriteRegister(link.SlaveId, reg.wire(), value);
+  syncState();
+  const quint64 before = MSComm1.NextSeq();
+  MSComm1.setRThreshold(modbus::kWriteReplyLength);
+  if (!link.SendWriteRegister(link.SlaveId, reg.wire(), value)) return false;
+  noteSent(before);
+  return true;
 }
 
 bool Screen::WriteRegisters(const HoldingRegister& first, int quantity) {
-  MSComm1.setRThreshold(8);
-  return link.SendWriteRegisters(link.SlaveId, first.wire(), quantity);
+  syncState();
+  const quint64 before = MSComm1.NextSeq();
+  MSComm1.setRThreshold(modbus::kWriteReplyLength);
+  if (!link.SendWriteRegisters(link.SlaveId, first.wire(), quantity)) return false;
+  noteSent(before);
+  return true;
+}
+
+bool Screen::WriteCoilOnce(const Coil& coil) {
+  syncState();
+  if (onceEntry_ == CommState.entries()) return false;  // already written in this state
+  const quint64 before = MSComm1.NextSeq();
+  MSComm1.setRThreshold(modbus::kWriteReplyLength);
+  if (!link.SendWriteCoil(link.SlaveId, coil.wire()) || !noteSent(before)) return false;
+  onceEntry_ = CommState.entries();
+  onceSeq_ = before;
+  onceCoil_ = coil;
+  onceDeadlineNs_ = MSComm1.NowNs() + MSComm1.ResponseTimeoutNs(link.TxFrame);
+  return true;
+}
+
+void Screen::OnUnconfirmed(const Coil&) {}
+
+void Screen::TellUnconfirmed(const QString& caption) {
+  host.Tell(QStringLiteral("提示"),
+            QStringLiteral("“%1”未确认：控制器没有应答，命令可能没有执行。请检查通信后再按一次。")
+                .arg(caption));
+}
+
+bool Screen::SendCommand(const Coil& coil, const QString& caption, Resend resend) {
+  if (!MSComm1.PortOpen() && resend == Resend::Never) {
+    // Starting the machine later, when the line is back, would surprise.
+    host.Tell(QStringLiteral("提示"),
+              QStringLiteral("串口未打开，“%1”没有发送。请等通信恢复后再按。").arg(caption));
+    return false;
+  }
+  // A command pressed again while it is pending is the same command.
+  for (auto it = commands_.begin(); it != commands_.end(); ++it)
+    if (it->coil.number == coil.number) {
+      commands_.erase(it);
+      break;
+    }
+  commands_.push_back({coil, caption, resend});
+  SideCommand& c = commands_.back();
+  if (MSComm1.PortOpen()) writeCommand(c);
+  if (c.seq == 0 && resend == Resend::Never) {
+    commands_.pop_back();
+    return false;
+  }
+  return true;
+}
+
+void Screen::writeCommand(SideCommand& c) {
+  const quint64 before = MSComm1.NextSeq();
+  MSComm1.setRThreshold(modbus::kWriteReplyLength);
+  if (!link.SendWriteCoil(link.SlaveId, c.coil.wire()) || MSComm1.NextSeq() == before) return;
+  c.seq = before;
+  if (c.deadlineNs < 0) c.deadlineNs = MSComm1.NowNs() + MSComm1.ResponseTimeoutNs(link.TxFrame);
+}
+
+bool Screen::resendCommand() {
+  for (SideCommand& c : commands_) {
+    if (c.resend != Resend::UntilEcho) continue;
+    writeCommand(c);
+    return true;
+  }
+  return false;
+}
+
+void Screen::checkDeadlines() {
+  const qint64 now = MSComm1.NowNs();
+  syncState();
+  if (onceSeq_ != 0 && now >= onceDeadlineNs_) {
+    onceSeq_ = 0;
+    OnUnconfirmed(onceCoil_);
+  }
+  for (auto it = commands_.begin(); it != commands_.end();) {
+    if (it->deadlineNs < 0 || now < it->deadlineNs || it->told) {
+      ++it;
+      continue;
+    }
+    it->told = true;
+    const QString caption = it->caption;
+    // A stop goes on until its echo; anything else is given up.
+    if (it->resend == Resend::Never)
+      it = commands_.erase(it);
+    else
+      ++it;
+    TellUnconfirmed(caption);
+  }
 }
 
 void Screen::SetEcho(EchoDisplay* display) {
@@ -83,14 +209,25 @@ void Screen::onComm() {
   if (MSComm1.CommEvent() != CommControl::kReceiveEvent) return;
   const Reply reply(MSComm1.Input(), link);
   if (reply.bytes().isEmpty()) return;
-  OnReply(reply);
-  if (reply.accepted()) {
-    MSComm1.NoteAccepted();
-  } else if (reply.status() == FrameStatus::BadCrc) {
-    MSComm1.NoteRejectedCrc();
-  } else if (reply.status() == FrameStatus::Incomplete || reply.tooShortForRule()) {
-    MSComm1.NoteRejectedLength();
+  const Transmission answers = MSComm1.Answered();
+  const bool echo = reply.bytes().size() > 1 &&
+                    static_cast<std::uint8_t>(reply.bytes().at(1)) == modbus::kWriteSingleCoil;
+  for (auto it = commands_.begin(); it != commands_.end(); ++it)
+    if (echo && it->seq != 0 && it->seq == answers.seq) {
+      commands_.erase(it);
+      break;
+    }
+  syncState();
+  if (answers.seq >= entrySeq_ && !awaited_.isEmpty() && answers.request == awaited_) {
+    const bool once = answers.seq == onceSeq_;
+    OnReply(reply);
+    if (reply.accepted()) {
+      MSComm1.NoteAccepted();
+      if (once && onceSeq_ == answers.seq) onceSeq_ = 0;
+    }
   }
+  // A reply to an abandoned request, or to a repeat already answered, is
+  // never decoded into the current state; it is only shown.
   if (echo_) echo_->appendBytes(reply.bytes());
 }
 

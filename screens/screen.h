@@ -7,10 +7,12 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 #include "comm_control.h"
 #include "registers.h"
 #include "reply.h"
+#include "state_byte.h"
 
 namespace k9t {
 
@@ -35,11 +37,14 @@ class Screen : public QWidget {
   void leave();
 
   // One timer tick; Timer1 calls it, and tests call it to step the screen.
-  void Tick() { OnTick(); }
+  // While the line is closed, or may still carry the last exchange, the
+  // tick sends nothing and does none of the form's tick table: no colour
+  // is restored and no state advanced for a request that did not go out.
+  void Tick();
 
   QTimer Timer1;
   CommControl MSComm1;
-  std::uint8_t CommState = 0;
+  StateByte CommState;
   std::uint8_t ReplyTag = 0;
 
  protected:
@@ -57,10 +62,40 @@ class Screen : public QWidget {
   // Requests, each with RThreshold set to the exact reply length first
   // (5 + 2n for a read of n registers, 8 for every write). They return false
   // when the builder refused the arguments and nothing was sent.
+  // The request sent last in the current state is the one the screen waits
+  // for: a reply is handed to OnReply only when it answers a transmission
+  // of exactly that request written since the state was last entered.
   bool ReadRegisters(const HoldingRegister& first, int quantity);
   bool WriteCoil(const Coil& coil);
   bool WriteRegister(const HoldingRegister& reg, int value);
   bool WriteRegisters(const HoldingRegister& first, int quantity);  // values from TxWords
+
+  // A coil that makes the machine act (a single run, a step): written once
+  // per entry into the current state, however often the tick asks; true
+  // when it went out now. The tool cannot tell a lost request from a lost
+  // echo, and moving twice is worse than asking again: without its echo
+  // within the response timeout, OnUnconfirmed runs.
+  bool WriteCoilOnce(const Coil& coil);
+  // The once-coil of the current state had no echo in time (or the line
+  // was lost after it was written). The form shows it as not confirmed,
+  // puts its colours back and returns to its idle state.
+  virtual void OnUnconfirmed(const Coil& coil);
+
+  // Coil buttons that send at once, beside the request state machine; their
+  // echoes are only echoed. `resend`: a command that is harmless to repeat
+  // (a stop, an output) waits for a line that is closed and goes out again
+  // on every tick until its echo; any other is refused with a message while
+  // the line is closed. Either is reported as not confirmed without an echo
+  // within the response timeout.
+  enum class Resend { Never, UntilEcho };
+  bool SendCommand(const Coil& coil, const QString& caption, Resend resend);
+
+  // The line came back by itself after it was lost. The pending request of
+  // the current state goes out on the next tick as it would have.
+  virtual void OnRestored() {}
+
+  // "“<caption>”未确认：..." for a command without its echo.
+  void TellUnconfirmed(const QString& caption);
 
   // Forms with a receive display echo every received batch into it, and
   // the bytes discarded before a request as well.
@@ -70,11 +105,38 @@ class Screen : public QWidget {
   ScreenHost& host;
 
  private:
+  struct SideCommand {
+    Coil coil;
+    QString caption;
+    Resend resend;
+    quint64 seq = 0;         // the last copy written; 0 before the first
+    qint64 deadlineNs = -1;  // from the first copy written
+    bool told = false;       // reported as not confirmed
+  };
+
   void onComm();
   void onFault(const QString& message);
+  // Notes an assignment to CommState made since the last look.
+  void syncState();
+  // After a helper called a builder: what went out on this screen's line.
+  bool noteSent(quint64 seqBefore);
+  void checkDeadlines();
+  bool resendCommand();
+  void writeCommand(SideCommand& c);
 
   int number_;
   EchoDisplay* echo_ = nullptr;
+
+  std::uint64_t seenEntries_ = 0;
+  quint64 entrySeq_ = 1;  // first sequence number written in the current state
+  QByteArray awaited_;    // the request the current state waits for
+  // The once-coil of the current state: the entry it was written in, and
+  // its transmission while its echo is awaited.
+  std::uint64_t onceEntry_ = ~std::uint64_t{0};
+  quint64 onceSeq_ = 0;
+  Coil onceCoil_{0};
+  qint64 onceDeadlineNs_ = 0;
+  std::vector<SideCommand> commands_;
 };
 
 }  // namespace k9t

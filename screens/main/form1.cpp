@@ -31,9 +31,18 @@ Form1::Form1(Module1& link, ScreenHost& host) : Screen(kNumber, link, host) {
   buildControls();
   Timer1.setInterval(kIntervalMs);
   connect(&MSComm1, &CommControl::Fault, this, &Form1::lineFault);
-  // A line that came back by itself: connect again, so the notice shows
-  // only what has been seen to work.
-  connect(&MSComm1, &CommControl::Restored, this, [this] { CommState = 0; });
+}
+
+bool Form1::Idle() const {
+  return CommState == 7 || CommState == 32 || CommState == 100;
+}
+
+void Form1::OnRestored() {
+  // The line came back by itself. A command that was pending carries on;
+  // the connection sequence runs again once the screen is idle, so that the
+  // notice shows only what has been seen to work.
+  SetBackColour(Command4, colour::Red);
+  reconnect_ = true;
 }
 
 void Form1::load() {
@@ -110,6 +119,10 @@ std::optional<int> Form1::typedDeviceId(bool tell) {
 }
 
 void Form1::OnTick() {
+  if (reconnect_ && Idle()) {
+    reconnect_ = false;
+    CommState = 0;
+  }
   switch (CommState) {
     case 0:
       ReadRegisters(reg::DeviceId, 1);
@@ -146,14 +159,15 @@ void Form1::OnTick() {
       ReplyTag = 31;
       SetBackColour(Command14, ButtonFace());
       break;
+    // A single run repeated would move the motor twice: once per press.
     case 40:
-      WriteCoil(coil::SingleRun1);
-      ReplyTag = 40;
+      if (WriteCoilOnce(coil::SingleRun1)) ReplyTag = 40;
       break;
     case 41:
-      WriteCoil(coil::SingleRun2);
-      ReplyTag = 41;
-      SetBackColour(Command12, ButtonFace());
+      if (WriteCoilOnce(coil::SingleRun2)) {
+        ReplyTag = 41;
+        SetBackColour(Command12, ButtonFace());
+      }
       break;
     case 50:
       WriteCoil(coil::ProjectStop);
@@ -256,10 +270,36 @@ void Form1::setNewId() {
 
 void Form1::askAndSend(QPushButton* button, const QString& prompt, const Coil& coil,
                        std::uint8_t state) {
+  if (!MSComm1.PortOpen()) {
+    // Clearing the controller later, when a line comes back, would surprise.
+    host.Tell(kRangeTitle, QStringLiteral("串口未打开，请先点击“设定”连接控制器"));
+    return;
+  }
   if (!host.Ask(QStringLiteral("提示"), prompt)) return;
-  WriteCoil(coil);
-  SetBackColour(button, colour::Red);
+  // The state first: the coil is what this state waits for.
   CommState = state;
+  WriteCoilOnce(coil);
+  SetBackColour(button, colour::Red);
+}
+
+void Form1::OnUnconfirmed(const Coil& coil) {
+  QPushButton* button = nullptr;
+  QString caption;
+  if (coil.number == coil::SingleRun1.number || coil.number == coil::SingleRun2.number) {
+    button = Command12;
+    caption = Command12->text();
+  } else if (coil.number == coil::ClearParameters.number) {
+    button = Command8;
+    caption = Command8->text();
+  } else if (coil.number == coil::InitialiseParameters.number) {
+    button = Command9;
+    caption = Command9->text();
+  }
+  if (!button) return;
+  // The rest of the sequence is not sent; the operator presses again.
+  SetBackColour(button, ButtonFace());
+  CommState = 100;
+  TellUnconfirmed(caption);
 }
 
 void Form1::navigate(int target) {

@@ -63,8 +63,11 @@ class Form1 : public Screen {
  protected:
   void OnTick() override;
   void OnReply(const Reply& reply) override;
+  void OnUnconfirmed(const Coil& coil) override;
+  void OnRestored() override;
 
  private:
+  bool Idle() const;
   void buildControls();
   void connectSetUp();  // "设定"
   void setNewId();      // "设定新ID"
@@ -76,6 +79,8 @@ class Form1 : public Screen {
   void lineFault();
   // The device ID the boxes hold, when it can address the controller.
   std::optional<int> typedDeviceId(bool tell);
+
+  bool reconnect_ = false;  // run the connection sequence once idle
 
   AngleDial* dial(int motor) const { return motor == 1 ? Frame1 : Frame2; }
   QComboBox* combo(int motor) const { return motor == 1 ? Combo1 : Combo2; }

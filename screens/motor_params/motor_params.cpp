@@ -178,6 +178,10 @@ void MotorParams::tellRefusal(const Refusal& refusal) {
 }
 
 void MotorParams::download() {
+  startDownload();
+}
+
+bool MotorParams::startDownload() {
   // Every box is checked before anything changes: a value that does not fit
   // its register is never sent, and a download that cannot complete does
   // not start.
@@ -187,13 +191,21 @@ void MotorParams::download() {
     auto words = wordsOf(b, &refusal);
     if (!words) {
       tellRefusal(refusal);
-      return;
+      return false;
     }
     if (b.state == kDownload) first = std::move(*words);
   }
   link.TxWords = std::move(first);
   CommState = kDownload;
   SetBackColour(Command2, colour::Red);
+  return true;
+}
+
+void MotorParams::OnRestored() {
+  // The controller may have restarted while the line was away and lost the
+  // blocks written before: the download starts over from the boxes as they
+  // stand, so that "done" means every block of one run was acknowledged.
+  if (Find(design_.download, CommState) && !startDownload()) CommState = kDownloadStopped;
 }
 
 void MotorParams::save() {

@@ -63,6 +63,7 @@ class MotorParams : public Screen {
  protected:
   void OnTick() override;
   void OnReply(const Reply& reply) override;
+  void OnRestored() override;
 
  private:
   struct Refusal {
@@ -73,8 +74,11 @@ class MotorParams : public Screen {
   void buildControls();
   void placeControls();
   void download();  // "参数下载"
-  void save();      // "参数保存00001"
-  void goBack();    // "返回"
+  // The boxes checked and the first block's words taken; false after a
+  // refusal, which the operator has been told.
+  bool startDownload();
+  void save();    // "参数保存00001"
+  void goBack();  // "返回"
   void send(const ParamBlock& block);
   void show(const ParamBlock& block, const Reply& reply);
   // The register values of a block from its boxes as they stand, in

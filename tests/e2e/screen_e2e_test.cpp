@@ -48,9 +48,10 @@ TEST(FormOverPty, ReadsBackThroughEveryLineFaultByRepeatingTheRequest) {
   const Case cases[] = {
       {"", false, nullptr},
       {"crc,nth=1", true, &LinkFigures::rejectedCrc},
-      {"exception,nth=2", true, nullptr},  // 5 bytes never reach the threshold of 9
+      {"exception,nth=2", true, nullptr},  // answered, but with a refusal: asked again
       {"other-slave,nth=1", true, nullptr},
-      {"garbage,nth=2,count=2", true, &LinkFigures::rejectedCrc},
+      // The finder steps over the noise to the reply behind it.
+      {"garbage,nth=2,count=2", false, &LinkFigures::bytesDiscarded},
       {"split,nth=1,ms=40", false, nullptr},
       {"drop,nth=1", true, nullptr},
       {"delay,nth=1,ms=60", false, nullptr},

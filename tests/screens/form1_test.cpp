@@ -52,11 +52,11 @@ class MainScreen : public ::testing::Test, public ScreenRig {
   // "设定" with the design values, then the whole connection sequence.
   void Connect(std::uint16_t target1 = 0, std::uint16_t target1High = 0) {
     Click("Command4");
-    form().Tick();
+    Tick(form());
     line().deliver(kIdIs1);
-    form().Tick();
+    Tick(form());
     line().deliver(PairReply(target1, target1High));
-    form().Tick();
+    Tick(form());
     line().deliver(PairReply(0, 0));
     ASSERT_EQ(form().CommState, 100);
     line().clearWritten();
@@ -64,7 +64,7 @@ class MainScreen : public ::testing::Test, public ScreenRig {
   // One tick; the frame it wrote (empty when none).
   QByteArray TickFrame() {
     const int before = static_cast<int>(line().written().size());
-    form().Tick();
+    Tick(form());
     return line().written().size() > before ? line().lastWritten() : QByteArray();
   }
   void Answer() { line().deliver(EchoOf(line().lastWritten())); }
@@ -82,7 +82,7 @@ TEST_F(MainScreen, AtStartNothingIsSentAndThePortStaysClosed) {
   EXPECT_FALSE(form().Label4->isVisible());
   EXPECT_EQ(form().Combo1->currentText(), "00");
   EXPECT_TRUE(form().Frame1->option(0)->isChecked());
-  form().Tick();
+  Tick(form());
   EXPECT_TRUE(line().written().isEmpty());
   EXPECT_EQ(link.ActiveScreen, 0);
 }
@@ -153,7 +153,7 @@ TEST_F(MainScreen, TheProbeAdoptsTheReportedDeviceId) {
     SCOPED_TRACE(reported);
     form().Text2->setText("1");
     Click("Command4");
-    form().Tick();
+    Tick(form());
     const QByteArray reply =
         Frame(("010302" + QString("%1").arg(reported, 4, 16, QChar('0'))).toLatin1().constData());
     line().deliver(reply);
@@ -165,7 +165,7 @@ TEST_F(MainScreen, TheProbeAdoptsTheReportedDeviceId) {
 
 TEST_F(MainScreen, BatchesThatMatchNoRuleAreIgnored) {
   Click("Command4");
-  form().Tick();
+  Tick(form());
   for (const QByteArray& junk :
        {Frame("FF03020001"), Frame("0203020001"), Frame("018302"), Frame("0106001000 01")}) {
     line().deliver(junk);
@@ -370,7 +370,7 @@ TEST_F(MainScreen, APortThatCannotBeOpenedIsReportedAndNothingIsConnected) {
   EXPECT_TRUE(dialogs.told[0].contains("/dev/test-line"));
   EXPECT_EQ(BackColour(form().Command4), ButtonFace());
   EXPECT_FALSE(form().Timer1.isActive());
-  form().Tick();
+  Tick(form());
   EXPECT_TRUE(line().written().isEmpty());
 
   // A bad baud text is the serial layer's to explain, too.
@@ -402,8 +402,8 @@ TEST_F(MainScreen, AReturnFromAnotherScreenRunsTheSequenceAgain) {
   Settle();
   auto* other = static_cast<ProbeForm*>(host.current());
   EXPECT_EQ(other->number(), 2);
-  other->Tick();
-  other->Tick();
+  Tick(*other);
+  Tick(*other);
   // Back: the main screen's load finds ActiveScreen 2.
   host.Show(1);
   Settle();
@@ -422,7 +422,7 @@ TEST_F(MainScreen, AReturnFromAnotherScreenRunsTheSequenceAgain) {
   EXPECT_TRUE(form().Label4->isVisible());
   // "回零" from before still counts.
   line().deliver(PairReply(0, 0));
-  form().Tick();
+  Tick(form());
   line().deliver(PairReply(0, 0));
   Click("Command12");
   EXPECT_EQ(TickFrame(), Frame("01050007FF00"));

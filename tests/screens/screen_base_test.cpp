@@ -50,8 +50,8 @@ TEST_F(ScreenBase, LoadOpensTheLineWithTheStoredSettingsAndStartsAtZero) {
 
 TEST_F(ScreenBase, AnUnansweredRequestRepeatsOnEveryTickAndAReplyMovesOn) {
   ProbeForm& form = Show(2);
-  form.Tick();
-  form.Tick();
+  Tick(form);
+  Tick(form);
   ASSERT_EQ(line().written().size(), 2);
   EXPECT_EQ(line().written()[0], Hex(kProbe));
   EXPECT_EQ(line().written()[1], Hex(kProbe));
@@ -64,13 +64,13 @@ TEST_F(ScreenBase, AnUnansweredRequestRepeatsOnEveryTickAndAReplyMovesOn) {
   EXPECT_EQ(form.CommState, 1);
   EXPECT_EQ(form.Text1->text(), "1");
 
-  form.Tick();
+  Tick(form);
   EXPECT_EQ(line().lastWritten(), Hex(kTargetRead));
   EXPECT_EQ(form.MSComm1.RThreshold(), 9);
   line().deliver(Hex(kTargetReply));
   EXPECT_EQ(form.Text1->text(), "30");
   EXPECT_EQ(form.CommState, 2);
-  form.Tick();  // idle: nothing more
+  Tick(form);  // idle: nothing more
   EXPECT_EQ(line().written().size(), 3);
 }
 
@@ -83,23 +83,25 @@ TEST_F(ScreenBase, UnsoundRepliesAreIgnoredEchoedAndTheRequestRepeats) {
       {"bad CRC", "01030200017985"},
       {"exception reply", "018302C0F1"},
       {"another slave", "02030200013D84"},
-      {"short batch", "0103020001"},  // threshold 7 is not reached: no event
+      {"short batch", "0103020001"},  // waits for the rest, then gives way
       {"a reply to another function", "01050009FF005C38"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ProbeForm& form = Show(2);
-    form.Tick();
+    Tick(form);
     line().deliver(Hex(c.bytes));
     EXPECT_EQ(form.CommState, 0);
     EXPECT_EQ(form.Text1->text(), "");
-    form.Tick();  // the same request again; leftovers are dropped and echoed
+    Tick(form);  // the same request again
     EXPECT_EQ(line().lastWritten(), Hex(kProbe));
-    QString echoed;
-    for (char b : Hex(c.bytes)) echoed += EchoDisplay::ByteText(static_cast<std::uint8_t>(b));
-    EXPECT_EQ(form.Text10->text(), echoed);
     line().deliver(Hex(kProbeReply));
     EXPECT_EQ(form.CommState, 1);  // and the sound reply is taken
+    // Every byte is shown, the unsound ones first.
+    QString echoed;
+    for (char b : Hex(c.bytes) + Hex(kProbeReply))
+      echoed += EchoDisplay::ByteText(static_cast<std::uint8_t>(b));
+    EXPECT_EQ(form.Text10->text(), echoed);
   }
   const LinkFigures& f = static_cast<ProbeForm*>(host.current())->MSComm1.Figures();
   EXPECT_EQ(f.accepted, 1u);
@@ -107,27 +109,25 @@ TEST_F(ScreenBase, UnsoundRepliesAreIgnoredEchoedAndTheRequestRepeats) {
 
 TEST_F(ScreenBase, AStrayByteOnASlowLineDoesNotShiftTheNextReply) {
   ProbeForm& form = Show(2);
-  form.Tick();
+  Tick(form);
   line().deliverBytewise(Hex("FF"));  // noise before the reply
   line().deliverBytewise(Hex(kProbeReply).left(6));
-  // The batch of 7 bytes starts with the stray byte: it matches nothing.
-  EXPECT_EQ(form.CommState, 0);
+  EXPECT_EQ(form.CommState, 0);  // not whole yet
   line().deliverBytewise(Hex(kProbeReply).right(1));
-  form.Tick();  // the leftover byte is dropped before the request is written
-  line().deliverBytewise(Hex(kProbeReply));
   EXPECT_EQ(form.CommState, 1);
   EXPECT_EQ(form.Text1->text(), "1");
   EXPECT_EQ(form.MSComm1.Figures().bytesDiscarded, 1u);
+  EXPECT_EQ(form.Text10->text(), "FF 1 3 2 0 1 79 84 ");
 }
 
 TEST_F(ScreenBase, TheEchoIsCapitalHexWithOneBlankAndAClickEmptiesIt) {
   ProbeForm& form = Show(2);
-  form.Tick();
+  Tick(form);
   line().deliver(Hex(kProbeReply));
   EXPECT_EQ(form.Text10->text(), "1 3 2 0 1 79 84 ");
   QTest::mouseClick(form.Text10->viewport(), Qt::LeftButton);
   EXPECT_EQ(form.Text10->text(), "");
-  form.Tick();
+  Tick(form);
   line().deliver(Hex(kTargetReply));
   EXPECT_EQ(form.Text10->text(), "1 3 4 B B8 0 0 78 32 ");
 }
@@ -151,7 +151,7 @@ TEST_F(ScreenBase, TheEchoWrapsBetweenBytesAndKeepsEveryByte) {
 
 TEST_F(ScreenBase, TheHostShowsOneFormAtATimeAndHandsTheLineOver) {
   QPointer<ProbeForm> first = &Show(2);
-  first->Tick();
+  Tick(*first);
   QPointer<MemoryLine> firstLine = &line();
   ProbeForm& second = Show(3);
   // The form left has closed its port and no longer sends, even before the
@@ -163,7 +163,7 @@ TEST_F(ScreenBase, TheHostShowsOneFormAtATimeAndHandsTheLineOver) {
   EXPECT_TRUE(first.isNull());
   EXPECT_TRUE(second.MSComm1.PortOpen());
   EXPECT_EQ(second.CommState, 0);
-  second.Tick();
+  Tick(second);
   EXPECT_EQ(line().lastWritten(), Hex(kProbe));
 
   // Coming back: a fresh form, from the start, with an outstanding request
@@ -184,18 +184,18 @@ TEST_F(ScreenBase, APortThatCannotBeOpenedIsReportedAndNothingIsSent) {
   ASSERT_EQ(dialogs.told.size(), 1);
   EXPECT_TRUE(dialogs.told[0].contains("/dev/test-line")) << dialogs.told[0].toStdString();
   EXPECT_TRUE(dialogs.told[0].contains("设备不存在"));
-  form.Tick();
+  Tick(form);
   EXPECT_TRUE(line().written().isEmpty());
 }
 
 TEST_F(ScreenBase, ALineThatGoesAwayIsReportedWithoutStoppingTheProgram) {
   ProbeForm& form = Show(2);
-  form.Tick();
+  Tick(form);
   line().pull("设备已不可用，USB 转换器可能已被拔出");
   ASSERT_EQ(dialogs.told.size(), 1);
   EXPECT_TRUE(dialogs.told[0].startsWith("通信错误|"));
   EXPECT_TRUE(dialogs.told[0].contains("USB"));
-  form.Tick();  // the tick goes on, sending nowhere
+  Tick(form);  // the tick goes on, sending nowhere
   EXPECT_EQ(line().written().size(), 1);
 }
 

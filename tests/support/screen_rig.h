@@ -34,6 +34,7 @@ struct ScreenRig {
       : host(link, dialogs, [this] {
           auto line = std::make_unique<MemoryLine>();
           if (!refuseNext.isEmpty()) line->refuseOpen(std::exchange(refuseNext, QString()));
+          line->setClock(&clock);
           lines.append(line.get());
           return line;
         }) {
@@ -46,6 +47,15 @@ struct ScreenRig {
   // Lets forms that were left be destroyed, as the event loop would.
   static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+  // Time passes on every line of the rig.
+  void Advance(int ms) { clock.advanceMs(ms); }
+  // One tick of the form, its interval after the last.
+  void Tick(Screen& form) {
+    Advance(form.Timer1.interval());
+    form.Tick();
+  }
+
+  ManualClock clock;
   Module1 link;
   ScriptedDialogs dialogs;
   QString refuseNext;  // the next form's line refuses to open, for this reason

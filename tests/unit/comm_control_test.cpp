@@ -106,25 +106,42 @@ TEST_F(Control, OneEventOnceTheThresholdIsReachedAndInputReturnsAll) {
   EXPECT_TRUE(control->Input().isEmpty());  // gone from the control
 }
 
-TEST_F(Control, AStrayByteIsDiscardedBeforeTheNextRequest) {
+TEST_F(Control, MatchingFindsTheReplyBehindAStrayByteAndRaisesOneEventForIt) {
   // A line that delivers one byte at a time, as a real 9600-baud adapter
-  // does: one stray byte must not shift the next reply.
+  // does: one stray byte must not shift the reply.
   Open();
+  control->setMatching(true);
   control->setRThreshold(7);
   QSignalSpy discarded(control.get(), &CommControl::Discarded);
-  line->deliver(Hex("00"));  // noise, below the threshold
+  QList<QByteArray> frames;
+  QObject::connect(control.get(), &CommControl::OnComm, [&] { frames.append(control->Input()); });
   control->setOutput(Hex("01030010000185CF"));
+  line->deliver(Hex("00"));  // noise
+  line->deliverBytewise(Hex(kProbeReply));
+  ASSERT_EQ(frames.size(), 1);
+  EXPECT_EQ(frames[0], Hex(kProbeReply));
+  EXPECT_EQ(control->Answered().request, Hex("01030010000185CF"));
   ASSERT_EQ(discarded.count(), 1);
   EXPECT_EQ(discarded.at(0).at(0).toByteArray(), Hex("00"));
-
-  QList<QByteArray> batches;
-  QObject::connect(control.get(), &CommControl::OnComm, [&] { batches.append(control->Input()); });
-  line->deliverBytewise(Hex(kProbeReply));
-  ASSERT_EQ(batches.size(), 1);
-  Module1 link;
-  link.SlaveId = 1;
-  EXPECT_TRUE(Reply(batches[0], link).Is(0x03, 5));
   EXPECT_EQ(control->Figures().bytesDiscarded, 1u);
+  // Nothing written is left unanswered: the line is free at once.
+  EXPECT_FALSE(control->LineBusy());
+}
+
+TEST_F(Control, ARequestJustWrittenKeepsTheLineBusyForItsWireTime) {
+  control->setSettings("1200,N,8,1");
+  Open();
+  control->setMatching(true);
+  ManualClock clock;
+  line->setClock(&clock);
+  control->setOutput(Hex("01050009FF005C38"));
+  // 8 bytes out and 8 back at 1200 baud take 133 ms on the wire.
+  clock.advanceMs(100);
+  EXPECT_TRUE(control->LineBusy());
+  clock.advanceMs(50);
+  EXPECT_FALSE(control->LineBusy());
+  EXPECT_EQ(control->ResponseTimeoutNs(Hex("01050009FF005C38")),
+            CommControl::kResponseAllowanceNs + 16 * 10 * 1'000'000'000LL / 1200);
 }
 
 TEST_F(Control, ALineThatGoesAwayIsReportedAndComesBackByItself) {

@@ -118,7 +118,7 @@ class MotorScreen : public ::testing::Test, public ScreenRig {
   // One tick; the frame it wrote (empty when none).
   QByteArray TickFrame() {
     const auto before = line().written().size();
-    form().Tick();
+    Tick(form());
     return line().written().size() > before ? line().lastWritten() : QByteArray();
   }
   void Answer() { line().deliver(EchoOf(line().lastWritten())); }
@@ -129,7 +129,7 @@ class MotorScreen : public ::testing::Test, public ScreenRig {
     const bool motor1 = form().number() == 2;
     const int n = motor1 ? 5 : 3;
     for (int i = 0; i < n; ++i) {
-      form().Tick();
+      Tick(form());
       QByteArray data(2 * (motor1 ? quantities2[i] : quantities6[i]), '\0');
       line().deliver(WithCrc(QByteArray("\x01\x03", 2) + static_cast<char>(data.size()) + data));
     }
@@ -400,7 +400,7 @@ TEST_F(MotorScreen, RepliesThatMatchNoRowChangeNothingButTheEcho) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MotorParams& f = Open(2);
-    f.Tick();
+    Tick(f);
     line().deliver(c.bytes);
     EXPECT_EQ(f.CommState, 0);
     EXPECT_EQ(Box("Text1")->text(), "0");
@@ -427,7 +427,7 @@ TEST_F(MotorScreen, AReplyWhileIdleIsOnlyEchoed) {
 
 TEST_F(MotorScreen, TheEchoShowsEveryByteAndAClickEmptiesIt) {
   MotorParams& f = Open(2);
-  f.Tick();
+  Tick(f);
   const QByteArray reply = ReadReply({180, 8, 200, 1000, 500, 0});
   line().deliver(reply.left(5));  // below the threshold: nothing yet
   EXPECT_EQ(f.Text10->text(), "");
@@ -437,7 +437,7 @@ TEST_F(MotorScreen, TheEchoShowsEveryByteAndAClickEmptiesIt) {
   QTest::mouseClick(f.Text10->viewport(), Qt::LeftButton);
   EXPECT_EQ(f.Text10->text(), "");
   EXPECT_EQ(f.CommState, 1);  // the click does nothing else
-  f.Tick();
+  Tick(f);
   line().deliver(ReadReply({0, 1}));
   EXPECT_EQ(f.Text10->text(), EchoText(ReadReply({0, 1})));
 }
@@ -621,7 +621,11 @@ TEST_F(MotorScreen, LaterBlocksTakeTheBoxesAsTheyStandWhenTheyAreSent) {
   EXPECT_EQ(TickFrame(), WriteRequest(14, {2, 9}));
 
   // A box made unfit during the download stops it at that block: the
-  // button stays red, nothing more is sent, and the operator is told.
+  // button stays red, nothing more is sent, and the operator is told. The
+  // controller answers both copies; the first echo is that of the copy
+  // with the old words, and only the second completes the block.
+  Answer();
+  EXPECT_EQ(f.CommState, 101);
   Answer();
   Type("Text6", "40000");
   EXPECT_TRUE(TickFrame().isEmpty());
@@ -686,7 +690,7 @@ TEST_F(MotorScreen, SavePressedDuringADownloadDropsTheRestOfIt) {
 
 TEST_F(MotorScreen, ADownloadBeforeTheReadBackEndsSendsWhatTheBoxesHold) {
   MotorParams& f = Open(2);
-  f.Tick();
+  Tick(f);
   line().deliver(ReadReply({180, 8, 200, 1000, 500, 0}));
   const QByteArray pending = TickFrame();  // the read of 40015-40016
   Click("Command2");
@@ -702,7 +706,7 @@ TEST_F(MotorScreen, BackClosesTheLineAndTheMainScreenReconnects) {
   for (int n : {2, 6}) {
     SCOPED_TRACE(n);
     MotorParams& f = Open(n);
-    f.Tick();  // a request outstanding
+    Tick(f);  // a request outstanding
     Type("Text2", "77");
     MemoryLine& own = line();
     QPointer<MotorParams> left = &f;
@@ -716,7 +720,7 @@ TEST_F(MotorScreen, BackClosesTheLineAndTheMainScreenReconnects) {
     ASSERT_EQ(main->number(), 1);
     EXPECT_TRUE(main->MSComm1.PortOpen());
     EXPECT_EQ(main->CommState, 0);
-    main->Tick();
+    Tick(*main);
     EXPECT_EQ(line().lastWritten(), Hex("01030010000185CF"));  // the probe again
 
     // Shown again, the screen starts afresh.

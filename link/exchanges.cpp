@@ -1,0 +1,129 @@
+#include "exchanges.h"
+
+#include <algorithm>
+#include <span>
+
+#include "crc16.h"
+#include "modbus.h"
+
+namespace k9t {
+namespace {
+
+std::uint8_t At(QByteArrayView b, qsizetype k) {
+  return static_cast<std::uint8_t>(b[k]);
+}
+
+bool CrcHolds(QByteArrayView frame) {
+  return HasValidCrc(std::span(reinterpret_cast<const std::uint8_t*>(frame.data()),
+                               static_cast<std::size_t>(frame.size())));
+}
+
+// The first `n` bytes of `bytes` equal those of `request`.
+bool SameStart(QByteArrayView bytes, QByteArrayView request, qsizetype n) {
+  n = std::min({n, bytes.size(), request.size()});
+  return bytes.first(n) == request.first(n);
+}
+
+}  // namespace
+
+Fit FitOf(QByteArrayView bytes, QByteArrayView request, int* length) {
+  const qsizetype n = bytes.size();
+  if (n == 0 || request.size() < 8) return Fit::No;
+  if (At(bytes, 0) != At(request, 0)) return Fit::No;
+  if (n < 2) return Fit::Prefix;
+  const std::uint8_t function = At(request, 1);
+  int len = 0;
+  if (At(bytes, 1) == (function | modbus::kExceptionBit)) {
+    len = modbus::kExceptionLength;
+  } else if (At(bytes, 1) != function) {
+    return Fit::No;
+  } else if (function == modbus::kReadHoldingRegisters) {
+    len = modbus::ReplyLength(request);
+    if (n >= 3 && At(bytes, 2) != len - 5) return Fit::No;
+  } else if (function == modbus::kWriteSingleCoil || function == modbus::kWriteSingleRegister) {
+    // The echo of a single write is the request itself.
+    len = modbus::kWriteReplyLength;
+    if (!SameStart(bytes, request, len)) return Fit::No;
+  } else if (function == modbus::kWriteMultipleRegisters) {
+    // Slave, function, start and quantity come back, then a CRC of their own.
+    len = modbus::kWriteReplyLength;
+    if (!SameStart(bytes, request, 6)) return Fit::No;
+  } else {
+    return Fit::No;
+  }
+  if (n < len) return Fit::Prefix;
+  *length = len;
+  return CrcHolds(bytes.first(len)) ? Fit::Whole : Fit::Corrupt;
+}
+
+quint64 Exchanges::Written(const QByteArray& request, qint64 nowNs) {
+  Forget(nowNs);
+  const quint64 seq = nextSeq_++;
+  kept_.push_back({seq, nowNs, request});
+  return seq;
+}
+
+void Exchanges::Feed(QByteArrayView bytes, qint64 nowNs) {
+  if (bytes.isEmpty()) return;
+  if (held_.isEmpty()) heldSinceNs_ = nowNs;
+  held_.append(bytes.data(), bytes.size());
+}
+
+void Exchanges::Forget(qint64 nowNs) {
+  while (!kept_.empty() && nowNs - kept_.front().writtenNs > kAnswerLimitNs) kept_.pop_front();
+}
+
+std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeoutNs,
+                                             QByteArray* dropped) {
+  Forget(nowNs);
+  while (!held_.isEmpty()) {
+    bool prefix = false;
+    bool corrupt = false;
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+      int length = 0;
+      switch (FitOf(held_, it->request, &length)) {
+        case Fit::Whole: {
+          AnsweredFrame found{held_.left(length), *it};
+          held_.remove(0, length);
+          heldSinceNs_ = nowNs;
+          // Older ones were never answered: the controller answers in order.
+          kept_.erase(kept_.begin(), std::next(it));
+          return found;
+        }
+        case Fit::Prefix:
+          prefix = true;
+          break;
+        case Fit::Corrupt:
+          corrupt = true;
+          break;
+        case Fit::No:
+          break;
+      }
+    }
+    if (prefix && nowNs - heldSinceNs_ < partialTimeoutNs) return std::nullopt;
+    if (corrupt)
+      ++badCrc_;
+    else if (prefix)
+      ++incomplete_;
+    dropped->append(held_.front());
+    held_.remove(0, 1);
+  }
+  return std::nullopt;
+}
+
+void Exchanges::Clear() {
+  kept_.clear();
+  held_.clear();
+}
+
+bool Exchanges::IsKept(quint64 seq) const {
+  return std::any_of(kept_.begin(), kept_.end(),
+                     [seq](const Transmission& t) { return t.seq == seq; });
+}
+
+const Transmission* Exchanges::LastUnanswered() const {
+  if (kept_.empty() || kept_.back().seq + 1 != nextSeq_) return nullptr;
+  return &kept_.back();
+}
+
+}  // namespace k9t
