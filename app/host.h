@@ -25,6 +25,14 @@ class Host : public ScreenHost {
   ~Host() override;
 
   void RegisterForm(int number, FormFactory factory);
+  // A form class with its screen number kNumber and a (Module1&,
+  // ScreenHost&) constructor.
+  template <class Form>
+  void RegisterForm() {
+    RegisterForm(Form::kNumber, [](Module1& link, ScreenHost& host) -> std::unique_ptr<Screen> {
+      return std::make_unique<Form>(link, host);
+    });
+  }
 
   void Show(int number) override;
   bool CanShow(int number) const override { return factories_.count(number) != 0; }

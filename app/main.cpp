@@ -12,6 +12,6 @@ int main(int argc, char* argv[]) {
   k9t::QtDialogs dialogs;
   k9t::Host host(link, dialogs, [] { return std::make_unique<k9t::SerialPortLine>(); });
   k9t::RegisterForms(host);
-  host.Show(1);
+  host.Show(k9t::screens::kMain);
   return app.exec();
 }

@@ -199,6 +199,11 @@ void Screen::checkDeadlines() {
   }
 }
 
+void Screen::GoTo(int target) {
+  host.Show(target);
+  link.ActiveScreen = static_cast<std::uint8_t>(target);
+}
+
 void Screen::SetEcho(EchoDisplay* display) {
   echo_ = display;
   connect(&MSComm1, &CommControl::Discarded, display,

@@ -12,6 +12,7 @@
 #include "comm_control.h"
 #include "registers.h"
 #include "reply.h"
+#include "screen_numbers.h"
 #include "state_byte.h"
 
 namespace k9t {
@@ -96,6 +97,13 @@ class Screen : public QWidget {
 
   // "“<caption>”未确认：..." for a command without its echo.
   void TellUnconfirmed(const QString& caption);
+
+  // Leaves this screen for screen `target` (screens::kMain ...): this port
+  // closes, this form is unloaded, the target is shown and loads, and then
+  // ActiveScreen names the target. The main screen's load, which finds the
+  // number of the screen left in ActiveScreen, relies on that order. No
+  // request goes out during the hand-off.
+  void GoTo(int target);
 
   // Forms with a receive display echo every received batch into it, and
   // the bytes discarded before a request as well.

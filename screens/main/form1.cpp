@@ -303,8 +303,7 @@ void Form1::OnUnconfirmed(const Coil& coil) {
 }
 
 void Form1::navigate(int target) {
-  host.Show(target);
-  link.ActiveScreen = static_cast<std::uint8_t>(target);
+  GoTo(target);
 }
 
 void Form1::lineFault() {
@@ -411,8 +410,10 @@ void Form1::buildControls() {
   Command6 = MakeButton(this, "Command6", QStringLiteral("退出"));
   Command6->setGeometry(810, 566, 120, 40);
 
-  const std::pair<QPushButton*, int> targets[] = {{Command1, 2}, {Command2, 3},  {Command3, 4},
-                                                  {Command5, 5}, {Command10, 6}, {Command11, 7}};
+  const std::pair<QPushButton*, int> targets[] = {
+      {Command1, screens::kMotor1Params},  {Command2, screens::kMotor1Jog},
+      {Command3, screens::kProject},       {Command5, screens::kAutoRun},
+      {Command10, screens::kMotor2Params}, {Command11, screens::kMotor2Jog}};
   for (auto [button, target] : targets) {
     // Screens that the program does not have yet are shown, but disabled.
     button->setEnabled(host.CanShow(target));

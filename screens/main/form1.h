@@ -16,7 +16,7 @@ namespace k9t {
 class Form1 : public Screen {
   Q_OBJECT
  public:
-  static constexpr int kNumber = 1;
+  static constexpr int kNumber = screens::kMain;
   static constexpr int kIntervalMs = 100;
   static constexpr int kSaveIntervalMs = 300;  // while a new device ID is saved
   static constexpr int kPositionStep = 3000;   // register value per 30 degrees

@@ -13,8 +13,6 @@
 namespace k9t {
 namespace {
 
-constexpr int kMainScreen = 1;
-
 bool IsPair(const HoldingRegister& reg) {
   return reg.kind == RegKind::PairLow;
 }
@@ -216,9 +214,7 @@ void MotorParams::save() {
 void MotorParams::goBack() {
   // Closes this screen's port, unloads it and shows the main screen, whose
   // load still finds this screen's number in ActiveScreen and reconnects.
-  host.Show(kMainScreen);
-  CommState = 0;
-  link.ActiveScreen = kMainScreen;
+  GoTo(screens::kMain);
 }
 
 QLineEdit** MotorParams::member(const char* name) {

@@ -95,13 +95,13 @@ class MotorParams : public Screen {
 
 class Form2 : public MotorParams {
  public:
-  static constexpr int kNumber = 2;
+  static constexpr int kNumber = screens::kMotor1Params;
   Form2(Module1& link, ScreenHost& host) : MotorParams(Form2Design(), link, host) {}
 };
 
 class Form6 : public MotorParams {
  public:
-  static constexpr int kNumber = 6;
+  static constexpr int kNumber = screens::kMotor2Params;
   Form6(Module1& link, ScreenHost& host) : MotorParams(Form6Design(), link, host) {}
 };
 

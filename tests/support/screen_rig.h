@@ -2,13 +2,19 @@
 // and forms whose serial lines are in memory.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 
 #include "dialogs.h"
+#include "frames.h"
 #include "host.h"
 #include "memory_line.h"
 #include "module1.h"
@@ -55,6 +61,15 @@ struct ScreenRig {
     form.Tick();
   }
 
+  // One tick; the frame it wrote (empty when none).
+  QByteArray TickFrame(Screen& form) {
+    const auto before = line().written().size();
+    Tick(form);
+    return line().written().size() > before ? line().lastWritten() : QByteArray();
+  }
+  // The controller acknowledges the last write.
+  void Answer() { line().deliver(EchoOf(line().lastWritten())); }
+
   ManualClock clock;
   Module1 link;
   ScriptedDialogs dialogs;
@@ -63,17 +78,18 @@ struct ScreenRig {
   Host host;
 };
 
-inline QByteArray Hex(const char* text) {
-  return QByteArray::fromHex(QByteArray(text));
+// Input by objectName, as an operator gives it.
+inline void ClickOn(QWidget& form, const char* name) {
+  auto* b = form.findChild<QAbstractButton*>(QLatin1String(name));
+  ASSERT_NE(b, nullptr) << name;
+  ASSERT_TRUE(b->isEnabled()) << name;
+  QTest::mouseClick(b, Qt::LeftButton);
 }
-
-// A frame from its bytes without the CRC, with its CRC appended.
-inline QByteArray Frame(const char* textWithoutCrc) {
-  QByteArray f = Hex(textWithoutCrc);
-  Module1 m;
-  m.CalcCrc16(f);
-  f.append(static_cast<char>(m.CrcLo)).append(static_cast<char>(m.CrcHi));
-  return f;
+// Replaces the text of a box, as typing over it does.
+inline void TypeInto(QWidget& form, const char* name, const QString& text) {
+  auto* t = form.findChild<QLineEdit*>(QLatin1String(name));
+  ASSERT_NE(t, nullptr) << name;
+  t->setText(text);
 }
 
 }  // namespace k9t::testing
