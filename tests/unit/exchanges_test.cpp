@@ -1,0 +1,302 @@
+// Which request a reply answers: the frame finder over received bytes, and
+// the matching of whole replies to the transmissions they answer, first case
+// by case, then over many randomised runs against a controller model that
+// answers late, drops requests and ignores what arrives while it is busy.
+#include "exchanges.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "frames.h"
+
+namespace k9t {
+namespace {
+
+using testing::CoilRequest;
+using testing::EchoOf;
+using testing::ExceptionReply;
+using testing::PairReply;
+using testing::ReadReply;
+using testing::ReadRequest;
+using testing::WriteRegistersRequest;
+
+constexpr qint64 kMs = 1'000'000;
+constexpr qint64 kTimeout = 1000 * kMs;
+
+struct Finder {
+  Exchanges x;
+  QByteArray dropped;
+  qint64 now = 0;
+  quint64 Write(const QByteArray& request) { return x.Written(request, now); }
+  std::optional<AnsweredFrame> Feed(const QByteArray& bytes) {
+    x.Feed(bytes, now);
+    return x.Next(now, kTimeout, &dropped);
+  }
+};
+
+TEST(FitOf, EachRequestAcceptsOnlyItsOwnReplyShape) {
+  const QByteArray read = ReadRequest(40010, 2);
+  const QByteArray coil = CoilRequest(8);
+  const QByteArray write = WriteRegistersRequest(40010, {9000, 0});
+  struct Case {
+    const char* what;
+    QByteArray request;
+    QByteArray bytes;
+    Fit fit;
+  };
+  QByteArray badCrc = PairReply(9000, 0);
+  badCrc[badCrc.size() - 1] = static_cast<char>(badCrc.back() ^ 0x01);
+  const Case cases[] = {
+      {"the read's reply", read, PairReply(9000, 0), Fit::Whole},
+      {"its start", read, PairReply(9000, 0).left(4), Fit::Prefix},
+      {"one register where two were asked", read, ReadReply({7}), Fit::No},
+      {"another slave", read, PairReply(9000, 0, 2), Fit::No},
+      {"a refusal", read, ExceptionReply(3, 2), Fit::Whole},
+      {"a bad CRC", read, badCrc, Fit::Corrupt},
+      {"the coil's echo", coil, coil, Fit::Whole},
+      {"another coil's echo", coil, CoilRequest(20), Fit::No},
+      {"the start of the coil's echo", coil, coil.left(5), Fit::Prefix},
+      {"the write's echo", write, EchoOf(write), Fit::Whole},
+      {"another address", write, EchoOf(WriteRegistersRequest(40088, {9000, 0})), Fit::No},
+      {"a read reply to a write", write, PairReply(0, 0), Fit::No},
+      {"nothing", read, QByteArray(), Fit::No},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int length = 0;
+    EXPECT_EQ(FitOf(c.bytes, c.request, &length), c.fit);
+  }
+}
+
+TEST(Exchanges, AReplyGoesToTheOldestKeptTransmissionItFits) {
+  // The controller answers in 150 ms; the tick repeats every 100 ms.
+  Finder f;
+  const QByteArray r = ReadRequest(40010, 2);
+  const QByteArray s = ReadRequest(40088, 2);  // the same reply shape
+  const quint64 r1 = f.Write(r);
+  f.now = 100 * kMs;
+  const quint64 r2 = f.Write(r);
+  f.now = 150 * kMs;
+  auto a = f.Feed(PairReply(9000, 0));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->answers.seq, r1);  // the first copy's answer completes R
+  f.now = 200 * kMs;
+  const quint64 s1 = f.Write(s);
+  f.now = 250 * kMs;
+  auto b = f.Feed(PairReply(9000, 0));
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->answers.seq, r2);  // R's second copy: not S's answer
+  f.now = 350 * kMs;
+  auto c = f.Feed(PairReply(18000, 0));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->answers.seq, s1);
+  EXPECT_EQ(c->answers.request, s);
+  EXPECT_TRUE(f.dropped.isEmpty());
+}
+
+TEST(Exchanges, OlderTransmissionsTheReplyDoesNotFitWereDropped) {
+  Finder f;
+  const QByteArray coil = CoilRequest(10);
+  const QByteArray read = ReadRequest(40017, 1);
+  const quint64 lost = f.Write(coil);  // never reached the controller
+  const quint64 answered = f.Write(read);
+  auto a = f.Feed(ReadReply({1}));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->answers.seq, answered);
+  EXPECT_FALSE(f.x.IsKept(lost));
+  // Its echo, should it come after all, fits nothing any more.
+  EXPECT_FALSE(f.Feed(coil));
+  EXPECT_EQ(f.dropped, coil);
+}
+
+TEST(Exchanges, FramesAreFoundInAnySplitMergedOrBehindNoise) {
+  const QByteArray read = ReadRequest(40010, 2);
+  const QByteArray reply = PairReply(3000, 0);
+  Finder f;
+  f.Write(read);
+  f.Write(read);
+  // Noise, then two replies in one batch: both found, in order, the noise
+  // dropped; what follows the first stays for the second.
+  f.x.Feed(QByteArray("\x00\xFF", 2) + reply + reply, 0);
+  auto first = f.x.Next(0, kTimeout, &f.dropped);
+  auto second = f.x.Next(0, kTimeout, &f.dropped);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->frame, reply);
+  EXPECT_EQ(second->frame, reply);
+  EXPECT_EQ(f.dropped, QByteArray("\x00\xFF", 2));
+  EXPECT_EQ(f.x.Held(), 0);
+
+  // One byte at a time.
+  Finder g;
+  g.Write(read);
+  std::optional<AnsweredFrame> found;
+  for (int i = 0; i < reply.size(); ++i) {
+    EXPECT_FALSE(found);
+    found = g.Feed(reply.mid(i, 1));
+  }
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->frame, reply);
+}
+
+TEST(Exchanges, TheLateHalfOfASplitReplyDoesNotHideTheNextReply) {
+  Finder f;
+  const QByteArray probe = ReadRequest(40017, 1);
+  const QByteArray target = ReadRequest(40010, 2);
+  f.Write(probe);
+  const QByteArray late = ReadReply({1});
+  EXPECT_FALSE(f.Feed(late.left(3)));
+  // The rest does not come within the response timeout: the start is given
+  // up. Meanwhile the next request went out.
+  f.Write(probe);
+  f.now = 1050 * kMs;
+  EXPECT_FALSE(f.x.Next(f.now, kTimeout, &f.dropped));
+  f.now = 1100 * kMs;
+  f.Write(target);
+  auto a = f.Feed(late.mid(3) + PairReply(6000, 0));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->answers.request, target);
+  EXPECT_EQ(a->frame, PairReply(6000, 0));
+  EXPECT_EQ(f.dropped, late);  // shown, never decoded
+  EXPECT_EQ(f.x.incomplete(), 1u);
+}
+
+TEST(Exchanges, AnIncompleteFrameWaitsUntilTheResponseTimeout) {
+  Finder f;
+  const QByteArray read = ReadRequest(40010, 2);
+  f.Write(read);
+  EXPECT_FALSE(f.Feed(PairReply(1, 0).left(5)));
+  f.now = 999 * kMs;
+  EXPECT_FALSE(f.x.Next(f.now, kTimeout, &f.dropped));
+  EXPECT_EQ(f.x.Held(), 5);
+  f.now = 1001 * kMs;
+  EXPECT_FALSE(f.x.Next(f.now, kTimeout, &f.dropped));
+  EXPECT_EQ(f.x.Held(), 0);
+  EXPECT_EQ(f.dropped.size(), 5);
+}
+
+TEST(Exchanges, ATransmissionOlderThanTheAnswerLimitIsForgotten) {
+  Finder f;
+  const QByteArray coil = CoilRequest(4);
+  const quint64 seq = f.Write(coil);
+  f.now = Exchanges::kAnswerLimitNs - 1;
+  EXPECT_TRUE(f.x.IsKept(seq));
+  EXPECT_EQ(f.x.LastUnanswered()->seq, seq);
+  f.now = Exchanges::kAnswerLimitNs + 1;
+  EXPECT_FALSE(f.Feed(coil));  // too late: taken as no reply
+  EXPECT_FALSE(f.x.IsKept(seq));
+  f.Write(coil);
+  f.x.Clear();  // the line went away: nothing can be answered on it
+  EXPECT_EQ(f.x.LastUnanswered(), nullptr);
+}
+
+// A controller on the other end: it answers each request it hears after a
+// delay, in order, ignores requests that arrive while it is busy answering
+// (it does not queue them), and misses some requests altogether.
+struct Setting {
+  const char* what;
+  int minDelayMs, maxDelayMs;
+  double dropRate;
+  bool bursty;  // delays alternate between short and long
+  // A slow line or a gateway in between: every request heard is answered,
+  // each after the delay, even while an earlier answer is on its way.
+  bool delayedLine = false;
+};
+
+class Randomised : public ::testing::TestWithParam<Setting> {};
+
+TEST_P(Randomised, NoReplyIsEverDecodedIntoAnotherRequestAndEverySequenceCompletes) {
+  const Setting& setting = GetParam();
+  // Neighbouring requests with the same reply shapes: two reads of a pair,
+  // two coil commands, two pair writes.
+  const std::vector<QByteArray> requests = {
+      ReadRequest(40010, 2),
+      ReadRequest(40088, 2),
+      CoilRequest(10),
+      CoilRequest(24),
+      WriteRegistersRequest(40010, {3000, 0}),
+      WriteRegistersRequest(40088, {3000, 0}),
+      ReadRequest(40010, 2),
+      ReadRequest(40088, 2),
+  };
+  std::map<QByteArray, QByteArray> answerOf;
+  answerOf[requests[0]] = PairReply(1111, 0);
+  answerOf[requests[1]] = PairReply(2222, 0);
+  for (int i = 2; i < 6; ++i)
+    answerOf[requests[static_cast<std::size_t>(i)]] = EchoOf(requests[static_cast<std::size_t>(i)]);
+
+  constexpr int kRuns = 2000;
+  constexpr qint64 kTickMs = 100;
+  std::mt19937_64 random(12345);
+  for (int run = 0; run < kRuns; ++run) {
+    Exchanges x;
+    std::multimap<qint64, QByteArray> deliveries;  // time -> bytes
+    qint64 busyUntil = -1;
+    qint64 lastAnswerAt = -1;
+    std::size_t current = 0;
+    quint64 entrySeq = x.NextSeq();
+    bool longNext = false;
+    qint64 t = 0;
+    for (; current < requests.size() && t < 120'000; t += 1) {
+      // Replies arriving now, sometimes split in two.
+      for (auto it = deliveries.begin(); it != deliveries.end() && it->first <= t;) {
+        x.Feed(it->second, t * kMs);
+        it = deliveries.erase(it);
+      }
+      QByteArray dropped;
+      while (auto found = x.Next(t * kMs, kTimeout, &dropped)) {
+        const QByteArray& want = requests[current];
+        if (found->answers.seq >= entrySeq && found->answers.request == want) {
+          ASSERT_EQ(found->frame, answerOf[want])
+              << setting.what << " run " << run << " step " << current;
+          ++current;
+          entrySeq = x.NextSeq();
+          if (current == requests.size()) break;
+        }
+      }
+      if (current == requests.size() || t % kTickMs != 0) continue;
+      const QByteArray& request = requests[current];
+      x.Written(request, t * kMs);
+      std::uniform_real_distribution<double> unit(0, 1);
+      if (unit(random) < setting.dropRate || (t < busyUntil && !setting.delayedLine)) continue;
+      int delay =
+          std::uniform_int_distribution<int>(setting.minDelayMs, setting.maxDelayMs)(random);
+      if (setting.bursty) {
+        delay = longNext ? setting.maxDelayMs : setting.minDelayMs;
+        if (unit(random) < 0.3) longNext = !longNext;
+      }
+      // Answers leave in the order the requests came.
+      delay = std::max<int>(delay, static_cast<int>(lastAnswerAt - t) + 1);
+      busyUntil = t + delay;
+      lastAnswerAt = t + delay;
+      const QByteArray reply = answerOf[request];
+      if (unit(random) < 0.2) {
+        deliveries.emplace(t + delay, reply.left(3));
+        deliveries.emplace(t + delay + 30, reply.mid(3));
+        lastAnswerAt += 30;  // bytes on one line never interleave
+      } else {
+        deliveries.emplace(t + delay, reply);
+      }
+    }
+    ASSERT_EQ(current, requests.size()) << setting.what << " run " << run << " stalled";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controllers, Randomised,
+    ::testing::Values(Setting{"quick", 5, 40, 0.0, false}, Setting{"late", 120, 180, 0.0, false},
+                      Setting{"slow and lossy", 5, 1500, 0.3, false},
+                      Setting{"bursty", 20, 900, 0.1, true},
+                      Setting{"late and lossy", 90, 400, 0.3, false},
+                      Setting{"delayed line", 130, 160, 0.0, false, true},
+                      Setting{"delayed lossy line", 50, 700, 0.2, false, true}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
+
+}  // namespace
+}  // namespace k9t
