@@ -109,6 +109,13 @@ std::optional<int> Form1::typedDeviceId(bool tell) {
   return static_cast<int>(*id);
 }
 
+std::optional<int> Form1::typedNewId(bool tell) {
+  const auto id = TypedWhole(Text2->text(), 1, kLowestNewId, kHighestNewId);
+  if (!id && tell) host.Tell(kRangeTitle, QStringLiteral("设备ID号必须在 1 到 247 之间"));
+  if (!id) return std::nullopt;
+  return static_cast<int>(*id);
+}
+
 void Form1::OnTick() {
   switch (CommState) {
     case 0:
@@ -126,8 +133,8 @@ void Form1::OnTick() {
       break;
     case 5:
       // The box may have been edited since the click: an ID that cannot
-      // address the controller is not written.
-      if (const auto id = typedDeviceId(false)) {
+      // serve as the controller's address is not written.
+      if (const auto id = typedNewId(false)) {
         WriteRegister(reg::DeviceId, *id);
         ReplyTag = 2;
       }
@@ -196,7 +203,7 @@ void Form1::OnReply(const Reply& r) {
     CommState = 6;
   }
   if (ReplyTag == 3 && CommState == 6 && r.Is(5)) {
-    if (const auto id = typedDeviceId(false)) link.SlaveId = static_cast<std::int16_t>(*id);
+    if (const auto id = typedNewId(false)) link.SlaveId = static_cast<std::int16_t>(*id);
     CommState = 7;
   }
   // 4, 5: clear and initialise; then the connection sequence again.
@@ -249,7 +256,7 @@ void Form1::comboChosen(int motor) {
 }
 
 void Form1::setNewId() {
-  if (!typedDeviceId(true)) return;
+  if (!typedNewId(true)) return;
   CommState = 5;
   SetBackColour(Command7, colour::Red);
 }

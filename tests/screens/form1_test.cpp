@@ -331,7 +331,7 @@ TEST_F(MainScreen, ValuesThatCannotAddressTheControllerAreRefused) {
       {"Text2", "256", "Command4", u"设备ID号必须在 0 到 255 之间"},
       {"Text2", "-1", "Command4", u"设备ID号必须在 0 到 255 之间"},
       {"Text5", "300", "Command4", u"串口号必须在 0 到 255 之间"},
-      {"Text2", "999", "Command7", u"设备ID号必须在 0 到 255 之间"},
+      {"Text2", "999", "Command7", u"设备ID号必须在 1 到 247 之间"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -348,6 +348,98 @@ TEST_F(MainScreen, ValuesThatCannotAddressTheControllerAreRefused) {
     EXPECT_EQ(form().CommState, state);
     EXPECT_EQ(BackColour(form().Command4), before);
     EXPECT_TRUE(TickFrame().isEmpty());
+  }
+}
+
+// The controller's new address must be one of its own: 1 to 247 (0 is the
+// broadcast address, 248 and above are reserved). A text that reads as no
+// number is 0.
+TEST_F(MainScreen, ANewIdOutsideOneTo247IsRefusedAndNothingIsSent) {
+  struct Case {
+    const char16_t* text;
+    int written;  // 0: refused
+  };
+  const Case cases[] = {
+      {u"0", 0},   {u"248", 0},    {u"255", 0},      {u"nan", 0},   {u"&H", 0}, {u"😀", 0},
+      {u"0.5", 0}, {u"-1", 0},     {u"1e9", 0},      {u"５", 5},    {u"1", 1},  {u"247", 247},
+      {u"1.5", 2}, {u"&HF7", 247}, {u"２４７", 247}, {u"247.5", 0},  // 247.5 rounds to 248
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    SCOPED_TRACE(text.toStdString());
+    host.Show(1);
+    Settle();
+    Connect();
+    dialogs.told.clear();
+    form().Text2->setText(text);
+    Click("Command7");
+    if (c.written == 0) {
+      ASSERT_EQ(dialogs.told.size(), 1);
+      EXPECT_EQ(dialogs.told[0], u"提示|设备ID号必须在 1 到 247 之间");
+      EXPECT_EQ(form().CommState, 100);
+      EXPECT_EQ(BackColour(form().Command7), ButtonFace());
+      EXPECT_TRUE(TickFrame().isEmpty());
+      EXPECT_TRUE(line().written().isEmpty());
+    } else {
+      EXPECT_TRUE(dialogs.told.isEmpty());
+      EXPECT_EQ(BackColour(form().Command7), colour::Red);
+      QByteArray request = Hex("010600100000");
+      request[5] = static_cast<char>(c.written);
+      EXPECT_EQ(TickFrame(), Frame(request.toHex().constData()));
+    }
+  }
+}
+
+// The write of the new ID repeats until it is answered, each time with the
+// box as it stands; an edit outside 1 to 247 is not written.
+TEST_F(MainScreen, AnEditedNewIdOutsideTheRangeIsNotWrittenOnTheRepeat) {
+  Connect();
+  form().Text2->setText("5");
+  Click("Command7");
+  EXPECT_EQ(TickFrame(), Frame("010600100005"));
+  const std::pair<const char*, const char*> edits[] = {
+      {"0", nullptr}, {"248", nullptr}, {"255", nullptr}, {"nan", nullptr}, {"6", "010600100006"}};
+  for (auto [text, frame] : edits) {
+    SCOPED_TRACE(text);
+    form().Text2->setText(text);
+    EXPECT_EQ(TickFrame(), frame ? Frame(frame) : QByteArray());
+    EXPECT_EQ(form().CommState, 5);
+  }
+  EXPECT_TRUE(dialogs.told.isEmpty());  // the tick tells nobody
+}
+
+// After the save reply the screen addresses the ID in the box, read again:
+// only one in 1 to 247.
+TEST_F(MainScreen, TheSaveReplyAdoptsOnlyANewIdInTheRange) {
+  const std::pair<const char*, int> cases[] = {
+      {"9", 9}, {"247", 247}, {"248", 1}, {"0", 1}, {"nan", 1}};
+  for (auto [text, adopted] : cases) {
+    SCOPED_TRACE(text);
+    host.Show(1);
+    Settle();
+    Connect();
+    ASSERT_EQ(link.SlaveId, 1);
+    form().Text2->setText("5");
+    Click("Command7");
+    form().Tick();
+    Answer();
+    ASSERT_EQ(TickFrame(), Hex("01050000FF008C3A"));  // save
+    form().Text2->setText(text);
+    Answer();
+    EXPECT_EQ(form().CommState, 7);
+    EXPECT_EQ(link.SlaveId, adopted);
+  }
+}
+
+// "设定" keeps the whole frame's range for the ID it connects with.
+TEST_F(MainScreen, SetUpConnectsWithAnyIdFromZeroTo255) {
+  for (const char* text : {"0", "248", "255"}) {
+    SCOPED_TRACE(text);
+    form().Text2->setText(text);
+    Click("Command4");
+    EXPECT_TRUE(dialogs.told.isEmpty());
+    EXPECT_EQ(link.SlaveId, QString(text).toInt());
+    EXPECT_EQ(TickFrame().at(0), static_cast<char>(QString(text).toInt()));
   }
 }
 
