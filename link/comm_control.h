@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "serial_line.h"
 
@@ -115,6 +116,11 @@ class CommControl : public QObject {
   qint64 lastEventNs_ = -1;
   LinkFigures figures_;
 };
+
+// A baud text: a whole positive number in decimal digits (full-width digits
+// count as theirs), blanks around it allowed; anything else, an embedded NUL
+// included, gives nothing.
+std::optional<qint32> ParseBaud(const QString& text);
 
 // Checks a settings text "baud,N,8,1": the baud is a positive whole number
 // and the framing is no parity, 8 data bits, 1 stop bit. On failure returns

@@ -77,6 +77,10 @@ void Form1::connectSetUp() {
   }
   const auto id = typedDeviceId(true);
   if (!id) return;
+  if (!ParseBaud(Text1->text())) {
+    host.Tell(kRangeTitle, QStringLiteral("通信波特率必须是正整数，例如 9600"));
+    return;
+  }
 
   // Pressing "设定" again starts over on a closed port.
   MSComm1.setPortOpen(false);

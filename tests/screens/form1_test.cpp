@@ -443,6 +443,49 @@ TEST_F(MainScreen, SetUpConnectsWithAnyIdFromZeroTo255) {
   }
 }
 
+// A baud text that is not a whole positive number is refused by the screen
+// before anything is stored, opened or sent.
+TEST_F(MainScreen, ABaudTextThatIsNoWholePositiveNumberIsRefused) {
+  const QString refused[] = {"fast",
+                             "0",
+                             "",
+                             "  ",
+                             "9600.5",
+                             "-9600",
+                             "96 00",
+                             "1e4",
+                             "2147483648",
+                             QString::fromUtf16(u"1\0 2", 4),
+                             QString::fromUtf16(u"9600\0", 5)};
+  for (const QString& text : refused) {
+    SCOPED_TRACE(text.toStdString());
+    dialogs.told.clear();
+    form().Text1->setText(text);
+    Click("Command4");
+    ASSERT_EQ(dialogs.told.size(), 1);
+    EXPECT_EQ(dialogs.told[0], u"提示|通信波特率必须是正整数，例如 9600");
+    EXPECT_EQ(line().opens(), 0);
+    EXPECT_FALSE(form().MSComm1.PortOpen());
+    EXPECT_FALSE(form().Timer1.isActive());
+    EXPECT_EQ(BackColour(form().Command4), ButtonFace());
+    EXPECT_TRUE(link.PortSettings.isEmpty());
+    EXPECT_EQ(link.ActiveScreen, 0);
+    form().Tick();
+    EXPECT_TRUE(line().written().isEmpty());
+  }
+  // Blanks around the number and full-width digits are fine.
+  const std::pair<QString, qint32> accepted[] = {{" 19200 ", 19200},
+                                                 {QString::fromUtf16(u"９６００"), 9600}};
+  for (const auto& [text, baud] : accepted) {
+    SCOPED_TRACE(text.toStdString());
+    form().Text1->setText(text);
+    Click("Command4");
+    EXPECT_TRUE(form().MSComm1.PortOpen());
+    EXPECT_EQ(line().settings().baud, baud);
+  }
+  EXPECT_EQ(dialogs.told.size(), 1);
+}
+
 TEST_F(MainScreen, SetUpAgainReopensWithTheNewSettings) {
   Connect();
   form().Text1->setText("19200");
@@ -464,14 +507,6 @@ TEST_F(MainScreen, APortThatCannotBeOpenedIsReportedAndNothingIsConnected) {
   EXPECT_FALSE(form().Timer1.isActive());
   form().Tick();
   EXPECT_TRUE(line().written().isEmpty());
-
-  // A bad baud text is the serial layer's to explain, too.
-  line().allowOpen();
-  form().Text1->setText("fast");
-  Click("Command4");
-  ASSERT_EQ(dialogs.told.size(), 2);
-  EXPECT_TRUE(dialogs.told[1].contains("fast"));
-  EXPECT_FALSE(form().MSComm1.PortOpen());
 }
 
 TEST_F(MainScreen, ALostLineTakesTheNoticeAwayAndAReturnConnectsAgain) {
