@@ -39,7 +39,12 @@ Form1::Form1(Module1& link, ScreenHost& host) : Screen(kNumber, link, host) {
 void Form1::load() {
   PrepareControl();
   Timer1.stop();
-  if (link.ActiveScreen > 1) {
+  if (link.ActiveScreen > 1 && link.PortSettings.isEmpty()) {
+    // Back from another screen before any "设定": there is nothing to
+    // reconnect to, so the boxes keep their design texts and no port opens.
+    link.ActiveScreen = kNumber;
+    CommState = 0;
+  } else if (link.ActiveScreen > 1) {
     // Returning from another screen: reopen the line with the stored
     // settings and run the connection sequence again.
     Text1->setText(link.BaudText);

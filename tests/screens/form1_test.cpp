@@ -555,6 +555,36 @@ TEST_F(MainScreen, AReturnFromAnotherScreenRunsTheSequenceAgain) {
   EXPECT_EQ(TickFrame(), Frame("01050007FF00"));
 }
 
+// The navigation works before "设定"; coming back then, there are no stored
+// settings to reconnect with: the boxes keep their design texts and no port
+// opens, without a message of the main screen's own.
+TEST_F(MainScreen, AReturnBeforeAnySetUpKeepsTheBoxesAndOpensNothing) {
+  Click("Command1");
+  EXPECT_EQ(link.ActiveScreen, 2);
+  Settle();
+  ASSERT_EQ(host.current()->number(), 2);
+  const qsizetype toldBefore = dialogs.told.size();  // what screen 2 said of its own port
+
+  host.Show(1);
+  Settle();
+  EXPECT_EQ(link.ActiveScreen, 1);
+  EXPECT_EQ(form().Text5->text(), "4");
+  EXPECT_EQ(form().Text2->text(), "1");
+  EXPECT_EQ(form().Text1->text(), "9600");
+  EXPECT_EQ(line().opens(), 0);
+  EXPECT_FALSE(form().MSComm1.PortOpen());
+  EXPECT_FALSE(form().Timer1.isActive());
+  EXPECT_EQ(BackColour(form().Command4), ButtonFace());
+  EXPECT_EQ(dialogs.told.size(), toldBefore);
+  form().Tick();
+  EXPECT_TRUE(line().written().isEmpty());
+
+  // "设定" then connects as at the start.
+  Connect();
+  EXPECT_EQ(line().settings().baud, 9600);
+  EXPECT_EQ(dialogs.told.size(), toldBefore);
+}
+
 TEST_F(MainScreen, ExitEndsTheProgram) {
   QTimer::singleShot(0, [this] { Click("Command6"); });
   EXPECT_EQ(QCoreApplication::exec(), 0);
