@@ -5,9 +5,12 @@
 #include "host.h"
 #include "module1.h"
 #include "serial_line.h"
+#include "translation.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // Without the file the standard buttons stay in English; the tool works.
+  k9t::InstallQtChinese(app);
   k9t::Module1 link;
   k9t::QtDialogs dialogs;
   k9t::Host host(link, dialogs, [] { return std::make_unique<k9t::SerialPortLine>(); });

@@ -1,6 +1,7 @@
 #include "comm_control.h"
 
 #include <QStringList>
+#include <limits>
 
 #include "modbus.h"
 
@@ -190,9 +191,8 @@ bool ParseSettings(const QString& settings, LineSettings* out, QString* error) {
         QStringLiteral("尚未设定通信参数：请先在主界面输入串口号、设备ID号和波特率，再点击“设定”");
     return false;
   }
-  bool ok = false;
-  const qint32 baud = parts.value(0).trimmed().toInt(&ok);
-  if (!ok || baud <= 0) {
+  const std::optional<qint32> baud = ParseBaud(parts.value(0));
+  if (!baud) {
     *error =
         QStringLiteral("通信波特率“%1”无效：请输入正整数，例如 9600").arg(parts.value(0).trimmed());
     return false;
@@ -204,8 +204,21 @@ bool ParseSettings(const QString& settings, LineSettings* out, QString* error) {
     *error = QStringLiteral("通信参数“%1”无效：应为“波特率,N,8,1”").arg(settings);
     return false;
   }
-  out->baud = baud;
+  out->baud = *baud;
   return true;
+}
+
+std::optional<qint32> ParseBaud(const QString& text) {
+  const QString digits = text.normalized(QString::NormalizationForm_KC).trimmed();
+  if (digits.isEmpty()) return std::nullopt;
+  qint64 baud = 0;
+  for (QChar c : digits) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    baud = baud * 10 + (c.unicode() - u'0');
+    if (baud > std::numeric_limits<qint32>::max()) return std::nullopt;
+  }
+  if (baud == 0) return std::nullopt;
+  return static_cast<qint32>(baud);
 }
 
 }  // namespace k9t

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "exchanges.h"
 #include "serial_line.h"
@@ -150,6 +151,11 @@ class CommControl : public QObject {
   QByteArray frame_;
   int baud_ = 0;
 };
+
+// A baud text: a whole positive number in decimal digits (full-width digits
+// count as theirs), blanks around it allowed; anything else, an embedded NUL
+// included, gives nothing.
+std::optional<qint32> ParseBaud(const QString& text);
 
 // Checks a settings text "baud,N,8,1": the baud is a positive whole number
 // and the framing is no parity, 8 data bits, 1 stop bit. On failure returns

@@ -1,5 +1,6 @@
 #include "numeric_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -26,12 +27,15 @@ int DigitValue(char c, int base) {
   return d < base ? d : -1;
 }
 
-// The text without the characters that do not count, as plain ASCII: any
-// other character ends a number anyway, so it becomes a stop mark.
+// The text without the characters that do not count, as plain ASCII. A
+// Chinese input method types full-width digits, signs, points and letters;
+// compatibility normalisation (NFKC) gives their ASCII forms. Any other
+// character ends a number anyway, so it becomes a stop mark.
 std::string Condensed(QStringView text) {
+  const QString normal = text.toString().normalized(QString::NormalizationForm_KC);
   std::string s;
-  s.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar c : text) {
+  s.reserve(static_cast<std::size_t>(normal.size()));
+  for (QChar c : normal) {
     if (IsIgnored(c)) continue;
     s.push_back(c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '\x01');
   }
@@ -48,6 +52,58 @@ double ReadRadix(const std::string& s, std::size_t pos, int base) {
   return value;
 }
 
+// Beyond this the value is infinite or 0 whatever the digits are: a double
+// reaches only 1.8e308 and down to 4.9e-324. It also keeps the exponent
+// arithmetic far from overflowing, however many digits are typed.
+constexpr std::int64_t kExponentLimit = 100000;
+
+// A decimal number as its significant digits d1 d2 d3 ... and the power of
+// ten of d1: the value is d1.d2d3... x 10^leading.
+struct Decimal {
+  bool negative = false;
+  std::string digits;  // without leading zeros; empty for zero
+  std::int64_t leading = 0;
+};
+
+// Reads sign, digits with at most one point and an exponent from s; false
+// when s does not begin with a number. An exponent counts only when at least
+// one digit follows "e" and its sign: "12e-" reads 12.
+bool ReadDecimal(const std::string& s, Decimal* out) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) out->negative = s[i++] == '-';
+  std::size_t mantissaDigits = 0;
+  std::int64_t integerDigits = 0;    // significant digits before the point
+  std::int64_t zerosAfterPoint = 0;  // leading zeros after the point, before any significant digit
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    if (s[i] == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (!IsDigit(s[i])) break;
+    ++mantissaDigits;
+    if (out->digits.empty() && s[i] == '0') {
+      if (point) ++zerosAfterPoint;
+      continue;
+    }
+    out->digits.push_back(s[i]);
+    if (!point) ++integerDigits;
+  }
+  if (mantissaDigits == 0) return false;
+
+  std::int64_t exponent = 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    bool negativeExponent = false;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) negativeExponent = s[j++] == '-';
+    for (; j < s.size() && IsDigit(s[j]); ++j)
+      exponent = std::min(exponent * 10 + (s[j] - '0'), kExponentLimit);
+    if (negativeExponent) exponent = -exponent;
+  }
+  out->leading = integerDigits > 0 ? integerDigits - 1 + exponent : exponent - zerosAfterPoint - 1;
+  return true;
+}
+
 }  // namespace
 
 double ReadNumber(QStringView text) {
@@ -57,37 +113,24 @@ double ReadNumber(QStringView text) {
     if (s[1] == 'O' || s[1] == 'o') return ReadRadix(s, 2, 8);
     return 0;
   }
-  // Find the longest prefix that is a number: sign, digits, one point, and an
-  // exponent only when at least one digit follows it.
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::size_t mantissaDigits = 0;
-  while (i < s.size() && IsDigit(s[i])) ++i, ++mantissaDigits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++mantissaDigits;
-  }
-  if (mantissaDigits == 0) return 0;
-  bool negativeExponent = false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) negativeExponent = s[j++] == '-';
-    if (j < s.size() && IsDigit(s[j])) {
-      while (j < s.size() && IsDigit(s[j])) ++j;
-      i = j;
-    }
-  }
-  // from_chars takes no leading '+'.
-  const std::size_t begin = s[0] == '+' ? 1 : 0;
+  Decimal d;
+  if (!ReadDecimal(s, &d) || d.digits.empty()) return 0;
+  const double inf = std::numeric_limits<double>::infinity();
+  // The magnitude decides between overflow and underflow, never the
+  // exponent's sign alone: 1000e-1 is 100.
+  if (d.leading > 400) return d.negative ? -inf : inf;
+  if (d.leading < -400) return 0;
+  // One correctly rounded conversion of d1.d2d3...e<leading>.
+  std::string normal;
+  normal.reserve(d.digits.size() + 12);
+  normal.push_back(d.digits[0]);
+  if (d.digits.size() > 1) normal.append(".").append(d.digits, 1);
+  normal.append("e").append(std::to_string(d.leading));
   double value = 0;
-  const auto [ptr, ec] = std::from_chars(s.data() + begin, s.data() + i, value);
+  const auto [ptr, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
   (void)ptr;
-  if (ec == std::errc::result_out_of_range) {
-    if (negativeExponent) return 0;
-    return s[0] == '-' ? -std::numeric_limits<double>::infinity()
-                       : std::numeric_limits<double>::infinity();
-  }
-  return ec == std::errc{} ? value : 0;
+  if (ec == std::errc::result_out_of_range) value = d.leading > 0 ? inf : 0;
+  return d.negative ? -value : value;
 }
 
 double RoundHalfEven(double x) {
@@ -100,9 +143,16 @@ double RoundHalfEven(double x) {
 }
 
 std::optional<std::int64_t> ToWhole(double x, std::int64_t lo, std::int64_t hi) {
+  // Converted only inside the int64 range, which is [-2^63, 2^63) exactly
+  // in double; the bounds are then compared as integers. (INT64_MAX as a
+  // double is 2^63, one past the range, so comparing in double would let
+  // 2^63 through to an undefined conversion.)
+  constexpr double kTwo63 = 9223372036854775808.0;
   const double r = RoundHalfEven(x);
-  if (!(r >= static_cast<double>(lo) && r <= static_cast<double>(hi))) return std::nullopt;
-  return static_cast<std::int64_t>(r);
+  if (!(r >= -kTwo63 && r < kTwo63)) return std::nullopt;
+  const auto whole = static_cast<std::int64_t>(r);
+  if (whole < lo || whole > hi) return std::nullopt;
+  return whole;
 }
 
 QString ShowInteger(std::int64_t value) {

@@ -11,10 +11,13 @@ namespace k9t {
 
 // The number a typed text begins with. Blanks, tabs and line feeds are ignored
 // wherever they stand (" 1 2" reads 12). Then an optional sign, digits with at
-// most one decimal point and an optional exponent, or "&H" / "&O" followed by
-// hexadecimal or octal digits. Reading stops at the first character that
-// cannot continue the number; a text that starts with no number reads 0.
-// Absurd exponents give +/- infinity (or 0), which every range check refuses.
+// most one decimal point and an optional exponent ("e" or "E", a sign and at
+// least one digit; "12e-" reads 12), or "&H" / "&O" followed by hexadecimal
+// or octal digits. Full-width characters, as a Chinese input method types
+// them ("５", "－", "．", "＆Ｈ"), read as their ASCII forms. Reading stops at
+// the first character that cannot continue the number; a text that starts
+// with no number reads 0. A value too large for a double reads +/- infinity,
+// which every range check refuses; one too small reads 0.
 double ReadNumber(QStringView text);
 
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).

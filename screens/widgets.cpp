@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 namespace k9t {
@@ -40,6 +41,14 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
   l->setObjectName(QString::fromLatin1(name));
   l->setWordWrap(true);
   return l;
+}
+
+void ShowOnOneLine(QLabel* label, int width) {
+  label->setWordWrap(false);
+  QFont font = label->font();
+  while (QFontMetrics(font).horizontalAdvance(label->text()) > width && font.pointSizeF() > 6)
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  label->setFont(font);
 }
 
 QLabel* MakeGroundLabel(QWidget* parent, const char* name, const QString& caption,

@@ -32,6 +32,10 @@ QLabel* MakeGroundLabel(QWidget* parent, const char* name, const QString& captio
                         const QColor& ground);
 QLabel* MakeColouredLabel(QWidget* parent, const char* name, const QString& caption,
                           const QColor& text);
+// Keeps a label's caption on one line within `width` pixels: no word wrap,
+// and the label's font made smaller, half a point at a time, until the
+// caption fits (not below 6 points).
+void ShowOnOneLine(QLabel* label, int width);
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& text,
                        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 

@@ -48,7 +48,12 @@ void Form1::OnRestored() {
 void Form1::load() {
   PrepareControl();
   Timer1.stop();
-  if (link.ActiveScreen > 1) {
+  if (link.ActiveScreen > 1 && link.PortSettings.isEmpty()) {
+    // Back from another screen before any "设定": there is nothing to
+    // reconnect to, so the boxes keep their design texts and no port opens.
+    link.ActiveScreen = kNumber;
+    CommState = 0;
+  } else if (link.ActiveScreen > 1) {
     // Returning from another screen: reopen the line with the stored
     // settings and run the connection sequence again.
     Text1->setText(link.BaudText);
@@ -86,6 +91,10 @@ void Form1::connectSetUp() {
   }
   const auto id = typedDeviceId(true);
   if (!id) return;
+  if (!ParseBaud(Text1->text())) {
+    host.Tell(kRangeTitle, QStringLiteral("通信波特率必须是正整数，例如 9600"));
+    return;
+  }
 
   // Pressing "设定" again starts over on a closed port.
   MSComm1.setPortOpen(false);
@@ -118,6 +127,13 @@ std::optional<int> Form1::typedDeviceId(bool tell) {
   return static_cast<int>(*id);
 }
 
+std::optional<int> Form1::typedNewId(bool tell) {
+  const auto id = TypedWhole(Text2->text(), 1, kLowestNewId, kHighestNewId);
+  if (!id && tell) host.Tell(kRangeTitle, QStringLiteral("设备ID号必须在 1 到 247 之间"));
+  if (!id) return std::nullopt;
+  return static_cast<int>(*id);
+}
+
 void Form1::OnTick() {
   if (reconnect_ && Idle()) {
     reconnect_ = false;
@@ -139,8 +155,8 @@ void Form1::OnTick() {
       break;
     case 5:
       // The box may have been edited since the click: an ID that cannot
-      // address the controller is not written.
-      if (const auto id = typedDeviceId(false)) {
+      // serve as the controller's address is not written.
+      if (const auto id = typedNewId(false)) {
         WriteRegister(reg::DeviceId, *id);
         ReplyTag = 2;
       }
@@ -210,7 +226,7 @@ void Form1::OnReply(const Reply& r) {
     CommState = 6;
   }
   if (ReplyTag == 3 && CommState == 6 && r.Is(5)) {
-    if (const auto id = typedDeviceId(false)) link.SlaveId = static_cast<std::int16_t>(*id);
+    if (const auto id = typedNewId(false)) link.SlaveId = static_cast<std::int16_t>(*id);
     CommState = 7;
   }
   // 4, 5: clear and initialise; then the connection sequence again.
@@ -263,7 +279,7 @@ void Form1::comboChosen(int motor) {
 }
 
 void Form1::setNewId() {
-  if (!typedDeviceId(true)) return;
+  if (!typedNewId(true)) return;
   CommState = 5;
   SetBackColour(Command7, colour::Red);
 }

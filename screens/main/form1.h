@@ -20,6 +20,10 @@ class Form1 : public Screen {
   static constexpr int kIntervalMs = 100;
   static constexpr int kSaveIntervalMs = 300;  // while a new device ID is saved
   static constexpr int kPositionStep = 3000;   // register value per 30 degrees
+  // A new device ID the controller is given: a Modbus slave address of its
+  // own (0 is the broadcast address, 248 and above are reserved).
+  static constexpr int kLowestNewId = 1;
+  static constexpr int kHighestNewId = 247;
 
   static const QString kClearPrompt;
   static const QString kInitialisePrompt;
@@ -79,6 +83,8 @@ class Form1 : public Screen {
   void lineFault();
   // The device ID the boxes hold, when it can address the controller.
   std::optional<int> typedDeviceId(bool tell);
+  // The new device ID "设定新ID" gives the controller, when it is one.
+  std::optional<int> typedNewId(bool tell);
 
   bool reconnect_ = false;  // run the connection sequence once idle
 

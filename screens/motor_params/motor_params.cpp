@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cstring>
 
 #include "module1.h"
@@ -287,39 +288,69 @@ void MotorParams::placeControls() {
   constexpr Column kColumns[] = {{8, 106, 50}, {198, 114, 64}, {384, 128, 62}};
   constexpr Column kBottomColumns[] = {{8, 124, 50}, {198, 124, 54}, {384, 128, 62}};
   constexpr int kTop = 40, kPitch = 33, kBoxHeight = 24, kLabelHeight = 31;
+  constexpr int kCaptionLine = 16;  // a caption standing on its own line
   constexpr int kRows = 4;
-  constexpr int kBottomRow = kTop + kRows * kPitch + 4;
 
   Label1->setGeometry(0, 6, size.width(), 26);
 
-  int row[3] = {0, 0, 0};
-  int bottom = 0;
+  // The columns from the top. A caption too long to stand beside its box
+  // (the stop mode's, with its blanks) gets a line of its own above the box,
+  // across the whole column and in a smaller font if need be: wrapped, it
+  // would lose its blanks at the break.
+  int next[3] = {kTop, kTop, kTop};
+  int columnsBottom = kTop + kRows * kPitch;
   for (std::size_t i = 0; i < design_.boxes.size(); ++i) {
     const ParamBox& p = design_.boxes[i];
-    const bool inBottomRow = p.place == Place::Bottom;
-    const int column = inBottomRow ? bottom++ : static_cast<int>(p.place);
-    const Column& c = inBottomRow ? kBottomColumns[column] : kColumns[column];
-    const int y = inBottomRow ? kBottomRow : kTop + kPitch * row[column]++;
-    findChild<QLabel*>(QLatin1String(p.label))->setGeometry(c.x, y, c.labelWidth, kLabelHeight);
+    if (p.place == Place::Bottom) continue;
+    const int column = static_cast<int>(p.place);
+    const Column& c = kColumns[column];
+    auto* label = findChild<QLabel*>(QLatin1String(p.label));
+    int y = next[column];
+    if (label->fontMetrics().horizontalAdvance(label->text()) > c.labelWidth) {
+      const int width = c.labelWidth + c.boxWidth;
+      ShowOnOneLine(label, width);
+      label->setGeometry(c.x, y, width, kCaptionLine);
+      y += kCaptionLine;
+    } else {
+      label->setGeometry(c.x, y, c.labelWidth, kLabelHeight);
+    }
     boxes_[i]->setGeometry(c.x + c.labelWidth, y + (kLabelHeight - kBoxHeight) / 2, c.boxWidth,
                            kBoxHeight);
     if (p.unitLabel)
       findChild<QLabel*>(QLatin1String(p.unitLabel))
           ->setGeometry(c.x + c.labelWidth + c.boxWidth + 4, y, 24, kLabelHeight);
+    next[column] = y + kPitch;
+    columnsBottom = std::max(columnsBottom, next[column]);
+  }
+
+  // The bottom row, from the left, below the tallest column.
+  const int bottomRow = columnsBottom + 4;
+  int bottom = 0;
+  for (std::size_t i = 0; i < design_.boxes.size(); ++i) {
+    const ParamBox& p = design_.boxes[i];
+    if (p.place != Place::Bottom) continue;
+    const Column& c = kBottomColumns[bottom++];
+    findChild<QLabel*>(QLatin1String(p.label))
+        ->setGeometry(c.x, bottomRow, c.labelWidth, kLabelHeight);
+    boxes_[i]->setGeometry(c.x + c.labelWidth, bottomRow + (kLabelHeight - kBoxHeight) / 2,
+                           c.boxWidth, kBoxHeight);
+    if (p.unitLabel)
+      findChild<QLabel*>(QLatin1String(p.unitLabel))
+          ->setGeometry(c.x + c.labelWidth + c.boxWidth + 4, bottomRow, 24, kLabelHeight);
   }
   const Column& runMode = kColumns[2];
   for (std::size_t i = 0; i < design_.legends.size(); ++i)
     findChild<QLabel*>(QLatin1String(design_.legends[i].label))
-        ->setGeometry(runMode.x + 8, kBottomRow + kLabelHeight + 2 + 18 * static_cast<int>(i), 180,
+        ->setGeometry(runMode.x + 8, bottomRow + kLabelHeight + 2 + 18 * static_cast<int>(i), 180,
                       18);
 
-  const int hintY = kBottomRow + kLabelHeight + 8;
+  const int hintY = bottomRow + kLabelHeight + 8;
   Label22->setGeometry(8, hintY, 360, 22);
   const int echoY = hintY + 32;
   Label23->setGeometry(8, echoY, 96, 20);
   Text10->setGeometry(8, echoY + 22, 360, size.height() - echoY - 30);
 
-  const int buttonsY = kBottomRow + kLabelHeight + 2 + 18 * 3 + 10;
+  const int buttonsY = bottomRow + kLabelHeight + 2 + 18 * 3 + 10;
   Command2->setGeometry(384, buttonsY, 92, 34);
   Command3->setGeometry(482, buttonsY, 96, 34);
   Command1->setGeometry(482, size.height() - 42, 96, 34);

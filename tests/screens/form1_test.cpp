@@ -331,7 +331,7 @@ TEST_F(MainScreen, ValuesThatCannotAddressTheControllerAreRefused) {
       {"Text2", "256", "Command4", u"设备ID号必须在 0 到 255 之间"},
       {"Text2", "-1", "Command4", u"设备ID号必须在 0 到 255 之间"},
       {"Text5", "300", "Command4", u"串口号必须在 0 到 255 之间"},
-      {"Text2", "999", "Command7", u"设备ID号必须在 0 到 255 之间"},
+      {"Text2", "999", "Command7", u"设备ID号必须在 1 到 247 之间"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -349,6 +349,141 @@ TEST_F(MainScreen, ValuesThatCannotAddressTheControllerAreRefused) {
     EXPECT_EQ(BackColour(form().Command4), before);
     EXPECT_TRUE(TickFrame().isEmpty());
   }
+}
+
+// The controller's new address must be one of its own: 1 to 247 (0 is the
+// broadcast address, 248 and above are reserved). A text that reads as no
+// number is 0.
+TEST_F(MainScreen, ANewIdOutsideOneTo247IsRefusedAndNothingIsSent) {
+  struct Case {
+    const char16_t* text;
+    int written;  // 0: refused
+  };
+  const Case cases[] = {
+      {u"0", 0},   {u"248", 0},    {u"255", 0},      {u"nan", 0},   {u"&H", 0}, {u"😀", 0},
+      {u"0.5", 0}, {u"-1", 0},     {u"1e9", 0},      {u"５", 5},    {u"1", 1},  {u"247", 247},
+      {u"1.5", 2}, {u"&HF7", 247}, {u"２４７", 247}, {u"247.5", 0},  // 247.5 rounds to 248
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    SCOPED_TRACE(text.toStdString());
+    host.Show(1);
+    Settle();
+    Connect();
+    dialogs.told.clear();
+    form().Text2->setText(text);
+    Click("Command7");
+    if (c.written == 0) {
+      ASSERT_EQ(dialogs.told.size(), 1);
+      EXPECT_EQ(dialogs.told[0], u"提示|设备ID号必须在 1 到 247 之间");
+      EXPECT_EQ(form().CommState, 100);
+      EXPECT_EQ(BackColour(form().Command7), ButtonFace());
+      EXPECT_TRUE(TickFrame().isEmpty());
+      EXPECT_TRUE(line().written().isEmpty());
+    } else {
+      EXPECT_TRUE(dialogs.told.isEmpty());
+      EXPECT_EQ(BackColour(form().Command7), colour::Red);
+      QByteArray request = Hex("010600100000");
+      request[5] = static_cast<char>(c.written);
+      EXPECT_EQ(TickFrame(), Frame(request.toHex().constData()));
+    }
+  }
+}
+
+// The write of the new ID repeats until it is answered, each time with the
+// box as it stands; an edit outside 1 to 247 is not written.
+TEST_F(MainScreen, AnEditedNewIdOutsideTheRangeIsNotWrittenOnTheRepeat) {
+  Connect();
+  form().Text2->setText("5");
+  Click("Command7");
+  EXPECT_EQ(TickFrame(), Frame("010600100005"));
+  const std::pair<const char*, const char*> edits[] = {
+      {"0", nullptr}, {"248", nullptr}, {"255", nullptr}, {"nan", nullptr}, {"6", "010600100006"}};
+  for (auto [text, frame] : edits) {
+    SCOPED_TRACE(text);
+    form().Text2->setText(text);
+    EXPECT_EQ(TickFrame(), frame ? Frame(frame) : QByteArray());
+    EXPECT_EQ(form().CommState, 5);
+  }
+  EXPECT_TRUE(dialogs.told.isEmpty());  // the tick tells nobody
+}
+
+// After the save reply the screen addresses the ID in the box, read again:
+// only one in 1 to 247.
+TEST_F(MainScreen, TheSaveReplyAdoptsOnlyANewIdInTheRange) {
+  const std::pair<const char*, int> cases[] = {
+      {"9", 9}, {"247", 247}, {"248", 1}, {"0", 1}, {"nan", 1}};
+  for (auto [text, adopted] : cases) {
+    SCOPED_TRACE(text);
+    host.Show(1);
+    Settle();
+    Connect();
+    ASSERT_EQ(link.SlaveId, 1);
+    form().Text2->setText("5");
+    Click("Command7");
+    Tick(form());
+    Answer();
+    ASSERT_EQ(TickFrame(), Hex("01050000FF008C3A"));  // save
+    form().Text2->setText(text);
+    Answer();
+    EXPECT_EQ(form().CommState, 7);
+    EXPECT_EQ(link.SlaveId, adopted);
+  }
+}
+
+// "设定" keeps the whole frame's range for the ID it connects with.
+TEST_F(MainScreen, SetUpConnectsWithAnyIdFromZeroTo255) {
+  for (const char* text : {"0", "248", "255"}) {
+    SCOPED_TRACE(text);
+    form().Text2->setText(text);
+    Click("Command4");
+    EXPECT_TRUE(dialogs.told.isEmpty());
+    EXPECT_EQ(link.SlaveId, QString(text).toInt());
+    EXPECT_EQ(TickFrame().at(0), static_cast<char>(QString(text).toInt()));
+  }
+}
+
+// A baud text that is not a whole positive number is refused by the screen
+// before anything is stored, opened or sent.
+TEST_F(MainScreen, ABaudTextThatIsNoWholePositiveNumberIsRefused) {
+  const QString refused[] = {"fast",
+                             "0",
+                             "",
+                             "  ",
+                             "9600.5",
+                             "-9600",
+                             "96 00",
+                             "1e4",
+                             "2147483648",
+                             QString::fromUtf16(u"1\0 2", 4),
+                             QString::fromUtf16(u"9600\0", 5)};
+  for (const QString& text : refused) {
+    SCOPED_TRACE(text.toStdString());
+    dialogs.told.clear();
+    form().Text1->setText(text);
+    Click("Command4");
+    ASSERT_EQ(dialogs.told.size(), 1);
+    EXPECT_EQ(dialogs.told[0], u"提示|通信波特率必须是正整数，例如 9600");
+    EXPECT_EQ(line().opens(), 0);
+    EXPECT_FALSE(form().MSComm1.PortOpen());
+    EXPECT_FALSE(form().Timer1.isActive());
+    EXPECT_EQ(BackColour(form().Command4), ButtonFace());
+    EXPECT_TRUE(link.PortSettings.isEmpty());
+    EXPECT_EQ(link.ActiveScreen, 0);
+    Tick(form());
+    EXPECT_TRUE(line().written().isEmpty());
+  }
+  // Blanks around the number and full-width digits are fine.
+  const std::pair<QString, qint32> accepted[] = {{" 19200 ", 19200},
+                                                 {QString::fromUtf16(u"９６００"), 9600}};
+  for (const auto& [text, baud] : accepted) {
+    SCOPED_TRACE(text.toStdString());
+    form().Text1->setText(text);
+    Click("Command4");
+    EXPECT_TRUE(form().MSComm1.PortOpen());
+    EXPECT_EQ(line().settings().baud, baud);
+  }
+  EXPECT_EQ(dialogs.told.size(), 1);
 }
 
 TEST_F(MainScreen, SetUpAgainReopensWithTheNewSettings) {
@@ -372,14 +507,6 @@ TEST_F(MainScreen, APortThatCannotBeOpenedIsReportedAndNothingIsConnected) {
   EXPECT_FALSE(form().Timer1.isActive());
   Tick(form());
   EXPECT_TRUE(line().written().isEmpty());
-
-  // A bad baud text is the serial layer's to explain, too.
-  line().allowOpen();
-  form().Text1->setText("fast");
-  Click("Command4");
-  ASSERT_EQ(dialogs.told.size(), 2);
-  EXPECT_TRUE(dialogs.told[1].contains("fast"));
-  EXPECT_FALSE(form().MSComm1.PortOpen());
 }
 
 TEST_F(MainScreen, ALostLineTakesTheNoticeAwayAndAReturnConnectsAgain) {
@@ -426,6 +553,36 @@ TEST_F(MainScreen, AReturnFromAnotherScreenRunsTheSequenceAgain) {
   line().deliver(PairReply(0, 0));
   Click("Command12");
   EXPECT_EQ(TickFrame(), Frame("01050007FF00"));
+}
+
+// The navigation works before "设定"; coming back then, there are no stored
+// settings to reconnect with: the boxes keep their design texts and no port
+// opens, without a message of the main screen's own.
+TEST_F(MainScreen, AReturnBeforeAnySetUpKeepsTheBoxesAndOpensNothing) {
+  Click("Command1");
+  EXPECT_EQ(link.ActiveScreen, 2);
+  Settle();
+  ASSERT_EQ(host.current()->number(), 2);
+  const qsizetype toldBefore = dialogs.told.size();  // what screen 2 said of its own port
+
+  host.Show(1);
+  Settle();
+  EXPECT_EQ(link.ActiveScreen, 1);
+  EXPECT_EQ(form().Text5->text(), "4");
+  EXPECT_EQ(form().Text2->text(), "1");
+  EXPECT_EQ(form().Text1->text(), "9600");
+  EXPECT_EQ(line().opens(), 0);
+  EXPECT_FALSE(form().MSComm1.PortOpen());
+  EXPECT_FALSE(form().Timer1.isActive());
+  EXPECT_EQ(BackColour(form().Command4), ButtonFace());
+  EXPECT_EQ(dialogs.told.size(), toldBefore);
+  Tick(form());
+  EXPECT_TRUE(line().written().isEmpty());
+
+  // "设定" then connects as at the start.
+  Connect();
+  EXPECT_EQ(line().settings().baud, 9600);
+  EXPECT_EQ(dialogs.told.size(), toldBefore);
 }
 
 TEST_F(MainScreen, ExitEndsTheProgram) {

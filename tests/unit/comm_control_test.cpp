@@ -93,6 +93,42 @@ TEST_F(Control, RefusedOpensAreReportedInWordsAndNothingIsSent) {
   }
 }
 
+TEST(BaudText, OnlyAWholePositiveNumberInDigits) {
+  const std::pair<QString, std::optional<qint32>> cases[] = {
+      {"9600", 9600},
+      {" 19200\t", 19200},
+      {"009600", 9600},
+      {"2147483647", 2147483647},
+      {QString::fromUtf16(u"９６００"), 9600},
+      {"0", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"fast", std::nullopt},
+      {"96OO", std::nullopt},
+      {"9600.5", std::nullopt},
+      {"9600.0", std::nullopt},
+      {"1e4", std::nullopt},
+      {"+9600", std::nullopt},
+      {"-9600", std::nullopt},
+      {"96 00", std::nullopt},
+      {"&H2580", std::nullopt},
+      {QString::fromUtf16(u"1\0 2", 4), std::nullopt},
+      {QString::fromUtf16(u"9600\0", 5), std::nullopt},
+      {"2147483648", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const auto& [text, baud] : cases) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_EQ(ParseBaud(text), baud);
+  }
+  // The settings the serial control opens with read the baud the same way.
+  LineSettings settings;
+  QString error;
+  EXPECT_FALSE(ParseSettings(QString::fromUtf16(u"1\0 2,N,8,1", 10), &settings, &error));
+  EXPECT_TRUE(ParseSettings(QString::fromUtf16(u"９６００,N,8,1"), &settings, &error));
+  EXPECT_EQ(settings.baud, 9600);
+}
+
 TEST_F(Control, OneEventOnceTheThresholdIsReachedAndInputReturnsAll) {
   Open();
   QSignalSpy events(control.get(), &CommControl::OnComm);

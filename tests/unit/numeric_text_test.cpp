@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace k9t {
 namespace {
@@ -52,11 +54,69 @@ TEST(ReadNumber, LeadingNumberOfTheText) {
       {u"1e400", INFINITY},
       {u"-1e400", -INFINITY},
       {u"1e-400", 0},
+      // An exponent needs a digit after "e" and its sign; else the number
+      // ends before the "e".
+      {u"e-", 0},
+      {u"e5", 0},
+      {u"12e-", 12},
+      {u"12e+", 12},
+      {u"12e-x", 12},
+      {u"12E-", 12},
+      {u"1e-", 1},
+      // Full-width forms, as a Chinese input method types them.
+      {u"５", 5},
+      {u"－５", -5},
+      {u"＋７", 7},
+      {u"１２．５", 12.5},
+      {u"．５", 0.5},
+      {u"１Ｅ３", 1000},
+      {u"１ｅ－１", 0.1},
+      {u"＆Ｈ１Ｆ", 31},
+      {u"＆ｈｆｆ", 255},
+      {u"＆Ｏ１７", 15},
+      {u"1２3", 123},
+      {u"５　６", 56},  // the ideographic space is a blank too
+      {u"\u22125", 0},  // MINUS SIGN has no ASCII form
+      {u"５度", 5},
   };
   for (const ReadCase& c : cases) {
     const QString text = QString::fromUtf16(c.text);
     SCOPED_TRACE(text.toStdString());
     EXPECT_DOUBLE_EQ(ReadNumber(text), c.value);
+  }
+}
+
+// Texts too long to write out: the magnitude of the whole number decides
+// between infinity and 0, whatever the exponent's sign.
+TEST(ReadNumber, TheValueDecidesOverflowAndUnderflow) {
+  const QString zeros(400, u'0');
+  const std::pair<QString, double> cases[] = {
+      {"1" + zeros + "e-1", INFINITY},  // 1e399
+      {"-1" + zeros + "e-1", -INFINITY},
+      {"1" + zeros + "e-400", 1},
+      {"1" + zeros + "e-401", 0.1},
+      {"0." + zeros + "1", 0},  // 1e-401
+      {"0." + zeros + "1e400", 0.1},
+      {"0." + zeros + "1e-5", 0},
+      {"1" + zeros, INFINITY},
+      {zeros + "7", 7},
+      {"1000e-1", 100},
+      {"0.001e3", 1},
+      {"1e99999999999999999999", INFINITY},
+      {"-1e99999999999999999999", -INFINITY},
+      {"1e-99999999999999999999", 0},
+      {"0e99999999999999999999", 0},
+      {"0.000", 0},
+      {"00012.50", 12.5},
+      {"1e308", 1e308},
+      {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"1.8e308", INFINITY},
+      {"4.9e-324", 4.9e-324},
+      {"1e-330", 0},
+  };
+  for (const auto& [text, value] : cases) {
+    SCOPED_TRACE(text.left(40).toStdString());
+    EXPECT_DOUBLE_EQ(ReadNumber(text), value);
   }
 }
 
@@ -82,6 +142,35 @@ TEST(ToWhole, RangeIsCheckedAfterRounding) {
   EXPECT_EQ(TypedWhole(u"3.125", 100, 0, 2147483647), 312);
   EXPECT_EQ(TypedWhole(u"21474836.47", 100, 0, 2147483647), 2147483647);  // the largest pair
   EXPECT_EQ(TypedWhole(u"21474836.48", 100, 0, 2147483647), std::nullopt);
+}
+
+// The bounds may lie anywhere in the int64 range; a value at or beyond 2^63
+// (which INT64_MAX becomes as a double) is refused, never converted.
+TEST(ToWhole, TheWholeInt64RangeAndNotBeyond) {
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    double x;
+    std::int64_t lo, hi;
+    std::optional<std::int64_t> whole;
+  };
+  const Case cases[] = {
+      {9223372036854775808.0, 0, kMax, std::nullopt},  // 2^63
+      {1e19, 0, kMax, std::nullopt},
+      {9223372036854774784.0, 0, kMax, 9223372036854774784},  // the largest double below 2^63
+      {-9223372036854775808.0, kMin, kMax, kMin},
+      {-1e19, kMin, kMax, std::nullopt},
+      {9e18, 0, 8999999999999999999, std::nullopt},
+      {9e18, 0, 9000000000000000000, 9000000000000000000},
+      {INFINITY, kMin, kMax, std::nullopt},
+      {-INFINITY, kMin, kMax, std::nullopt},
+      {NAN, kMin, kMax, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(ToWhole(c.x, c.lo, c.hi), c.whole);
+  }
+  EXPECT_EQ(TypedWhole(u"9223372036854775807", 1, 0, kMax), std::nullopt);  // reads 2^63
 }
 
 TEST(Display, IntegersAndHundredths) {

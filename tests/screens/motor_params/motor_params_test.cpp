@@ -336,6 +336,28 @@ TEST_F(MotorScreen, BoxesStandInThreeColumnsAndABottomRowWithNothingOverlapping)
   }
 }
 
+// The stop mode's caption is longer than a caption beside its box can be;
+// it stands whole on one line, blanks and all, never wrapped.
+TEST_F(MotorScreen, TheStopModeCaptionStandsWholeOnOneLine) {
+  const std::pair<int, const char16_t*> cases[] = {{2, u"停止模式    (0缓慢停   1立即停）40008"},
+                                                   {6, u"停止模式    (0缓慢停   1立即停）40086"}};
+  for (auto [number, caption] : cases) {
+    SCOPED_TRACE(number);
+    MotorParams& f = Open(number);
+    auto* label = f.findChild<QLabel*>("Label11");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QString::fromUtf16(caption));
+    EXPECT_FALSE(label->wordWrap());
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_GE(label->height(), label->fontMetrics().height());
+    // Still the caption of its box: right above it, in the box's column.
+    const QRect box = Box("Text9")->geometry();
+    EXPECT_LE(label->geometry().bottom(), box.top());
+    EXPECT_GE(label->geometry().right(), box.right());
+    EXPECT_LE(box.top() - label->geometry().bottom(), 8);
+  }
+}
+
 TEST_F(MotorScreen, Motor1ReadBackDecodesEveryBlockOnce) {
   Open(2);
   const ReadStep steps[] = {

@@ -1,0 +1,114 @@
+// The program's message boxes under Qt's own Chinese translation: the
+// standard buttons read "是", "否" and "确定", and a question defaults to "否".
+#include "dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+#include "translation.h"
+
+namespace k9t {
+namespace {
+
+// A button's caption as the operator reads it: without the keyboard
+// shortcut Qt's translation appends ("是(&Y)" reads "是", Alt+Y presses it).
+QString Caption(const QAbstractButton* button) {
+  static const QRegularExpression shortcut(QStringLiteral("\\(&.\\)$"));
+  return QString(button->text()).remove(shortcut).remove(u'&');
+}
+
+bool HaveQtChinese() {
+  for (const QString& folder : QtTranslationFolders())
+    if (QFileInfo::exists(folder + u'/' + kQtChineseFile)) return true;
+  return false;
+}
+
+class ChineseDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveQtChinese())
+      GTEST_SKIP() << kQtChineseFile.toStdString() << " is in none of "
+                   << QtTranslationFolders().join(", ").toStdString()
+                   << " (Debian: qt6-translations-l10n)";
+    translator_ = InstallQtChinese(*qApp);
+    ASSERT_NE(translator_, nullptr);
+  }
+  void TearDown() override {
+    if (translator_) QCoreApplication::removeTranslator(translator_);
+    delete translator_;
+  }
+  QTranslator* translator_ = nullptr;
+};
+
+TEST_F(ChineseDialogs, StandardButtonsReadInChinese) {
+  const std::pair<QMessageBox::StandardButton, const char16_t*> cases[] = {
+      {QMessageBox::Yes, u"是"}, {QMessageBox::No, u"否"}, {QMessageBox::Ok, u"确定"}};
+  QMessageBox box(QMessageBox::Question, "提示", "?",
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
+  for (auto [which, caption] : cases) {
+    SCOPED_TRACE(QString::fromUtf16(caption).toStdString());
+    ASSERT_NE(box.button(which), nullptr);
+    EXPECT_EQ(Caption(box.button(which)), QString::fromUtf16(caption));
+  }
+}
+
+// The program's question, answered by the keyboard: Return takes the
+// default, which is "否"; only "是" answers yes.
+TEST_F(ChineseDialogs, AQuestionOffersYesAndNoWithNoTheDefault) {
+  struct Case {
+    const char* what;
+    std::function<void(QMessageBox*)> answer;
+    bool yes;
+  };
+  const Case cases[] = {
+      {"Return", [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); }, false},
+      {"否", [](QMessageBox* b) { b->button(QMessageBox::No)->click(); }, false},
+      {"是", [](QMessageBox* b) { b->button(QMessageBox::Yes)->click(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QStringList seen;
+    bool sawNoAsDefault = false;
+    // Answers once the question is up (Ask runs its own modal loop).
+    QTimer answerer;
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      answerer.stop();
+      for (QAbstractButton* b : box->buttons()) seen.append(Caption(b));
+      const QAbstractButton* defaultButton = box->defaultButton();
+      sawNoAsDefault = defaultButton && defaultButton == box->button(QMessageBox::No);
+      c.answer(box);
+    });
+    answerer.start();
+    QtDialogs dialogs;
+    EXPECT_EQ(dialogs.Ask(nullptr, "提示", "确定要参数清零吗 ?"), c.yes);
+    seen.sort();
+    EXPECT_EQ(seen, QStringList({"否", "是"}));
+    EXPECT_TRUE(sawNoAsDefault);
+  }
+}
+
+TEST_F(ChineseDialogs, AMessageHasOneOkButtonInChinese) {
+  QWidget parent;
+  QtDialogs dialogs;
+  dialogs.Tell(&parent, "提示", "设备ID号必须在 1 到 247 之间");
+  auto* box = parent.findChild<QMessageBox*>("MessageBox");
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->buttons().size(), 1);
+  EXPECT_EQ(Caption(box->buttons().front()), "确定");
+  box->close();
+}
+
+}  // namespace
+}  // namespace k9t
