@@ -1,6 +1,7 @@
 #include "comm_control.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 
 #include "modbus.h"
@@ -91,7 +92,8 @@ bool CommControl::LineBusy() const {
       static_cast<qint64>(1e9 * modbus::WireSeconds(static_cast<int>(last->request.size()) +
                                                         modbus::ReplyLength(last->request),
                                                     baud_));
-  return line_->nowNs() - last->writtenNs < wire + kTurnaroundNs;
+  const qint64 answering = std::min(answerTimeNs_, kResponseAllowanceNs);
+  return line_->nowNs() - last->writtenNs < std::max(wire + kTurnaroundNs, answering);
 }
 
 qint64 CommControl::ResponseTimeoutNs(const QByteArray& request) const {
@@ -119,9 +121,11 @@ void CommControl::drain() {
     if (!found) return;
     ++figures_.batchesReceived;
     answered_ = std::move(found->answers);
+    answerTimeNs_ = now - answered_.writtenNs;
     frame_ = std::move(found->frame);
     commEvent_ = kReceiveEvent;
     lastEventNs_ = now;
+    lastAnswerNs_ = now;
     emit OnComm();
     frame_.clear();
   }

@@ -89,12 +89,17 @@ class CommControl : public QObject {
   // Gives up an incomplete reply that waited too long and forgets what can
   // no longer be answered. The screens call it on every tick.
   void Service();
-  // The line may still carry the last request or its reply: it was written
-  // less than its wire time, its reply's and a turnaround ago, and has not
-  // been answered. A request sent now could collide on a two-wire line.
+  // The line may still carry the last request or its reply: it has not
+  // been answered, and it was written less than its wire time, its reply's
+  // and a turnaround ago (a request sent now could collide on a two-wire
+  // line), or less than the time the controller took to answer last (its
+  // answer may still come; a controller that queues what it hears would
+  // otherwise fall further behind with every repeat).
   bool LineBusy() const;
   // The response timeout for a request frame at the line's baud rate.
   qint64 ResponseTimeoutNs(const QByteArray& request) const;
+  // When the last reply was found (matching on); -1 before the first.
+  qint64 LastAnswerNs() const { return lastAnswerNs_; }
   // Now, on the line's clock.
   qint64 NowNs() const { return line_->nowNs(); }
   int Baud() const { return baud_; }
@@ -144,6 +149,8 @@ class CommControl : public QObject {
   QTimer reopenTimer_;
   qint64 lastWriteNs_ = -1;
   qint64 lastEventNs_ = -1;
+  qint64 lastAnswerNs_ = -1;
+  qint64 answerTimeNs_ = 0;  // written to answered, the last reply found
   LinkFigures figures_;
   bool matching_ = false;
   Exchanges exchanges_;

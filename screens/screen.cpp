@@ -124,7 +124,8 @@ bool Screen::WriteCoilOnce(const Coil& coil) {
   onceEntry_ = CommState.entries();
   onceSeq_ = before;
   onceCoil_ = coil;
-  onceDeadlineNs_ = MSComm1.NowNs() + MSComm1.ResponseTimeoutNs(link.TxFrame);
+  onceWrittenNs_ = MSComm1.NowNs();
+  onceTimeoutNs_ = MSComm1.ResponseTimeoutNs(link.TxFrame);
   return true;
 }
 
@@ -164,7 +165,10 @@ void Screen::writeCommand(SideCommand& c) {
   MSComm1.setRThreshold(modbus::kWriteReplyLength);
   if (!link.SendWriteCoil(link.SlaveId, c.coil.wire()) || MSComm1.NextSeq() == before) return;
   c.seq = before;
-  if (c.deadlineNs < 0) c.deadlineNs = MSComm1.NowNs() + MSComm1.ResponseTimeoutNs(link.TxFrame);
+  if (c.writtenNs < 0) {
+    c.writtenNs = MSComm1.NowNs();
+    c.timeoutNs = MSComm1.ResponseTimeoutNs(link.TxFrame);
+  }
 }
 
 bool Screen::resendCommand() {
@@ -176,15 +180,21 @@ bool Screen::resendCommand() {
   return false;
 }
 
+bool Screen::overdue(quint64 seq, qint64 writtenNs, qint64 timeoutNs) const {
+  qint64 from = writtenNs;
+  const qint64 answered = MSComm1.LastAnswerNs();
+  if (answered > from && MSComm1.IsUnanswered(seq)) from = answered;
+  return MSComm1.NowNs() >= from + timeoutNs;
+}
+
 void Screen::checkDeadlines() {
-  const qint64 now = MSComm1.NowNs();
   syncState();
-  if (onceSeq_ != 0 && now >= onceDeadlineNs_) {
+  if (onceSeq_ != 0 && overdue(onceSeq_, onceWrittenNs_, onceTimeoutNs_)) {
     onceSeq_ = 0;
     OnUnconfirmed(onceCoil_);
   }
   for (auto it = commands_.begin(); it != commands_.end();) {
-    if (it->deadlineNs < 0 || now < it->deadlineNs || it->told) {
+    if (it->writtenNs < 0 || it->told || !overdue(it->seq, it->writtenNs, it->timeoutNs)) {
       ++it;
       continue;
     }

@@ -117,9 +117,10 @@ class Screen : public QWidget {
     Coil coil;
     QString caption;
     Resend resend;
-    quint64 seq = 0;         // the last copy written; 0 before the first
-    qint64 deadlineNs = -1;  // from the first copy written
-    bool told = false;       // reported as not confirmed
+    quint64 seq = 0;        // the last copy written; 0 before the first
+    qint64 writtenNs = -1;  // the first copy
+    qint64 timeoutNs = 0;
+    bool told = false;  // reported as not confirmed
   };
 
   void onComm();
@@ -129,6 +130,11 @@ class Screen : public QWidget {
   // After a helper called a builder: what went out on this screen's line.
   bool noteSent(quint64 seqBefore);
   void checkDeadlines();
+  // Whether the echo of a request written at `writtenNs` is overdue. While
+  // the controller is still answering requests sent before it (a controller
+  // that queues them, or a slow gateway), it waits its turn: the timeout
+  // runs from the last answer seen.
+  bool overdue(quint64 seq, qint64 writtenNs, qint64 timeoutNs) const;
   bool resendCommand();
   void writeCommand(SideCommand& c);
 
@@ -143,7 +149,8 @@ class Screen : public QWidget {
   std::uint64_t onceEntry_ = ~std::uint64_t{0};
   quint64 onceSeq_ = 0;
   Coil onceCoil_{0};
-  qint64 onceDeadlineNs_ = 0;
+  qint64 onceWrittenNs_ = 0;
+  qint64 onceTimeoutNs_ = 0;
   std::vector<SideCommand> commands_;
 };
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 namespace k9t::testing {
 
@@ -81,11 +82,14 @@ inline QByteArray WriteRegistersRequest(int registerNumber,
 }
 
 // Replies.
-inline QByteArray ReadReply(std::initializer_list<std::uint16_t> words, int slave = 1) {
+inline QByteArray ReadReply(const std::vector<std::uint16_t>& words, int slave = 1) {
   QByteArray b;
   b.append(static_cast<char>(slave)).append('\x03').append(static_cast<char>(2 * words.size()));
   for (std::uint16_t w : words) AppendWord(b, w);
   return WithCrc(b);
+}
+inline QByteArray ReadReply(std::initializer_list<std::uint16_t> words, int slave = 1) {
+  return ReadReply(std::vector<std::uint16_t>(words), slave);
 }
 // A 32-bit pair read back, low word first.
 inline QByteArray PairReply(std::uint16_t low, std::uint16_t high, int slave = 1) {

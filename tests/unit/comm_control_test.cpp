@@ -180,6 +180,24 @@ TEST_F(Control, ARequestJustWrittenKeepsTheLineBusyForItsWireTime) {
             CommControl::kResponseAllowanceNs + 16 * 10 * 1'000'000'000LL / 1200);
 }
 
+TEST_F(Control, ARepeatWaitsAsLongAsTheControllerTookToAnswerLast) {
+  Open();
+  control->setMatching(true);
+  ManualClock clock;
+  line->setClock(&clock);
+  QObject::connect(control.get(), &CommControl::OnComm, [&] { control->Input(); });
+  control->setOutput(Hex("01030010000185CF"));
+  clock.advanceMs(150);
+  line->deliver(Hex(kProbeReply));  // answered in 150 ms
+  control->setOutput(Hex("01030010000185CF"));
+  clock.advanceMs(100);
+  EXPECT_TRUE(control->LineBusy());  // its answer may still come
+  clock.advanceMs(51);
+  EXPECT_FALSE(control->LineBusy());
+  line->deliver(Hex(kProbeReply));
+  EXPECT_FALSE(control->LineBusy());  // answered: the line is free
+}
+
 TEST_F(Control, ALineThatGoesAwayIsReportedAndComesBackByItself) {
   Open();
   control->setReopenInterval(10);

@@ -1,0 +1,113 @@
+// The screens against a virtual controller that answers late or splits its
+// replies, through the real program path: every box shows what the
+// controller holds, and "启动" makes one single run.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
+#include <functional>
+
+#include "dialogs.h"
+#include "form1.h"
+#include "forms.h"
+#include "host.h"
+#include "module1.h"
+#include "motor_params.h"
+#include "screen_rig.h"
+#include "serial_line.h"
+#include "sim_process.h"
+#include "wait_for.h"
+#include "widgets.h"
+
+namespace k9t {
+namespace {
+
+using testing::SimProcess;
+using testing::WaitFor;
+
+class LateController : public ::testing::Test {
+ protected:
+  ~LateController() override {
+    host.reset();
+    qunsetenv("K9T_PORT_4");
+  }
+  // A controller whose saved registers hold `lines` ("40076=0" ...).
+  QStringList WithState(const QStringList& lines) {
+    QFile f(state);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# k9t-sim saved parameters v1\n");
+    for (const QString& l : lines) f.write((l + "\n").toUtf8());
+    return {"--state", state, "--dump", dump};
+  }
+  void StartProgram(const QString& device) {
+    qputenv("K9T_PORT_4", device.toUtf8());
+    host = std::make_unique<Host>(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
+    RegisterForms(*host);
+    host->Show(screens::kMain);
+  }
+  Form1& main() { return *static_cast<Form1*>(host->current()); }
+  void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+  bool Connected() {
+    return WaitFor([&] { return main().Label4->isVisible() && main().CommState == 100; });
+  }
+
+  QTemporaryDir dir;
+  QString dump = dir.filePath("registers");
+  QString state = dir.filePath("controller.state");
+  Module1 link;
+  testing::ScriptedDialogs dialogs;
+  std::unique_ptr<Host> host;
+};
+
+TEST_F(LateController, EveryBoxShowsTheControllersValueHoweverLateOrSplitTheReplies) {
+  for (const char* fault : {"delay,ms=130", "delay,ms=150", "split,every=2,ms=150"}) {
+    SCOPED_TRACE(fault);
+    SimProcess sim(WithState({"40010=9000", "40088=18000", "40002=8", "40015=0", "40016=0"}) +
+                   QStringList{"--fault", fault});
+    ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+    StartProgram(sim.device());
+    Click(main().Command4);
+    ASSERT_TRUE(Connected()) << "CommState " << int(main().CommState);
+    EXPECT_TRUE(main().Frame1->option(3)->isChecked());  // 90
+    EXPECT_TRUE(main().Frame2->option(6)->isChecked());  // 180, not motor 1's 90
+
+    Click(main().Command1);
+    auto& f2 = *static_cast<MotorParams*>(host->current());
+    ASSERT_TRUE(WaitFor([&] { return f2.CommState == 201; }, 20000))
+        << "CommState " << int(f2.CommState);
+    EXPECT_EQ(f2.Text1->text(), "1.8");
+    EXPECT_EQ(f2.Text2->text(), "8");
+    EXPECT_EQ(f2.Text7->text(), "0");  // 40015: not the step angle of a late reply
+    EXPECT_EQ(f2.Text8->text(), "0");  // 40016: not the microstep
+    EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join("\n").toStdString();
+    host.reset();
+  }
+}
+
+TEST_F(LateController, StartMakesOneSingleRunWithRelativePositioning) {
+  // Relative positioning: a single run sent twice would travel twice.
+  SimProcess sim(WithState({"40076=0", "40094=0", "40010=0", "40088=0"}) +
+                 QStringList{"--fault", "delay,ms=150"});
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  StartProgram(sim.device());
+  Click(main().Command4);
+  ASSERT_TRUE(Connected());
+  Click(main().Command14);  // "回零"
+  ASSERT_TRUE(WaitFor([&] { return main().CommState == 32; }));
+  Click(main().Frame1->option(3));  // 90 degrees: 9000 hundredths
+  ASSERT_TRUE(WaitFor([&] { return main().CommState == 100; }));
+  ASSERT_TRUE(WaitFor([&] { return sim.registers(dump).value(40049) == 0; }));  // homed
+  Click(main().Command12);                                                      // "启动"
+  ASSERT_TRUE(WaitFor([&] { return main().CommState == 100; }));
+  ASSERT_TRUE(WaitFor([&] {
+    const auto r = sim.registers(dump);
+    return r.value(40023) == 9000 && r.value(40049) == 0;
+  })) << "coordinate "
+      << sim.registers(dump).value(40023);
+  QTest::qWait(500);  // a second run, if one had been sent, would show by now
+  EXPECT_EQ(sim.registers(dump).value(40023), 9000);
+  EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join("\n").toStdString();
+}
+
+}  // namespace
+}  // namespace k9t

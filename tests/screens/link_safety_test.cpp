@@ -1,0 +1,305 @@
+// What the screens do with a line that answers late, loses replies, splits
+// them or goes away: every reply is decoded only into the request it
+// answers, a command that moves the machine goes out once per press, and a
+// command given while the line is away reaches the controller once it is back.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "form1.h"
+#include "motor_params.h"
+#include "screen_rig.h"
+#include "widgets.h"
+
+namespace k9t {
+namespace {
+
+using testing::ClickOn;
+using testing::CoilRequest;
+using testing::EchoOf;
+using testing::PairReply;
+using testing::ReadReply;
+using testing::ReadRequest;
+using testing::ScreenRig;
+using testing::TypeInto;
+using testing::WriteRegisterRequest;
+using testing::WriteRegistersRequest;
+
+class Safety : public ::testing::Test, public ScreenRig {
+ protected:
+  Safety() {
+    host.RegisterForm<Form1>();
+    host.RegisterForm<Form2>();
+    host.Show(screens::kMain);
+  }
+  Form1& main() { return *static_cast<Form1*>(host.current()); }
+  QByteArray TickMain() { return TickFrame(main()); }
+  // "设定", then the connection sequence answered at once.
+  void Connect() {
+    ClickOn(main(), "Command4");
+    TickMain();
+    line().deliver(ReadReply({1}));
+    TickMain();
+    line().deliver(PairReply(0, 0));
+    TickMain();
+    line().deliver(PairReply(0, 0));
+    ASSERT_EQ(main().CommState, 100);
+    line().clearWritten();
+  }
+  // The adapter goes away and comes back by itself.
+  void PullLine() {
+    main().MSComm1.setReopenInterval(1);
+    line().refuseOpen("设备不存在");
+    line().pull("设备已不可用");
+  }
+  void LineBack(Screen& form) {
+    line().allowOpen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.MSComm1.PortOpen(); }, 2000));
+  }
+  int Count(const QByteArray& frame) const {
+    return static_cast<int>(
+        std::count(lines.last()->written().begin(), lines.last()->written().end(), frame));
+  }
+};
+
+TEST_F(Safety, ALateReplyIsNeverTakenForTheAnswerToTheNextRequest) {
+  // The controller answers in 150 ms, the tick repeats every 100 ms.
+  ClickOn(main(), "Command4");
+  EXPECT_EQ(TickMain(), ReadRequest(40017, 1));
+  EXPECT_EQ(TickMain(), ReadRequest(40017, 1));
+  line().deliver(ReadReply({1}));  // the answer to the first copy
+  EXPECT_EQ(main().CommState, 1);
+  EXPECT_EQ(TickMain(), ReadRequest(40010, 2));
+  line().deliver(ReadReply({1}));  // the second copy's answer: not 40010
+  EXPECT_EQ(main().CommState, 1);
+  EXPECT_EQ(TickMain(), ReadRequest(40010, 2));
+  line().deliver(PairReply(9000, 0));
+  EXPECT_TRUE(main().Frame1->option(3)->isChecked());
+  EXPECT_EQ(TickMain(), ReadRequest(40088, 2));
+  // Motor 1's target answers a repeat of its read: the motor-2 dial stays.
+  line().deliver(PairReply(9000, 0));
+  EXPECT_TRUE(main().Frame2->option(0)->isChecked());
+  EXPECT_EQ(main().CommState, 2);
+  EXPECT_EQ(TickMain(), ReadRequest(40088, 2));
+  line().deliver(PairReply(18000, 0));
+  EXPECT_TRUE(main().Frame2->option(6)->isChecked());
+  EXPECT_EQ(main().CommState, 100);
+}
+
+TEST_F(Safety, MergedAndSplitRepliesAreEachFoundWhole) {
+  ClickOn(main(), "Command4");
+  TickMain();
+  TickMain();
+  // Both copies of the probe answered in one batch, the first split so that
+  // its late half comes in front of the second.
+  const QByteArray probe = ReadReply({1});
+  line().deliver(probe.left(4));
+  EXPECT_EQ(main().CommState, 0);
+  line().deliver(probe.mid(4) + probe);
+  EXPECT_EQ(main().CommState, 1);
+  EXPECT_TRUE(main().Label4->isVisible());
+  EXPECT_EQ(TickMain(), ReadRequest(40010, 2));
+  line().deliverBytewise(PairReply(3000, 0));
+  EXPECT_EQ(main().CommState, 2);
+  EXPECT_TRUE(main().Frame1->option(1)->isChecked());
+}
+
+TEST_F(Safety, StartSendsEachSingleRunOnceHoweverLateTheEcho) {
+  Connect();
+  ClickOn(main(), "Command14");  // "回零" first
+  for (int i = 0; i < 2; ++i) {
+    TickMain();
+    Answer();
+  }
+  ClickOn(main(), "Command12");
+  EXPECT_EQ(TickMain(), CoilRequest(8));
+  EXPECT_TRUE(TickMain().isEmpty());  // the echo is late: nothing again
+  EXPECT_EQ(BackColour(main().Command12), colour::Red);
+  line().deliver(CoilRequest(8));
+  EXPECT_EQ(TickMain(), CoilRequest(20));
+  EXPECT_EQ(BackColour(main().Command12), ButtonFace());
+  EXPECT_TRUE(TickMain().isEmpty());
+  line().deliver(CoilRequest(20));
+  EXPECT_EQ(main().CommState, 100);
+  EXPECT_EQ(Count(CoilRequest(8)), 1);
+  EXPECT_EQ(Count(CoilRequest(20)), 1);
+  EXPECT_TRUE(dialogs.told.isEmpty());
+}
+
+TEST_F(Safety, ASingleRunWithoutItsEchoIsNotConfirmedAndTheRestIsNotSent) {
+  Connect();
+  link.HomePressed = 1;
+  ClickOn(main(), "Command12");
+  EXPECT_EQ(TickMain(), CoilRequest(8));
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(TickMain().isEmpty());
+  EXPECT_TRUE(dialogs.told.isEmpty());
+  Advance(100);  // past the response timeout
+  TickMain();
+  ASSERT_EQ(dialogs.told.size(), 1);
+  EXPECT_TRUE(dialogs.told[0].contains("“启动”未确认")) << dialogs.told[0].toStdString();
+  EXPECT_EQ(main().CommState, 100);
+  EXPECT_EQ(BackColour(main().Command12), ButtonFace());
+  // The echo, should it come now, completes nothing; the motor-2 run is
+  // never requested.
+  line().deliver(CoilRequest(8));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(TickMain().isEmpty());
+  EXPECT_EQ(Count(CoilRequest(20)), 0);
+  // Pressed again, it goes out again.
+  ClickOn(main(), "Command12");
+  EXPECT_EQ(TickMain(), CoilRequest(8));
+}
+
+TEST_F(Safety, ClearWithoutItsEchoIsNotConfirmedAndTheScreenGoesOn) {
+  Connect();
+  dialogs.answer = true;
+  ClickOn(main(), "Command8");
+  EXPECT_EQ(line().lastWritten(), CoilRequest(3));
+  for (int i = 0; i < 11; ++i) EXPECT_TRUE(TickMain().isEmpty());
+  ASSERT_EQ(dialogs.told.size(), 1);
+  EXPECT_TRUE(dialogs.told[0].contains("“参数清零00003”未确认"));
+  EXPECT_EQ(BackColour(main().Command8), ButtonFace());
+  EXPECT_EQ(main().CommState, 100);
+  EXPECT_EQ(Count(CoilRequest(3)), 1);
+}
+
+TEST_F(Safety, ACommandGivenWhileTheLineIsAwayGoesOutOnceItIsBack) {
+  struct Case {
+    const char* what;
+    const char* button;  // nullptr: the motor-1 dial "90"
+    QByteArray request;
+  };
+  const Case cases[] = {
+      {"emergency stop", "Command13", CoilRequest(4)},
+      {"home", "Command14", CoilRequest(10)},
+      {"start", "Command12", CoilRequest(8)},
+      {"dial", nullptr, WriteRegistersRequest(40010, {9000, 0})},
+      {"new device ID", "Command7", WriteRegisterRequest(40017, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.Show(screens::kMain);
+    Settle();
+    link.HomePressed = 1;
+    Connect();
+    PullLine();
+    EXPECT_EQ(BackColour(main().Command4), ButtonFace());
+    if (c.button)
+      ClickOn(main(), c.button);
+    else
+      QTest::mouseClick(main().Frame1->option(3), Qt::LeftButton);
+    const std::uint8_t pending = main().CommState;
+    // While the line is away the ticks send nothing and finish nothing.
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(TickMain().isEmpty());
+    EXPECT_EQ(main().CommState, pending);
+    if (c.button) {
+      EXPECT_EQ(BackColour(main().findChild<QPushButton*>(c.button)), colour::Red);
+    }
+    LineBack(main());
+    EXPECT_EQ(BackColour(main().Command4), colour::Red);
+    EXPECT_EQ(TickMain(), c.request);
+    Answer();
+    // The rest of the command, then the connection sequence once idle.
+    for (int i = 0;
+         i < 4 && main().CommState != 100 && main().CommState != 7 && main().CommState != 32; ++i) {
+      TickMain();
+      Answer();
+    }
+    EXPECT_EQ(TickMain(), ReadRequest(40017, 1));
+    line().deliver(ReadReply({1}));
+    EXPECT_TRUE(main().Label4->isVisible());
+  }
+}
+
+TEST_F(Safety, ASingleRunWrittenBeforeTheLineWentAwayIsNotSentAgain) {
+  Connect();
+  link.HomePressed = 1;
+  ClickOn(main(), "Command12");
+  EXPECT_EQ(TickMain(), CoilRequest(8));
+  PullLine();
+  LineBack(main());
+  for (int i = 0; i < 9; ++i) EXPECT_TRUE(TickMain().isEmpty());
+  Advance(200);
+  TickMain();
+  EXPECT_EQ(Count(CoilRequest(8)), 1);
+  ASSERT_EQ(dialogs.told.size(), 2);  // the loss, then the unconfirmed run
+  EXPECT_TRUE(dialogs.told[1].contains("未确认"));
+}
+
+class ParameterSafety : public Safety {
+ protected:
+  MotorParams& OpenForm2() {
+    Connect();
+    ClickOn(main(), "Command1");
+    Settle();
+    return *static_cast<MotorParams*>(host.current());
+  }
+  // The read-back of Form2 with every register 0.
+  void ReadBackZeros(MotorParams& f) {
+    for (int quantity : {6, 2, 1, 2, 6}) {
+      Tick(f);
+      line().deliver(ReadReply(std::vector<std::uint16_t>(static_cast<std::size_t>(quantity), 0)));
+    }
+    ASSERT_EQ(f.CommState, 201);
+    line().clearWritten();
+  }
+};
+
+TEST_F(ParameterSafety, ALateReplyDoesNotFillTheNextBlocksBoxes) {
+  MotorParams& f = OpenForm2();
+  // The first block (40001..40006) answered late, after its repeat.
+  EXPECT_EQ(TickFrame(f), ReadRequest(40001, 6));
+  EXPECT_EQ(TickFrame(f), ReadRequest(40001, 6));
+  line().deliver(ReadReply({180, 8, 200, 1000, 500, 0}));
+  EXPECT_EQ(TickFrame(f), ReadRequest(40015, 2));
+  // The repeat's answer has six registers: it fits no read of two.
+  line().deliver(ReadReply({180, 8, 200, 1000, 500, 0}));
+  EXPECT_EQ(f.Text7->text(), "0");
+  EXPECT_EQ(f.Text8->text(), "0");
+  line().deliver(ReadReply({0, 0}));
+  EXPECT_EQ(f.Text7->text(), "0");
+  EXPECT_EQ(f.Text1->text(), "1.8");
+  EXPECT_EQ(f.Text2->text(), "8");
+}
+
+TEST_F(ParameterSafety, ADownloadCutByALineLossStartsOverWithTheBoxesAsTheyStand) {
+  MotorParams& f = OpenForm2();
+  ReadBackZeros(f);
+  TypeInto(f, "Text2", "32");
+  ClickOn(f, "Command2");
+  EXPECT_EQ(TickFrame(f), WriteRegistersRequest(40001, {0, 32, 0, 0, 0, 0}));
+  Answer();
+  EXPECT_FALSE(TickFrame(f).isEmpty());
+  EXPECT_EQ(f.CommState, 101);
+  f.MSComm1.setReopenInterval(1);
+  line().pull("设备已不可用");
+  TypeInto(f, "Text2", "16");  // edited meanwhile
+  LineBack(f);
+  // Everything again, from the first block, with the boxes as they are now.
+  EXPECT_EQ(TickFrame(f), WriteRegistersRequest(40001, {0, 16, 0, 0, 0, 0}));
+  EXPECT_EQ(BackColour(f.Command2), colour::Red);
+  for (int i = 0; i < 8 && f.CommState != 201; ++i) {
+    Answer();
+    if (f.CommState >= 100 && f.CommState < 200) TickFrame(f);
+  }
+  EXPECT_EQ(BackColour(f.Command2), colour::LightBlue);
+  EXPECT_EQ(Count(WriteRegistersRequest(40001, {0, 16, 0, 0, 0, 0})), 1);
+}
+
+TEST_F(ParameterSafety, ADownloadThatCannotRestartStaysRedAndTellsWhy) {
+  MotorParams& f = OpenForm2();
+  ReadBackZeros(f);
+  ClickOn(f, "Command2");
+  TickFrame(f);
+  f.MSComm1.setReopenInterval(1);
+  line().pull("设备已不可用");
+  TypeInto(f, "Text2", "70000");
+  LineBack(f);
+  EXPECT_EQ(f.CommState, MotorParams::kDownloadStopped);
+  EXPECT_EQ(BackColour(f.Command2), colour::Red);
+  EXPECT_TRUE(dialogs.told.last().contains("驱动器细分40002")) << dialogs.told.last().toStdString();
+  EXPECT_TRUE(TickFrame(f).isEmpty());
+}
+
+}  // namespace
+}  // namespace k9t
