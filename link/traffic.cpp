@@ -1,0 +1,83 @@
+#include "traffic.h"
+
+#include <QDateTime>
+
+Q_LOGGING_CATEGORY(k9tLink, "k9t.link", QtWarningMsg)
+
+namespace k9t {
+
+QString TrafficKindText(TrafficKind kind) {
+  switch (kind) {
+    case TrafficKind::Written:
+      return QStringLiteral("发送");
+    case TrafficKind::WriteFailed:
+      return QStringLiteral("发送失败");
+    case TrafficKind::Received:
+      return QStringLiteral("接收");
+    case TrafficKind::Accepted:
+      return QStringLiteral("应答已接受");
+    case TrafficKind::Stale:
+      return QStringLiteral("过期应答（未采用）");
+    case TrafficKind::Dropped:
+      return QStringLiteral("丢弃的字节");
+    case TrafficKind::BadCrc:
+      return QStringLiteral("CRC 错误");
+    case TrafficKind::TooShort:
+      return QStringLiteral("长度不足");
+  }
+  return {};
+}
+
+Traffic::Traffic(std::size_t capacity, QObject* parent)
+    : QObject(parent), capacity_(capacity == 0 ? 1 : capacity) {}
+
+TrafficEntry& Traffic::push(int screen, TrafficKind kind, const QByteArray& bytes,
+                            qint64 monotonicNs) {
+  if (entries_.size() >= capacity_) entries_.pop_front();
+  entries_.push_back({next_++, QDateTime::currentMSecsSinceEpoch(), monotonicNs, screen, kind, bytes});
+  qCDebug(k9tLink).noquote() << "Form" << screen << TrafficKindText(kind) << bytes.toHex(' ');
+  return entries_.back();
+}
+
+void Traffic::Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64 monotonicNs) {
+  switch (kind) {
+    case TrafficKind::Written:
+      ++figures_.written;
+      figures_.lastWrittenNs = monotonicNs;
+      break;
+    case TrafficKind::WriteFailed:
+      ++figures_.writeFailed;
+      break;
+    case TrafficKind::Stale:
+      ++figures_.stale;
+      break;
+    case TrafficKind::Dropped:
+      figures_.droppedBytes += static_cast<quint64>(bytes.size());
+      break;
+    case TrafficKind::BadCrc:
+      ++figures_.badCrc;
+      break;
+    case TrafficKind::TooShort:
+      ++figures_.tooShort;
+      break;
+    case TrafficKind::Accepted:
+    case TrafficKind::Received:
+      break;
+  }
+  emit added(push(screen, kind, bytes, monotonicNs));
+}
+
+void Traffic::NoteAccepted(int screen, const QByteArray& frame, qint64 monotonicNs,
+                           qint64 responseNs) {
+  ++figures_.accepted;
+  figures_.lastAcceptedNs = monotonicNs;
+  figures_.lastResponseMs = static_cast<double>(responseNs) / 1e6;
+  figures_.responseMsSum += figures_.lastResponseMs;
+  emit added(push(screen, TrafficKind::Accepted, frame, monotonicNs));
+}
+
+void Traffic::clear() {
+  entries_.clear();
+}
+
+}  // namespace k9t

@@ -1,0 +1,84 @@
+// The program-wide tap on the line: every frame written, every piece
+// received and every verdict on what was received, with the time it
+// happened, kept in a bounded ring for the traffic monitor and counted for
+// the status strip. It lives as long as the program, so its figures do not
+// start over when the screen changes. With
+// QT_LOGGING_RULES="k9t.link.debug=true" every entry is also logged in hex.
+#pragma once
+
+#include <QByteArray>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+#include <deque>
+
+Q_DECLARE_LOGGING_CATEGORY(k9tLink)
+
+namespace k9t {
+
+enum class TrafficKind {
+  Written,      // a request frame went out whole
+  WriteFailed,  // the line refused it, or took only part of it
+  Received,     // bytes as the line delivered them
+  Accepted,     // a reply decoded into the screen
+  Stale,        // a reply to a request the screen no longer waits for: shown only
+  Dropped,      // bytes that start no reply to any request sent
+  BadCrc,       // a reply of the right shape whose CRC is wrong
+  TooShort,     // the start of a reply whose rest never came
+};
+
+// The words the traffic monitor shows for a kind.
+QString TrafficKindText(TrafficKind kind);
+
+struct TrafficEntry {
+  quint64 number = 0;     // 1, 2, ... over the whole run
+  qint64 wallMs = 0;      // milliseconds since the epoch
+  qint64 monotonicNs = 0; // the line's clock
+  int screen = 0;         // the screen whose line it was, 0 when none
+  TrafficKind kind = TrafficKind::Written;
+  QByteArray bytes;
+};
+
+struct TrafficFigures {
+  quint64 written = 0;
+  quint64 writeFailed = 0;
+  quint64 accepted = 0;
+  quint64 stale = 0;
+  quint64 badCrc = 0;
+  quint64 tooShort = 0;
+  quint64 droppedBytes = 0;
+  qint64 lastWrittenNs = -1;
+  qint64 lastAcceptedNs = -1;
+  double lastResponseMs = -1;
+  double responseMsSum = 0;  // over `accepted`, for the average
+};
+
+class Traffic : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr std::size_t kDefaultCapacity = 20000;
+
+  explicit Traffic(std::size_t capacity = kDefaultCapacity, QObject* parent = nullptr);
+
+  void Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64 monotonicNs);
+  // A reply decoded, `responseNs` after its request was written.
+  void NoteAccepted(int screen, const QByteArray& frame, qint64 monotonicNs, qint64 responseNs);
+
+  const std::deque<TrafficEntry>& entries() const { return entries_; }
+  const TrafficFigures& figures() const { return figures_; }
+  std::size_t capacity() const { return capacity_; }
+  void clear();
+
+ signals:
+  void added(const k9t::TrafficEntry& entry);
+
+ private:
+  TrafficEntry& push(int screen, TrafficKind kind, const QByteArray& bytes, qint64 monotonicNs);
+
+  std::size_t capacity_;
+  std::deque<TrafficEntry> entries_;
+  TrafficFigures figures_;
+  quint64 next_ = 1;
+};
+
+}  // namespace k9t
