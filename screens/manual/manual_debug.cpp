@@ -24,6 +24,8 @@ constexpr std::int64_t kHighestWord = 65535;
 constexpr std::int64_t kHighestPair = 2147483647;
 
 const QString kTitle = QStringLiteral("提示");
+const QString kStartSignalCaption = QStringLiteral("工程启动信号40018");
+const QString kStopSignalCaption = QStringLiteral("工程停止   （急停）信号40019");
 
 int Quantity(ManualPart part) {
   return part == ManualPart::Parameters ? kParameterRegisters : kSignalRegisters;
@@ -153,8 +155,8 @@ std::optional<std::vector<std::int32_t>> ManualDebug::wordsOf(ManualPart part,
     fields = {{Text1, design_.speedCaption, 1, kHighestWord},
               {Text2, design_.distanceCaption, 100, kHighestPair}};
   } else {
-    fields = {{Text3, findChild<QLabel*>(QStringLiteral("Label4"))->text(), 1, kHighestWord},
-              {Text4, findChild<QLabel*>(QStringLiteral("Label5"))->text(), 1, kHighestWord}};
+    fields = {{Text3, kStartSignalCaption, 1, kHighestWord},
+              {Text4, kStopSignalCaption, 1, kHighestWord}};
   }
   std::vector<std::int32_t> words;
   for (const Field& f : fields) {
@@ -248,9 +250,9 @@ void ManualDebug::buildControls() {
 
   if (design_.signalBoxes) {
     Text3 = MakeTextBox(this, "Text3", QStringLiteral("0"));
-    MakeLabel(this, "Label4", QStringLiteral("工程启动信号40018"))->setBuddy(Text3);
+    MakeLabel(this, "Label4", kStartSignalCaption)->setBuddy(Text3);
     Text4 = MakeTextBox(this, "Text4", QStringLiteral("0"));
-    MakeLabel(this, "Label5", QStringLiteral("工程停止   （急停）信号40019"))->setBuddy(Text4);
+    MakeLabel(this, "Label5", kStopSignalCaption)->setBuddy(Text4);
   }
 
   Command12 = MakeButton(this, "Command12", QStringLiteral("参数下载"));
