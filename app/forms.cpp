@@ -2,6 +2,7 @@
 
 #include "form1.h"
 #include "host.h"
+#include "manual_debug.h"
 #include "motor_params.h"
 
 namespace k9t {
@@ -9,7 +10,9 @@ namespace k9t {
 void RegisterForms(Host& host) {
   host.RegisterForm<Form1>();
   host.RegisterForm<Form2>();
+  host.RegisterForm<Form3>();
   host.RegisterForm<Form6>();
+  host.RegisterForm<Form7>();
 }
 
 }  // namespace k9t

@@ -120,8 +120,8 @@ void CommControl::drain() {
     noteDropped(dropped);
     if (!found) return;
     ++figures_.batchesReceived;
+    answerTimeNs_ = now - found->newestCopyNs;
     answered_ = std::move(found->answers);
-    answerTimeNs_ = now - answered_.writtenNs;
     frame_ = std::move(found->frame);
     commEvent_ = kReceiveEvent;
     lastEventNs_ = now;

@@ -150,7 +150,7 @@ class CommControl : public QObject {
   qint64 lastWriteNs_ = -1;
   qint64 lastEventNs_ = -1;
   qint64 lastAnswerNs_ = -1;
-  qint64 answerTimeNs_ = 0;  // written to answered, the last reply found
+  qint64 answerTimeNs_ = 0;  // the least the controller took to answer, last reply found
   LinkFigures figures_;
   bool matching_ = false;
   Exchanges exchanges_;

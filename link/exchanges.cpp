@@ -83,7 +83,9 @@ std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeout
       int length = 0;
       switch (FitOf(held_, it->request, &length)) {
         case Fit::Whole: {
-          AnsweredFrame found{held_.left(length), *it};
+          AnsweredFrame found{held_.left(length), *it, it->writtenNs};
+          for (auto later = std::next(it); later != kept_.end(); ++later)
+            if (later->request == it->request) found.newestCopyNs = later->writtenNs;
           held_.remove(0, length);
           heldSinceNs_ = nowNs;
           // Older ones were never answered: the controller answers in order.

@@ -34,6 +34,10 @@ struct Transmission {
 struct AnsweredFrame {
   QByteArray frame;
   Transmission answers;
+  // When the newest copy of the same request still kept was written: the
+  // controller took at least from then to answer (it may have missed the
+  // earlier copies).
+  qint64 newestCopyNs = 0;
 };
 
 class Exchanges {

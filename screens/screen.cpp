@@ -165,6 +165,8 @@ void Screen::writeCommand(SideCommand& c) {
   MSComm1.setRThreshold(modbus::kWriteReplyLength);
   if (!link.SendWriteCoil(link.SlaveId, c.coil.wire()) || MSComm1.NextSeq() == before) return;
   c.seq = before;
+  if (c.firstSeq == 0) c.firstSeq = before;
+  c.frame = link.TxFrame;
   if (c.writtenNs < 0) {
     c.writtenNs = MSComm1.NowNs();
     c.timeoutNs = MSComm1.ResponseTimeoutNs(link.TxFrame);
@@ -227,8 +229,12 @@ void Screen::onComm() {
   const Transmission answers = MSComm1.Answered();
   const bool echo = reply.bytes().size() > 1 &&
                     static_cast<std::uint8_t>(reply.bytes().at(1)) == modbus::kWriteSingleCoil;
+  // The copies of a repeated command are alike, and an echo is matched to
+  // the oldest one still waiting: the echo of any copy of this press
+  // confirms it.
   for (auto it = commands_.begin(); it != commands_.end(); ++it)
-    if (echo && it->seq != 0 && it->seq == answers.seq) {
+    if (echo && it->seq != 0 && answers.seq >= it->firstSeq && answers.seq <= it->seq &&
+        answers.request == it->frame) {
       commands_.erase(it);
       break;
     }

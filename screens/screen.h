@@ -117,7 +117,9 @@ class Screen : public QWidget {
     Coil coil;
     QString caption;
     Resend resend;
+    quint64 firstSeq = 0;   // the first copy written; 0 before the first
     quint64 seq = 0;        // the last copy written; 0 before the first
+    QByteArray frame = {};  // what each copy carries
     qint64 writtenNs = -1;  // the first copy
     qint64 timeoutNs = 0;
     bool told = false;  // reported as not confirmed

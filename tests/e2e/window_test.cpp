@@ -1,5 +1,6 @@
 // The program's real windows under Xvfb against the virtual controller: the
-// main screen connects, the motor parameter screens read back, and a
+// main screen connects, the motor parameter and manual debugging screens
+// read back, and a
 // screenshot of each is kept as an artefact of the test run
 // (build/artifacts/).
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "form1.h"
 #include "forms.h"
 #include "host.h"
+#include "manual_debug.h"
 #include "module1.h"
 #include "motor_params.h"
 #include "serial_line.h"
@@ -91,6 +93,25 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
     QTest::qWait(200);
     ExpectCaptured(Screenshot(QString::fromLatin1(file)), *params);
     QTest::mouseClick(params->Command1, Qt::LeftButton);  // "返回"
+    auto* back = qobject_cast<Form1*>(host.current());
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return back->Label4->isVisible() && back->CommState == 100; }));
+  }
+
+  // The same for the manual debugging screens.
+  const std::pair<const char*, const char*> manualScreens[] = {{"Command2", "form3.png"},
+                                                               {"Command11", "form7.png"}};
+  for (auto [button, file] : manualScreens) {
+    SCOPED_TRACE(file);
+    QTest::mouseClick(host.current()->findChild<QPushButton*>(button), Qt::LeftButton);
+    auto* manual = qobject_cast<ManualDebug*>(host.current());
+    ASSERT_NE(manual, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manual));
+    ASSERT_TRUE(
+        WaitFor([&] { return manual->CommState == manual->design().readBack.back().next; }));
+    QTest::qWait(200);
+    ExpectCaptured(Screenshot(QString::fromLatin1(file)), *manual);
+    QTest::mouseClick(manual->Command1, Qt::LeftButton);  // "返回"
     auto* back = qobject_cast<Form1*>(host.current());
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(WaitFor([&] { return back->Label4->isVisible() && back->CommState == 100; }));

@@ -1,0 +1,358 @@
+#include "manual_debug.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "modbus.h"
+#include "module1.h"
+#include "numeric_text.h"
+#include "screen_host.h"
+#include "widgets.h"
+
+namespace k9t {
+namespace {
+
+// Speed, distance pair and direction; the two signals.
+constexpr int kParameterRegisters = 4;
+constexpr int kSignalRegisters = 2;
+
+// What a typed box may hold, as register values: a single register written
+// with function 16 takes 0 to 65535, the distance pair 0 to 2147483647
+// hundredths.
+constexpr std::int64_t kHighestWord = 65535;
+constexpr std::int64_t kHighestPair = 2147483647;
+
+const QString kTitle = QStringLiteral("提示");
+const QString kStartSignalCaption = QStringLiteral("工程启动信号40018");
+const QString kStopSignalCaption = QStringLiteral("工程停止   （急停）信号40019");
+
+int Quantity(ManualPart part) {
+  return part == ManualPart::Parameters ? kParameterRegisters : kSignalRegisters;
+}
+
+const ManualBlock* Find(const std::vector<ManualBlock>& chain, std::uint8_t state) {
+  for (const ManualBlock& b : chain)
+    if (b.state == state) return &b;
+  return nullptr;
+}
+
+}  // namespace
+
+const QString ManualDebug::kForward = QStringLiteral("正向");
+const QString ManualDebug::kReverse = QStringLiteral("反向");
+
+ManualDebug::ManualDebug(const ManualDebugDesign& design, Module1& link, ScreenHost& host)
+    : Screen(design.number, link, host), design_(design) {
+  setWindowTitle(design_.windowTitle);
+  buildControls();
+  placeControls();
+  Timer1.setInterval(design_.intervalMs);
+  SetEcho(Text10);
+}
+
+void ManualDebug::load() {
+  Screen::load();
+  showDirection(0);  // "正向"
+}
+
+void ManualDebug::OnTick() {
+  if (CommState == kSave) {
+    WriteCoil(coil::SaveParameters);  // ReplyTag stays as it was
+    return;
+  }
+  if (const ManualBlock* b = Find(design_.readBack, CommState)) {
+    ReadRegisters(b->part == ManualPart::Parameters ? design_.speed : reg::ProjectStartSignal,
+                  Quantity(b->part));
+    ReplyTag = b->tag;
+    return;
+  }
+  if (const ManualBlock* b = Find(design_.download, CommState)) send(*b);
+  // Any other state is idle: 2, 6, 102 on Form3; 1, 6, 101 on Form7; a
+  // stopped download.
+}
+
+void ManualDebug::send(const ManualBlock& b) {
+  if (b.part == ManualPart::Parameters) {
+    // The words "参数下载" took, on every repeat.
+    WriteRegisters(design_.speed, kParameterRegisters);
+  } else {
+    // The signals go out as the boxes stand at this tick, so that edits
+    // made while the parameters were written reach the controller.
+    Refusal refusal;
+    auto words = wordsOf(b.part, &refusal);
+    if (!words) {
+      CommState = kDownloadStopped;
+      tellRefusal(refusal);
+      return;
+    }
+    link.TxWords = std::move(*words);
+    WriteRegisters(reg::ProjectStartSignal, kSignalRegisters);
+  }
+  ReplyTag = b.tag;
+}
+
+void ManualDebug::OnReply(const Reply& r) {
+  // Each row needs the ReplyTag of its own request, which only the tick
+  // sets: a reply moves a chain on by one step at most.
+  for (const ManualBlock& b : design_.readBack) {
+    if (ReplyTag == b.tag && CommState == b.state &&
+        r.Is(modbus::kReadHoldingRegisters, 3 + 2 * Quantity(b.part))) {
+      show(b, r);
+      CommState = b.next;
+    }
+  }
+  for (const ManualBlock& b : design_.download) {
+    if (ReplyTag == b.tag && CommState == b.state && r.Is(modbus::kWriteMultipleRegisters)) {
+      if (&b == &design_.download.back()) SetBackColour(Command12, colour::LightBlue);
+      CommState = b.next;
+    }
+  }
+  // The save's own echo: the base hands over only the reply to the coil
+  // 00001 this state wrote, never the echo of a coil button pressed
+  // meanwhile, so a save is not reported done before the controller saved.
+  if (CommState == kSave && r.Is(modbus::kWriteSingleCoil)) {
+    SetBackColour(Command13, ButtonFace());
+    CommState = kSaved;
+  }
+}
+
+void ManualDebug::show(const ManualBlock& b, const Reply& r) {
+  if (b.part == ManualPart::Signals) {
+    Text3->setText(ShowInteger(r.Word(3)));
+    Text4->setText(ShowInteger(r.Word(5)));
+    return;
+  }
+  // Both unsigned: a speed of 32768 to 65535 shows that number, as the
+  // controller holds it and as the download takes it.
+  Text1->setText(ShowInteger(r.Word(3)));
+  Text2->setText(ShowHundredths(double(r.Pair(5))));
+  showDirection(r.Word(9));
+}
+
+void ManualDebug::showDirection(int word) {
+  // 0 "正向", 1 "反向"; any other word leaves the text as it stands.
+  if (word != 0 && word != 1) return;
+  Combo1->setCurrentIndex(word);
+  Combo1->setEditText(Combo1->itemText(word));
+}
+
+int ManualDebug::direction() const {
+  // Only the two list texts count; anything else typed is 0.
+  return Combo1->currentText() == Combo1->itemText(1) ? 1 : 0;
+}
+
+std::optional<std::vector<std::int32_t>> ManualDebug::wordsOf(ManualPart part,
+                                                              Refusal* refusal) const {
+  struct Field {
+    const QLineEdit* box;
+    QString caption;
+    double scale;
+    std::int64_t highest;
+  };
+  std::vector<Field> fields;
+  if (part == ManualPart::Parameters) {
+    fields = {{Text1, design_.speedCaption, 1, kHighestWord},
+              {Text2, design_.distanceCaption, 100, kHighestPair}};
+  } else {
+    fields = {{Text3, kStartSignalCaption, 1, kHighestWord},
+              {Text4, kStopSignalCaption, 1, kHighestWord}};
+  }
+  std::vector<std::int32_t> words;
+  for (const Field& f : fields) {
+    const auto v = TypedWhole(f.box->text(), f.scale, 0, f.highest);
+    if (!v) {
+      *refusal = {f.caption, f.scale == 1 ? ShowInteger(f.highest) : ShowHundredths(f.highest)};
+      return std::nullopt;
+    }
+    if (f.highest == kHighestPair) {
+      const WordPair pair = SplitPair(*v);
+      words.push_back(pair.low);
+      words.push_back(pair.high);
+    } else {
+      words.push_back(static_cast<std::int32_t>(*v));
+    }
+  }
+  if (part == ManualPart::Parameters) words.push_back(direction());
+  return words;
+}
+
+void ManualDebug::tellRefusal(const Refusal& refusal) {
+  host.Tell(kTitle,
+            QStringLiteral("“%1”必须在 0 到 %2 之间").arg(refusal.caption, refusal.highest));
+}
+
+void ManualDebug::download() {
+  startDownload();
+}
+
+bool ManualDebug::startDownload() {
+  // Every box is checked before anything changes: a value that does not fit
+  // its register is never sent, and a download that cannot complete does
+  // not start.
+  std::vector<std::int32_t> first;
+  for (const ManualBlock& b : design_.download) {
+    Refusal refusal;
+    auto words = wordsOf(b.part, &refusal);
+    if (!words) {
+      tellRefusal(refusal);
+      return false;
+    }
+    if (b.state == kDownload) first = std::move(*words);
+  }
+  link.TxWords = std::move(first);
+  CommState = kDownload;
+  SetBackColour(Command12, colour::Red);
+  return true;
+}
+
+void ManualDebug::OnRestored() {
+  // The controller may have restarted while the line was away and lost the
+  // parameters written before: the download starts over from the boxes as
+  // they stand, so that "done" means every block of one run was
+  // acknowledged.
+  if (Find(design_.download, CommState) && !startDownload()) CommState = kDownloadStopped;
+}
+
+void ManualDebug::save() {
+  CommState = kSave;
+  SetBackColour(Command13, colour::Red);
+}
+
+void ManualDebug::goBack() {
+  // Closes this screen's port, unloads it and shows the main screen, whose
+  // load finds this screen's number in ActiveScreen and reconnects.
+  GoTo(screens::kMain);
+}
+
+void ManualDebug::buildControls() {
+  QFont titleFont = font();
+  titleFont.setPointSize(12);
+  titleFont.setBold(true);
+  Label1 = MakeLabel(this, "Label1", design_.title);
+  Label1->setFont(titleFont);
+  Label1->setAlignment(Qt::AlignCenter);
+
+  Text1 = MakeTextBox(this, "Text1", QStringLiteral("0"));
+  MakeLabel(this, "Label2", design_.speedCaption)->setBuddy(Text1);
+  if (design_.rpmLabel) MakeLabel(this, "Label8", QStringLiteral("RPM"))->setBuddy(Text1);
+  Text2 = MakeTextBox(this, "Text2", QStringLiteral("0"));
+  MakeLabel(this, "Label3", design_.distanceCaption)->setBuddy(Text2);
+
+  // An editable drop-down box whose list stays the two directions: a text
+  // typed into it is not added to the list.
+  Combo1 = new QComboBox(this);
+  Combo1->setObjectName(QStringLiteral("Combo1"));
+  Combo1->setEditable(true);
+  Combo1->setInsertPolicy(QComboBox::NoInsert);
+  Combo1->addItems({kForward, kReverse});
+  MakeLabel(this, "Label6", design_.directionCaption)->setBuddy(Combo1);
+
+  if (design_.signalBoxes) {
+    Text3 = MakeTextBox(this, "Text3", QStringLiteral("0"));
+    MakeLabel(this, "Label4", kStartSignalCaption)->setBuddy(Text3);
+    Text4 = MakeTextBox(this, "Text4", QStringLiteral("0"));
+    MakeLabel(this, "Label5", kStopSignalCaption)->setBuddy(Text4);
+  }
+
+  Command12 = MakeButton(this, "Command12", QStringLiteral("参数下载"));
+  SetBackColour(Command12, colour::LightBlue);
+  Command13 = MakeButton(this, "Command13", QStringLiteral("参数保存 00001"));
+  SetBackColour(Command13, ButtonFace());
+  Label22 = MakeGroundLabel(
+      this, "Label22", QStringLiteral("修改参数后，请点击参数下载，再点击保存"), colour::LightBlue);
+
+  for (const CoilButton& c : design_.buttons) {
+    QPushButton* b = MakeButton(this, c.name, c.caption);
+    b->setHidden(!c.shown);
+    // At once, beside the chains: CommState, ReplyTag and the colours stay
+    // as they are.
+    connect(b, &QPushButton::clicked, this, [this, &c] {
+      SendCommand(c.coil, c.caption, c.harmlessToRepeat ? Resend::UntilEcho : Resend::Never);
+    });
+  }
+
+  Label23 = MakeGroundLabel(this, "Label23", QStringLiteral("接收数据显示"), colour::Yellow);
+  Text10 = new EchoDisplay(this);
+  Text10->setObjectName(QStringLiteral("Text10"));
+
+  Label7 = MakeLabel(this, "Label7", QStringLiteral("单次运行到位显示40013"));
+  Text5 = MakeTextBox(this, "Text5", QStringLiteral("0"));
+  Label7->setBuddy(Text5);
+  Label7->setHidden(true);
+  Text5->setHidden(true);
+
+  Command1 = MakeButton(this, "Command1", QStringLiteral("返回"));
+
+  connect(Command1, &QPushButton::clicked, this, &ManualDebug::goBack);
+  connect(Command12, &QPushButton::clicked, this, &ManualDebug::download);
+  connect(Command13, &QPushButton::clicked, this, &ManualDebug::save);
+}
+
+// Fixed positions in pixels: the parameter boxes with their captions on the
+// left, the download and save buttons, the hint and the receive display
+// under them; the coil buttons in two columns on the right, "返回" at the
+// bottom right.
+void ManualDebug::placeControls() {
+  const QSize size(660, 480);
+  setFixedSize(size);
+  constexpr int kLeft = 16, kLabelWidth = 176, kBoxWidth = 110, kTop = 50, kPitch = 38;
+  constexpr int kRowHeight = 32, kBoxHeight = 26;
+  constexpr int kBoxX = kLeft + kLabelWidth + 4;
+
+  Label1->setGeometry(0, 8, size.width(), 28);
+
+  struct Row {
+    const char* label;
+    QWidget* box;
+    const char* unit;
+  };
+  std::vector<Row> rows = {{"Label2", Text1, design_.rpmLabel ? "Label8" : nullptr},
+                           {"Label3", Text2, nullptr},
+                           {"Label6", Combo1, nullptr}};
+  if (design_.signalBoxes) {
+    rows.push_back({"Label4", Text3, nullptr});
+    rows.push_back({"Label5", Text4, nullptr});
+  }
+  int y = kTop;
+  for (const Row& row : rows) {
+    findChild<QLabel*>(QLatin1String(row.label))->setGeometry(kLeft, y, kLabelWidth, kRowHeight);
+    row.box->setGeometry(kBoxX, y + (kRowHeight - kBoxHeight) / 2, kBoxWidth, kBoxHeight);
+    if (row.unit)
+      findChild<QLabel*>(QLatin1String(row.unit))
+          ->setGeometry(kBoxX + kBoxWidth + 6, y, 40, kRowHeight);
+    y += kPitch;
+  }
+
+  // The chain buttons, the hint and the receive display under the boxes.
+  y += 6;
+  Command12->setGeometry(kLeft, y, 130, 36);
+  Command13->setGeometry(kLeft + 140, y, 150, 36);
+  y += 46;
+  Label22->setGeometry(kLeft, y, 320, 24);
+  y += 34;
+  Label23->setGeometry(kLeft, y, 110, 22);
+  y += 26;
+  Text10->setGeometry(kLeft, y, 330, size.height() - y - 16);
+
+  // The coil buttons by row and column, the hidden ones included.
+  constexpr int kButtonsX = 390, kButtonWidth = 120, kButtonHeight = 36, kButtonPitch = 46;
+  int lastRow = 0;
+  for (const CoilButton& c : design_.buttons) {
+    findChild<QPushButton*>(QLatin1String(c.name))
+        ->setGeometry(kButtonsX + c.column * (kButtonWidth + 12), kTop + c.row * kButtonPitch,
+                      kButtonWidth, kButtonHeight);
+    lastRow = std::max(lastRow, c.row);
+  }
+  const int hiddenY = kTop + (lastRow + 1) * kButtonPitch;
+  Label7->setGeometry(kButtonsX, hiddenY, 170, kRowHeight);
+  Text5->setGeometry(kButtonsX + 176, hiddenY + 3, 60, kBoxHeight);
+
+  Command1->setGeometry(size.width() - 136, size.height() - 52, 120, 36);
+
+  // Opened centred on the screen.
+  if (const QScreen* s = QGuiApplication::primaryScreen())
+    move(s->availableGeometry().center() - rect().center());
+}
+
+}  // namespace k9t

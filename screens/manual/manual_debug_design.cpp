@@ -1,0 +1,75 @@
+#include "manual_debug_design.h"
+
+namespace k9t {
+
+using Part = ManualPart;
+
+// Motor 1: speed, distance and direction in 40009 to 40012, the two project
+// signals, output 1 and the hidden outputs 2 and 3.
+const ManualDebugDesign& Form3Design() {
+  static const ManualDebugDesign design{
+      3,
+      QStringLiteral("Form3"),
+      QStringLiteral("电机1手动调试界面"),
+      100,
+      reg::ManualSpeed1,
+      QStringLiteral("速度40009"),
+      QStringLiteral("距离40010 40011"),
+      QStringLiteral("方向40012"),
+      true,
+      true,
+      {
+          {"Command2", QStringLiteral("单次运行00008"), coil::SingleRun1, false, 1, 1},
+          {"Command3", QStringLiteral("正转  00005"), coil::Forward1, false, 0, 0},
+          {"Command4", QStringLiteral("反转  00006"), coil::Reverse1, false, 0, 1},
+          {"Command5", QStringLiteral("停止  00027"), coil::Stop1, true, 1, 0},
+          {"Command14", QStringLiteral("回机械零  00010"), coil::MechZero1, false, 2, 0},
+          {"Command6", QStringLiteral("输出1开00012"), coil::Output1On, true, 3, 0},
+          {"Command7", QStringLiteral("输出1关00013"), coil::Output1Off, true, 3, 1},
+          {"Command8", QStringLiteral("输出2开00014"), coil::Output2On, true, 4, 0, false},
+          {"Command9", QStringLiteral("输出2关00015"), coil::Output2Off, true, 4, 1, false},
+          {"Command10", QStringLiteral("输出3开00016"), coil::Output3On, true, 5, 0, false},
+          {"Command11", QStringLiteral("输出3关00017"), coil::Output3Off, true, 5, 1, false},
+      },
+      {
+          {0, Part::Parameters, 1, 1}, {1, Part::Signals, 2, 2},  // 2 is idle
+      },
+      {
+          {100, Part::Parameters, 1, 101}, {101, Part::Signals, 2, 102},  // 102 is idle
+      },
+  };
+  return design;
+}
+
+// Motor 2: 40087 to 40090, no signals and no outputs, a slower tick; the
+// read-back and the download are one request each.
+const ManualDebugDesign& Form7Design() {
+  static const ManualDebugDesign design{
+      7,
+      QStringLiteral(" Form7"),
+      QStringLiteral("电机2手动调试界面"),
+      120,
+      reg::ManualSpeed2,
+      QStringLiteral("速度40087"),
+      QStringLiteral("距离40088 40089"),
+      QStringLiteral("方向40090"),
+      false,
+      false,
+      {
+          {"Command2", QStringLiteral("单次运行00020"), coil::SingleRun2, false, 1, 1},
+          {"Command3", QStringLiteral("正转  00021"), coil::Forward2, false, 0, 0},
+          {"Command4", QStringLiteral("反转  00022"), coil::Reverse2, false, 0, 1},
+          {"Command5", QStringLiteral("停止  00023"), coil::Stop2, true, 1, 0},
+          {"Command14", QStringLiteral("回机械零  00024"), coil::MechZero2, false, 2, 0},
+      },
+      {
+          {0, Part::Parameters, 1, 1},  // 1 is idle
+      },
+      {
+          {100, Part::Parameters, 1, 101},  // 101 is idle
+      },
+  };
+  return design;
+}
+
+}  // namespace k9t
