@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "registers.h"
+#include "link/registers.h"
 
 namespace k9t::sim {
 
