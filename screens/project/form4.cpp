@@ -1,8 +1,10 @@
 #include "form4.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 #include "modbus.h"
 #include "module1.h"
@@ -29,6 +31,16 @@ std::int64_t Highest(const HoldingRegister& reg) {
 // What a register value looks like in its box.
 QString Shown(const HoldingRegister& reg, double value) {
   return InHundredths(reg) ? ShowHundredths(value) : ShowDecimal(value);
+}
+
+// A caption in a button of the designed size: the font shrinks until the
+// whole caption shows.
+void FitCaption(QPushButton* button) {
+  QFont f = button->font();
+  const int room = button->width() - 8;
+  while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(button->text()) > room)
+    f.setPointSizeF(f.pointSizeF() - 0.5);
+  button->setFont(f);
 }
 
 const char* const kRangeProperty = "outOfRange";
@@ -339,8 +351,12 @@ void Form4::placeControls() {
     const int x = px(f.leftTwips), y = px(f.topTwips);
     boxes_[i]->setGeometry(x, y, boxWidth, boxHeight);
     auto* caption = findChild<QLabel*>(QLatin1String(f.captionLabel));
-    caption->setGeometry(f.captionLeft, y - 2, x - 3 - f.captionLeft, boxHeight + 4);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A caption that needs more lines than the box is high grows evenly
+    // above and below it, into the space between the rows.
+    const int width = x - 3 - f.captionLeft;
+    const int height = std::max(boxHeight + 4, caption->heightForWidth(width));
+    caption->setGeometry(f.captionLeft, y + boxHeight / 2 - height / 2, width, height);
     int next = x + boxWidth + 4;
     for (const ProjectBeside& b : f.beside) {
       auto* l = findChild<QLabel*>(QLatin1String(b.label));
@@ -362,6 +378,7 @@ void Form4::placeControls() {
   Command5->setGeometry(px(6480), px(6000), px(1095), px(615));
   Command4->setGeometry(px(8040), px(6000), px(1095), px(615));
   Command6->setGeometry(px(9480), px(6000), px(1095), px(615));
+  for (QPushButton* b : {Command2, Command3, Command4, Command5, Command6}) FitCaption(b);
 
   // Opened centred on the screen.
   if (const QScreen* s = QGuiApplication::primaryScreen())

@@ -1,5 +1,5 @@
 // The program's real windows under Xvfb against the virtual controller: the
-// main screen connects, the motor parameter screens read back, and a
+// main screen connects, the motor parameter and project screens read back, and a
 // screenshot of each is kept as an artefact of the test run
 // (build/artifacts/).
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "dialogs.h"
 #include "form1.h"
+#include "form4.h"
 #include "forms.h"
 #include "host.h"
 #include "module1.h"
@@ -95,6 +96,19 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(WaitFor([&] { return back->Label4->isVisible() && back->CommState == 100; }));
   }
+
+  // The project screen, its window read back.
+  QTest::mouseClick(host.current()->findChild<QPushButton*>("Command3"), Qt::LeftButton);
+  auto* project = qobject_cast<Form4*>(host.current());
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(project));
+  ASSERT_TRUE(WaitFor([&] { return project->CommState == Form4::kReadBackDone; }));
+  QTest::qWait(200);
+  ExpectCaptured(Screenshot(QStringLiteral("form4.png")), *project);
+  QTest::mouseClick(project->Command1, Qt::LeftButton);
+  auto* back = qobject_cast<Form1*>(host.current());
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return back->Label4->isVisible() && back->CommState == 100; }));
   qunsetenv("K9T_PORT_4");
 }
 
