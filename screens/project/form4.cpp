@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <algorithm>
 
 #include "modbus.h"
@@ -33,14 +35,46 @@ QString Shown(const HoldingRegister& reg, double value) {
   return InHundredths(reg) ? ShowHundredths(value) : ShowDecimal(value);
 }
 
-// A caption in a button of the designed size: the font shrinks until the
-// whole caption shows.
-void FitCaption(QPushButton* button) {
-  QFont f = button->font();
-  const int room = button->width() - 8;
-  while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(button->text()) > room)
-    f.setPointSizeF(f.pointSizeF() - 0.5);
-  button->setFont(f);
+// A button whose caption wraps onto a second line when one line is too
+// narrow, as the designed buttons are: "参数保存00001" in 1095 twips. The
+// caption stays the button's text; only the drawing differs. Should two lines
+// still not hold it, the font shrinks until they do.
+class WrappedButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+  void fitCaption() {
+    QFont f = font();
+    while (f.pointSizeF() > 6 && !fits(QFontMetrics(f))) f.setPointSizeF(f.pointSizeF() - 0.5);
+    setFont(f);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option);
+    p.setPen(option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                  QPalette::ButtonText));
+    p.drawText(room(), kFlags, text());
+  }
+
+ private:
+  static constexpr int kFlags = Qt::AlignCenter | Qt::TextWordWrap;
+  QRect room() const { return rect().adjusted(3, 1, -3, -1); }
+  bool fits(const QFontMetrics& m) const {
+    const QRect need = m.boundingRect(room(), kFlags, text());
+    return need.width() <= room().width() && need.height() <= room().height();
+  }
+};
+
+QPushButton* MakeWrappedButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new WrappedButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setFocusPolicy(Qt::TabFocus);
+  return b;
 }
 
 const char* const kRangeProperty = "outOfRange";
@@ -319,11 +353,11 @@ void Form4::buildControls() {
   backFont.setPointSize(9);
   backFont.setBold(true);
   Command1->setFont(backFont);
-  Command2 = MakeButton(this, "Command2", QStringLiteral("上一步00018"));
-  Command3 = MakeButton(this, "Command3", QStringLiteral("下一步00019"));
-  Command5 = MakeButton(this, "Command5", QStringLiteral("参数保存00001"));
-  Command4 = MakeButton(this, "Command4", QStringLiteral("工程读取00002"));
-  Command6 = MakeButton(this, "Command6", QStringLiteral("工程清零00003"));
+  Command2 = MakeWrappedButton(this, "Command2", QStringLiteral("上一步00018"));
+  Command3 = MakeWrappedButton(this, "Command3", QStringLiteral("下一步00019"));
+  Command5 = MakeWrappedButton(this, "Command5", QStringLiteral("参数保存00001"));
+  Command4 = MakeWrappedButton(this, "Command4", QStringLiteral("工程读取00002"));
+  Command6 = MakeWrappedButton(this, "Command6", QStringLiteral("工程清零00003"));
   for (QPushButton* b : {Command4, Command5, Command6}) SetBackColour(b, ButtonFace());
 
   connect(Command1, &QPushButton::clicked, this, [this] { GoTo(screens::kMain); });
@@ -378,7 +412,8 @@ void Form4::placeControls() {
   Command5->setGeometry(px(6480), px(6000), px(1095), px(615));
   Command4->setGeometry(px(8040), px(6000), px(1095), px(615));
   Command6->setGeometry(px(9480), px(6000), px(1095), px(615));
-  for (QPushButton* b : {Command2, Command3, Command4, Command5, Command6}) FitCaption(b);
+  for (QPushButton* b : {Command2, Command3, Command4, Command5, Command6})
+    static_cast<WrappedButton*>(b)->fitCaption();
 
   // Opened centred on the screen.
   if (const QScreen* s = QGuiApplication::primaryScreen())

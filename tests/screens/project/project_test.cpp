@@ -413,6 +413,9 @@ TEST_F(ProjectScreen, SaveIsFollowedByTwoQuietTicksOf1000MsAndAReadBackAtTheNorm
   testing::ClickOn(form(), "Command5");
   EXPECT_EQ(form().CommState, Form4::kSave);
   EXPECT_EQ(Colour(form().Command5), colour::Red);
+  // The two-line caption is drawn on the red the button has now.
+  const QImage shown = form().Command5->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(4, shown.height() / 2), colour::Red);
   EXPECT_EQ(TickFrame(), CoilRequest(1));
   EXPECT_EQ(form().MSComm1.RThreshold(), 8);
   EXPECT_EQ(form().CommState, Form4::kSaveSent);
@@ -479,6 +482,9 @@ TEST_F(ProjectScreen, AProjectCommandWrittenBeforeTheLineWentGoesAgainWhenItRetu
   ASSERT_TRUE(restored.wait(2000));
   EXPECT_EQ(form().CommState, Form4::kSave);
   EXPECT_EQ(Colour(form().Command5), colour::Red);
+  // The two-line caption is drawn on the red the button has now.
+  const QImage shown = form().Command5->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(4, shown.height() / 2), colour::Red);
   EXPECT_EQ(TickFrame(), CoilRequest(1));
   Answer();
   EXPECT_EQ(form().CommState, Form4::kSavePause);
