@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include "form1.h"
+#include "form4.h"
 #include "host.h"
 #include "manual_debug.h"
 #include "motor_params.h"
@@ -11,6 +12,7 @@ void RegisterForms(Host& host) {
   host.RegisterForm<Form1>();
   host.RegisterForm<Form2>();
   host.RegisterForm<Form3>();
+  host.RegisterForm<Form4>();
   host.RegisterForm<Form6>();
   host.RegisterForm<Form7>();
 }

@@ -1,6 +1,6 @@
 // The program's real windows under Xvfb against the virtual controller: the
-// main screen connects, the motor parameter and manual debugging screens
-// read back, and a
+// main screen connects, the motor parameter, manual debugging and project
+// screens read back, and a
 // screenshot of each is kept as an artefact of the test run
 // (build/artifacts/).
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "dialogs.h"
 #include "form1.h"
+#include "form4.h"
 #include "forms.h"
 #include "host.h"
 #include "manual_debug.h"
@@ -112,6 +113,20 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
     QTest::qWait(200);
     ExpectCaptured(Screenshot(QString::fromLatin1(file)), *manual);
     QTest::mouseClick(manual->Command1, Qt::LeftButton);  // "返回"
+    auto* back = qobject_cast<Form1*>(host.current());
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return back->Label4->isVisible() && back->CommState == 100; }));
+  }
+  // The project screen, its window read back.
+  {
+    QTest::mouseClick(host.current()->findChild<QPushButton*>("Command3"), Qt::LeftButton);
+    auto* project = qobject_cast<Form4*>(host.current());
+    ASSERT_NE(project, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(project));
+    ASSERT_TRUE(WaitFor([&] { return project->CommState == Form4::kReadBackDone; }));
+    QTest::qWait(200);
+    ExpectCaptured(Screenshot(QStringLiteral("form4.png")), *project);
+    QTest::mouseClick(project->Command1, Qt::LeftButton);
     auto* back = qobject_cast<Form1*>(host.current());
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(WaitFor([&] { return back->Label4->isVisible() && back->CommState == 100; }));

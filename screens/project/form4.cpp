@@ -1,0 +1,423 @@
+#include "form4.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <algorithm>
+
+#include "modbus.h"
+#include "module1.h"
+#include "numeric_text.h"
+#include "screen_host.h"
+#include "widgets.h"
+
+namespace k9t {
+namespace {
+
+bool IsPair(const HoldingRegister& reg) {
+  return reg.kind == RegKind::PairLow;
+}
+bool InHundredths(const HoldingRegister& reg) {
+  return reg.unit == RegUnit::Hundredths;
+}
+
+// The largest register value a field can be given: a pair 0 to 2147483647,
+// a single register, written with function 06, 0 to 32767.
+std::int64_t Highest(const HoldingRegister& reg) {
+  return IsPair(reg) ? 2147483647 : 32767;
+}
+
+// What a register value looks like in its box.
+QString Shown(const HoldingRegister& reg, double value) {
+  return InHundredths(reg) ? ShowHundredths(value) : ShowDecimal(value);
+}
+
+// A button whose caption wraps onto a second line when one line is too
+// narrow, as the designed buttons are: "参数保存00001" in 1095 twips. The
+// caption stays the button's text; only the drawing differs. Should two lines
+// still not hold it, the font shrinks until they do.
+class WrappedButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+  void fitCaption() {
+    QFont f = font();
+    while (f.pointSizeF() > 6 && !fits(QFontMetrics(f))) f.setPointSizeF(f.pointSizeF() - 0.5);
+    setFont(f);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option);
+    p.setPen(option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                  QPalette::ButtonText));
+    p.drawText(room(), kFlags, text());
+  }
+
+ private:
+  static constexpr int kFlags = Qt::AlignCenter | Qt::TextWordWrap;
+  QRect room() const { return rect().adjusted(3, 1, -3, -1); }
+  bool fits(const QFontMetrics& m) const {
+    const QRect need = m.boundingRect(room(), kFlags, text());
+    return need.width() <= room().width() && need.height() <= room().height();
+  }
+};
+
+QPushButton* MakeWrappedButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new WrappedButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setFocusPolicy(Qt::TabFocus);
+  return b;
+}
+
+const char* const kRangeProperty = "outOfRange";
+const QString kRangeFrame = QStringLiteral("QLineEdit { border: 2px solid rgb(255, 0, 0); }");
+
+}  // namespace
+
+const QString Form4::kTitle = QStringLiteral("提示");
+const QString Form4::kStepsBelowCurrent = QStringLiteral("总步数不能小于当前步,请重新设置");
+const QString Form4::kStepsZero = QStringLiteral("总步数不能为0,请重新设置");
+const QString Form4::kCurrentAboveSteps = QStringLiteral("当前步不能大于总步数，请重新设置");
+const QString Form4::kCurrentBelowOne = QStringLiteral("当前步不能小于1，请重新设置");
+
+Form4::Form4(Module1& link, ScreenHost& host) : Screen(kNumber, link, host) {
+  buildControls();
+  placeControls();
+  Timer1.setInterval(kIntervalMs);
+}
+
+QLineEdit* Form4::box(const QString& name) const {
+  const auto& fields = ProjectFields();
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (name == QLatin1String(fields[i].name)) return boxes_[i];
+  return nullptr;
+}
+
+QLineEdit* Form4::boxOf(const ProjectField& field) const {
+  return boxes_[static_cast<std::size_t>(&field - ProjectFields().data())];
+}
+
+bool Form4::OutOfRange(const QLineEdit* box) {
+  return box->property(kRangeProperty).toBool();
+}
+
+const ProjectField* Form4::writing() const {
+  for (const ProjectField& f : ProjectFields())
+    if (CommState == f.write) return &f;
+  return nullptr;
+}
+
+// The tests run in this order, each seeing what the ones before it set, so
+// that the save's pause ends with read block 1 in the same tick; at most one
+// request leaves per tick. A state stepped on here is entered before its
+// request goes out, since the reply answers the request of the new state.
+void Form4::OnTick() {
+  if (CommState == kSavePauseEnd) {
+    Timer1.setInterval(kIntervalMs);
+    CommState = 0;
+    ReplyTag = 0;
+  }
+  if (CommState == kSavePause) CommState = kSavePauseEnd;
+  // The project commands are harmless to repeat, but go out once per press
+  // as designed: the button stays red until the echo, and pressing it again
+  // sends it again.
+  if (CommState == kProjectRead) {
+    CommState = kProjectReadSent;
+    WriteCoil(coil::ProjectRead);
+  }
+  if (CommState == kSave) {
+    CommState = kSaveSent;
+    WriteCoil(coil::SaveParameters);
+    Timer1.setInterval(kSaveIntervalMs);
+  }
+  if (CommState == kClear) {
+    CommState = kClearSent;
+    WriteCoil(coil::ClearParameters);
+  }
+  // Paging moves the controller: once per press, however long the echo takes.
+  if (CommState == kPreviousStep) WriteCoilOnce(coil::PreviousStep);
+  if (CommState == kNextStep) WriteCoilOnce(coil::NextStep);
+  if (const ProjectField* f = writing()) write(*f);
+  for (const ProjectBlock& b : ProjectBlocks()) {
+    if (CommState == b.state) {
+      ReadRegisters(b.first, b.quantity);
+      ReplyTag = b.tag;
+    }
+  }
+  // Any other state sends nothing: 4, the armed fields, 40, 41, 42.
+}
+
+void Form4::write(const ProjectField& f) {
+  // The box as it stands at this tick; a value that cannot be sent waits,
+  // marked at the box, until the text is valid again.
+  const auto v = valueOf(f);
+  if (!v) return;
+  if (IsPair(f.reg)) {
+    const WordPair pair = SplitPair(*v);
+    link.TxWords = {pair.low, pair.high};
+    WriteRegisters(f.reg, 2);
+  } else {
+    WriteRegister(f.reg, static_cast<int>(*v));
+  }
+}
+
+void Form4::OnReply(const Reply& r) {
+  using namespace modbus;
+  // The step coils' echoes; the base hands on only the echo of the coil
+  // this state wrote, never that of an abandoned project command.
+  if (CommState == kPreviousStep && r.Is(kWriteSingleCoil)) CommState = 0;
+  if (CommState == kNextStep && r.Is(kWriteSingleCoil)) CommState = 0;
+  // The project number and the current step end on their echo; the window
+  // is read again.
+  if (CommState == 9 && r.Is(kWriteSingleRegister)) {
+    CommState = 0;
+    ReplyTag = 0;
+  }
+  if (CommState == 10 && r.Is(kWriteSingleRegister)) {
+    CommState = 0;
+    ReplyTag = 0;
+  }
+  if (CommState == kProjectReadSent && r.Is(kWriteSingleCoil)) {
+    CommState = 0;
+    ReplyTag = 0;
+    SetBackColour(Command4, ButtonFace());
+    Timer1.setInterval(kReadIntervalMs);
+  }
+  if (CommState == kSaveSent && r.Is(kWriteSingleCoil)) {
+    CommState = kSavePause;
+    SetBackColour(Command5, ButtonFace());
+  }
+  if (CommState == kClearSent && r.Is(kWriteSingleCoil)) {
+    CommState = 0;
+    ReplyTag = 0;
+    SetBackColour(Command6, ButtonFace());
+    Timer1.setInterval(kClearIntervalMs);
+  }
+  // Each block needs the next ReplyTag, which only the next tick sets: a
+  // reply moves the read-back on by one block at most.
+  for (const ProjectBlock& b : ProjectBlocks()) {
+    if (ReplyTag == b.tag && CommState == b.state &&
+        r.Is(kReadHoldingRegisters, 3 + 2 * b.quantity)) {
+      show(b, r);
+      CommState = static_cast<std::uint8_t>(b.state + 1);
+      if (&b == &ProjectBlocks().back()) Timer1.setInterval(kIntervalMs);
+    }
+  }
+}
+
+void Form4::show(const ProjectBlock& b, const Reply& r) {
+  // In states 0 to 3 no box is armed, so these texts write nothing.
+  for (const ProjectField& f : ProjectFields()) {
+    const int k = f.reg.number - b.first.number;
+    if (k < 0 || k >= b.quantity) continue;
+    const int at = 3 + 2 * k;
+    // Both unsigned: a register holding 32768 to 65535 shows that number,
+    // and its box shows that it could not be sent back as it stands.
+    const double value = IsPair(f.reg) ? double(r.Pair(at)) : double(r.Word(at));
+    boxOf(f)->setText(Shown(f.reg, value));
+  }
+}
+
+void Form4::OnUnconfirmed(const Coil& coil) {
+  QPushButton* button = coil.number == coil::PreviousStep.number ? Command2
+                        : coil.number == coil::NextStep.number   ? Command3
+                                                                 : nullptr;
+  if (!button) return;
+  // Whether the controller moved is unknown: the window is read again, so
+  // that what it shows is the step the controller stands on, and the step
+  // is not paged again without a new press.
+  CommState = 0;
+  ReplyTag = 0;
+  TellUnconfirmed(button->text());
+}
+
+void Form4::OnRestored() {
+  // A project command written just before the line went may never have
+  // reached the controller; it is harmless to repeat, so it goes again.
+  if (CommState == kProjectReadSent) CommState = kProjectRead;
+  if (CommState == kSaveSent) CommState = kSave;
+  if (CommState == kClearSent) CommState = kClear;
+}
+
+// --- Field editing ----------------------------------------------------------
+
+void Form4::clicked(const ProjectField& f) {
+  // Whatever the screen was doing stops; a second click re-arms the box,
+  // which stops its write until the next change.
+  CommState = f.armed;
+}
+
+void Form4::changed(const ProjectField& f) {
+  markRange(f);
+  if (CommState != f.armed) return;  // the read-back's texts and later keystrokes
+  if (!passesCheck(f)) return;       // the box stays armed; the next change is checked
+  CommState = f.write;
+}
+
+bool Form4::passesCheck(const ProjectField& f) {
+  // The numbers as they stand in the two boxes, unrounded.
+  const double total = ReadNumber(box(QStringLiteral("Text2"))->text());
+  const double current = ReadNumber(box(QStringLiteral("Text3"))->text());
+  if (f.reg.number == reg::TotalSteps.number) {
+    if (current > total) {
+      host.Tell(kTitle, kStepsBelowCurrent);
+      return false;
+    }
+    if (total == 0) {
+      host.Tell(kTitle, kStepsZero);
+      return false;
+    }
+  } else if (f.reg.number == reg::CurrentStep.number) {
+    if (total < current) {
+      host.Tell(kTitle, kCurrentAboveSteps);
+      return false;
+    }
+    if (current < 1) {
+      host.Tell(kTitle, kCurrentBelowOne);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::int64_t> Form4::valueOf(const ProjectField& f) const {
+  return TypedWhole(boxOf(f)->text(), InHundredths(f.reg) ? 100 : 1, 0, Highest(f.reg));
+}
+
+void Form4::markRange(const ProjectField& f) {
+  QLineEdit* b = boxOf(f);
+  const bool out = !valueOf(f);
+  if (out == OutOfRange(b)) return;
+  b->setProperty(kRangeProperty, out);
+  b->setStyleSheet(out ? kRangeFrame : QString());
+  b->setToolTip(out ? QStringLiteral("“%1”必须在 0 到 %2 之间，超出范围的值不会写入控制器")
+                          .arg(f.caption, Shown(f.reg, double(Highest(f.reg))))
+                    : QString());
+}
+
+// --- Buttons ----------------------------------------------------------------
+
+void Form4::command(QPushButton* button, std::uint8_t state) {
+  CommState = state;
+  SetBackColour(button, colour::Red);
+}
+
+void Form4::buildControls() {
+  QFont titleFont = font();
+  titleFont.setPointSizeF(14.25);
+  titleFont.setBold(true);
+  Label1 = MakeLabel(this, "Label1", QStringLiteral("工程参数界面"));
+  Label1->setFont(titleFont);
+
+  for (const ProjectField& f : ProjectFields()) {
+    QLineEdit* t = MakeTextBox(this, f.name, f.initial);
+    QLabel* caption = f.motor2 ? MakeGroundLabel(this, f.captionLabel, f.caption, colour::Green)
+                               : MakeLabel(this, f.captionLabel, f.caption);
+    caption->setBuddy(t);
+    for (const ProjectBeside& b : f.beside) {
+      QLabel* l = b.note ? MakeGroundLabel(this, b.label, b.text, colour::LightBlue)
+                         : MakeLabel(this, b.label, b.text);
+      l->setBuddy(t);
+    }
+    boxes_.push_back(t);
+    OnMouseClick(t, [this, &f] { clicked(f); });
+    connect(t, &QLineEdit::textChanged, this, [this, &f] { changed(f); });
+  }
+
+  QFont noticeFont = font();
+  noticeFont.setPointSizeF(10.5);
+  QFont warningFont = noticeFont;
+  warningFont.setBold(true);
+  for (auto [name, text] :
+       {std::pair{"Label37", QStringLiteral("注意：工程号必须为1，总步数最大24")},
+        std::pair{"Label38", QStringLiteral("工程号若显示为0，参数保存会不成功")}})
+    MakeColouredLabel(this, name, text, colour::Red)->setFont(warningFont);
+  for (auto [name, text] :
+       {std::pair{"Label39",
+                  QStringLiteral("工程设置步骤：1、工程号默认为1， 然后设定工程总步数，")},
+        std::pair{"Label40", QStringLiteral("2、再分别设定第1步，第2步，第N步的参数。")}})
+    MakeColouredLabel(this, name, text, colour::Blue)->setFont(noticeFont);
+  MakeGroundLabel(this, "Label41", QStringLiteral("设置完工程参数后，请点击参数保存"),
+                  colour::LightBlue);
+
+  Command1 = MakeButton(this, "Command1", QStringLiteral("返回"));
+  QFont backFont = font();
+  backFont.setPointSize(9);
+  backFont.setBold(true);
+  Command1->setFont(backFont);
+  Command2 = MakeWrappedButton(this, "Command2", QStringLiteral("上一步00018"));
+  Command3 = MakeWrappedButton(this, "Command3", QStringLiteral("下一步00019"));
+  Command5 = MakeWrappedButton(this, "Command5", QStringLiteral("参数保存00001"));
+  Command4 = MakeWrappedButton(this, "Command4", QStringLiteral("工程读取00002"));
+  Command6 = MakeWrappedButton(this, "Command6", QStringLiteral("工程清零00003"));
+  for (QPushButton* b : {Command4, Command5, Command6}) SetBackColour(b, ButtonFace());
+
+  connect(Command1, &QPushButton::clicked, this, [this] { GoTo(screens::kMain); });
+  // The step buttons keep their colour.
+  connect(Command2, &QPushButton::clicked, this, [this] { CommState = kPreviousStep; });
+  connect(Command3, &QPushButton::clicked, this, [this] { CommState = kNextStep; });
+  connect(Command4, &QPushButton::clicked, this, [this] { command(Command4, kProjectRead); });
+  connect(Command5, &QPushButton::clicked, this, [this] { command(Command5, kSave); });
+  connect(Command6, &QPushButton::clicked, this, [this] { command(Command6, kClear); });
+}
+
+// The designed positions, in pixels at 15 twips to the pixel; Qt scales the
+// window on high-DPI screens. A caption runs from its own left edge to just
+// before its box, the texts beside a box follow it to the right.
+void Form4::placeControls() {
+  const auto px = [](int twips) { return twips / kTwipsPerPixel; };
+  setFixedSize(px(kWidthTwips), px(kHeightTwips));
+  const int boxWidth = px(kBoxWidthTwips), boxHeight = px(kBoxHeightTwips);
+
+  Label1->setGeometry(px(4560), px(120), 200, 28);
+
+  const auto& fields = ProjectFields();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const ProjectField& f = fields[i];
+    const int x = px(f.leftTwips), y = px(f.topTwips);
+    boxes_[i]->setGeometry(x, y, boxWidth, boxHeight);
+    auto* caption = findChild<QLabel*>(QLatin1String(f.captionLabel));
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A caption that needs more lines than the box is high grows evenly
+    // above and below it, into the space between the rows.
+    const int width = x - 3 - f.captionLeft;
+    const int height = std::max(boxHeight + 4, caption->heightForWidth(width));
+    caption->setGeometry(f.captionLeft, y + boxHeight / 2 - height / 2, width, height);
+    int next = x + boxWidth + 4;
+    for (const ProjectBeside& b : f.beside) {
+      auto* l = findChild<QLabel*>(QLatin1String(b.label));
+      l->setGeometry(next, y - 2, b.width, boxHeight + 4);
+      l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      next += b.width + 4;
+    }
+  }
+
+  findChild<QLabel*>(QStringLiteral("Label37"))->setGeometry(6, 6, 290, 20);
+  findChild<QLabel*>(QStringLiteral("Label38"))->setGeometry(6, 28, 290, 20);
+  findChild<QLabel*>(QStringLiteral("Label39"))->setGeometry(310, 44, 395, 20);
+  findChild<QLabel*>(QStringLiteral("Label40"))->setGeometry(310, 66, 395, 20);
+  findChild<QLabel*>(QStringLiteral("Label41"))->setGeometry(440, 374, 265, 22);
+
+  Command1->setGeometry(px(9480), px(120), px(855), px(495));
+  Command2->setGeometry(px(3480), px(1800), px(975), px(495));
+  Command3->setGeometry(px(4680), px(1800), px(975), px(495));
+  Command5->setGeometry(px(6480), px(6000), px(1095), px(615));
+  Command4->setGeometry(px(8040), px(6000), px(1095), px(615));
+  Command6->setGeometry(px(9480), px(6000), px(1095), px(615));
+  for (QPushButton* b : {Command2, Command3, Command4, Command5, Command6})
+    static_cast<WrappedButton*>(b)->fitCaption();
+
+  // Opened centred on the screen.
+  if (const QScreen* s = QGuiApplication::primaryScreen())
+    move(s->availableGeometry().center() - rect().center());
+}
+
+}  // namespace k9t
