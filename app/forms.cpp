@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include "form1.h"
+#include "form5.h"
 #include "host.h"
 #include "motor_params.h"
 
@@ -10,6 +11,7 @@ void RegisterForms(Host& host) {
   host.RegisterForm<Form1>();
   host.RegisterForm<Form2>();
   host.RegisterForm<Form6>();
+  host.RegisterForm<Form5>();
 }
 
 }  // namespace k9t
