@@ -302,9 +302,9 @@ void Form5::placeControls() {
   caption(Label8, 6);
   boxes({Text8, Text9, Text10, Text11, Text12}, 6, 38);
 
-  WriteHint->setGeometry(kLabelX, row(7), 420, 40);
+  WriteHint->setGeometry(kLabelX, row(7) - 8, 420, 40);
 
-  constexpr int kButtonsTop = 372, kButtonWidth = 150, kButtonHeight = 36;
+  constexpr int kButtonsTop = 380, kButtonWidth = 150, kButtonHeight = 36;
   QPushButton* const grid[] = {Command2, Command3, Command4, Command5, Command6, Command7};
   for (int i = 0; i < 6; ++i)
     grid[i]->setGeometry(kLabelX + (i % 2) * (kButtonWidth + 16), kButtonsTop + (i / 2) * 48,
