@@ -23,7 +23,7 @@ CoordinatePlot::CoordinatePlot(QWidget* parent)
   time_->setTickCount(6);
   coordinate_ = new QValueAxis;
   coordinate_->setTitleText(QStringLiteral("坐标"));
-  coordinate_->setLabelFormat(QStringLiteral("%.2f"));
+  coordinate_->setLabelFormat(QStringLiteral("%g"));
   coordinate_->setTickCount(6);
   chart_->addAxis(time_, Qt::AlignBottom);
   chart_->addAxis(coordinate_, Qt::AlignLeft);
@@ -82,6 +82,7 @@ void CoordinatePlot::redraw() {
   // Some room above and below the lines; a flat line gets a band of its own.
   const double pad = std::max((hi - lo) * 0.1, 1.0);
   coordinate_->setRange(lo - pad, hi + pad);
+  coordinate_->applyNiceNumbers();  // ticks on round values
 }
 
 QList<QPointF> CoordinatePlot::points(int motor) const {
