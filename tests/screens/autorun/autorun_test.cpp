@@ -10,6 +10,7 @@
 #include "form1.h"
 #include "form5.h"
 #include "screen_rig.h"
+#include "wait_for.h"
 
 namespace k9t {
 namespace {
@@ -386,6 +387,9 @@ TEST_F(AutoRun, AClickWhileACommandIsInFlightIsNotLost) {
 TEST_F(AutoRun, ACommandWithoutItsEchoIsToldAsNotConfirmedAndThePollResumes) {
   testing::ClickOn(form(), "Command5");
   EXPECT_EQ(TickFrame(), CoilRequest(11));
+  // Only the command's own echo ends it.
+  line().deliver(EchoOf(CoilRequest(9)));
+  EXPECT_EQ(form().CommState, Form5::kCommandInFlight);
   for (int i = 0; i < 9; ++i) EXPECT_TRUE(TickFrame().isEmpty()) << i;
   EXPECT_TRUE(dialogs.told.isEmpty());
   Advance(200);  // beyond the response timeout
@@ -574,6 +578,32 @@ TEST_F(AutoRun, EachCycleAddsOnePointOfBothCoordinatesToThePlot) {
   Step(Machine{});
   EXPECT_EQ(form().Plot->points(1).size(), 2);
   EXPECT_TRUE(line().written().size() > 0);
+}
+
+TEST_F(AutoRun, ACommandGivenWhileTheLineIsAwayGoesOutWhenItComesBack) {
+  form().MSComm1.setReopenInterval(1);
+  const auto comeBack = [this] {
+    EXPECT_TRUE(testing::WaitFor([this] { return line().isOpen(); }, 2000));
+  };
+  // Pressed during the dropout: the stop waits for the line.
+  line().pull("设备已不可用");
+  testing::ClickOn(form(), "Command3");
+  EXPECT_TRUE(TickFrame().isEmpty());
+  comeBack();
+  EXPECT_EQ(TickFrame(), CoilRequest(4));
+
+  // Lost with the coil in flight: not confirmed, and the poll goes on once
+  // the line is back.
+  line().pull("设备已不可用");
+  Advance(1200);
+  EXPECT_TRUE(TickFrame().isEmpty());
+  EXPECT_EQ(form().CommState, 0);
+  EXPECT_EQ(form().CommandCode, 0);
+  ASSERT_EQ(dialogs.told.size(), 3);
+  EXPECT_TRUE(dialogs.told[0].startsWith("通信错误|"));
+  EXPECT_TRUE(dialogs.told[2].startsWith("提示|“工程停止00004”未确认"));
+  comeBack();
+  EXPECT_EQ(TickFrame(), kRead1);
 }
 
 TEST_F(AutoRun, ReturnHandsTheLineBackToTheMainScreen) {
