@@ -2,6 +2,7 @@
 
 #include "form1.h"
 #include "form4.h"
+#include "form5.h"
 #include "host.h"
 #include "manual_debug.h"
 #include "motor_params.h"
@@ -13,6 +14,7 @@ void RegisterForms(Host& host) {
   host.RegisterForm<Form2>();
   host.RegisterForm<Form3>();
   host.RegisterForm<Form4>();
+  host.RegisterForm<Form5>();
   host.RegisterForm<Form6>();
   host.RegisterForm<Form7>();
 }

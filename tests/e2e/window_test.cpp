@@ -15,11 +15,13 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "form4.h"
+#include "form5.h"
 #include "forms.h"
 #include "host.h"
 #include "manual_debug.h"
 #include "module1.h"
 #include "motor_params.h"
+#include "running_project.h"
 #include "serial_line.h"
 #include "sim_process.h"
 #include "wait_for.h"
@@ -61,7 +63,10 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
   if (!g_haveDisplay) GTEST_SKIP() << "Xvfb is not installed: no real window to test";
   if (QStandardPaths::findExecutable("import").isEmpty())
     GTEST_SKIP() << "ImageMagick's import is not installed: no screenshot";
-  testing::SimProcess sim;
+  // The controller holds a project, so that the monitor has a run to show.
+  QTemporaryDir dir;
+  ASSERT_TRUE(testing::WriteRunningProject(dir.filePath("state")));
+  testing::SimProcess sim({"--state", dir.filePath("state")});
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();
   qputenv("K9T_PORT_4", sim.device().toUtf8());
 
@@ -131,6 +136,24 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(WaitFor([&] { return back->Label4->isVisible() && back->CommState == 100; }));
   }
+  // The auto-run monitor with the project running: the boxes and the plot
+  // follow the machine for a few runs before the capture.
+  QTest::mouseClick(host.current()->findChild<QPushButton*>("Command5"), Qt::LeftButton);
+  auto* monitor = qobject_cast<Form5*>(host.current());
+  ASSERT_NE(monitor, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(monitor));
+  ASSERT_TRUE(WaitFor([&] { return !monitor->Plot->points(1).isEmpty(); }));
+  QTest::mouseClick(monitor->Command2, Qt::LeftButton);  // "工程启动00009"
+  ASSERT_TRUE(WaitFor([&] { return monitor->Text3->text().toInt() >= 2; }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return monitor->Text4->text() == "ON"; }));
+  QTest::qWait(700);  // into the move, so the boxes show it under way
+  ExpectCaptured(Screenshot(QStringLiteral("form5.png")), *monitor);
+  QTest::mouseClick(monitor->Command3, Qt::LeftButton);  // "工程停止00004"
+  ASSERT_TRUE(WaitFor([&] { return monitor->Text2->text() == "0"; }));
+  QTest::mouseClick(monitor->Command1, Qt::LeftButton);  // "返回"
+  auto* main = qobject_cast<Form1*>(host.current());
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return main->Label4->isVisible() && main->CommState == 100; }));
   qunsetenv("K9T_PORT_4");
 }
 

@@ -1,0 +1,112 @@
+#include "coordinate_plot.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace k9t {
+
+CoordinatePlot::CoordinatePlot(QWidget* parent)
+    : QWidget(parent), chart_(new QChart), view_(new QChartView(chart_, this)) {
+  setObjectName(QStringLiteral("Plot"));
+  setAccessibleName(QStringLiteral("坐标曲线"));
+  chart_->setTitle(QStringLiteral("坐标曲线"));
+  chart_->legend()->setAlignment(Qt::AlignBottom);
+  chart_->setMargins(QMargins(4, 4, 4, 4));
+
+  time_ = new QValueAxis;
+  time_->setTitleText(QStringLiteral("时间（秒）"));
+  time_->setLabelFormat(QStringLiteral("%.0f"));
+  time_->setTickCount(6);
+  coordinate_ = new QValueAxis;
+  coordinate_->setTitleText(QStringLiteral("坐标"));
+  coordinate_->setLabelFormat(QStringLiteral("%g"));
+  coordinate_->setTickCount(6);
+  chart_->addAxis(time_, Qt::AlignBottom);
+  chart_->addAxis(coordinate_, Qt::AlignLeft);
+
+  const QString names[] = {QStringLiteral("当前坐标1"), QStringLiteral("当前坐标2")};
+  const QColor colours[] = {QColor(200, 0, 0), QColor(0, 0, 200)};
+  for (int m = 0; m < 2; ++m) {
+    series_[m] = new QLineSeries;
+    series_[m]->setName(names[m]);
+    series_[m]->setColor(colours[m]);
+    chart_->addSeries(series_[m]);
+    series_[m]->attachAxis(time_);
+    series_[m]->attachAxis(coordinate_);
+  }
+
+  view_->setRenderHint(QPainter::Antialiasing);
+  view_->setFocusPolicy(Qt::NoFocus);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  redraw();
+}
+
+CoordinatePlot::~CoordinatePlot() = default;
+
+void CoordinatePlot::addSample(double seconds, double coordinate1, double coordinate2) {
+  samples_.push_back({seconds, coordinate1, coordinate2});
+  while (!samples_.empty() && (samples_.front().t < seconds - kWindowSeconds ||
+                               samples_.size() > static_cast<std::size_t>(kMaxPoints)))
+    samples_.pop_front();
+  redraw();
+}
+
+void CoordinatePlot::redraw() {
+  QList<QPointF> p1, p2;
+  p1.reserve(static_cast<qsizetype>(samples_.size()));
+  p2.reserve(static_cast<qsizetype>(samples_.size()));
+  double lo = 0, hi = 0;
+  bool first = true;
+  for (const Sample& s : samples_) {
+    p1.append({s.t, s.c1});
+    p2.append({s.t, s.c2});
+    const auto [a, b] = std::minmax(s.c1, s.c2);
+    lo = first ? a : std::min(lo, a);
+    hi = first ? b : std::max(hi, b);
+    first = false;
+  }
+  // One replacement a series: one repaint, whatever the number of points.
+  series_[0]->replace(p1);
+  series_[1]->replace(p2);
+
+  // The time axis slides with the newest sample once the window is full.
+  const double newest = samples_.empty() ? 0 : samples_.back().t;
+  const double start = std::max(0.0, newest - kWindowSeconds);
+  time_->setRange(start, std::max(start + 10.0, newest));
+  // Some room above and below the lines; a flat line gets a band of its own.
+  const double pad = std::max((hi - lo) * 0.1, 1.0);
+  coordinate_->setRange(lo - pad, hi + pad);
+  coordinate_->applyNiceNumbers();  // ticks on round values
+}
+
+QList<QPointF> CoordinatePlot::points(int motor) const {
+  return series_[motor == 1 ? 0 : 1]->points();
+}
+
+QString CoordinatePlot::seriesName(int motor) const {
+  return series_[motor == 1 ? 0 : 1]->name();
+}
+
+QString CoordinatePlot::timeTitle() const {
+  return time_->titleText();
+}
+
+QString CoordinatePlot::coordinateTitle() const {
+  return coordinate_->titleText();
+}
+
+std::pair<double, double> CoordinatePlot::timeRange() const {
+  return {time_->min(), time_->max()};
+}
+
+std::pair<double, double> CoordinatePlot::coordinateRange() const {
+  return {coordinate_->min(), coordinate_->max()};
+}
+
+}  // namespace k9t

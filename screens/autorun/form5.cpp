@@ -1,0 +1,321 @@
+#include "form5.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "modbus.h"
+#include "module1.h"
+#include "numeric_text.h"
+#include "widgets.h"
+
+namespace k9t {
+namespace {
+
+// The poll cycle: the block each step reads and the tag it notes.
+struct PollBlock {
+  std::uint8_t state;
+  HoldingRegister first;
+  int quantity;
+  std::uint8_t tag;
+};
+constexpr PollBlock kPoll[] = {
+    {0, reg::RunCountLow, 5, 1},     // 40020-40024: run count, spare, coordinate 1
+    {1, reg::RunningStep, 8, 2},     // 40042-40049: step, inputs 1-5, output 1, motor 1
+    {2, reg::Output2State, 2, 3},    // 40056-40057: outputs 2 and 3
+    {3, reg::Coordinate2Low, 2, 4},  // 40097-40098: coordinate 2
+    {4, reg::Motor2State, 1, 5},     // 40105: motor 2
+};
+
+const PollBlock* PollAt(std::uint8_t state) {
+  for (const PollBlock& b : kPoll)
+    if (b.state == state) return &b;
+  return nullptr;
+}
+
+bool IsButtonCode(std::uint8_t code) {
+  return code >= 10 && code <= 15;
+}
+
+// A state register: "ON" only for exactly 1.
+QString Status(std::uint16_t value) {
+  return value == 1 ? QStringLiteral("ON") : QStringLiteral("OFF");
+}
+
+constexpr auto kRead = modbus::kReadHoldingRegisters;
+
+}  // namespace
+
+const Form5::Command Form5::kCommands[6] = {
+    {&Form5::Command2, "Command2", u"工程启动00009", 10, coil::ProjectStart},
+    {&Form5::Command3, "Command3", u"工程停止00004", 11, coil::ProjectStop},
+    {&Form5::Command4, "Command4", u"回数据零1 00007", 12, coil::DataZero1},
+    {&Form5::Command5, "Command5", u"坐标清零1 00011", 13, coil::ClearCoordinate1},
+    {&Form5::Command6, "Command6", u"回数据零2 00025", 14, coil::DataZero2},
+    {&Form5::Command7, "Command7", u"坐标清零2 00026", 15, coil::ClearCoordinate2},
+};
+
+const QString Form5::kRunCountRange =
+    QStringLiteral("运行次数必须在 0 到 2147483647 之间；这个值不会写入控制器。");
+const QString Form5::kWritingHint =
+    QStringLiteral("正在写入运行次数，显示暂停。点击任一按钮或再次点击运行次数框结束。");
+
+const Form5::Command* Form5::CommandFor(std::uint8_t code) {
+  for (const Command& c : kCommands)
+    if (c.code == code) return &c;
+  return nullptr;
+}
+
+Form5::Form5(Module1& link, ScreenHost& host) : Screen(kNumber, link, host) {
+  buildControls();
+  placeControls();
+  Timer1.setInterval(kIntervalMs);
+}
+
+void Form5::load() {
+  Screen::load();
+  CommandCode = kNoCommand;
+  inFlight_ = kNoCommand;
+  openedNs_ = MSComm1.NowNs();
+}
+
+std::optional<std::int64_t> Form5::TypedRunCount() const {
+  return TypedWhole(Text3->text(), 1, 0, kMaxRunCount);
+}
+
+// The tick table, in its order; at most one request a tick.
+void Form5::OnTick() {
+  // A button's coil goes out at the start of a poll cycle.
+  if (IsButtonCode(CommandCode) && CommState == 0) {
+    inFlight_ = CommandCode;
+    CommState = kCommandInFlight;  // before sending: the coil is what it waits for
+    WriteCoilOnce(CommandFor(inFlight_)->coil);
+    return;
+  }
+  // In flight: nothing else goes out until its echo, or until it is given
+  // up without one. The coil itself is written once per press.
+  if (CommState == kCommandInFlight) {
+    if (const Command* c = CommandFor(inFlight_)) WriteCoilOnce(c->coil);
+    return;
+  }
+  if (CommandCode == kWritingRunCount) {
+    writeRunCount();
+    return;
+  }
+  if (const PollBlock* b = PollAt(CommState)) {
+    ReadRegisters(b->first, b->quantity);
+    ReplyTag = b->tag;
+  }
+}
+
+void Form5::writeRunCount() {
+  // The box as it stands at this tick; a value that does not fit the pair
+  // is not written while it stands.
+  showRunCountState();
+  const auto n = TypedRunCount();
+  if (!n) return;
+  const WordPair pair = SplitPair(*n);
+  link.TxWords = {pair.low, pair.high};
+  WriteRegisters(reg::RunCountLow, 2);  // its replies are not examined
+}
+
+// The reply rows, in their order; at most one matches.
+void Form5::OnReply(const Reply& r) {
+  // 1: the echo of the command in flight restarts the poll.
+  if (CommState == kCommandInFlight && r.Is(modbus::kWriteSingleCoil)) {
+    endCommand();
+  } else if (ReplyTag == 1 && CommState == 0 && r.Is(kRead, 13)) {
+    // Bytes 7 and 8 (40022) are not used. While the operator's count is
+    // being written the box is the operator's.
+    if (CommandCode != kWritingRunCount) Text3->setText(ShowInteger(r.Pair(3)));
+    coordinate1_ = r.Pair(9);
+    Text1->setText(ShowSignedHundredths(coordinate1_));
+    CommState = 1;
+  } else if (ReplyTag == 2 && CommState == 1 && r.Is(kRead, 19)) {
+    Text2->setText(ShowInteger(r.Word(3)));
+    QLineEdit* const states[] = {Text8, Text9, Text10, Text11, Text12, Text5, Text4};
+    for (int i = 0; i < 7; ++i) states[i]->setText(Status(r.Word(5 + 2 * i)));
+    CommState = 2;
+  } else if (ReplyTag == 3 && CommState == 2 && r.Is(kRead, 7)) {
+    Text6->setText(Status(r.Word(3)));
+    Text7->setText(Status(r.Word(5)));
+    CommState = 3;
+  } else if (ReplyTag == 4 && CommState == 3 && r.Is(kRead, 7)) {
+    const std::uint32_t coordinate2 = r.Pair(3);
+    Text14->setText(ShowSignedHundredths(coordinate2));
+    // Both coordinates of this cycle are in: one point each on the plot.
+    Plot->addSample(double(MSComm1.NowNs() - openedNs_) / 1e9,
+                    double(SignedPair(coordinate1_)) / 100.0,
+                    double(SignedPair(coordinate2)) / 100.0);
+    CommState = 4;
+  } else if (ReplyTag == 5 && CommState == 4 && r.Is(kRead, 5)) {
+    Text13->setText(Status(r.Word(3)));
+    CommState = 0;  // the next tick starts a new cycle
+  }
+}
+
+void Form5::endCommand() {
+  // The command in flight is done with; a click on another button meanwhile
+  // goes out at the start of the next cycle, and a click on the run-count
+  // box meanwhile (19 or 20) is kept.
+  if (CommandCode == inFlight_) CommandCode = kNoCommand;
+  inFlight_ = kNoCommand;
+  CommState = 0;
+  ReplyTag = 0;
+  showRunCountState();
+}
+
+void Form5::OnUnconfirmed(const Coil& coil) {
+  if (CommState != kCommandInFlight) return;
+  const Command* c = CommandFor(inFlight_);
+  if (!c || c->coil.number != coil.number) return;
+  const QString caption = (this->*(c->button))->text();
+  // The poll resumes all the same; the operator decides whether to press again.
+  endCommand();
+  TellUnconfirmed(caption);
+}
+
+void Form5::clickCommand(std::uint8_t code) {
+  // A later click before the command has gone out replaces it; it also ends
+  // a run-count write.
+  CommandCode = code;
+  showRunCountState();
+}
+
+void Form5::clickRunCount() {
+  CommandCode = kRunCountArmed;
+  showRunCountState();
+}
+
+void Form5::runCountChanged() {
+  if (CommandCode == kRunCountArmed) CommandCode = kWritingRunCount;
+  showRunCountState();
+}
+
+void Form5::showRunCountState() {
+  const bool writing = CommandCode == kWritingRunCount;
+  const bool refused = writing && !TypedRunCount();
+  WriteHint->setVisible(writing);
+  if (refused == refused_) return;
+  refused_ = refused;
+  Text3->setStyleSheet(refused ? QStringLiteral("QLineEdit { border: 2px solid rgb(255, 0, 0); }")
+                               : QString());
+  Text3->setToolTip(refused ? kRunCountRange : QString());
+}
+
+void Form5::buildControls() {
+  QFont titleFont = font();
+  titleFont.setPointSize(14);
+  titleFont.setBold(true);
+  Label1 = MakeLabel(this, "Label1", QStringLiteral("自动运行界面"));
+  Label1->setFont(titleFont);
+  Label1->setAlignment(Qt::AlignCenter);
+
+  // Boxes the screen fills: read-only, without a border.
+  auto shown = [this](const char* name, const char* text) {
+    QLineEdit* t = MakeTextBox(this, name, QString::fromLatin1(text));
+    t->setReadOnly(true);
+    t->setFrame(false);
+    return t;
+  };
+  Label2 = MakeLabel(this, "Label2", QStringLiteral("当前坐标1 40023 40024"));
+  Text1 = shown("Text1", "0");
+  Label10 = MakeLabel(this, "Label10", QStringLiteral("当前坐标2 40097 40098"));
+  Text14 = shown("Text14", "0");
+  Label3 = MakeLabel(this, "Label3", QStringLiteral("当前工程运行次数40021"));
+  Text3 = MakeTextBox(this, "Text3", QStringLiteral("0"));
+  Label9 = MakeLabel(this, "Label9", QStringLiteral("次"));
+  Label4 = MakeLabel(this, "Label4", QStringLiteral("当前工程第40042"));
+  Text2 = shown("Text2", "0");
+  Label5 = MakeLabel(this, "Label5", QStringLiteral("步"));
+  Label6 = MakeLabel(this, "Label6", QStringLiteral("电机状态40049/40105"));
+  Text4 = shown("Text4", "OFF");
+  Text13 = shown("Text13", "OFF");
+  Label7 = MakeLabel(this, "Label7", QStringLiteral("输出状态40048 40056 40057"));
+  Text5 = shown("Text5", "OFF");
+  Text6 = shown("Text6", "OFF");
+  Text7 = shown("Text7", "OFF");
+  Label8 = MakeLabel(this, "Label8", QStringLiteral("1-5路输入状态40043--40047"));
+  Text8 = shown("Text8", "OFF");
+  Text9 = shown("Text9", "OFF");
+  Text10 = shown("Text10", "OFF");
+  Text11 = shown("Text11", "OFF");
+  Text12 = shown("Text12", "OFF");
+  Label2->setBuddy(Text1);
+  Label10->setBuddy(Text14);
+  Label3->setBuddy(Text3);
+  Label9->setBuddy(Text3);
+  Label4->setBuddy(Text2);
+  Label5->setBuddy(Text2);
+  Label6->setBuddy(Text4);
+  Label7->setBuddy(Text5);
+  Label8->setBuddy(Text8);
+
+  WriteHint = MakeGroundLabel(this, "WriteHint", kWritingHint, colour::Yellow);
+  WriteHint->setVisible(false);
+
+  for (const Command& c : kCommands) {
+    QPushButton* b = MakeButton(this, c.name, QString::fromUtf16(c.caption));
+    this->*(c.button) = b;
+    connect(b, &QPushButton::clicked, this, [this, code = c.code] { clickCommand(code); });
+  }
+  Command1 = MakeButton(this, "Command1", QStringLiteral("返回"));
+  connect(Command1, &QPushButton::clicked, this, [this] { GoTo(screens::kMain); });
+
+  OnMouseClick(Text3, [this] { clickRunCount(); });
+  connect(Text3, &QLineEdit::textChanged, this, &Form5::runCountChanged);
+
+  Plot = new CoordinatePlot(this);
+}
+
+// Fixed positions in pixels: the boxes and buttons on the left, the plot on
+// the right.
+void Form5::placeControls() {
+  setFixedSize(1000, 560);
+  Label1->setGeometry(0, 8, 440, 32);
+
+  constexpr int kLabelX = 16, kLabelWidth = 200, kBoxX = kLabelX + kLabelWidth + 6;
+  constexpr int kTop = 56, kPitch = 40, kHeight = 28;
+  auto row = [&](int i) { return kTop + kPitch * i; };
+  auto caption = [&](QLabel* l, int i) { l->setGeometry(kLabelX, row(i), kLabelWidth, kHeight); };
+  auto boxes = [&](std::initializer_list<QLineEdit*> list, int i, int width) {
+    int x = kBoxX;
+    for (QLineEdit* t : list) {
+      t->setGeometry(x, row(i), width, kHeight);
+      x += width + 4;
+    }
+  };
+  caption(Label2, 0);
+  boxes({Text1}, 0, 150);
+  caption(Label10, 1);
+  boxes({Text14}, 1, 150);
+  caption(Label3, 2);
+  boxes({Text3}, 2, 120);
+  Label9->setGeometry(kBoxX + 126, row(2), 24, kHeight);
+  caption(Label4, 3);
+  boxes({Text2}, 3, 70);
+  Label5->setGeometry(kBoxX + 76, row(3), 24, kHeight);
+  caption(Label6, 4);
+  boxes({Text4, Text13}, 4, 38);
+  caption(Label7, 5);
+  boxes({Text5, Text6, Text7}, 5, 38);
+  caption(Label8, 6);
+  boxes({Text8, Text9, Text10, Text11, Text12}, 6, 38);
+
+  WriteHint->setGeometry(kLabelX, row(7) - 8, 420, 40);
+
+  constexpr int kButtonsTop = 380, kButtonWidth = 150, kButtonHeight = 36;
+  QPushButton* const grid[] = {Command2, Command3, Command4, Command5, Command6, Command7};
+  for (int i = 0; i < 6; ++i)
+    grid[i]->setGeometry(kLabelX + (i % 2) * (kButtonWidth + 16), kButtonsTop + (i / 2) * 48,
+                         kButtonWidth, kButtonHeight);
+  Command1->setGeometry(350, 500, 90, 40);
+
+  Plot->setGeometry(456, 12, 532, 536);
+
+  // Opened centred on the screen.
+  if (const QScreen* s = QGuiApplication::primaryScreen())
+    move(s->availableGeometry().center() - rect().center());
+}
+
+}  // namespace k9t

@@ -1,0 +1,630 @@
+// The auto-run monitor against the in-memory line: its controls, the poll
+// cycle of five reads and the boxes each reply fills, the button commands
+// queued for the next cycle and sent once, the run-count write, and the way
+// back.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <array>
+
+#include "form1.h"
+#include "form5.h"
+#include "screen_rig.h"
+#include "wait_for.h"
+
+namespace k9t {
+namespace {
+
+using testing::CoilRequest;
+using testing::EchoOf;
+using testing::ExceptionReply;
+using testing::Hex;
+using testing::PairReply;
+using testing::ReadReply;
+using testing::ReadRequest;
+using testing::ScreenRig;
+using testing::WithCrc;
+using testing::WriteRegistersRequest;
+
+// The five reads of one cycle, in their order.
+const QByteArray kRead1 = ReadRequest(40020, 5);
+const QByteArray kRead2 = ReadRequest(40042, 8);
+const QByteArray kRead3 = ReadRequest(40056, 2);
+const QByteArray kRead4 = ReadRequest(40097, 2);
+const QByteArray kRead5 = ReadRequest(40105, 1);
+
+// What the controller reports in one cycle, register by register.
+struct Machine {
+  std::uint16_t countLow = 0, countHigh = 0, spare = 0, coord1Low = 0, coord1High = 0;
+  std::uint16_t step = 0;
+  std::array<std::uint16_t, 5> inputs{};
+  std::uint16_t output1 = 0, motor1 = 0, output2 = 0, output3 = 0;
+  std::uint16_t coord2Low = 0, coord2High = 0, motor2 = 0;
+
+  QByteArray Block(int i) const {
+    switch (i) {
+      case 0:
+        return ReadReply({countLow, countHigh, spare, coord1Low, coord1High});
+      case 1:
+        return ReadReply(
+            {step, inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], output1, motor1});
+      case 2:
+        return ReadReply({output2, output3});
+      case 3:
+        return PairReply(coord2Low, coord2High);
+      default:
+        return ReadReply({motor2});
+    }
+  }
+};
+
+class AutoRun : public ::testing::Test, public ScreenRig {
+ protected:
+  AutoRun() {
+    link.PortNumber = 4;
+    link.PortSettings = "9600,N,8,1";
+    link.BaudText = "9600";
+    link.SlaveId = 1;
+    host.RegisterForm<Form1>();
+    host.RegisterForm<Form5>();
+    // As the main screen opens it: show, then ActiveScreen.
+    host.Show(Form5::kNumber);
+    link.ActiveScreen = Form5::kNumber;
+    Settle();
+  }
+  Form5& form() { return *static_cast<Form5*>(host.current()); }
+  QByteArray TickFrame() { return ScreenRig::TickFrame(form()); }
+  void Tick() { ScreenRig::Tick(form()); }
+  // One read of the cycle: the tick sends it and the controller answers.
+  void Step(const Machine& m) {
+    const std::uint8_t state = form().CommState;
+    Tick();
+    line().deliver(m.Block(state));
+  }
+  void Cycle(const Machine& m = {}) {
+    for (int i = 0; i < 5; ++i) Step(m);
+    ASSERT_EQ(form().CommState, 0);
+  }
+  QString Text(const char* box) { return form().findChild<QLineEdit*>(box)->text(); }
+  void ClickBox() { QTest::mouseClick(form().Text3, Qt::LeftButton); }
+  // Typing into the run-count box, one key at a time, the text selected first.
+  void TypeCount(const char* keys) {
+    QTest::keyClick(form().Text3, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form().Text3, keys);
+  }
+  QByteArray RunCountWrite(std::uint16_t low, std::uint16_t high) {
+    return WriteRegistersRequest(40020, {low, high});
+  }
+};
+
+struct Caption {
+  const char* name;
+  const char16_t* text;
+};
+
+TEST_F(AutoRun, EveryControlShowsItsDesignedCaptionAndText) {
+  Form5& f = form();
+  EXPECT_EQ(f.windowTitle(), "Form5");
+  EXPECT_EQ(f.Label1->text(), "自动运行界面");
+  const Caption labels[] = {
+      {"Label2", u"当前坐标1 40023 40024"},     {"Label10", u"当前坐标2 40097 40098"},
+      {"Label3", u"当前工程运行次数40021"},     {"Label9", u"次"},
+      {"Label4", u"当前工程第40042"},           {"Label5", u"步"},
+      {"Label6", u"电机状态40049/40105"},       {"Label7", u"输出状态40048 40056 40057"},
+      {"Label8", u"1-5路输入状态40043--40047"},
+  };
+  for (const Caption& c : labels) {
+    auto* l = f.findChild<QLabel*>(c.name);
+    ASSERT_NE(l, nullptr) << c.name;
+    EXPECT_EQ(l->text(), QString::fromUtf16(c.text)) << c.name;
+  }
+  const Caption buttons[] = {
+      {"Command1", u"返回"},
+      {"Command2", u"工程启动00009"},
+      {"Command3", u"工程停止00004"},
+      {"Command4", u"回数据零1 00007"},
+      {"Command5", u"坐标清零1 00011"},
+      {"Command6", u"回数据零2 00025"},
+      {"Command7", u"坐标清零2 00026"},
+  };
+  for (const Caption& c : buttons) {
+    auto* b = f.findChild<QPushButton*>(c.name);
+    ASSERT_NE(b, nullptr) << c.name;
+    EXPECT_EQ(b->text(), QString::fromUtf16(c.text)) << c.name;
+  }
+  // The boxes the screen fills are read-only and borderless; only the run
+  // count can be typed into.
+  for (const char* name : {"Text1", "Text14", "Text2"}) {
+    EXPECT_EQ(Text(name), "0") << name;
+    EXPECT_TRUE(f.findChild<QLineEdit*>(name)->isReadOnly()) << name;
+    EXPECT_FALSE(f.findChild<QLineEdit*>(name)->hasFrame()) << name;
+  }
+  for (const char* name : {"Text4", "Text13", "Text5", "Text6", "Text7", "Text8", "Text9", "Text10",
+                           "Text11", "Text12"}) {
+    EXPECT_EQ(Text(name), "OFF") << name;
+    EXPECT_FALSE(f.findChild<QLineEdit*>(name)->hasFrame()) << name;
+  }
+  EXPECT_EQ(Text("Text3"), "0");
+  EXPECT_FALSE(f.Text3->isReadOnly());
+  EXPECT_FALSE(f.WriteHint->isVisible());
+
+  EXPECT_EQ(f.Plot->timeTitle(), "时间（秒）");
+  EXPECT_EQ(f.Plot->coordinateTitle(), "坐标");
+  EXPECT_EQ(f.Plot->seriesName(1), "当前坐标1");
+  EXPECT_EQ(f.Plot->seriesName(2), "当前坐标2");
+  EXPECT_TRUE(f.Plot->points(1).isEmpty());
+
+  EXPECT_EQ(f.Timer1.interval(), 100);
+  EXPECT_TRUE(f.Timer1.isActive());
+  EXPECT_TRUE(f.MSComm1.PortOpen());
+  EXPECT_EQ(f.CommState, 0);
+  EXPECT_EQ(f.ReplyTag, 0);
+  EXPECT_EQ(f.CommandCode, 0);
+  EXPECT_TRUE(line().written().isEmpty());  // the poll starts on the first tick
+}
+
+TEST_F(AutoRun, ControlsStayInsideTheWindowWithoutOverlapAndCaptionsFit) {
+  Form5& f = form();
+  f.show();
+  const QList<QWidget*> controls = f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (QWidget* w : controls) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_TRUE(f.rect().contains(w->geometry()));
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      EXPECT_LE(label->heightForWidth(label->width()), label->height());
+    }
+    if (auto* button = qobject_cast<QPushButton*>(w)) {
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8);
+    }
+    for (QWidget* other : controls) {
+      if (other != w) {
+        EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+            << other->objectName().toStdString();
+      }
+    }
+  }
+}
+
+TEST_F(AutoRun, ThePollReadsFiveBlocksInTurnEachRepeatedUntilAnswered) {
+  struct Read {
+    QByteArray request;
+    int threshold;
+    int tag;
+  };
+  const Read reads[] = {
+      {kRead1, 15, 1}, {kRead2, 21, 2}, {kRead3, 9, 3}, {kRead4, 9, 4}, {kRead5, 7, 5},
+  };
+  const Machine m;
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(std::to_string(cycle) + "/" + std::to_string(i));
+      EXPECT_EQ(form().CommState, i);
+      EXPECT_EQ(TickFrame(), reads[i].request);
+      EXPECT_EQ(TickFrame(), reads[i].request);
+      EXPECT_EQ(form().MSComm1.RThreshold(), reads[i].threshold);
+      EXPECT_EQ(form().ReplyTag, reads[i].tag);
+      // The controller answers both copies; only the first moves the poll on.
+      line().deliver(m.Block(i));
+      line().deliver(m.Block(i));
+      EXPECT_EQ(form().CommState, (i + 1) % 5);
+    }
+  }
+}
+
+TEST_F(AutoRun, ASilentControllerIsAskedForTheFirstBlockOnEveryTick) {
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(TickFrame(), kRead1) << i;
+  EXPECT_EQ(line().written().size(), 10);
+  EXPECT_EQ(form().CommState, 0);
+  EXPECT_TRUE(dialogs.told.isEmpty());
+}
+
+TEST_F(AutoRun, EachReplyFillsItsBoxes) {
+  Machine m;
+  m.countLow = 34464;  // 100000
+  m.countHigh = 1;
+  m.spare = 77;
+  m.coord1Low = 65535;  // -0.01
+  m.coord1High = 65535;
+  m.step = 7;
+  m.inputs = {1, 0, 2, 256, 1};
+  m.output1 = 1;
+  m.motor1 = 65535;
+  m.output2 = 0;
+  m.output3 = 1;
+  m.coord2Low = 34464;  // 1000
+  m.coord2High = 1;
+  m.motor2 = 1;
+  Cycle(m);
+  const std::pair<const char*, const char*> shown[] = {
+      {"Text3", "100000"}, {"Text1", "-0.01"}, {"Text2", "7"},    {"Text8", "ON"},
+      {"Text9", "OFF"},    {"Text10", "OFF"},  {"Text11", "OFF"}, {"Text12", "ON"},
+      {"Text5", "ON"},     {"Text4", "OFF"},   {"Text6", "OFF"},  {"Text7", "ON"},
+      {"Text14", "1000"},  {"Text13", "ON"},
+  };
+  for (auto [box, text] : shown) EXPECT_EQ(Text(box), text) << box;
+  EXPECT_EQ(form().CommandCode, 0);  // the poll's own change of the count arms nothing
+}
+
+TEST_F(AutoRun, CoordinatesAreSignedHundredthsAndTheRunCountIsUnsigned) {
+  struct Case {
+    std::uint16_t low, high;
+    const char* coordinate;
+    const char* count;
+  };
+  const Case cases[] = {
+      {65535, 65535, "-0.01", "4294967295"},
+      {0, 32768, "-21474836.48", "2147483648"},
+      {65535, 32767, "21474836.47", "2147483647"},
+      {34464, 1, "1000", "100000"},
+      {250, 0, "2.5", "250"},
+      {0, 0, "0", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coordinate);
+    Machine m;
+    m.countLow = m.coord1Low = m.coord2Low = c.low;
+    m.countHigh = m.coord1High = m.coord2High = c.high;
+    Cycle(m);
+    EXPECT_EQ(Text("Text1"), c.coordinate);
+    EXPECT_EQ(Text("Text14"), c.coordinate);
+    EXPECT_EQ(Text("Text3"), c.count);
+  }
+  // A step above 32767 shows as its unsigned value.
+  Machine m;
+  m.step = 40000;
+  Cycle(m);
+  EXPECT_EQ(Text("Text2"), "40000");
+}
+
+TEST_F(AutoRun, RepliesThatMatchNoRowChangeNothingAndTheReadRepeats) {
+  QByteArray badCrc = Machine{.countLow = 5}.Block(0);
+  badCrc[badCrc.size() - 1] = static_cast<char>(badCrc.back() ^ 1);
+  QByteArray otherSlave = ReadReply({5, 0, 0, 0, 0}, 2);
+  const std::pair<const char*, QByteArray> cases[] = {
+      {"bad CRC", badCrc},
+      {"another slave", otherSlave},
+      {"exception", ExceptionReply(3, 2)},
+      // Sound, but shorter than the bytes the row decodes.
+      {"short", ReadReply({5, 0, 0})},
+      {"another block", ReadReply({5, 0})},
+      {"a coil echo", EchoOf(CoilRequest(9))},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(TickFrame(), kRead1);
+    line().deliver(bytes);
+    EXPECT_EQ(form().CommState, 0);
+    EXPECT_EQ(Text("Text3"), "0");
+    EXPECT_EQ(TickFrame(), kRead1);
+  }
+}
+
+struct Button {
+  const char* name;
+  int code;
+  int coil;
+};
+const Button kButtons[] = {
+    {"Command2", 10, 9},  {"Command3", 11, 4},  {"Command4", 12, 7},
+    {"Command5", 13, 11}, {"Command6", 14, 25}, {"Command7", 15, 26},
+};
+
+TEST_F(AutoRun, AButtonSendsItsCoilOnceAtTheStartOfTheNextCycle) {
+  for (const Button& b : kButtons) {
+    SCOPED_TRACE(b.name);
+    const Machine m;
+    Step(m);
+    Step(m);  // mid-cycle: the third read is next
+    testing::ClickOn(form(), b.name);
+    EXPECT_EQ(form().CommandCode, b.code);
+    EXPECT_TRUE(line().written().isEmpty() || line().lastWritten() == kRead2);
+    // The cycle runs to its end; the fifth read's reply lets the coil go.
+    EXPECT_EQ(TickFrame(), kRead3);
+    line().deliver(m.Block(2));
+    EXPECT_EQ(TickFrame(), kRead4);
+    line().deliver(m.Block(3));
+    EXPECT_EQ(TickFrame(), kRead5);
+    EXPECT_EQ(TickFrame(), kRead5);  // unanswered: asked again, no coil yet
+    line().deliver(m.Block(4));
+    line().deliver(m.Block(4));
+    EXPECT_EQ(TickFrame(), CoilRequest(b.coil));
+    EXPECT_EQ(form().MSComm1.RThreshold(), 8);
+    EXPECT_EQ(form().CommState, Form5::kCommandInFlight);
+    // In flight nothing goes out, the coil included.
+    EXPECT_TRUE(TickFrame().isEmpty());
+    EXPECT_TRUE(TickFrame().isEmpty());
+    Answer();
+    EXPECT_EQ(form().CommState, 0);
+    EXPECT_EQ(form().CommandCode, 0);
+    EXPECT_EQ(form().ReplyTag, 0);
+    EXPECT_EQ(TickFrame(), kRead1);  // the poll starts again from its first read
+    line().deliver(m.Block(0));
+    line().clearWritten();
+    // Back at a cycle's start for the next button.
+    for (int i = 1; i < 5; ++i) Step(m);
+    line().clearWritten();
+  }
+  EXPECT_TRUE(dialogs.told.isEmpty());
+}
+
+TEST_F(AutoRun, ALaterClickBeforeTheCoilWentOutReplacesTheFirst) {
+  Step(Machine{});
+  testing::ClickOn(form(), "Command2");
+  testing::ClickOn(form(), "Command3");
+  for (int i = 1; i < 5; ++i) Step(Machine{});
+  EXPECT_EQ(TickFrame(), CoilRequest(4));
+  Answer();
+  EXPECT_EQ(TickFrame(), kRead1);
+}
+
+TEST_F(AutoRun, AClickWhileACommandIsInFlightIsNotLost) {
+  testing::ClickOn(form(), "Command2");
+  EXPECT_EQ(TickFrame(), CoilRequest(9));
+  // The same button again is the same command, already on its way.
+  testing::ClickOn(form(), "Command2");
+  Answer();
+  EXPECT_EQ(form().CommandCode, 0);
+  EXPECT_EQ(TickFrame(), kRead1);
+  line().deliver(Machine{}.Block(0));
+  for (int i = 1; i < 5; ++i) Step(Machine{});
+
+  // Another button goes out once the first is done, at the next cycle's start.
+  EXPECT_EQ(TickFrame(), kRead1);
+  line().deliver(Machine{}.Block(0));
+  for (int i = 1; i < 5; ++i) Step(Machine{});
+  testing::ClickOn(form(), "Command2");
+  EXPECT_EQ(TickFrame(), CoilRequest(9));
+  testing::ClickOn(form(), "Command3");  // a stop right after a start
+  EXPECT_TRUE(TickFrame().isEmpty());
+  Answer();
+  EXPECT_EQ(form().CommandCode, 11);
+  EXPECT_EQ(TickFrame(), CoilRequest(4));  // state 0: the start of a cycle
+  Answer();
+  EXPECT_EQ(form().CommandCode, 0);
+  EXPECT_EQ(TickFrame(), kRead1);
+}
+
+TEST_F(AutoRun, ACommandWithoutItsEchoIsToldAsNotConfirmedAndThePollResumes) {
+  testing::ClickOn(form(), "Command5");
+  EXPECT_EQ(TickFrame(), CoilRequest(11));
+  // Only the command's own echo ends it.
+  line().deliver(EchoOf(CoilRequest(9)));
+  EXPECT_EQ(form().CommState, Form5::kCommandInFlight);
+  for (int i = 0; i < 9; ++i) EXPECT_TRUE(TickFrame().isEmpty()) << i;
+  EXPECT_TRUE(dialogs.told.isEmpty());
+  Advance(200);  // beyond the response timeout
+  EXPECT_EQ(TickFrame(), kRead1);
+  EXPECT_EQ(dialogs.told,
+            QStringList{"提示|“坐标清零1 00011”未确认：控制器没有应答，命令可能没有执行。"
+                        "请检查通信后再按一次。"});
+  EXPECT_EQ(form().CommandCode, 0);
+  // Its late echo is no reply to the read now awaited.
+  line().deliver(EchoOf(CoilRequest(11)));
+  EXPECT_EQ(form().CommState, 0);
+  line().deliver(Machine{.countLow = 3}.Block(0));
+  EXPECT_EQ(form().CommState, 1);
+  EXPECT_EQ(Text("Text3"), "3");
+}
+
+TEST_F(AutoRun, TheRunCountIsWrittenDigitByDigitWhileThePollWaits) {
+  Step(Machine{});
+  Step(Machine{});  // the poll stands at its third read
+  ClickBox();
+  EXPECT_EQ(form().CommandCode, Form5::kRunCountArmed);
+  EXPECT_EQ(TickFrame(), kRead3);  // armed, the poll goes on
+  line().deliver(Machine{}.Block(2));
+  const std::pair<char, QByteArray> keys[] = {
+      {'1', RunCountWrite(1, 0)},    {'0', RunCountWrite(10, 0)},    {'0', RunCountWrite(100, 0)},
+      {'0', RunCountWrite(1000, 0)}, {'0', RunCountWrite(10000, 0)}, {'0', RunCountWrite(34464, 1)},
+  };
+  QTest::keyClick(form().Text3, Qt::Key_A, Qt::ControlModifier);
+  for (const auto& [key, frame] : keys) {
+    QTest::keyClick(form().Text3, key);
+    EXPECT_EQ(form().CommandCode, Form5::kWritingRunCount);
+    EXPECT_TRUE(form().WriteHint->isVisibleTo(&form()));
+    EXPECT_EQ(TickFrame(), frame);
+    EXPECT_EQ(form().MSComm1.RThreshold(), 8);
+    Answer();  // not examined
+  }
+  EXPECT_EQ(Text("Text3"), "100000");
+  EXPECT_EQ(TickFrame(), RunCountWrite(34464, 1));  // on every tick
+  EXPECT_EQ(form().CommState, 3);
+
+  // A click on a button ends the write; the poll resumes where it stopped
+  // and the coil waits for the next cycle.
+  testing::ClickOn(form(), "Command3");
+  EXPECT_FALSE(form().WriteHint->isVisibleTo(&form()));
+  EXPECT_EQ(TickFrame(), kRead4);
+  line().deliver(Machine{}.Block(3));
+  EXPECT_EQ(TickFrame(), kRead5);
+  line().deliver(Machine{}.Block(4));
+  EXPECT_EQ(TickFrame(), CoilRequest(4));
+}
+
+TEST_F(AutoRun, AClickOnTheBoxEndsTheWriteAndArmsItAgain) {
+  ClickBox();
+  TypeCount("5");
+  EXPECT_EQ(TickFrame(), RunCountWrite(5, 0));
+  ClickBox();
+  EXPECT_EQ(form().CommandCode, Form5::kRunCountArmed);
+  EXPECT_EQ(TickFrame(), kRead1);
+  TypeCount("6");
+  EXPECT_EQ(TickFrame(), RunCountWrite(6, 0));
+}
+
+TEST_F(AutoRun, AnArmedBoxWritesBackACountThatChangedOnTheController) {
+  Cycle(Machine{.countLow = 41});
+  ClickBox();
+  Cycle(Machine{.countLow = 41});  // the same text: no change, no write
+  EXPECT_EQ(form().CommandCode, Form5::kRunCountArmed);
+  Step(Machine{.countLow = 42});
+  EXPECT_EQ(form().CommandCode, Form5::kWritingRunCount);
+  EXPECT_EQ(TickFrame(), RunCountWrite(42, 0));
+}
+
+TEST_F(AutoRun, TheCountBeingTypedIsNotOverwrittenByALateRead) {
+  EXPECT_EQ(TickFrame(), kRead1);
+  ClickBox();
+  TypeCount("7");
+  line().deliver(Machine{.countLow = 99, .coord1Low = 150}.Block(0));
+  EXPECT_EQ(Text("Text3"), "7");
+  EXPECT_EQ(Text("Text1"), "1.5");
+  EXPECT_EQ(TickFrame(), RunCountWrite(7, 0));
+}
+
+TEST_F(AutoRun, TypedCountsBecomeThePairRoundedHalfToEven) {
+  struct Case {
+    const char* text;
+    std::uint16_t low, high;
+  };
+  const Case cases[] = {
+      {"2147483647", 65535, 32767},
+      {"65536", 0, 1},
+      {"2.5", 2, 0},
+      {"3.5", 4, 0},
+      {"12abc", 12, 0},
+      {"", 0, 0},
+      {"&H10", 16, 0},
+      {"-0.4", 0, 0},
+  };
+  ClickBox();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    testing::TypeInto(form(), "Text3", QString::fromUtf8(c.text) + "x");
+    testing::TypeInto(form(), "Text3", QString::fromUtf8(c.text));
+    EXPECT_EQ(TickFrame(), RunCountWrite(c.low, c.high));
+    EXPECT_FALSE(form().RunCountRefused());
+  }
+}
+
+TEST_F(AutoRun, ACountOutsideThePairIsNotWrittenAndTheBoxSaysWhy) {
+  ClickBox();
+  for (const char* text : {"2147483648", "-1", "1e10", "-0.6"}) {
+    SCOPED_TRACE(text);
+    TypeCount(text);
+    EXPECT_TRUE(form().RunCountRefused());
+    EXPECT_EQ(form().Text3->toolTip(), Form5::kRunCountRange);
+    EXPECT_TRUE(form().Text3->styleSheet().contains("255, 0, 0"));
+    EXPECT_TRUE(TickFrame().isEmpty());
+    EXPECT_TRUE(TickFrame().isEmpty());
+    EXPECT_EQ(form().CommState, 0);  // the poll still waits
+  }
+  TypeCount("8");
+  EXPECT_FALSE(form().RunCountRefused());
+  EXPECT_TRUE(form().Text3->toolTip().isEmpty());
+  EXPECT_TRUE(form().Text3->styleSheet().isEmpty());
+  EXPECT_EQ(TickFrame(), RunCountWrite(8, 0));
+
+  // Left standing when the write ends, the mark goes with it.
+  TypeCount("-5");
+  EXPECT_TRUE(form().RunCountRefused());
+  testing::ClickOn(form(), "Command2");
+  EXPECT_FALSE(form().RunCountRefused());
+  EXPECT_EQ(TickFrame(), CoilRequest(9));
+  EXPECT_TRUE(dialogs.told.isEmpty());
+}
+
+TEST_F(AutoRun, AClickOnTheBoxWhileACommandIsInFlightIsKeptAfterItsEcho) {
+  struct Case {
+    const char* what;
+    bool echo;
+  };
+  for (const Case& c : {Case{"echo", true}, Case{"no echo", false}}) {
+    SCOPED_TRACE(c.what);
+    testing::ClickOn(form(), "Command4");
+    EXPECT_EQ(TickFrame(), CoilRequest(7));
+    ClickBox();
+    TypeCount("12");
+    EXPECT_EQ(form().CommandCode, Form5::kWritingRunCount);
+    EXPECT_TRUE(TickFrame().isEmpty());  // nothing while the coil is in flight
+    if (c.echo) {
+      Answer();
+    } else {
+      Advance(1200);
+      EXPECT_TRUE(TickFrame().isEmpty() || line().lastWritten() == RunCountWrite(12, 0));
+    }
+    EXPECT_EQ(form().CommState, 0);
+    EXPECT_EQ(form().CommandCode, Form5::kWritingRunCount);
+    EXPECT_EQ(TickFrame(), RunCountWrite(12, 0));
+    EXPECT_EQ(dialogs.told.size(), c.echo ? 0 : 1);
+    // Ended by the box; the poll picks up at its first read. The controller
+    // took the count, so the box stays as it is and the write does not start
+    // again.
+    ClickBox();
+    EXPECT_EQ(TickFrame(), kRead1);
+    line().deliver(Machine{.countLow = 12}.Block(0));
+    EXPECT_EQ(form().CommandCode, Form5::kRunCountArmed);
+    for (int i = 1; i < 5; ++i) Step(Machine{});
+    ASSERT_EQ(form().CommState, 0);
+    dialogs.told.clear();
+  }
+}
+
+TEST_F(AutoRun, EachCycleAddsOnePointOfBothCoordinatesToThePlot) {
+  Cycle(Machine{.coord1Low = 250, .coord2Low = 65535, .coord2High = 65535});
+  Advance(1000);
+  Cycle(Machine{.coord1Low = 500, .coord2Low = 100});
+  const QList<QPointF> p1 = form().Plot->points(1);
+  const QList<QPointF> p2 = form().Plot->points(2);
+  ASSERT_EQ(p1.size(), 2);
+  ASSERT_EQ(p2.size(), 2);
+  EXPECT_DOUBLE_EQ(p1[0].y(), 2.5);
+  EXPECT_DOUBLE_EQ(p2[0].y(), -0.01);
+  EXPECT_DOUBLE_EQ(p1[1].y(), 5);
+  EXPECT_DOUBLE_EQ(p2[1].y(), 1);
+  EXPECT_NEAR(p1[1].x() - p1[0].x(), 1.5, 1e-9);  // one more second, five ticks
+  // A cycle cut short adds nothing.
+  Step(Machine{});
+  Step(Machine{});
+  EXPECT_EQ(form().Plot->points(1).size(), 2);
+  EXPECT_TRUE(line().written().size() > 0);
+}
+
+TEST_F(AutoRun, ACommandGivenWhileTheLineIsAwayGoesOutWhenItComesBack) {
+  form().MSComm1.setReopenInterval(1);
+  const auto comeBack = [this] {
+    EXPECT_TRUE(testing::WaitFor([this] { return line().isOpen(); }, 2000));
+  };
+  // Pressed during the dropout: the stop waits for the line.
+  line().pull("设备已不可用");
+  testing::ClickOn(form(), "Command3");
+  EXPECT_TRUE(TickFrame().isEmpty());
+  comeBack();
+  EXPECT_EQ(TickFrame(), CoilRequest(4));
+
+  // Lost with the coil in flight: not confirmed, and the poll goes on once
+  // the line is back.
+  line().pull("设备已不可用");
+  Advance(1200);
+  EXPECT_TRUE(TickFrame().isEmpty());
+  EXPECT_EQ(form().CommState, 0);
+  EXPECT_EQ(form().CommandCode, 0);
+  ASSERT_EQ(dialogs.told.size(), 3);
+  EXPECT_TRUE(dialogs.told[0].startsWith("通信错误|"));
+  EXPECT_TRUE(dialogs.told[2].startsWith("提示|“工程停止00004”未确认"));
+  comeBack();
+  EXPECT_EQ(TickFrame(), kRead1);
+}
+
+TEST_F(AutoRun, ReturnHandsTheLineBackToTheMainScreen) {
+  QPointer<MemoryLine> mine = &line();
+  Tick();
+  testing::ClickOn(form(), "Command1");
+  EXPECT_TRUE(!mine || !mine->isOpen());
+  Settle();
+  ASSERT_NE(qobject_cast<Form1*>(host.current()), nullptr);
+  EXPECT_EQ(link.ActiveScreen, 1);
+
+  // The main screen's "自动运行界面" opens a fresh monitor.
+  testing::ClickOn(*host.current(), "Command5");
+  Settle();
+  auto* again = qobject_cast<Form5*>(host.current());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(link.ActiveScreen, 5);
+  EXPECT_EQ(again->CommState, 0);
+  EXPECT_EQ(again->CommandCode, 0);
+  EXPECT_EQ(again->Text3->text(), "0");
+}
+
+}  // namespace
+}  // namespace k9t

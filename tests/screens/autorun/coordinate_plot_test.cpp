@@ -1,0 +1,44 @@
+// The coordinate plot on its own: what it shows, and that a whole shift of
+// samples keeps its history bounded.
+#include "coordinate_plot.h"
+
+#include <gtest/gtest.h>
+
+namespace k9t {
+namespace {
+
+TEST(CoordinatePlot, ShowsBothCoordinatesOverTheLastMinutes) {
+  CoordinatePlot plot;
+  plot.addSample(0.5, 1.5, -2);
+  plot.addSample(1.0, 3, 4);
+  ASSERT_EQ(plot.points(1).size(), 2);
+  EXPECT_EQ(plot.points(1)[1], QPointF(1.0, 3));
+  EXPECT_EQ(plot.points(2)[0], QPointF(0.5, -2));
+  const auto [lo, hi] = plot.coordinateRange();
+  EXPECT_LT(lo, -2);
+  EXPECT_GT(hi, 4);
+  const auto [from, to] = plot.timeRange();
+  EXPECT_EQ(from, 0);
+  EXPECT_GE(to, 1.0);
+}
+
+TEST(CoordinatePlot, AShiftOfSamplesKeepsOnlyTheWindowAndAtMostTheCap) {
+  CoordinatePlot plot;
+  // Eight hours at two samples a second.
+  double t = 0;
+  for (int i = 0; i < 8 * 3600 * 2; ++i, t += 0.5) plot.addSample(t, i % 100, -(i % 50));
+  const QList<QPointF> points = plot.points(1);
+  EXPECT_LE(points.size(), CoordinatePlot::kMaxPoints);
+  EXPECT_GE(points.front().x(), points.back().x() - CoordinatePlot::kWindowSeconds);
+  EXPECT_EQ(points.back().x(), t - 0.5);
+  const auto [from, to] = plot.timeRange();
+  EXPECT_NEAR(to - from, CoordinatePlot::kWindowSeconds, 1e-9);
+
+  // Faster samples than the window can hold are capped.
+  CoordinatePlot fast;
+  for (int i = 0; i < 5000; ++i) fast.addSample(i * 0.01, 0, 0);
+  EXPECT_EQ(fast.points(2).size(), CoordinatePlot::kMaxPoints);
+}
+
+}  // namespace
+}  // namespace k9t
