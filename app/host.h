@@ -10,6 +10,7 @@
 
 #include "screen.h"
 #include "screen_host.h"
+#include "traffic.h"
 
 namespace k9t {
 
@@ -40,6 +41,7 @@ class Host : public ScreenHost {
   void Tell(const QString& title, const QString& text) override;
   void Quit() override;
   std::unique_ptr<SerialLine> NewLine() override { return lines_(); }
+  Traffic* Tap() override { return &traffic_; }
 
   Screen* current() const { return current_.data(); }
 
@@ -48,6 +50,8 @@ class Host : public ScreenHost {
   Dialogs& dialogs_;
   LineFactory lines_;
   std::map<int, FormFactory> factories_;
+  // Declared before current_: it outlives the forms that report to it.
+  Traffic traffic_;
   QPointer<Screen> current_;
 };
 

@@ -78,7 +78,27 @@ void CommControl::setOutput(const QByteArray& frame) {
   lastWriteNs_ = line_->nowNs();
   if (matching_) exchanges_.Written(frame, lastWriteNs_);
   ++figures_.framesSent;
-  line_->write(frame);
+  if (line_->write(frame) == frame.size()) {
+    tap(TrafficKind::Written, frame);
+  } else {
+    // Counted and shown; the screen's repeat, or its not-confirmed report,
+    // takes care of the rest.
+    ++figures_.writeFailed;
+    tap(TrafficKind::WriteFailed, frame);
+  }
+}
+
+void CommControl::tap(TrafficKind kind, const QByteArray& bytes) {
+  if (tap_) tap_->Note(tapScreen_, kind, bytes, line_->nowNs());
+}
+
+void CommControl::NoteDecoded(const QByteArray& frame, const Transmission& answers) {
+  NoteAccepted();
+  if (tap_) tap_->NoteAccepted(tapScreen_, frame, line_->nowNs(), lastEventNs_ - answers.writtenNs);
+}
+
+void CommControl::NoteStale(const QByteArray& frame) {
+  tap(TrafficKind::Stale, frame);
 }
 
 void CommControl::Service() {
@@ -115,8 +135,15 @@ void CommControl::drain() {
     const quint64 crcBefore = exchanges_.badCrc();
     const quint64 shortBefore = exchanges_.incomplete();
     auto found = exchanges_.Next(now, kResponseAllowanceNs, &dropped);
-    figures_.rejectedCrc += exchanges_.badCrc() - crcBefore;
-    figures_.rejectedLength += exchanges_.incomplete() - shortBefore;
+    const quint64 badCrc = exchanges_.badCrc() - crcBefore;
+    const quint64 tooShort = exchanges_.incomplete() - shortBefore;
+    figures_.rejectedCrc += badCrc;
+    figures_.rejectedLength += tooShort;
+    if (!dropped.isEmpty())
+      tap(badCrc     ? TrafficKind::BadCrc
+          : tooShort ? TrafficKind::TooShort
+                     : TrafficKind::Dropped,
+          dropped);
     noteDropped(dropped);
     if (!found) return;
     ++figures_.batchesReceived;
@@ -151,6 +178,7 @@ void CommControl::NoteAccepted() {
 }
 
 void CommControl::onReceived(const QByteArray& bytes) {
+  tap(TrafficKind::Received, bytes);
   if (matching_) {
     exchanges_.Feed(bytes, line_->nowNs());
     drain();

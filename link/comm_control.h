@@ -13,6 +13,7 @@
 
 #include "exchanges.h"
 #include "serial_line.h"
+#include "traffic.h"
 
 namespace k9t {
 
@@ -24,6 +25,7 @@ struct LinkFigures {
   quint64 rejectedCrc = 0;     // a whole frame whose CRC is wrong
   quint64 rejectedLength = 0;  // fewer bytes than the frame or the rule needs
   quint64 accepted = 0;
+  quint64 writeFailed = 0;     // frames the line refused or took only in part
   quint64 bytesDiscarded = 0;  // received bytes that started no reply to a request
   double lastResponseMs = -1;  // request written to reply event, last accepted reply
 };
@@ -111,6 +113,17 @@ class CommControl : public QObject {
   // How often a line that went away is tried again.
   void setReopenInterval(int ms) { reopenTimer_.setInterval(ms); }
 
+  // The program's tap, told everything this control writes, receives and
+  // decides, as the line of screen `screen`.
+  void setTap(Traffic* tap, int screen) {
+    tap_ = tap;
+    tapScreen_ = screen;
+  }
+  // A reply decoded into the screen, or one only shown because it answers
+  // a request the screen no longer waits for: for the figures and the tap.
+  void NoteDecoded(const QByteArray& frame, const Transmission& answers);
+  void NoteStale(const QByteArray& frame);
+
   const LinkFigures& Figures() const { return figures_; }
   void NoteRejectedCrc() { ++figures_.rejectedCrc; }
   void NoteRejectedLength() { ++figures_.rejectedLength; }
@@ -152,6 +165,10 @@ class CommControl : public QObject {
   qint64 lastAnswerNs_ = -1;
   qint64 answerTimeNs_ = 0;  // the least the controller took to answer, last reply found
   LinkFigures figures_;
+  void tap(TrafficKind kind, const QByteArray& bytes);
+
+  Traffic* tap_ = nullptr;
+  int tapScreen_ = 0;
   bool matching_ = false;
   Exchanges exchanges_;
   Transmission answered_;

@@ -22,7 +22,13 @@ class MemoryLine : public SerialLine {
   bool open(const QString& device, const LineSettings& settings) override;
   void close() override { open_ = false; }
   bool isOpen() const override { return open_; }
-  void write(const QByteArray& bytes) override { written_.append(bytes); }
+  qint64 write(const QByteArray& bytes) override {
+    if (refuseWrites_) return -1;
+    written_.append(bytes);
+    return bytes.size();
+  }
+  // The driver refuses what is written from now on (a full or broken port).
+  void refuseWrites(bool refuse) { refuseWrites_ = refuse; }
   QString errorText() const override { return errorText_; }
   // The test's clock when one is set, else the system's.
   qint64 nowNs() const override { return clock_ ? clock_->ns : SerialLine::nowNs(); }
@@ -44,6 +50,7 @@ class MemoryLine : public SerialLine {
 
  private:
   const ManualClock* clock_ = nullptr;
+  bool refuseWrites_ = false;
   bool open_ = false;
   int opens_ = 0;
   QString device_;

@@ -42,12 +42,7 @@ bool Reply::Is(int function, int bytesDecoded) const {
   if (bytes_.size() < 2) return false;
   if (Byte(0) != link_.SlaveId || Byte(1) != function) return false;
   if (status_ != FrameStatus::Complete) return false;
-  if (frameLength_ - 2 < bytesDecoded) {
-    tooShort_ = true;
-    return false;
-  }
-  accepted_ = true;
-  return true;
+  return frameLength_ - 2 >= bytesDecoded;
 }
 
 std::uint32_t Reply::Pair(int k) const {

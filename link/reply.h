@@ -33,7 +33,8 @@ class Reply {
   Reply(QByteArray bytes, const Module1& link);
 
   // `bytesDecoded`: how many bytes from byte 0 on the rule reads (a rule
-  // that decodes bytes 3 to 6 passes 7).
+  // that decodes bytes 3 to 6 passes 7). A pure check: asking twice
+  // changes nothing.
   bool Is(int function, int bytesDecoded = 2) const;
 
   std::uint8_t Byte(int k) const { return static_cast<std::uint8_t>(bytes_.at(k)); }
@@ -44,18 +45,12 @@ class Reply {
 
   const QByteArray& bytes() const { return bytes_; }
   FrameStatus status() const { return status_; }
-  bool accepted() const { return accepted_; }
-  // A rule's address and function matched a sound frame that ends before the
-  // bytes the rule decodes.
-  bool tooShortForRule() const { return tooShort_; }
 
  private:
   QByteArray bytes_;
   const Module1& link_;
   FrameStatus status_;
   int frameLength_;
-  mutable bool accepted_ = false;
-  mutable bool tooShort_ = false;
 };
 
 }  // namespace k9t

@@ -57,8 +57,8 @@ bool SerialPortLine::isOpen() const {
   return port_->isOpen();
 }
 
-void SerialPortLine::write(const QByteArray& bytes) {
-  if (port_->isOpen()) port_->write(bytes);
+qint64 SerialPortLine::write(const QByteArray& bytes) {
+  return port_->isOpen() ? port_->write(bytes) : -1;
 }
 
 void SerialPortLine::onReadyRead() {

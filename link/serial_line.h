@@ -30,7 +30,8 @@ class SerialLine : public QObject {
   virtual bool open(const QString& device, const LineSettings& settings) = 0;
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
-  virtual void write(const QByteArray& bytes) = 0;
+  // Bytes the line took for sending; -1 when it refused them.
+  virtual qint64 write(const QByteArray& bytes) = 0;
   virtual QString errorText() const = 0;
   // The clock the link times its exchanges by, in nanoseconds: monotonic,
   // from an arbitrary origin.
@@ -54,7 +55,7 @@ class SerialPortLine : public SerialLine {
   bool open(const QString& device, const LineSettings& settings) override;
   void close() override;
   bool isOpen() const override;
-  void write(const QByteArray& bytes) override;
+  qint64 write(const QByteArray& bytes) override;
   QString errorText() const override { return errorText_; }
 
  private:

@@ -34,7 +34,8 @@ Traffic::Traffic(std::size_t capacity, QObject* parent)
 TrafficEntry& Traffic::push(int screen, TrafficKind kind, const QByteArray& bytes,
                             qint64 monotonicNs) {
   if (entries_.size() >= capacity_) entries_.pop_front();
-  entries_.push_back({next_++, QDateTime::currentMSecsSinceEpoch(), monotonicNs, screen, kind, bytes});
+  entries_.push_back(
+      {next_++, QDateTime::currentMSecsSinceEpoch(), monotonicNs, screen, kind, bytes});
   qCDebug(k9tLink).noquote() << "Form" << screen << TrafficKindText(kind) << bytes.toHex(' ');
   return entries_.back();
 }

@@ -31,10 +31,10 @@ enum class TrafficKind {
 QString TrafficKindText(TrafficKind kind);
 
 struct TrafficEntry {
-  quint64 number = 0;     // 1, 2, ... over the whole run
-  qint64 wallMs = 0;      // milliseconds since the epoch
-  qint64 monotonicNs = 0; // the line's clock
-  int screen = 0;         // the screen whose line it was, 0 when none
+  quint64 number = 0;      // 1, 2, ... over the whole run
+  qint64 wallMs = 0;       // milliseconds since the epoch
+  qint64 monotonicNs = 0;  // the line's clock
+  int screen = 0;          // the screen whose line it was, 0 when none
   TrafficKind kind = TrafficKind::Written;
   QByteArray bytes;
 };

@@ -19,6 +19,7 @@ Screen::Screen(int number, Module1& link, ScreenHost& host, QWidget* parent)
   connect(&MSComm1, &CommControl::Fault, this, &Screen::onFault);
   connect(&MSComm1, &CommControl::Restored, this, [this] { OnRestored(); });
   MSComm1.setMatching(true);
+  MSComm1.setTap(host.Tap(), number_);
   link.RegisterControl(number_, &MSComm1);
 }
 
@@ -240,12 +241,16 @@ void Screen::onComm() {
     }
   syncState();
   if (answers.seq >= entrySeq_ && !awaited_.isEmpty() && answers.request == awaited_) {
-    const bool once = answers.seq == onceSeq_;
+    // Every rule that takes a reply moves the state on.
+    const std::uint64_t entries = CommState.entries();
     OnReply(reply);
-    if (reply.accepted()) {
-      MSComm1.NoteAccepted();
-      if (once && onceSeq_ == answers.seq) onceSeq_ = 0;
+    if (CommState.entries() != entries) {
+      MSComm1.NoteDecoded(reply.bytes(), answers);
+    } else {
+      MSComm1.NoteStale(reply.bytes());
     }
+  } else {
+    MSComm1.NoteStale(reply.bytes());
   }
   // A reply to an abandoned request, or to a repeat already answered, is
   // never decoded into the current state; it is only shown.

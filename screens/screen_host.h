@@ -9,6 +9,7 @@
 namespace k9t {
 
 class SerialLine;
+class Traffic;
 
 class ScreenHost {
  public:
@@ -30,6 +31,9 @@ class ScreenHost {
 
   // The byte line under a new screen's serial control.
   virtual std::unique_ptr<SerialLine> NewLine() = 0;
+
+  // The program-wide tap every screen's line reports to; none by default.
+  virtual Traffic* Tap() { return nullptr; }
 };
 
 }  // namespace k9t

@@ -277,7 +277,7 @@ TEST(ReplyAcceptance, OnlyASoundReplyFromTheSlaveWithTheFunctionIsAccepted) {
     const Reply reply(Hex(c.bytes), link);
     EXPECT_EQ(reply.status(), c.status);
     EXPECT_EQ(reply.Is(c.function, c.decoded), c.accepted);
-    EXPECT_EQ(reply.accepted(), c.accepted);
+    EXPECT_EQ(reply.Is(c.function, c.decoded), c.accepted);  // asking again changes nothing
   }
 }
 
