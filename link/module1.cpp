@@ -4,6 +4,7 @@
 
 #include "comm_control.h"
 #include "crc16.h"
+#include "modbus.h"
 
 namespace k9t {
 namespace {
@@ -53,21 +54,21 @@ void Module1::FinishAndSend() {
 
 bool Module1::SendReadRegisters(int slave, int start, int quantity) {
   if (!SlaveOk(slave) || !FieldOk(start) || !FieldOk(quantity)) return false;
-  BeginFrame(slave, 0x03, start, quantity);
+  BeginFrame(slave, modbus::kReadHoldingRegisters, start, quantity);
   FinishAndSend();
   return true;
 }
 
 bool Module1::SendWriteCoil(int slave, int coil) {
   if (!SlaveOk(slave) || !FieldOk(coil)) return false;
-  BeginFrame(slave, 0x05, coil, 0xFF00);
+  BeginFrame(slave, modbus::kWriteSingleCoil, coil, 0xFF00);
   FinishAndSend();
   return true;
 }
 
 bool Module1::SendWriteRegister(int slave, int address, int value) {
   if (!SlaveOk(slave) || !FieldOk(address) || !FieldOk(value)) return false;
-  BeginFrame(slave, 0x06, address, value);
+  BeginFrame(slave, modbus::kWriteSingleRegister, address, value);
   FinishAndSend();
   return true;
 }
@@ -77,7 +78,7 @@ bool Module1::SendWriteRegisters(int slave, int start, int quantity) {
   if (TxWords.size() < static_cast<std::size_t>(quantity)) return false;
   for (int i = 0; i < quantity; ++i)
     if (!InRange(TxWords[static_cast<std::size_t>(i)], 0, 65535)) return false;
-  BeginFrame(slave, 0x10, start, quantity);
+  BeginFrame(slave, modbus::kWriteMultipleRegisters, start, quantity);
   TxFrame.append(static_cast<char>(2 * quantity));
   for (int i = 0; i < quantity; ++i) {
     const int word = TxWords[static_cast<std::size_t>(i)];

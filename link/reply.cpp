@@ -3,25 +3,15 @@
 #include <span>
 
 #include "crc16.h"
+#include "modbus.h"
 #include "module1.h"
 #include "numeric_text.h"
 
 namespace k9t {
 
 int ReplyFrameLength(QByteArrayView batch) {
-  if (batch.size() < 2) return 0;
-  const auto function = static_cast<std::uint8_t>(batch[1]);
-  if (function & 0x80) return 5;
-  switch (function) {
-    case 0x03:
-      return batch.size() < 3 ? 0 : 5 + static_cast<std::uint8_t>(batch[2]);
-    case 0x05:
-    case 0x06:
-    case 0x10:
-      return 8;
-    default:
-      return static_cast<int>(batch.size());
-  }
+  const int length = modbus::FrameLengthAt(batch);
+  return length < 0 ? static_cast<int>(batch.size()) : length;
 }
 
 FrameStatus CheckReplyFrame(QByteArrayView batch) {

@@ -8,6 +8,8 @@
 
 namespace k9t {
 
+const QString Screen::kNoticeTitle = QStringLiteral("提示");
+
 Screen::Screen(int number, Module1& link, ScreenHost& host, QWidget* parent)
     : QWidget(parent), MSComm1(host.NewLine()), link(link), host(host), number_(number) {
   setObjectName(QStringLiteral("Form%1").arg(number));
@@ -133,7 +135,7 @@ bool Screen::WriteCoilOnce(const Coil& coil) {
 void Screen::OnUnconfirmed(const Coil&) {}
 
 void Screen::TellUnconfirmed(const QString& caption) {
-  host.Tell(QStringLiteral("提示"),
+  host.Tell(kNoticeTitle,
             QStringLiteral("“%1”未确认：控制器没有应答，命令可能没有执行。请检查通信后再按一次。")
                 .arg(caption));
 }
@@ -141,7 +143,7 @@ void Screen::TellUnconfirmed(const QString& caption) {
 bool Screen::SendCommand(const Coil& coil, const QString& caption, Resend resend) {
   if (!MSComm1.PortOpen() && resend == Resend::Never) {
     // Starting the machine later, when the line is back, would surprise.
-    host.Tell(QStringLiteral("提示"),
+    host.Tell(kNoticeTitle,
               QStringLiteral("串口未打开，“%1”没有发送。请等通信恢复后再按。").arg(caption));
     return false;
   }

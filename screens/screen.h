@@ -29,6 +29,9 @@ class Screen : public QWidget {
 
   int number() const { return number_; }
 
+  // The title of every message box the screens show.
+  static const QString kNoticeTitle;
+
   // Runs right after the host creates the form. The default opens the line
   // with the stored link settings, enables Timer1 and starts the request
   // state machine at 0; the main screen does its own.

@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+#include "modbus.h"
 #include "module1.h"
 #include "numeric_text.h"
 #include "screen_host.h"
@@ -9,6 +10,11 @@
 
 namespace k9t {
 namespace {
+
+constexpr int kRead = modbus::kReadHoldingRegisters;
+constexpr int kCoil = modbus::kWriteSingleCoil;
+constexpr int kWriteOne = modbus::kWriteSingleRegister;
+constexpr int kWriteMany = modbus::kWriteMultipleRegisters;
 
 // A port box text that starts with a digit (after blanks), a sign, a point
 // or "&" is a number; anything else names a device.
@@ -20,15 +26,14 @@ bool IsPortNumberText(const QString& text) {
   return true;  // empty: port 0
 }
 
-const QString kRangeTitle = QStringLiteral("提示");
-
 }  // namespace
 
 const QString Form1::kClearPrompt = QStringLiteral("                    确定要参数清零吗 ?");
 const QString Form1::kInitialisePrompt = QStringLiteral("                    确定要参数初始化吗 ?");
 
 Form1::Form1(Module1& link, ScreenHost& host) : Screen(kNumber, link, host) {
-  buildControls();
+  layOut();
+  wireClicks();
   Timer1.setInterval(kIntervalMs);
   connect(&MSComm1, &CommControl::Fault, this, &Form1::lineFault);
 }
@@ -82,7 +87,7 @@ void Form1::connectSetUp() {
   if (IsPortNumberText(portText)) {
     const auto n = TypedWhole(portText, 1, 0, 255);
     if (!n) {
-      host.Tell(kRangeTitle, QStringLiteral("串口号必须在 0 到 255 之间"));
+      host.Tell(kNoticeTitle, QStringLiteral("串口号必须在 0 到 255 之间"));
       return;
     }
     portNumber = static_cast<int>(*n);
@@ -92,7 +97,7 @@ void Form1::connectSetUp() {
   const auto id = typedDeviceId(true);
   if (!id) return;
   if (!ParseBaud(Text1->text())) {
-    host.Tell(kRangeTitle, QStringLiteral("通信波特率必须是正整数，例如 9600"));
+    host.Tell(kNoticeTitle, QStringLiteral("通信波特率必须是正整数，例如 9600"));
     return;
   }
 
@@ -122,16 +127,35 @@ void Form1::connectSetUp() {
 
 std::optional<int> Form1::typedDeviceId(bool tell) {
   const auto id = TypedWhole(Text2->text(), 1, 0, 255);
-  if (!id && tell) host.Tell(kRangeTitle, QStringLiteral("设备ID号必须在 0 到 255 之间"));
+  if (!id && tell) host.Tell(kNoticeTitle, QStringLiteral("设备ID号必须在 0 到 255 之间"));
   if (!id) return std::nullopt;
   return static_cast<int>(*id);
 }
 
 std::optional<int> Form1::typedNewId(bool tell) {
   const auto id = TypedWhole(Text2->text(), 1, kLowestNewId, kHighestNewId);
-  if (!id && tell) host.Tell(kRangeTitle, QStringLiteral("设备ID号必须在 1 到 247 之间"));
+  if (!id && tell) host.Tell(kNoticeTitle, QStringLiteral("设备ID号必须在 1 到 247 之间"));
   if (!id) return std::nullopt;
   return static_cast<int>(*id);
+}
+
+// The command buttons set the state whose row of the tick table below sends
+// their first request.
+void Form1::home() {  // "回零"
+  CommState = 30;
+  link.HomePressed = 1;
+  SetBackColour(Command14, colour::Red);
+}
+
+void Form1::start() {  // "启动", only after "回零"
+  if (link.HomePressed != 1) return;
+  CommState = 40;
+  SetBackColour(Command12, colour::Red);
+}
+
+void Form1::emergencyStop() {  // "急停"
+  CommState = 50;
+  SetBackColour(Command13, colour::Red);
 }
 
 void Form1::OnTick() {
@@ -207,7 +231,7 @@ void Form1::OnReply(const Reply& r) {
   if (static_cast<std::uint8_t>(r.bytes().at(0)) == 0xFF) return;
 
   // 1: the probe.
-  if (ReplyTag == 1 && CommState == 0 && r.Is(3, 5)) {
+  if (ReplyTag == 1 && CommState == 0 && r.Is(kRead, 5)) {
     int id = r.Word(3);
     if (id == 0 || id > 254) id = 1;
     link.SlaveId = static_cast<std::int16_t>(id);
@@ -221,37 +245,37 @@ void Form1::OnReply(const Reply& r) {
     CommState = 1;
   }
   // 2, 3: the new device ID written, then saved.
-  if (ReplyTag == 2 && CommState == 5 && r.Is(6)) {
+  if (ReplyTag == 2 && CommState == 5 && r.Is(kWriteOne)) {
     SetBackColour(Command7, ButtonFace());
     CommState = 6;
   }
-  if (ReplyTag == 3 && CommState == 6 && r.Is(5)) {
+  if (ReplyTag == 3 && CommState == 6 && r.Is(kCoil)) {
     if (const auto id = typedNewId(false)) link.SlaveId = static_cast<std::int16_t>(*id);
     CommState = 7;
   }
   // 4, 5: clear and initialise; then the connection sequence again.
-  if (CommState == 10 && r.Is(5)) {
+  if (CommState == 10 && r.Is(kCoil)) {
     SetBackColour(Command8, ButtonFace());
     CommState = 0;
   }
-  if (CommState == 20 && r.Is(5)) {
+  if (CommState == 20 && r.Is(kCoil)) {
     SetBackColour(Command9, ButtonFace());
     CommState = 0;
   }
   // 6 to 12: the command chains.
-  if (ReplyTag == 30 && CommState == 30 && r.Is(5)) CommState = 31;
-  if (ReplyTag == 31 && CommState == 31 && r.Is(5)) CommState = 32;
-  if (ReplyTag == 40 && CommState == 40 && r.Is(5)) CommState = 41;
-  if (ReplyTag == 41 && CommState == 41 && r.Is(5)) CommState = 100;
-  if (ReplyTag == 50 && CommState == 50 && r.Is(5)) CommState = 100;
-  if (ReplyTag == 60 && CommState == 60 && r.Is(16)) CommState = 100;
-  if (ReplyTag == 70 && CommState == 70 && r.Is(16)) CommState = 100;
+  if (ReplyTag == 30 && CommState == 30 && r.Is(kCoil)) CommState = 31;
+  if (ReplyTag == 31 && CommState == 31 && r.Is(kCoil)) CommState = 32;
+  if (ReplyTag == 40 && CommState == 40 && r.Is(kCoil)) CommState = 41;
+  if (ReplyTag == 41 && CommState == 41 && r.Is(kCoil)) CommState = 100;
+  if (ReplyTag == 50 && CommState == 50 && r.Is(kCoil)) CommState = 100;
+  if (ReplyTag == 60 && CommState == 60 && r.Is(kWriteMany)) CommState = 100;
+  if (ReplyTag == 70 && CommState == 70 && r.Is(kWriteMany)) CommState = 100;
   // 13, 14: the targets read back onto the dials.
-  if (ReplyTag == 2 && CommState == 1 && r.Is(3, 7)) {
+  if (ReplyTag == 2 && CommState == 1 && r.Is(kRead, 7)) {
     readBack(1, r);
     CommState = 2;
   }
-  if (ReplyTag == 3 && CommState == 2 && r.Is(3, 7)) {
+  if (ReplyTag == 3 && CommState == 2 && r.Is(kRead, 7)) {
     readBack(2, r);
     CommState = 100;
   }
@@ -288,10 +312,10 @@ void Form1::askAndSend(QPushButton* button, const QString& prompt, const Coil& c
                        std::uint8_t state) {
   if (!MSComm1.PortOpen()) {
     // Clearing the controller later, when a line comes back, would surprise.
-    host.Tell(kRangeTitle, QStringLiteral("串口未打开，请先点击“设定”连接控制器"));
+    host.Tell(kNoticeTitle, QStringLiteral("串口未打开，请先点击“设定”连接控制器"));
     return;
   }
-  if (!host.Ask(QStringLiteral("提示"), prompt)) return;
+  if (!host.Ask(kNoticeTitle, prompt)) return;
   // The state first: the coil is what this state waits for.
   CommState = state;
   WriteCoilOnce(coil);
@@ -328,7 +352,7 @@ void Form1::lineFault() {
   if (!MSComm1.PortOpen()) SetBackColour(Command4, ButtonFace());
 }
 
-void Form1::buildControls() {
+void Form1::layOut() {
   setFixedSize(960, 640);
   QFont titleFont = font();
   titleFont.setPointSize(18);
@@ -425,33 +449,23 @@ void Form1::buildControls() {
   SetBackColour(Command11, colour::Green);
   Command6 = MakeButton(this, "Command6", QStringLiteral("退出"));
   Command6->setGeometry(810, 566, 120, 40);
+}
 
+void Form1::wireClicks() {
   const std::pair<QPushButton*, int> targets[] = {
       {Command1, screens::kMotor1Params},  {Command2, screens::kMotor1Jog},
       {Command3, screens::kProject},       {Command5, screens::kAutoRun},
       {Command10, screens::kMotor2Params}, {Command11, screens::kMotor2Jog}};
   for (auto [button, target] : targets) {
-    // Screens that the program does not have yet are shown, but disabled.
+    // A screen that the program does not have is shown, but disabled.
     button->setEnabled(host.CanShow(target));
     connect(button, &QPushButton::clicked, this, [this, target = target] { navigate(target); });
   }
-
   connect(Command4, &QPushButton::clicked, this, &Form1::connectSetUp);
   connect(Command7, &QPushButton::clicked, this, &Form1::setNewId);
-  connect(Command14, &QPushButton::clicked, this, [this] {
-    CommState = 30;
-    link.HomePressed = 1;
-    SetBackColour(Command14, colour::Red);
-  });
-  connect(Command12, &QPushButton::clicked, this, [this] {
-    if (link.HomePressed != 1) return;
-    CommState = 40;
-    SetBackColour(Command12, colour::Red);
-  });
-  connect(Command13, &QPushButton::clicked, this, [this] {
-    CommState = 50;
-    SetBackColour(Command13, colour::Red);
-  });
+  connect(Command14, &QPushButton::clicked, this, &Form1::home);
+  connect(Command12, &QPushButton::clicked, this, &Form1::start);
+  connect(Command13, &QPushButton::clicked, this, &Form1::emergencyStop);
   connect(Command8, &QPushButton::clicked, this,
           [this] { askAndSend(Command8, kClearPrompt, coil::ClearParameters, 10); });
   connect(Command9, &QPushButton::clicked, this,

@@ -72,7 +72,11 @@ class Form1 : public Screen {
 
  private:
   bool Idle() const;
-  void buildControls();
+  void layOut();      // the controls and where they stand
+  void wireClicks();  // what each click does
+  void home();
+  void start();
+  void emergencyStop();
   void connectSetUp();  // "设定"
   void setNewId();      // "设定新ID"
   void askAndSend(QPushButton* button, const QString& prompt, const Coil& coil, std::uint8_t state);

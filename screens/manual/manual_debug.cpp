@@ -23,7 +23,6 @@ constexpr int kSignalRegisters = 2;
 constexpr std::int64_t kHighestWord = 65535;
 constexpr std::int64_t kHighestPair = 2147483647;
 
-const QString kTitle = QStringLiteral("提示");
 const QString kStartSignalCaption = QStringLiteral("工程启动信号40018");
 const QString kStopSignalCaption = QStringLiteral("工程停止   （急停）信号40019");
 
@@ -178,7 +177,7 @@ std::optional<std::vector<std::int32_t>> ManualDebug::wordsOf(ManualPart part,
 }
 
 void ManualDebug::tellRefusal(const Refusal& refusal) {
-  host.Tell(kTitle,
+  host.Tell(kNoticeTitle,
             QStringLiteral("“%1”必须在 0 到 %2 之间").arg(refusal.caption, refusal.highest));
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "modbus.h"
 #include "module1.h"
 #include "numeric_text.h"
 #include "screen_host.h"
@@ -29,7 +30,7 @@ int RegisterCount(const HoldingRegister& reg) {
 // written with function 06 0 to 32767 (the frame carries no more).
 std::int64_t Highest(const HoldingRegister& reg, int function) {
   if (IsPair(reg)) return 2147483647;
-  return function == 6 ? 32767 : 65535;
+  return function == modbus::kWriteSingleRegister ? 32767 : 65535;
 }
 
 // What a register value looks like in its box.
@@ -45,7 +46,6 @@ const ParamBlock* Find(const std::vector<ParamBlock>& chain, std::uint8_t state)
 
 }  // namespace
 
-const QString MotorParams::kRangeTitle = QStringLiteral("提示");
 
 MotorParams::MotorParams(const MotorParamsDesign& design, Module1& link, ScreenHost& host)
     : Screen(design.number, link, host), design_(design) {
@@ -93,7 +93,7 @@ void MotorParams::send(const ParamBlock& b) {
       tellRefusal(refusal);
       return;
     }
-    if (b.function == 6) {
+    if (b.function == modbus::kWriteSingleRegister) {
       WriteRegister(b.first, words->front());
       ReplyTag = b.tag;
       return;
@@ -107,14 +107,14 @@ void MotorParams::send(const ParamBlock& b) {
 void MotorParams::OnReply(const Reply& r) {
   // The save echo first, without ReplyTag: the save may have interrupted
   // any chain.
-  if (CommState == kSave && r.Is(5)) {
+  if (CommState == kSave && r.Is(modbus::kWriteSingleCoil)) {
     SetBackColour(Command3, ButtonFace());
     CommState = kSaved;
   }
   // Each row needs the next ReplyTag after the one before it, which only
   // the next tick sets: a reply moves the chain on by one step at most.
   for (const ParamBlock& b : design_.readBack) {
-    if (ReplyTag == b.tag && CommState == b.state && r.Is(3, 3 + 2 * b.quantity)) {
+    if (ReplyTag == b.tag && CommState == b.state && r.Is(modbus::kReadHoldingRegisters, 3 + 2 * b.quantity)) {
       show(b, r);
       CommState = b.next;
     }
@@ -172,7 +172,7 @@ std::optional<std::vector<std::int32_t>> MotorParams::wordsOf(const ParamBlock& 
 void MotorParams::tellRefusal(const Refusal& refusal) {
   if (!refusal.box) return;
   const HoldingRegister& reg = refusal.box->reg;
-  host.Tell(kRangeTitle, QStringLiteral("“%1”必须在 0 到 %2 之间")
+  host.Tell(kNoticeTitle, QStringLiteral("“%1”必须在 0 到 %2 之间")
                              .arg(refusal.box->caption, Shown(reg, double(refusal.highest))));
 }
 

@@ -27,7 +27,6 @@ class MotorParams : public Screen {
   // register; "参数下载" stays red, as for any chain that did not finish.
   static constexpr std::uint8_t kDownloadStopped = 250;
 
-  static const QString kRangeTitle;
 
   MotorParams(const MotorParamsDesign& design, Module1& link, ScreenHost& host);
 

@@ -1,9 +1,13 @@
 #include "motor_params_design.h"
 
+#include "screen_numbers.h"
+
 namespace k9t {
 namespace {
 
 using P = Place;
+constexpr int kWriteOne = modbus::kWriteSingleRegister;
+constexpr int kWriteMany = modbus::kWriteMultipleRegisters;
 
 const QString kStopMode = QStringLiteral("停止模式    (0缓慢停   1立即停）");
 
@@ -14,7 +18,7 @@ const QString kStopMode = QStringLiteral("停止模式    (0缓慢停   1立即�
 // Label12 (baud rate), Label20 or Label21 (units).
 const MotorParamsDesign& Form2Design() {
   static const MotorParamsDesign design{
-      2,
+      screens::kMotor1Params,
       QSize(8730, 5955),
       QStringLiteral("电机1基本参数"),
       {
@@ -51,11 +55,11 @@ const MotorParamsDesign& Form2Design() {
           {200, reg::BaudLow, 6, 5, 201},
       },
       {
-          {100, reg::StepAngle1, 6, 1, 101, 16},
-          {101, reg::ForwardLimit1, 2, 2, 102, 16},
-          {102, reg::RoundTrips1, 1, 3, 103, 6},
-          {103, reg::MechZeroSignal1, 2, 4, 104, 16},
-          {104, reg::BaudLow, 6, 5, 105, 16},
+          {100, reg::StepAngle1, 6, 1, 101, kWriteMany},
+          {101, reg::ForwardLimit1, 2, 2, 102, kWriteMany},
+          {102, reg::RoundTrips1, 1, 3, 103, kWriteOne},
+          {103, reg::MechZeroSignal1, 2, 4, 104, kWriteMany},
+          {104, reg::BaudLow, 6, 5, 105, kWriteMany},
       },
   };
   return design;
@@ -66,7 +70,7 @@ const MotorParamsDesign& Form2Design() {
 // function 06.
 const MotorParamsDesign& Form6Design() {
   static const MotorParamsDesign design{
-      6,
+      screens::kMotor2Params,
       QSize(8775, 6285),
       QStringLiteral("电机2基本参数"),
       {
@@ -99,9 +103,9 @@ const MotorParamsDesign& Form6Design() {
           {2, reg::RunMode2, 1, 3, 205},
       },
       {
-          {100, reg::StepAngle2, 7, 1, 101, 16},
-          {101, reg::ForwardLimit2, 6, 2, 102, 16},
-          {102, reg::RunMode2, 1, 3, 106, 6},
+          {100, reg::StepAngle2, 7, 1, 101, kWriteMany},
+          {101, reg::ForwardLimit2, 6, 2, 102, kWriteMany},
+          {102, reg::RunMode2, 1, 3, 106, kWriteOne},
       },
   };
   return design;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "modbus.h"
 #include "registers.h"
 
 namespace k9t {
@@ -36,7 +37,7 @@ struct ParamBlock {
   int quantity;
   std::uint8_t tag;
   std::uint8_t next;
-  int function = 3;  // a download block: 16, or 06 for a single register
+  int function = modbus::kReadHoldingRegisters;  // a download block: 16, or 06 for one register
 };
 
 struct RunModeLegend {

@@ -82,7 +82,6 @@ const QString kRangeFrame = QStringLiteral("QLineEdit { border: 2px solid rgb(25
 
 }  // namespace
 
-const QString Form4::kTitle = QStringLiteral("提示");
 const QString Form4::kStepsBelowCurrent = QStringLiteral("总步数不能小于当前步,请重新设置");
 const QString Form4::kStepsZero = QStringLiteral("总步数不能为0,请重新设置");
 const QString Form4::kCurrentAboveSteps = QStringLiteral("当前步不能大于总步数，请重新设置");
@@ -268,20 +267,20 @@ bool Form4::passesCheck(const ProjectField& f) {
   const double current = ReadNumber(box(QStringLiteral("Text3"))->text());
   if (f.reg.number == reg::TotalSteps.number) {
     if (current > total) {
-      host.Tell(kTitle, kStepsBelowCurrent);
+      host.Tell(kNoticeTitle, kStepsBelowCurrent);
       return false;
     }
     if (total == 0) {
-      host.Tell(kTitle, kStepsZero);
+      host.Tell(kNoticeTitle, kStepsZero);
       return false;
     }
   } else if (f.reg.number == reg::CurrentStep.number) {
     if (total < current) {
-      host.Tell(kTitle, kCurrentAboveSteps);
+      host.Tell(kNoticeTitle, kCurrentAboveSteps);
       return false;
     }
     if (current < 1) {
-      host.Tell(kTitle, kCurrentBelowOne);
+      host.Tell(kNoticeTitle, kCurrentBelowOne);
       return false;
     }
   }

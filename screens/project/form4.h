@@ -43,7 +43,6 @@ class Form4 : public Screen {
   static constexpr std::uint8_t kSavePause = 51;  // two quiet ticks after the save
   static constexpr std::uint8_t kSavePauseEnd = 52;
 
-  static const QString kTitle;
   static const QString kStepsBelowCurrent;
   static const QString kStepsZero;
   static const QString kCurrentAboveSteps;
