@@ -37,6 +37,10 @@ constexpr MotorRegs kMotor[2] = {
     {r::Coordinate2Low, r::Motor2State, r::ManualSpeed2, r::RunDistance2Low, r::ManualDirection2,
      r::PositionMode2, r::StepDistance2Low, r::StepDirection2, r::StepSpeed2},
 };
+// Motor 1 or 2.
+const MotorRegs& RegsOf(int motor) {
+  return kMotor[motor - 1];
+}
 
 // Registers that neither "clear parameters" nor "initialise parameters"
 // touch: the link settings, where the motors stand, and the live I/O.
@@ -51,14 +55,14 @@ constexpr HoldingRegister kKeptOnReset[] = {
 SavedState DesignState(int slave, std::uint32_t baud) {
   SavedState s;
   auto set = [&s](const HoldingRegister& reg, std::uint16_t v) { s.registers[Index(reg)] = v; };
-  for (int m = 0; m < 2; ++m) {
-    set(m == 0 ? r::StepAngle1 : r::StepAngle2, 180);
-    set(m == 0 ? r::Microstep1 : r::Microstep2, 8);
-    set(m == 0 ? r::StartFreq1 : r::StartFreq2, 200);
-    set(m == 0 ? r::AccelFreq1 : r::AccelFreq2, 1000);
-    set(m == 0 ? r::Pitch1Low : r::Pitch2Low, 500);
-    set(m == 0 ? r::ManualSpeed1 : r::ManualSpeed2, 60);
-    set(m == 0 ? r::PositionMode1 : r::PositionMode2, 1);
+  for (int m = 1; m <= 2; ++m) {
+    set(m == 1 ? r::StepAngle1 : r::StepAngle2, 180);
+    set(m == 1 ? r::Microstep1 : r::Microstep2, 8);
+    set(m == 1 ? r::StartFreq1 : r::StartFreq2, 200);
+    set(m == 1 ? r::AccelFreq1 : r::AccelFreq2, 1000);
+    set(m == 1 ? r::Pitch1Low : r::Pitch2Low, 500);
+    set(m == 1 ? r::ManualSpeed1 : r::ManualSpeed2, 60);
+    set(m == 1 ? r::PositionMode1 : r::PositionMode2, 1);
   }
   set(r::DeviceId, static_cast<std::uint16_t>(slave));
   set(r::ProjectNumber, 1);
@@ -89,16 +93,24 @@ void Model::SetPair(int lowNumber, std::uint32_t value) {
   R(lowNumber + 1) = static_cast<std::uint16_t>(value >> 16);
 }
 
+Model::Axis& Model::AxisOf(int motor) {
+  return axes_[static_cast<std::size_t>(motor - 1)];
+}
+
+const Model::Axis& Model::AxisOf(int motor) const {
+  return axes_[static_cast<std::size_t>(motor - 1)];
+}
+
 std::int32_t Model::Coordinate(int motor) const {
-  return static_cast<std::int32_t>(axes_[static_cast<std::size_t>(motor - 1)].pos / kUnit);
+  return static_cast<std::int32_t>(AxisOf(motor).pos / kUnit);
 }
 
 bool Model::Moving(int motor) const {
-  return axes_[static_cast<std::size_t>(motor - 1)].moving;
+  return AxisOf(motor).moving;
 }
 
 bool Model::Active() const {
-  return project_.running || axes_[0].moving || axes_[1].moving;
+  return project_.running || AxisOf(1).moving || AxisOf(2).moving;
 }
 
 // --- Power-up and saving -------------------------------------------------
@@ -129,10 +141,10 @@ void Model::Apply(const SavedState& state) {
   regs_ = state.registers;
   steps_ = state.steps;
   project_ = Project{};
-  for (int m = 0; m < 2; ++m) {
-    Axis& axis = axes_[static_cast<std::size_t>(m)];
+  for (int m = 1; m <= 2; ++m) {
+    Axis& axis = AxisOf(m);
     axis = Axis{};
-    axis.pos = std::int64_t{static_cast<std::int32_t>(Pair(kMotor[m].coordinate.number))} * kUnit;
+    axis.pos = std::int64_t{static_cast<std::int32_t>(Pair(RegsOf(m).coordinate.number))} * kUnit;
   }
   // Outputs are off after power-up.
   R(r::Output1State.number) = R(r::Output2State.number) = R(r::Output3State.number) = 0;
@@ -178,11 +190,11 @@ void Model::LoadWindow(int step) {
 }
 
 void Model::Publish() {
-  for (int m = 0; m < 2; ++m) {
-    const Axis& axis = axes_[static_cast<std::size_t>(m)];
-    SetPair(kMotor[m].coordinate.number,
+  for (int m = 1; m <= 2; ++m) {
+    const Axis& axis = AxisOf(m);
+    SetPair(RegsOf(m).coordinate.number,
             static_cast<std::uint32_t>(static_cast<std::int32_t>(axis.pos / kUnit)));
-    R(kMotor[m].state.number) = axis.moving ? 1 : 0;
+    R(RegsOf(m).state.number) = axis.moving ? 1 : 0;
   }
   for (int i = 0; i < 5; ++i) R(kFirstInput + i) = inputs_[static_cast<std::size_t>(i)] ? 1 : 0;
   R(r::RunningStep.number) = project_.running ? static_cast<std::uint16_t>(project_.step) : 0;
@@ -199,10 +211,10 @@ void Model::WriteRegister(int number, std::uint16_t value) {
   const int stepIndex = StepRegisterIndex(number);
   if (number == r::Coordinate1Low.number || number == r::Coordinate1High.number ||
       number == r::Coordinate2Low.number || number == r::Coordinate2High.number) {
-    const int motor = number <= r::Coordinate1High.number ? 0 : 1;
+    const int motor = number <= r::Coordinate1High.number ? 1 : 2;
     R(number) = value;
-    axes_[static_cast<std::size_t>(motor)].pos =
-        std::int64_t{static_cast<std::int32_t>(Pair(kMotor[motor].coordinate.number))} * kUnit;
+    AxisOf(motor).pos =
+        std::int64_t{static_cast<std::int32_t>(Pair(RegsOf(motor).coordinate.number))} * kUnit;
   } else if (number >= kFirstInput && number < kFirstInput + 5) {
     inputs_[static_cast<std::size_t>(number - kFirstInput)] = value == 1;
   } else if (number == r::Motor1State.number || number == r::Motor2State.number ||
@@ -225,10 +237,10 @@ void Model::WriteRegister(int number, std::uint16_t value) {
 void Model::WriteCoil(int number, bool on) {
   if (!on) return;
   const auto manualRpm = [this](int m) {
-    return static_cast<int>(Reg(kMotor[m].manualSpeed.number));
+    return static_cast<int>(Reg(RegsOf(m).manualSpeed.number));
   };
   const auto singleRun = [&](int m) {
-    const MotorRegs& regs = kMotor[m];
+    const MotorRegs& regs = RegsOf(m);
     const std::uint32_t distance = Pair(regs.runDistance.number);
     if (Reg(regs.positionMode.number) == 1) {
       MoveTo(m, static_cast<std::int32_t>(distance), manualRpm(m));
@@ -262,42 +274,42 @@ void Model::WriteCoil(int number, bool on) {
       StopAll();
       break;
     case c::Forward1.number:
-      RunEndless(0, 1, manualRpm(0));
-      break;
-    case c::Reverse1.number:
-      RunEndless(0, -1, manualRpm(0));
-      break;
-    case c::Forward2.number:
       RunEndless(1, 1, manualRpm(1));
       break;
-    case c::Reverse2.number:
+    case c::Reverse1.number:
       RunEndless(1, -1, manualRpm(1));
       break;
+    case c::Forward2.number:
+      RunEndless(2, 1, manualRpm(2));
+      break;
+    case c::Reverse2.number:
+      RunEndless(2, -1, manualRpm(2));
+      break;
     case c::Stop1.number:
-      Stop(0);
+      Stop(1);
       break;
     case c::Stop2.number:
-      Stop(1);
+      Stop(2);
       break;
     case c::MechZero1.number:
     case c::DataZero1.number:
-      MoveTo(0, 0, manualRpm(0));
+      MoveTo(1, 0, manualRpm(1));
       break;
     case c::MechZero2.number:
     case c::DataZero2.number:
-      MoveTo(1, 0, manualRpm(1));
+      MoveTo(2, 0, manualRpm(2));
       break;
     case c::ClearCoordinate1.number:
-      ClearCoordinate(0);
-      break;
-    case c::ClearCoordinate2.number:
       ClearCoordinate(1);
       break;
+    case c::ClearCoordinate2.number:
+      ClearCoordinate(2);
+      break;
     case c::SingleRun1.number:
-      singleRun(0);
+      singleRun(1);
       break;
     case c::SingleRun2.number:
-      singleRun(1);
+      singleRun(2);
       break;
     case c::ProjectStart.number:
       StartProject();
@@ -357,7 +369,7 @@ void Model::InitialiseParameters() {
 // --- Motion ----------------------------------------------------------------
 
 void Model::MoveTo(int motor, std::int64_t hundredths, int rpm) {
-  Axis& axis = axes_[static_cast<std::size_t>(motor)];
+  Axis& axis = AxisOf(motor);
   axis.target = std::clamp(hundredths * kUnit, kMinPos, kMaxPos);
   axis.speed = SpeedFromRpm(rpm);
   axis.endless = false;
@@ -366,12 +378,12 @@ void Model::MoveTo(int motor, std::int64_t hundredths, int rpm) {
 }
 
 void Model::MoveBy(int motor, std::int64_t hundredths, int rpm) {
-  const Axis& axis = axes_[static_cast<std::size_t>(motor)];
+  const Axis& axis = AxisOf(motor);
   MoveTo(motor, axis.pos / kUnit + hundredths, rpm);
 }
 
 void Model::RunEndless(int motor, int dir, int rpm) {
-  Axis& axis = axes_[static_cast<std::size_t>(motor)];
+  Axis& axis = AxisOf(motor);
   axis.speed = SpeedFromRpm(rpm);
   axis.dir = dir;
   axis.endless = true;
@@ -379,7 +391,7 @@ void Model::RunEndless(int motor, int dir, int rpm) {
 }
 
 void Model::Stop(int motor) {
-  Axis& axis = axes_[static_cast<std::size_t>(motor)];
+  Axis& axis = AxisOf(motor);
   axis.moving = false;
   axis.endless = false;
 }
@@ -387,14 +399,14 @@ void Model::Stop(int motor) {
 void Model::ClearCoordinate(int motor) {
   // The position counter restarts at 0; a move under way keeps the distance
   // it still had to go.
-  Axis& axis = axes_[static_cast<std::size_t>(motor)];
+  Axis& axis = AxisOf(motor);
   axis.target -= axis.pos;
   axis.pos = 0;
 }
 
 void Model::StopAll() {
-  Stop(0);
   Stop(1);
+  Stop(2);
   StopProject();
 }
 
@@ -416,8 +428,8 @@ void Model::TickAxis(Axis& axis) {
 
 void Model::Advance(long ms) {
   for (long t = 0; t < ms; ++t) {
-    TickAxis(axes_[0]);
-    TickAxis(axes_[1]);
+    TickAxis(AxisOf(1));
+    TickAxis(AxisOf(2));
     ProjectTick();
   }
   Publish();
@@ -474,25 +486,25 @@ void Model::ProjectTick() {
       case Phase::WaitStart: {
         const int input = StepValue(step, r::StepStartInput.number);
         if (input >= 1 && input <= 5 && !inputs_[static_cast<std::size_t>(input - 1)]) return;
-        for (int m = 0; m < 2; ++m) {
+        for (int m = 1; m <= 2; ++m) {
           const std::uint32_t distance =
-              StepValue(step, kMotor[m].stepDistance.number) +
-              65536u * StepValue(step, kMotor[m].stepDistance.number + 1);
+              StepValue(step, RegsOf(m).stepDistance.number) +
+              65536u * StepValue(step, RegsOf(m).stepDistance.number + 1);
           if (distance == 0) continue;
-          const int sign = StepValue(step, kMotor[m].stepDirection.number) == 1 ? -1 : 1;
-          MoveBy(m, sign * std::int64_t{distance}, StepValue(step, kMotor[m].stepSpeed.number));
+          const int sign = StepValue(step, RegsOf(m).stepDirection.number) == 1 ? -1 : 1;
+          MoveBy(m, sign * std::int64_t{distance}, StepValue(step, RegsOf(m).stepSpeed.number));
         }
         project_.phase = Phase::Moving;
         continue;
       }
       case Phase::Moving:
         if (StopInputOn(step)) {
-          Stop(0);
           Stop(1);
+          Stop(2);
           FinishStep();
           return;
         }
-        if (axes_[0].moving || axes_[1].moving) return;
+        if (AxisOf(1).moving || AxisOf(2).moving) return;
         ApplyOutputCode(StepValue(step, r::StepOutput.number));
         project_.delayLeft = StepValue(step, r::StepDelayLow.number) +
                              65536 * std::int64_t{StepValue(step, r::StepDelayHigh.number)};

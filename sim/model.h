@@ -82,6 +82,10 @@ class Model {
     long runs = 0;      // complete runs since the start
   };
 
+  // Motors are counted from 1 everywhere, as in the registers' captions.
+  Axis& AxisOf(int motor);
+  const Axis& AxisOf(int motor) const;
+
   std::uint16_t& R(int number) { return regs_[static_cast<std::size_t>(number - 40001)]; }
   void SetPair(int lowNumber, std::uint32_t value);
   void Apply(const SavedState& state);
