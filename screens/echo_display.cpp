@@ -47,6 +47,14 @@ void EchoDisplay::place(int tokenStart, int tokenLength) {
   if (used > 0 && used + tokenLength - 1 > columns_) lineStarts_.push_back(tokenStart);
 }
 
+QString EchoDisplay::line(int i) const {
+  if (i < 0 || i >= lineCount()) return {};
+  const int start = lineStarts_[static_cast<std::size_t>(i)];
+  const int end = i + 1 < lineCount() ? lineStarts_[static_cast<std::size_t>(i) + 1]
+                                      : static_cast<int>(text_.size());
+  return text_.mid(start, end - start);
+}
+
 void EchoDisplay::relayout() {
   lineStarts_.assign(1, 0);
   int start = 0;

@@ -20,6 +20,10 @@ class EchoDisplay : public QAbstractScrollArea {
   const QString& text() const { return text_; }
   void clear();
   int lineCount() const { return static_cast<int>(lineStarts_.size()); }
+  // The text of line `i` as it is shown.
+  QString line(int i) const;
+  // How many characters a line holds at the present width.
+  int columns() const { return columns_; }
 
   // The text of one byte as the display shows it ("5 ", "B8 ").
   static QString ByteText(std::uint8_t b);

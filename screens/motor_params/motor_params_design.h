@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "modbus.h"
 #include "registers.h"
+#include "request_chain.h"
 
 namespace k9t {
 
@@ -31,14 +31,7 @@ struct ParamBox {
 
 // One request of a chain: the tick sends it while CommState is `state`
 // (with `tag` as ReplyTag); its reply moves CommState to `next`.
-struct ParamBlock {
-  std::uint8_t state;
-  HoldingRegister first;
-  int quantity;
-  std::uint8_t tag;
-  std::uint8_t next;
-  int function = modbus::kReadHoldingRegisters;  // a download block: 16, or 06 for one register
-};
+using ParamBlock = ChainRow;
 
 struct RunModeLegend {
   const char* label;

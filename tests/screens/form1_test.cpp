@@ -147,6 +147,17 @@ TEST_F(MainScreen, ReadBackSelectsOnlyExactPositions) {
   }
 }
 
+TEST_F(MainScreen, EveryBatchFromSlave255IsDroppedEvenWhenItIsTheIdAddressed) {
+  form().Text2->setText("255");
+  Click("Command4");
+  EXPECT_EQ(link.SlaveId, 255);
+  EXPECT_EQ(TickFrame(), testing::ReadRequest(40017, 1, 255));
+  line().deliver(testing::ReadReply({7}, 255));
+  EXPECT_EQ(form().CommState, 0);
+  EXPECT_FALSE(form().Label4->isVisible());
+  EXPECT_EQ(TickFrame(), testing::ReadRequest(40017, 1, 255));  // asked again
+}
+
 TEST_F(MainScreen, TheProbeAdoptsTheReportedDeviceId) {
   const std::pair<std::uint16_t, int> cases[] = {{255, 1}, {0, 1}, {254, 254}, {7, 7}, {300, 1}};
   for (auto [reported, adopted] : cases) {

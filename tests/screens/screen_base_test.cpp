@@ -149,6 +149,31 @@ TEST_F(ScreenBase, TheEchoWrapsBetweenBytesAndKeepsEveryByte) {
   EXPECT_EQ(display.text(), expected);
 }
 
+TEST_F(ScreenBase, TheEchoWrapsAtTheColumnItsWidthHolds) {
+  EchoDisplay display;
+  display.resize(200, 60);
+  display.show();
+  QByteArray bytes(400, '\xB8');  // "B8 " each
+  bytes[7] = 0x05;                // and one "5 "
+  display.appendBytes(bytes);
+  const int columns = display.columns();
+  const int advance = display.fontMetrics().horizontalAdvance(u'0');
+  ASSERT_GE(columns, 3);
+  EXPECT_LE(columns * advance, display.viewport()->width());
+  for (int i = 0; i < display.lineCount(); ++i) {
+    SCOPED_TRACE(i);
+    const QString line = display.line(i);
+    // Whole bytes only, and as many as fit: the digits inside the column,
+    // the next byte's digits would not have been.
+    EXPECT_TRUE(line.endsWith(u' '));
+    EXPECT_FALSE(line.startsWith(u' '));
+    EXPECT_LE(line.trimmed().size(), columns);
+    if (i + 1 < display.lineCount()) {
+      EXPECT_GT(line.size() + display.line(i + 1).indexOf(u' '), columns);
+    }
+  }
+}
+
 TEST_F(ScreenBase, TheHostShowsOneFormAtATimeAndHandsTheLineOver) {
   QPointer<ProbeForm> first = &Show(2);
   Tick(*first);
