@@ -109,5 +109,32 @@ TEST_F(LateController, StartMakesOneSingleRunWithRelativePositioning) {
   EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join("\n").toStdString();
 }
 
+TEST_F(LateController, ADownloadCutByAControllerRestartIsWrittenWholeOnceTheLineIsBack) {
+  const QString device = dir.filePath("controller");
+  const QStringList args = WithState({}) + QStringList{"--link", device, "--fault", "delay,ms=60"};
+  auto sim = std::make_unique<SimProcess>(args);
+  ASSERT_TRUE(sim->running()) << sim->error().toStdString();
+  StartProgram(device);
+  Click(main().Command4);
+  ASSERT_TRUE(Connected());
+  Click(main().Command1);
+  auto* f2 = static_cast<MotorParams*>(host->current());
+  ASSERT_TRUE(WaitFor([&] { return f2->CommState == 201; }));
+  f2->Text2->setText("32");
+  Click(f2->Command2);
+  ASSERT_TRUE(WaitFor([&] { return f2->CommState == 101; }));
+  // The controller loses power after the first block: what it was given
+  // without a save is gone when it comes back.
+  sim->kill();
+  sim = std::make_unique<SimProcess>(args);
+  ASSERT_TRUE(sim->running()) << sim->error().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return f2->CommState == 105; }, 20000))
+      << "CommState " << int(f2->CommState);
+  EXPECT_EQ(BackColour(f2->Command2), colour::LightBlue);
+  EXPECT_TRUE(WaitFor([&] { return sim->registers(dump).value(40002) == 32; }));
+  ASSERT_FALSE(dialogs.told.isEmpty());  // the loss was reported
+  EXPECT_TRUE(dialogs.told.first().contains(device)) << dialogs.told.first().toStdString();
+}
+
 }  // namespace
 }  // namespace k9t
