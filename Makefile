@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test demo bench clean
+.PHONY: all deps configure build test demo bench package clean
 
 all: build
 
@@ -24,6 +24,10 @@ demo: build
 
 bench: build
 	@scripts/bench.sh $(BUILD)
+
+# The Debian package, in $(BUILD)/: k9t-tool_<version>_<arch>.deb
+package: build
+	@cmake --build $(BUILD) --target package
 
 clean:
 	@rm -rf $(BUILD)

@@ -1,5 +1,6 @@
 #include "forms.h"
 
+#include "about.h"
 #include "form1.h"
 #include "form4.h"
 #include "form5.h"
@@ -10,7 +11,12 @@
 namespace k9t {
 
 void RegisterForms(Host& host) {
-  host.RegisterForm<Form1>();
+  // The main screen carries the "关于" entry, apart from its own controls.
+  host.RegisterForm(Form1::kNumber, [](Module1& link, ScreenHost& h) -> std::unique_ptr<Screen> {
+    auto form = std::make_unique<Form1>(link, h);
+    AddAboutEntry(*form, h);
+    return form;
+  });
   host.RegisterForm<Form2>();
   host.RegisterForm<Form3>();
   host.RegisterForm<Form4>();

@@ -1,14 +1,36 @@
 #include <QApplication>
+#include <QTextStream>
+#include <cstdio>
 
+#include "about.h"
+#include "command_line.h"
 #include "dialogs.h"
 #include "forms.h"
 #include "host.h"
 #include "module1.h"
+#include "runtime_dir.h"
 #include "serial_line.h"
 #include "translation.h"
 
 int main(int argc, char* argv[]) {
+  k9t::SetProgramIdentity();
+  k9t::UseParentConsole(argc);
+  const QStringList arguments = k9t::Arguments(argc, argv);
+
+  // Commands that run without a window go here, each one `if` before the
+  // window starts.
+  {
+    QTextStream out(stdout), err(stderr);
+    if (const auto code = k9t::AnswerCommandLine(arguments, out, err)) return *code;
+  }
+
+  const auto runtimeDir = k9t::ProvideRuntimeDir();
   QApplication app(argc, argv);
+  {
+    QTextStream err(stderr);
+    if (const auto code = k9t::RefuseUnknownArguments(app.arguments(), err)) return *code;
+  }
+  QGuiApplication::setDesktopFileName(QStringLiteral("k9t-tool"));
   // Without the file the standard buttons stay in English; the tool works.
   k9t::InstallQtChinese(app);
   k9t::Module1 link;

@@ -78,16 +78,15 @@ void SerialPortLine::onError(int error) {
   emit lost(errorText_);
 }
 
-QString PortDevice(int number, const QString& name, const QProcessEnvironment& env) {
+QString PortDevice(int number, const QString& name, const QProcessEnvironment& env,
+                   PortScheme scheme) {
   if (!name.isEmpty()) return name;
   const QString overrideName = env.value(QStringLiteral("K9T_PORT_%1").arg(number));
   if (!overrideName.isEmpty()) return overrideName;
-#ifdef Q_OS_WIN
-  return QStringLiteral("COM%1").arg(number);
-#else
   if (number < 1) return QString();
+  // QSerialPort reaches COM10 and above by this name as well.
+  if (scheme == PortScheme::Windows) return QStringLiteral("COM%1").arg(number);
   return QStringLiteral("/dev/ttyUSB%1").arg(number - 1);
-#endif
 }
 
 QString DescribePortError(int error) {

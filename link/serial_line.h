@@ -74,7 +74,16 @@ class SerialPortLine : public SerialLine {
 // Linux. A text that does not start with a digit is a device name ("ttyS0",
 // "COM3") or a path ("/dev/ttyACM0") and is used as it stands.
 // `name`, when not empty, is the device name typed in place of a number.
-QString PortDevice(int number, const QString& name, const QProcessEnvironment& env);
+// Port 0 and negative numbers name no device (empty) on either system.
+// `scheme` is this system's; tests pass the other one.
+enum class PortScheme { Windows, Posix };
+#ifdef Q_OS_WIN
+inline constexpr PortScheme kHostPortScheme = PortScheme::Windows;
+#else
+inline constexpr PortScheme kHostPortScheme = PortScheme::Posix;
+#endif
+QString PortDevice(int number, const QString& name, const QProcessEnvironment& env,
+                   PortScheme scheme = kHostPortScheme);
 
 // The operator's words for a serial port error (QSerialPort::SerialPortError).
 QString DescribePortError(int error);

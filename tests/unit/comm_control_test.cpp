@@ -244,6 +244,41 @@ TEST(PortNaming, NumbersOverridesAndNames) {
 #endif
 }
 
+// Both systems' naming, whichever this one is: the Windows build's rule is
+// checked here too.
+TEST(PortNaming, EachSystemsRule) {
+  QProcessEnvironment env;
+  env.insert("K9T_PORT_4", "/dev/pts/7");
+  env.insert("K9T_PORT_5", "COM12");
+  struct Case {
+    PortScheme scheme;
+    int number;
+    const char* typed;
+    const char* device;
+  };
+  const Case cases[] = {
+      {PortScheme::Windows, 1, "", "COM1"},
+      {PortScheme::Windows, 3, "", "COM3"},
+      {PortScheme::Windows, 10, "", "COM10"},
+      {PortScheme::Windows, 255, "", "COM255"},
+      {PortScheme::Windows, 0, "", ""},  // no COM0: reported as an invalid port
+      {PortScheme::Windows, 5, "", "COM12"},
+      {PortScheme::Windows, 2, "COM7", "COM7"},
+      {PortScheme::Windows, 2, R"(\\.\COM7)", R"(\\.\COM7)"},
+      {PortScheme::Posix, 1, "", "/dev/ttyUSB0"},
+      {PortScheme::Posix, 10, "", "/dev/ttyUSB9"},
+      {PortScheme::Posix, 0, "", ""},
+      {PortScheme::Posix, 4, "", "/dev/pts/7"},
+      {PortScheme::Posix, 2, "ttyS1", "ttyS1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.scheme == PortScheme::Windows ? "Windows " : "POSIX ")
+                                      << c.number << " " << c.typed);
+    EXPECT_EQ(PortDevice(c.number, QString::fromLatin1(c.typed), env, c.scheme),
+              QString::fromLatin1(c.device));
+  }
+}
+
 // The reply acceptance every screen's rules share.
 TEST(ReplyAcceptance, OnlyASoundReplyFromTheSlaveWithTheFunctionIsAccepted) {
   Module1 link;

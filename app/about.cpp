@@ -1,0 +1,67 @@
+#include "about.h"
+
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QWidget>
+#include <QtGlobal>
+
+#include "screen_host.h"
+
+namespace k9t {
+namespace {
+
+// Built with and running on can differ: Qt's libraries are the system's.
+QString QtVersions() {
+  const QString built = QStringLiteral(QT_VERSION_STR);
+  const QString running = QString::fromLatin1(qVersion());
+  return running == built ? running : QStringLiteral("%1 (built with %2)").arg(running, built);
+}
+
+}  // namespace
+
+void SetProgramIdentity() {
+  QCoreApplication::setApplicationName(QStringLiteral("k9t-tool"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(K9T_VERSION));
+}
+
+QString VersionText() {
+  return QStringLiteral(
+             "k9t-tool %1\n"
+             "Qt %2\n"
+             "Licence: GPL-3.0-or-later. This program comes with ABSOLUTELY NO WARRANTY.\n")
+      .arg(QStringLiteral(K9T_VERSION), QtVersions());
+}
+
+QString AboutText() {
+  return QStringLiteral(
+             "K9T 自动换样系统 调试工具\n"
+             "版本 %1\n"
+             "Qt 版本 %2\n\n"
+             "许可证：GNU 通用公共许可证第 3 版或（由您选择）任何更高版本"
+             "（GPL-3.0-or-later）。\n"
+             "本程序是自由软件，您可以在该许可证的条款下复制、修改和再发布；"
+             "本程序不提供任何担保。\n\n"
+             "本程序使用 Qt 6（LGPL-3.0）和 Qt Charts（GPL-3.0）。")
+      .arg(QStringLiteral(K9T_VERSION), QtVersions());
+}
+
+void AddAboutEntry(QWidget& window, ScreenHost& host) {
+  auto* bar = window.findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!bar) {
+    bar = new QMenuBar(&window);
+    bar->setObjectName(QStringLiteral("MenuBar"));
+    // In the window, not the desktop's global menu: the screens look the
+    // same everywhere.
+    bar->setNativeMenuBar(false);
+  }
+  QAction* about = bar->addAction(QStringLiteral("关于"));
+  about->setObjectName(QStringLiteral("AboutAction"));
+  QObject::connect(about, &QAction::triggered, &window,
+                   [&host] { host.Tell(QStringLiteral("关于"), AboutText()); });
+  // As wide as its entries, at the top left, where the window's own
+  // controls leave room.
+  bar->adjustSize();
+  bar->move(0, 0);
+}
+
+}  // namespace k9t

@@ -1,0 +1,205 @@
+// Every screen of the real program under Xvfb at the display scale in
+// QT_SCALE_FACTOR (run at 1, 1.5 and 2): each keeps its designed size, lies
+// on the screen, and nothing in it is clipped: every control inside its
+// parent, every caption and text within its control. A capture of each
+// window is kept in build/artifacts/scale<percent>/.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <typeinfo>
+
+#include "dialogs.h"
+#include "form1.h"
+#include "forms.h"
+#include "host.h"
+#include "module1.h"
+#include "running_project.h"
+#include "serial_line.h"
+#include "sim_process.h"
+#include "wait_for.h"
+
+namespace k9t {
+namespace {
+
+using testing::WaitFor;
+
+bool g_haveDisplay = false;
+
+int Percent() {
+  return qRound(qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble() * 100);
+}
+
+// The widest line of a caption and its number of lines.
+QSize TextSize(const QFontMetrics& m, const QString& text) {
+  int width = 0;
+  const QStringList lines = text.split(u'\n');
+  for (const QString& line : lines) width = std::max(width, m.horizontalAdvance(line));
+  return {width, static_cast<int>(lines.size()) * m.lineSpacing()};
+}
+
+// Nothing of `w` and what it holds is cut off.
+void ExpectNothingClipped(QWidget* w) {
+  for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isHidden() || child->isWindow()) continue;
+    const std::string name =
+        (child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className())
+                                       : child->objectName())
+            .toStdString();
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(w->rect().contains(child->geometry()))
+        << "at " << child->x() << "," << child->y() << " size " << child->width() << "x"
+        << child->height() << " in " << w->width() << "x" << w->height();
+    if (auto* label = qobject_cast<QLabel*>(child); label && !label->text().isEmpty()) {
+      if (label->wordWrap()) {
+        EXPECT_LE(label->heightForWidth(label->width()), label->height())
+            << label->text().toStdString();
+      } else {
+        const QSize need = TextSize(label->fontMetrics(), label->text());
+        EXPECT_LE(need.width(), label->contentsRect().width()) << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().height(), label->contentsRect().height())
+            << label->text().toStdString();
+      }
+    } else if (auto* button = qobject_cast<QPushButton*>(child)) {
+      if (typeid(*button) == typeid(QPushButton)) {
+        // Qt's button: one line per line of the caption.
+        const QSize need = TextSize(button->fontMetrics(), button->text());
+        EXPECT_LE(need.width(), button->width() - 8) << button->text().toStdString();
+        EXPECT_LE(need.height(), button->height() - 4) << button->text().toStdString();
+      } else {
+        // A button that draws its caption itself, word-wrapped if need be.
+        const QRect room = button->rect().adjusted(3, 1, -3, -1);
+        const QRect need = button->fontMetrics().boundingRect(
+            room, Qt::AlignCenter | Qt::TextWordWrap, button->text());
+        EXPECT_TRUE(room.contains(need)) << button->text().toStdString();
+      }
+    } else if (auto* option = qobject_cast<QRadioButton*>(child)) {
+      EXPECT_LE(option->sizeHint().width(), option->width()) << option->text().toStdString();
+      EXPECT_LE(option->fontMetrics().height(), option->height()) << option->text().toStdString();
+    } else if (auto* box = qobject_cast<QLineEdit*>(child)) {
+      EXPECT_LE(box->fontMetrics().height(), box->contentsRect().height());
+    } else if (auto* combo = qobject_cast<QComboBox*>(child)) {
+      EXPECT_LE(combo->fontMetrics().height(), combo->height() - 4);
+      for (int i = 0; i < combo->count(); ++i)
+        EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)), combo->width() - 24)
+            << combo->itemText(i).toStdString();
+    } else if (auto* bar = qobject_cast<QMenuBar*>(child)) {
+      EXPECT_LE(bar->sizeHint().width(), bar->width());
+      EXPECT_LE(bar->sizeHint().height(), bar->height());
+    }
+    // A scroll area's viewport and bars are its own affair.
+    if (!qobject_cast<QAbstractScrollArea*>(child)) ExpectNothingClipped(child);
+  }
+}
+
+// The window as the screen shows it, in device pixels.
+void Capture(QWidget& window, const QString& name) {
+  const QDir dir(QStringLiteral(K9T_ARTIFACT_DIR "/scale%1").arg(Percent()));
+  QDir().mkpath(dir.path());
+  const QString whole = dir.filePath(QStringLiteral("screen.png"));
+  QProcess import;
+  import.start(QStringLiteral("import"), {"-window", "root", whole});
+  ASSERT_TRUE(import.waitForFinished(20000) && import.exitCode() == 0) << "import failed";
+  const qreal ratio = window.devicePixelRatioF();
+  const QRect frame = window.frameGeometry();
+  const QRect shown(qRound(frame.x() * ratio), qRound(frame.y() * ratio),
+                    qRound(frame.width() * ratio), qRound(frame.height() * ratio));
+  const QImage image(whole);
+  ASSERT_FALSE(image.isNull());
+  ASSERT_TRUE(image.rect().contains(shown)) << "the window runs off the screen";
+  EXPECT_TRUE(image.copy(shown).save(dir.filePath(name)));
+  QFile::remove(whole);
+}
+
+void Check(QWidget& window, const QString& name) {
+  SCOPED_TRACE(name.toStdString());
+  // The designed size, whatever the scale: a fixed-size window.
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_EQ(window.size(), window.minimumSize());
+  EXPECT_TRUE(window.screen()->geometry().contains(window.frameGeometry()));
+  ExpectNothingClipped(&window);
+  Capture(window, name);
+}
+
+TEST(ScaledWindow, EveryScreenKeepsItsLayout) {
+  if (!g_haveDisplay) GTEST_SKIP() << "Xvfb is not installed: no real window to test";
+  if (QStandardPaths::findExecutable("import").isEmpty())
+    GTEST_SKIP() << "ImageMagick's import is not installed: no capture";
+  QTemporaryDir dir;
+  ASSERT_TRUE(testing::WriteRunningProject(dir.filePath("state")));
+  testing::SimProcess sim({"--state", dir.filePath("state")});
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  qputenv("K9T_PORT_4", sim.device().toUtf8());
+
+  Module1 link;
+  QtDialogs dialogs;
+  Host host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
+  RegisterForms(host);
+  host.Show(screens::kMain);
+  auto* main = static_cast<Form1*>(host.current());
+  main->move(0, 0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  QTest::mouseClick(main->Command4, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return main->Label4->isVisible() && main->CommState == 100; }));
+  QTest::qWait(200);
+  Check(*main, QStringLiteral("form1.png"));
+
+  // Each screen from the main screen, read back, checked, and back again.
+  const std::pair<const char*, const char*> screens[] = {
+      {"Command1", "form2.png"}, {"Command2", "form3.png"},  {"Command3", "form4.png"},
+      {"Command5", "form5.png"}, {"Command10", "form6.png"}, {"Command11", "form7.png"}};
+  for (auto [button, file] : screens) {
+    QTest::mouseClick(host.current()->findChild<QPushButton*>(button), Qt::LeftButton);
+    Screen* form = host.current();
+    form->move(0, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QTest::qWait(1000);  // the read-back shows
+    Check(*form, QString::fromLatin1(file));
+    QTest::mouseClick(form->findChild<QPushButton*>("Command1"), Qt::LeftButton);  // "返回"
+    auto* back = qobject_cast<Form1*>(host.current());
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return back->Label4->isVisible() && back->CommState == 100; }));
+  }
+  qunsetenv("K9T_PORT_4");
+}
+
+}  // namespace
+}  // namespace k9t
+
+// Starts a private X server large enough for the window at twice its size.
+int main(int argc, char** argv) {
+  QProcess xvfb;
+  if (!QStandardPaths::findExecutable("Xvfb").isEmpty()) {
+    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "2048x1400x24", "-nolisten", "tcp"});
+    if (xvfb.waitForStarted(5000) && xvfb.waitForReadyRead(10000)) {
+      const QByteArray display = xvfb.readAllStandardOutput().trimmed();
+      if (!display.isEmpty()) {
+        qputenv("DISPLAY", ":" + display);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        k9t::g_haveDisplay = true;
+      }
+    }
+  }
+  if (!k9t::g_haveDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int rc = 0;
+  {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    rc = RUN_ALL_TESTS();
+  }
+  xvfb.terminate();
+  xvfb.waitForFinished(3000);
+  return rc;
+}

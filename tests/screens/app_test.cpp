@@ -1,0 +1,219 @@
+// The program around the screens: its command line, the runtime directory
+// it provides for a start without a session, and the "关于" entry of the
+// main screen.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "about.h"
+#include "command_line.h"
+#include "form1.h"
+#include "forms.h"
+#include "runtime_dir.h"
+#include "screen_rig.h"
+
+namespace k9t {
+namespace {
+
+TEST(CommandLine, HelpVersionAndWhatTheToolDoesNotKnow) {
+  struct Case {
+    QStringList arguments;
+    std::optional<int> before;  // before the window: the exit code, if it ends there
+    const char* out;            // what stdout starts with
+    const char* err;            // what stderr starts with
+    std::optional<int> after;   // once Qt has taken its options
+  };
+  const Case cases[] = {
+      {{"k9t-tool"}, {}, "", "", {}},
+      {{"/usr/bin/k9t-tool", "--help"}, 0, "Usage: k9t-tool [options]\n", "", {}},
+      {{"k9t-tool", "-h"}, 0, "Usage: k9t-tool [options]\n", "", {}},
+      {{"k9t-tool", "--version"}, 0, "k9t-tool " K9T_VERSION "\nQt ", "", {}},
+      {{"k9t-tool", "-v"}, 0, "k9t-tool " K9T_VERSION "\n", "", {}},
+      // Help wins over anything else on the line.
+      {{"k9t-tool", "scan", "--help"}, 0, "Usage: k9t-tool", "", {}},
+      // Qt's own options, one dash and a word, are not -r -e -v ...: the
+      // window starts.
+      {{"k9t-tool", "-reverse"}, {}, "", "", {}},
+      {{"k9t-tool", "-style", "fusion"}, {}, "", "", {}},
+      // A word alone cannot be an option's value: refused at once.
+      {{"k9t-tool", "frobnicate"}, 2, "", "k9t-tool: unknown command \"frobnicate\"\n", {}},
+      // Next to an unknown option it may be; left for Qt, then refused.
+      {{"k9t-tool", "--frobnicate"}, {}, "", "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    EXPECT_EQ(AnswerCommandLine(c.arguments, outStream, errStream), c.before);
+    // Nothing at all where nothing is expected.
+    const auto starts = [](const QString& text, const char* start) {
+      return *start ? text.startsWith(QString::fromUtf8(start)) : text.isEmpty();
+    };
+    EXPECT_TRUE(starts(out, c.out)) << out.toStdString();
+    EXPECT_TRUE(starts(err, c.err)) << err.toStdString();
+    if (c.before) continue;
+    // What QApplication leaves of these (none holds a Qt option it takes).
+    QStringList left = c.arguments;
+    left.removeAll("-reverse");
+    if (left.contains("-style")) left = {left.first()};
+    QString lateErr;
+    QTextStream lateStream(&lateErr);
+    EXPECT_EQ(RefuseUnknownArguments(left, lateStream), c.after);
+    if (c.after) {
+      EXPECT_TRUE(lateErr.contains("k9t-tool --help")) << lateErr.toStdString();
+    } else {
+      EXPECT_EQ(lateErr, "");
+    }
+  }
+}
+
+// Qt's verdicts on the runtime directory, caught while it looks it up.
+QStringList g_messages;
+void Catch(QtMsgType, const QMessageLogContext&, const QString& text) {
+  g_messages.append(text);
+}
+
+struct RuntimeDirFixture : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(temp.isValid());
+    savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    qunsetenv("XDG_RUNTIME_DIR");
+  }
+  void TearDown() override {
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    if (savedRuntime.isNull()) qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", savedTemp);
+    if (savedTemp.isNull()) qunsetenv("TMPDIR");
+  }
+  // Where Qt finds its runtime directory now, and what it says about it.
+  QString QtRuntime() {
+    g_messages.clear();
+    const QtMessageHandler before = qInstallMessageHandler(Catch);
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    qInstallMessageHandler(before);
+    return path;
+  }
+  static mode_t Mode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+  }
+  QTemporaryDir temp;
+  QByteArray savedRuntime, savedTemp;
+};
+
+TEST_F(RuntimeDirFixture, AStartWithoutASessionGetsOneQtTakesSilently) {
+  const QString shared = QDir(temp.path())
+                             .filePath(QStringLiteral("runtime-") +
+                                       QString::fromLocal8Bit(getpwuid(geteuid())->pw_name));
+  struct Case {
+    const char* what;
+    int existingMode;  // 0: the folder is not there yet
+    bool shared;       // the shared folder is taken, not a private one
+  };
+  const Case cases[] = {
+      {"first start", 0, true},
+      {"a later start", 0700, true},
+      {"a folder others can read", 0755, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(shared).removeRecursively();
+    if (c.existingMode) {
+      ASSERT_TRUE(QDir().mkpath(shared));
+      ::chmod(QFile::encodeName(shared).constData(), c.existingMode);
+    }
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto own = ProvideRuntimeDir();
+    const QString given = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    if (c.shared) {
+      EXPECT_EQ(own, nullptr);
+      EXPECT_EQ(given, shared);
+    } else {
+      ASSERT_NE(own, nullptr);
+      EXPECT_EQ(given, own->path());
+      EXPECT_EQ(Mode(shared), static_cast<mode_t>(c.existingMode));  // not touched
+    }
+    EXPECT_EQ(Mode(given), 0700u);
+    EXPECT_EQ(QtRuntime(), given);
+    EXPECT_TRUE(g_messages.isEmpty()) << g_messages.join(u'\n').toStdString();
+  }
+}
+
+TEST_F(RuntimeDirFixture, ASessionsOwnIsLeftAsItIs) {
+  const QString session = QDir(temp.path()).filePath("session");
+  ASSERT_TRUE(QDir().mkpath(session));
+  ::chmod(QFile::encodeName(session).constData(), 0700);
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(session));
+  EXPECT_EQ(ProvideRuntimeDir(), nullptr);
+  EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), QFile::encodeName(session));
+}
+
+struct AboutEntry : ::testing::Test {
+  testing::ScreenRig rig;
+  Form1& Open() {
+    RegisterForms(rig.host);
+    rig.host.Show(Form1::kNumber);
+    return *static_cast<Form1*>(rig.host.current());
+  }
+};
+
+TEST_F(AboutEntry, TellsTheVersionTheLicenceAndTheQtVersion) {
+  Form1& form = Open();
+  auto* about = form.findChild<QAction*>("AboutAction");
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->text(), "关于");
+  about->trigger();
+  ASSERT_EQ(rig.dialogs.told.size(), 1);
+  const QString told = rig.dialogs.told.first();
+  EXPECT_TRUE(told.startsWith("关于|"));
+  EXPECT_TRUE(told.contains("版本 " K9T_VERSION "\n"));
+  EXPECT_TRUE(told.contains("GPL-3.0-or-later"));
+  EXPECT_TRUE(told.contains(QStringLiteral("Qt 版本 %1").arg(qVersion())));
+}
+
+TEST_F(AboutEntry, SitsInTheTopLeftCornerClearOfTheScreensControls) {
+  Form1& form = Open();
+  auto* bar = form.findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->pos(), QPoint(0, 0));
+  EXPECT_EQ(form.size(), QSize(960, 640));  // the design size
+  for (QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == bar || w->isHidden()) continue;
+    EXPECT_FALSE(bar->geometry().intersects(w->geometry())) << w->objectName().toStdString();
+  }
+  // Every entry readable: the bar is as wide as they need.
+  EXPECT_GE(bar->width(), bar->sizeHint().width());
+}
+
+TEST(AboutEntryBar, JoinsAMenuBarTheWindowHasAlready) {
+  testing::ScriptedDialogs dialogs;
+  QWidget window;
+  auto* tools = new QMenuBar(&window);
+  tools->addMenu(QStringLiteral("工具"));
+  struct NoHost : ScreenHost {
+    void Show(int) override {}
+    bool CanShow(int) const override { return false; }
+    bool Ask(const QString&, const QString&) override { return false; }
+    void Tell(const QString& title, const QString&) override { told.append(title); }
+    void Quit() override {}
+    std::unique_ptr<SerialLine> NewLine() override { return nullptr; }
+    QStringList told;
+  } host;
+  AddAboutEntry(window, host);
+  EXPECT_EQ(window.findChildren<QMenuBar*>().size(), 1);
+  ASSERT_EQ(tools->actions().size(), 2);
+  EXPECT_EQ(tools->actions().at(1)->text(), "关于");
+  tools->actions().at(1)->trigger();
+  EXPECT_EQ(host.told, QStringList{"关于"});
+}
+
+}  // namespace
+}  // namespace k9t
