@@ -6,11 +6,16 @@
 #include "host.h"
 #include "manual_debug.h"
 #include "motor_params.h"
+#include "windows.h"
 
 namespace k9t {
 
 void RegisterForms(Host& host) {
-  host.RegisterForm<Form1>();
+  host.RegisterForm(Form1::kNumber, [](Module1& link, ScreenHost& screens) {
+    auto form = std::make_unique<Form1>(link, screens);
+    care::AttachCareTools(*form, screens);
+    return std::unique_ptr<Screen>(std::move(form));
+  });
   host.RegisterForm<Form2>();
   host.RegisterForm<Form3>();
   host.RegisterForm<Form4>();

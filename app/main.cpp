@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "cli.h"
 #include "dialogs.h"
 #include "forms.h"
 #include "host.h"
@@ -8,6 +9,8 @@
 #include "translation.h"
 
 int main(int argc, char* argv[]) {
+  // scan, backup, compare, restore: the care tools without a window.
+  if (argc > 1 && k9t::care::IsCareCommand(argv[1])) return k9t::care::RunCareCommand(argc, argv);
   QApplication app(argc, argv);
   // Without the file the standard buttons stay in English; the tool works.
   k9t::InstallQtChinese(app);
