@@ -78,8 +78,13 @@ struct Parsed {
 std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
   QCommandLineParser& cl = p->parser;
   cl.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  cl.addOptions({{"port", "", "P"}, {"id", "", "N"}, {"baud", "", "B"}, {"ids", "", "A-B"},
-                 {"wait", "", "MS"}, {"save", ""}, {"link-settings", ""}});
+  cl.addOptions({{"port", "", "P"},
+                 {"id", "", "N"},
+                 {"baud", "", "B"},
+                 {"ids", "", "A-B"},
+                 {"wait", "", "MS"},
+                 {"save", ""},
+                 {"link-settings", ""}});
   if (!cl.parse(args)) return Usage(cl.errorText());
   for (const char* only : {"ids", "wait"})
     if (!scan && cl.isSet(only)) return Usage(QStringLiteral("--%1 is for scan only").arg(only));
@@ -102,9 +107,12 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
 }
 
 bool NeedLine(const Parsed& p, QString* why) {
-  if (!p.parser.isSet("port")) *why = "--port is needed";
-  else if (!p.haveId) *why = "--id is needed";
-  else return true;
+  if (!p.parser.isSet("port"))
+    *why = "--port is needed";
+  else if (!p.haveId)
+    *why = "--id is needed";
+  else
+    return true;
   return false;
 }
 
@@ -179,8 +187,8 @@ int Backup(const QStringList& args) {
     Err() << "k9t-tool: " << error << "\n";
     return kFailed;
   }
-  Err() << "k9t-tool: " << snapshot->registers.size() << " registers and "
-        << snapshot->steps.size() << " steps written to " << p.files[0] << "\n";
+  Err() << "k9t-tool: " << snapshot->registers.size() << " registers and " << snapshot->steps.size()
+        << " steps written to " << p.files[0] << "\n";
   return kOk;
 }
 
@@ -279,11 +287,16 @@ int RunCareArguments(const QStringList& args) {
   // QCommandLineParser takes the first word as the program name.
   const QStringList rest = QStringList{args.value(0)} + args.mid(2);
   int rc = kUsage;
-  if (command == "scan") rc = Scan(rest);
-  else if (command == "backup") rc = Backup(rest);
-  else if (command == "compare") rc = Compare(rest);
-  else if (command == "restore") rc = Restore(rest);
-  else rc = Usage(QStringLiteral("unknown command '%1'").arg(command));
+  if (command == "scan")
+    rc = Scan(rest);
+  else if (command == "backup")
+    rc = Backup(rest);
+  else if (command == "compare")
+    rc = Compare(rest);
+  else if (command == "restore")
+    rc = Restore(rest);
+  else
+    rc = Usage(QStringLiteral("unknown command '%1'").arg(command));
   Out().flush();
   Err().flush();
   return rc;

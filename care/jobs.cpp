@@ -50,12 +50,12 @@ void QueueJob::Took(const Request&, const Outcome& outcome) {
     item.silent();
     return;
   }
-  const QString why =
-      outcome.status == S::NoAnswer
-          ? QStringLiteral("控制器没有应答（%1）").arg(item.what)
-      : outcome.exception < 0
-          ? QStringLiteral("数值无法发送（%1）").arg(item.what)
-          : QStringLiteral("控制器拒绝了请求（%1，异常码 %2）").arg(item.what).arg(outcome.exception);
+  const QString why = outcome.status == S::NoAnswer
+                          ? QStringLiteral("控制器没有应答（%1）").arg(item.what)
+                      : outcome.exception < 0 ? QStringLiteral("数值无法发送（%1）").arg(item.what)
+                                              : QStringLiteral("控制器拒绝了请求（%1，异常码 %2）")
+                                                    .arg(item.what)
+                                                    .arg(outcome.exception);
   Fail(why, item.putBack);
 }
 
@@ -176,7 +176,9 @@ ReadJob::ReadJob(int deviceId) {
 void ReadJob::PushSteps() {
   const int total = snapshot_.totalSteps();
   if (total > kMaxSteps) {
-    Fail(QStringLiteral("控制器的工程总步数（40026）为 %1，超过最大值 %2").arg(total).arg(kMaxSteps));
+    Fail(QStringLiteral("控制器的工程总步数（40026）为 %1，超过最大值 %2")
+             .arg(total)
+             .arg(kMaxSteps));
     return;
   }
   std::vector<int> numbers;
@@ -198,8 +200,7 @@ void ReadJob::PushSteps() {
 
 // --- RestoreJob ----------------------------------------------------------------
 
-RestoreJob::RestoreJob(const Snapshot& file, const Snapshot& controller,
-                       const QSet<Key>& ticked) {
+RestoreJob::RestoreJob(const Snapshot& file, const Snapshot& controller, const QSet<Key>& ticked) {
   Values header, params, baud, id;
   QMap<int, Values> steps;
   for (const Difference& d : Compare(file, controller)) {

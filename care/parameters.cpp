@@ -104,8 +104,8 @@ const std::vector<Parameter>& StepParameters() {
 
 const Parameter* FindParameter(int number, bool step) {
   const auto& table = step ? StepParameters() : ControllerParameters();
-  const auto it =
-      std::find_if(table.begin(), table.end(), [number](const Parameter& p) { return p.number == number; });
+  const auto it = std::find_if(table.begin(), table.end(),
+                               [number](const Parameter& p) { return p.number == number; });
   return it == table.end() ? nullptr : &*it;
 }
 
@@ -165,9 +165,8 @@ QJsonArray RegistersJson(const Values& values, bool step) {
   QJsonArray out;
   for (auto it = values.begin(); it != values.end(); ++it) {
     const Parameter* p = FindParameter(it.key(), step);
-    out.append(QJsonObject{{"number", it.key()},
-                           {"caption", p ? p->caption : QString()},
-                           {"value", int(it.value())}});
+    out.append(QJsonObject{
+        {"number", it.key()}, {"caption", p ? p->caption : QString()}, {"value", int(it.value())}});
   }
   return out;
 }
@@ -180,8 +179,7 @@ std::optional<int> WholeIn(const QJsonValue& v, double lo, double hi) {
   return static_cast<int>(d);
 }
 
-bool ReadRegisters(const QJsonValue& json, bool step, int stepNumber, Values* out,
-                   QString* error) {
+bool ReadRegisters(const QJsonValue& json, bool step, int stepNumber, Values* out, QString* error) {
   const QString where = step ? QStringLiteral("第%1步的").arg(stepNumber) : QString();
   if (!json.isArray()) {
     *error = QStringLiteral("%1“registers”不是数组").arg(where);
@@ -208,11 +206,12 @@ bool ReadRegisters(const QJsonValue& json, bool step, int stepNumber, Values* ou
     const auto value = WholeIn(o.value("value"), p->lowest, p->highest);
     if (!value) {
       const QJsonValue raw = o.value("value");
-      const QString shown = raw.isDouble() ? QString::number(raw.toDouble(), 'g', 17)
-                                           : QString::fromUtf8(QJsonDocument(QJsonArray{raw})
-                                                                   .toJson(QJsonDocument::Compact))
-                                                 .mid(1)
-                                                 .chopped(1);
+      const QString shown =
+          raw.isDouble()
+              ? QString::number(raw.toDouble(), 'g', 17)
+              : QString::fromUtf8(QJsonDocument(QJsonArray{raw}).toJson(QJsonDocument::Compact))
+                    .mid(1)
+                    .chopped(1);
       *error = QStringLiteral("%1寄存器 %2 %3 的值 %4 超出范围：必须是 %5 到 %6 之间的整数")
                    .arg(where)
                    .arg(*number)

@@ -50,9 +50,7 @@ struct Snapshot {
   QMap<int, Values> steps;  // step number (1 ...) -> its fields
   // The total steps 40026 holds; 0 when it was not read.
   int totalSteps() const { return registers.value(40026, 0); }
-  bool operator==(const Snapshot& o) const {
-    return registers == o.registers && steps == o.steps;
-  }
+  bool operator==(const Snapshot& o) const { return registers == o.registers && steps == o.steps; }
 };
 
 // One line of a comparison: a controller register (step 0) or a step field.

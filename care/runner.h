@@ -21,12 +21,12 @@ namespace k9t::care {
 
 struct Request {
   enum class Kind {
-    Read,        // `quantity` registers from `first`
-    Write,       // `values` from `first`, function 16
-    WriteOne,    // values[0] into `first`, function 06
-    Coil,        // coil `first` on, function 05
-    SetBaud,     // the line reopens at `first` baud; nothing is sent
-    SetSlave,    // the requests that follow go to device `first`
+    Read,      // `quantity` registers from `first`
+    Write,     // `values` from `first`, function 16
+    WriteOne,  // values[0] into `first`, function 06
+    Coil,      // coil `first` on, function 05
+    SetBaud,   // the line reopens at `first` baud; nothing is sent
+    SetSlave,  // the requests that follow go to device `first`
   };
   Kind kind = Kind::Read;
   int first = 0;
@@ -43,7 +43,7 @@ struct Outcome {
   enum class Status { Answered, Refused, NoAnswer };
   Status status = Status::NoAnswer;
   std::vector<quint16> words = {};  // a read's registers
-  int exception = 0;           // the controller's exception code when refused
+  int exception = 0;                // the controller's exception code when refused
 };
 
 class Job {

@@ -210,14 +210,13 @@ void ComparisonTable::show(const std::vector<Difference>& rows, const QString& l
   rows_ = rows;
   differences_ = 0;
   table_->clear();
-  table_->setHorizontalHeaderLabels(
-      {QStringLiteral("步"), QStringLiteral("寄存器"), QStringLiteral("名称"), leftTitle, rightTitle});
+  table_->setHorizontalHeaderLabels({QStringLiteral("步"), QStringLiteral("寄存器"),
+                                     QStringLiteral("名称"), leftTitle, rightTitle});
   table_->setRowCount(static_cast<int>(rows.size()));
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const Difference& d = rows[static_cast<std::size_t>(i)];
     const QStringList cells = {d.step > 0 ? QString::number(d.step) : QString(),
-                               QString::number(d.number), d.caption, Shown(d.left),
-                               Shown(d.right)};
+                               QString::number(d.number), d.caption, Shown(d.left), Shown(d.right)};
     for (int c = 0; c < cells.size(); ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
       if (d.differs()) item->setBackground(kDiffers);
@@ -234,6 +233,7 @@ void ComparisonTable::show(const std::vector<Difference>& rows, const QString& l
     }
   }
   table_->resizeColumnsToContents();
+  table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
   summary_->setText(differences_ == 0 ? QStringLiteral("全部相同（共 %1 项）").arg(rows.size())
                                       : QStringLiteral("共 %1 项，其中 %2 项不同（已标出）")
                                             .arg(rows.size())
@@ -342,8 +342,9 @@ void ScanWindow::start() {
   job_->onFound = [this](const ScanJob::Found& f) {
     const int row = Found->rowCount();
     Found->insertRow(row);
-    const QStringList cells = {QString::number(f.id), QString::number(f.baud),
-                               f.value < 0 ? QStringLiteral("（拒绝读取）") : QString::number(f.value)};
+    const QStringList cells = {
+        QString::number(f.id), QString::number(f.baud),
+        f.value < 0 ? QStringLiteral("（拒绝读取）") : QString::number(f.value)};
     for (int c = 0; c < 3; ++c) Found->setItem(row, c, new QTableWidgetItem(cells[c]));
     if (row == 0) Found->selectRow(0);
   };
@@ -539,9 +540,9 @@ RestoreWindow::RestoreWindow(Form1& main, ScreenHost& host)
   form->addRow(QStringLiteral("串口号"), PortBox);
   form->addRow(QStringLiteral("设备ID号"), IdBox);
   form->addRow(QStringLiteral("通信波特率"), BaudBox);
-  auto* note = new QLabel(
-      QStringLiteral("只写入勾选的不同项，每项写入后读回校验。设备ID号和波特率默认不勾选：改变它们会切断通信。"),
-      this);
+  auto* note = new QLabel(QStringLiteral("只写入勾选的不同项，每项写入后读回校验。设备ID号和波特率"
+                                         "默认不勾选：改变它们会切断通信。"),
+                          this);
   note->setWordWrap(true);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
@@ -585,8 +586,8 @@ void RestoreWindow::readAndCompare() {
           return;
         }
         controller_ = read_->snapshot();
-        Table->show(Compare(*file_, *controller_), QStringLiteral("文件"),
-                    QStringLiteral("控制器"), true);
+        Table->show(Compare(*file_, *controller_), QStringLiteral("文件"), QStringLiteral("控制器"),
+                    true);
         setIdle(true);
         say(Table->differences() == 0
                 ? QStringLiteral("控制器与文件完全相同，无需写入")
@@ -664,18 +665,14 @@ void AttachCareTools(Form1& main, ScreenHost& host) {
     };
   };
   const std::pair<QAction*, std::function<void()>> wiring[] = {
-      {main.FindAction, open([](Form1& m, ScreenHost& h) -> CareWindow* {
-         return new ScanWindow(m, h);
-       })},
-      {main.BackupAction, open([](Form1& m, ScreenHost& h) -> CareWindow* {
-         return new BackupWindow(m, h);
-       })},
-      {main.RestoreAction, open([](Form1& m, ScreenHost& h) -> CareWindow* {
-         return new RestoreWindow(m, h);
-       })},
-      {main.CompareAction, open([](Form1& m, ScreenHost& h) -> CareWindow* {
-         return new CompareWindow(m, h);
-       })},
+      {main.FindAction,
+       open([](Form1& m, ScreenHost& h) -> CareWindow* { return new ScanWindow(m, h); })},
+      {main.BackupAction,
+       open([](Form1& m, ScreenHost& h) -> CareWindow* { return new BackupWindow(m, h); })},
+      {main.RestoreAction,
+       open([](Form1& m, ScreenHost& h) -> CareWindow* { return new RestoreWindow(m, h); })},
+      {main.CompareAction,
+       open([](Form1& m, ScreenHost& h) -> CareWindow* { return new CompareWindow(m, h); })},
   };
   for (const auto& [action, slot] : wiring) {
     action->setEnabled(true);

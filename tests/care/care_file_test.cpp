@@ -83,22 +83,19 @@ TEST(CareFile, RefusesWhatCannotBeRestoredWithTheReason) {
       {"not whole", Edited([](QJsonObject& r) { SetRegister(r, 2, 1.5); }), "1.5"},
       {"a text", Edited([](QJsonObject& r) { SetRegister(r, 2, "12"); }), "超出范围"},
       {"device ID 0", Edited([](QJsonObject& r) { SetRegister(r, 14, 0); }), "40017"},
-      {"a live value",
-       Edited([](QJsonObject& r) {
+      {"a live value", Edited([](QJsonObject& r) {
          QJsonArray list = r["registers"].toArray();
          list.append(QJsonObject{{"number", 40023}, {"value", 5}});
          r["registers"] = list;
        }),
        "40023"},
-      {"a register twice",
-       Edited([](QJsonObject& r) {
+      {"a register twice", Edited([](QJsonObject& r) {
          QJsonArray list = r["registers"].toArray();
          list.append(list[0]);
          r["registers"] = list;
        }),
        "两次"},
-      {"a step beyond the total",
-       Edited([](QJsonObject& r) {
+      {"a step beyond the total", Edited([](QJsonObject& r) {
          QJsonArray steps = r["steps"].toArray();
          QJsonObject third = steps[1].toObject();
          third["step"] = 3;

@@ -36,12 +36,11 @@ using k9t::testing::WaitFor;
 // A controller prepared with motor parameters of its own and a three-step
 // project, standing on step 2.
 const QStringList kPrepared = {
-    "40001=90",          "40002=16",          "40005=65535",       "40006=1",
-    "40017=7",           "40018=3",           "40026=3",           "40040=2",
-    "40050=5",           "40058=4",           "40080=360",         "40096=2",
-    "40107=1",           "step1.40027=1",     "step1.40031=120",   "step1.40032=9000",
-    "step2.40031=200",   "step2.40035=1500",  "step2.40051=2",     "step2.40103=18000",
-    "step3.40034=3",     "step3.40099=400",   "step3.40104=1",
+    "40001=90",         "40002=16",        "40005=65535",      "40006=1",       "40017=7",
+    "40018=3",          "40026=3",         "40040=2",          "40050=5",       "40058=4",
+    "40080=360",        "40096=2",         "40107=1",          "step1.40027=1", "step1.40031=120",
+    "step1.40032=9000", "step2.40031=200", "step2.40035=1500", "step2.40051=2", "step2.40103=18000",
+    "step3.40034=3",    "step3.40099=400", "step3.40104=1",
 };
 
 class Care : public ::testing::Test {
@@ -62,7 +61,8 @@ class Care : public ::testing::Test {
            const std::function<void(Runner&, int)>& onProgress = nullptr) {
     Runner runner(std::make_unique<SerialPortLine>());
     if (onProgress)
-      QObject::connect(&runner, &Runner::progress, [&](int done, int) { onProgress(runner, done); });
+      QObject::connect(&runner, &Runner::progress,
+                       [&](int done, int) { onProgress(runner, done); });
     QString error;
     ASSERT_TRUE(runner.Start({device, id, baud}, &job, &error)) << error.toStdString();
     ASSERT_TRUE(WaitFor([&] { return !runner.Running(); }, 60000));
@@ -181,7 +181,8 @@ TEST_F(Care, ACancelledBackupWritesNothingAndPutsTheStepBack) {
   w->StartButton->click();
   ASSERT_TRUE(w->running());
   ASSERT_TRUE(WaitFor([&] { return !w->running() && w->StartButton->isEnabled(); }, 20000));
-  EXPECT_TRUE(w->Status->text().contains(QStringLiteral("已取消"))) << w->Status->text().toStdString();
+  EXPECT_TRUE(w->Status->text().contains(QStringLiteral("已取消")))
+      << w->Status->text().toStdString();
   EXPECT_FALSE(QFile::exists(file));
   EXPECT_TRUE(WaitFor([&] { return sim.registers(dump()).value(40040) == 2; }))
       << sim.registers(dump()).value(40040);
@@ -239,7 +240,8 @@ ToolRun Tool(const QStringList& args) {
   p.start(QStringLiteral(K9T_TOOL_PATH), args);
   EXPECT_TRUE(p.waitForFinished(60000));
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+          QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
 }
 
 TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
@@ -268,7 +270,10 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
     int rc;
     const char* out;  // all of stdout; nullptr: not looked at
   } cases[] = {
-      {"scan finds", {"scan", "--port", port, "--ids", "5-9", "--baud", "9600"}, 0, "id 7 baud 9600\n"},
+      {"scan finds",
+       {"scan", "--port", port, "--ids", "5-9", "--baud", "9600"},
+       0,
+       "id 7 baud 9600\n"},
       {"scan finds nothing", {"scan", "--port", port, "--ids", "1-3", "--baud", "9600"}, 1, ""},
       {"scan without a port", {"scan", "--ids", "1-3"}, 2, ""},
       {"scan with a bad range", {"scan", "--port", port, "--ids", "9-5"}, 2, ""},
