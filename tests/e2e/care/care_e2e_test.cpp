@@ -157,6 +157,27 @@ TEST_F(Care, RestoreAfterAClearBringsEverythingBackAcrossAPowerCycle) {
   EXPECT_EQ(after, before);
 }
 
+TEST_F(Care, ALineLostMidwayStopsTheRestoreAndSaysWhatWasWritten) {
+  SimProcess sim(WithState(kPrepared));
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  Snapshot file = Backup(sim.device());
+  for (auto& v : file.registers) v = v == 0 ? 1 : v;  // every register to write but the ID
+  file.registers[40017] = 7;
+  QSet<Key> ticked;
+  const Snapshot controller = Backup(sim.device());
+  for (const Difference& d : Compare(file, controller))
+    if (d.differs()) ticked.insert({d.step, d.number});
+  RestoreJob restore(file, controller, ticked);
+  ASSERT_GT(restore.planned().size(), 10);
+  Run(sim.device(), restore, 7, 9600, [&](Runner&, int done) {
+    if (done == 6 && sim.running()) sim.kill();  // the adapter pulled
+  });
+  EXPECT_TRUE(restore.error().contains(QStringLiteral("通信中断")))
+      << restore.error().toStdString();
+  EXPECT_FALSE(restore.written().isEmpty());
+  EXPECT_LT(restore.written().size(), restore.planned().size());
+}
+
 TEST_F(Care, ACancelledBackupWritesNothingAndPutsTheStepBack) {
   SimProcess sim(WithState(kPrepared));
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();
