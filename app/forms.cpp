@@ -7,13 +7,16 @@
 #include "host.h"
 #include "manual_debug.h"
 #include "motor_params.h"
+#include "windows.h"
 
 namespace k9t {
 
 void RegisterForms(Host& host) {
-  // The main screen carries the "关于" entry, apart from its own controls.
+  // The main screen carries the care tools' menu and the "关于" entry, apart
+  // from its own controls.
   host.RegisterForm(Form1::kNumber, [](Module1& link, ScreenHost& h) -> std::unique_ptr<Screen> {
     auto form = std::make_unique<Form1>(link, h);
+    care::AttachCareTools(*form, h);
     AddAboutEntry(*form, h);
     return form;
   });

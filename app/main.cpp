@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "about.h"
+#include "cli.h"
 #include "command_line.h"
 #include "dialogs.h"
 #include "forms.h"
@@ -18,7 +19,8 @@ int main(int argc, char* argv[]) {
   const QStringList arguments = k9t::Arguments(argc, argv);
 
   // Commands that run without a window go here, each one `if` before the
-  // window starts.
+  // window starts. scan, backup, compare, restore: the care tools.
+  if (argc > 1 && k9t::care::IsCareCommand(argv[1])) return k9t::care::RunCareCommand(argc, argv);
   {
     QTextStream out(stdout), err(stderr);
     if (const auto code = k9t::AnswerCommandLine(arguments, out, err)) return *code;

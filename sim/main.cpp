@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     Server server(options, pty.master, model);
+    // The tool sets the line speed on its end of the terminal; the slave
+    // side kept open here sees it.
+    server.AnswerOnlyAt(pty.slave, StandardBaud(options.baud));
     if (!server.Init(&error)) {
       std::fprintf(stderr, "k9t-sim: %s\n", error.c_str());
       rc = 1;

@@ -72,6 +72,21 @@ bool OpenPty(const std::string& baud, Pty* pty, std::string* error) {
   return true;
 }
 
+int StandardBaud(const std::string& text) {
+  for (const Rate& rate : kRates)
+    if (text == rate.text) return std::atoi(rate.text);
+  return 0;
+}
+
+int TerminalBaud(int fd) {
+  termios tio{};
+  if (::tcgetattr(fd, &tio) != 0) return -1;
+  const speed_t speed = ::cfgetospeed(&tio);
+  for (const Rate& rate : kRates)
+    if (speed == rate.speed) return std::atoi(rate.text);
+  return 0;
+}
+
 void ClosePty(Pty* pty) {
   if (pty->slave >= 0) ::close(pty->slave);
   if (pty->master >= 0) ::close(pty->master);

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sim/pty.h"
+
 namespace k9t::sim {
 namespace {
 
@@ -188,6 +190,14 @@ void Server::Serve(const Bytes& frame, Clock::time_point now) {
     // for the other slave's reply and swallow it.
     Log("ignored (for slave " + std::to_string(frame[0]) + ")", {});
     return;
+  }
+
+  if (speedFd_ >= 0 && baud_ > 0) {
+    const int heard = TerminalBaud(speedFd_);
+    if (heard >= 0 && heard != baud_) {
+      Log("ignored (line at " + std::to_string(heard) + " baud)", {});
+      return;
+    }
   }
 
   SyncMapping();

@@ -25,6 +25,12 @@ class Server {
   Server& operator=(const Server&) = delete;
 
   bool Init(std::string* error);
+  // Answers only while the terminal `fd` is set to `baud`, as a controller
+  // hears nothing but noise at another rate. Off unless called.
+  void AnswerOnlyAt(int fd, int baud) {
+    speedFd_ = fd;
+    baud_ = baud;
+  }
   // Serves until SIGINT or SIGTERM; SIGHUP power-cycles the model.
   void Run();
 
@@ -60,6 +66,8 @@ class Server {
   std::deque<Pending> out_;
   Clock::time_point lastAdvance_{};
   std::chrono::microseconds carry_{0};
+  int speedFd_ = -1;
+  int baud_ = 0;
   long served_ = 0;  // requests for this slave that libmodbus accepted
   Registers dumped_{};
   bool dumpedOnce_ = false;

@@ -1,6 +1,8 @@
 #include "form1.h"
 
 #include <QFont>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "modbus.h"
 #include "module1.h"
@@ -46,6 +48,26 @@ void Form1::OnRestored() {
   // The line came back by itself. A command that was pending carries on;
   // the connection sequence runs again once the screen is idle, so that the
   // notice shows only what has been seen to work.
+  SetBackColour(Command4, colour::Red);
+  reconnect_ = true;
+}
+
+bool Form1::LendLine() {
+  const bool shown = link.ActiveScreen == 0 || link.ActiveScreen == kNumber;
+  if (lent_ || !shown || !isVisible()) return false;
+  lent_ = true;
+  reopen_ = Timer1.isActive();
+  Timer1.stop();
+  MSComm1.setPortOpen(false);
+  Label4->setVisible(false);
+  return true;
+}
+
+void Form1::TakeLineBack() {
+  if (!lent_) return;
+  lent_ = false;
+  if (!reopen_ || !OpenLine()) return;
+  Timer1.start();
   SetBackColour(Command4, colour::Red);
   reconnect_ = true;
 }
@@ -449,6 +471,22 @@ void Form1::layOut() {
   SetBackColour(Command11, colour::Green);
   Command6 = MakeButton(this, "Command6", QStringLiteral("退出"));
   Command6->setGeometry(810, 566, 120, 40);
+
+  // The care tools' menu, in the free corner at the top left.
+  MenuBar1 = new QMenuBar(this);
+  MenuBar1->setObjectName("MenuBar1");
+  QMenu* tools = MenuBar1->addMenu(QStringLiteral("工具"));
+  tools->setObjectName("MenuTools");
+  FindAction = tools->addAction(QStringLiteral("查找控制器…"));
+  BackupAction = tools->addAction(QStringLiteral("备份参数…"));
+  RestoreAction = tools->addAction(QStringLiteral("恢复参数…"));
+  CompareAction = tools->addAction(QStringLiteral("比较参数…"));
+  FindAction->setObjectName("FindAction");
+  BackupAction->setObjectName("BackupAction");
+  RestoreAction->setObjectName("RestoreAction");
+  CompareAction->setObjectName("CompareAction");
+  for (QAction* a : tools->actions()) a->setEnabled(false);  // until the program wires them
+  MenuBar1->setGeometry(0, 0, MenuBar1->sizeHint().width(), MenuBar1->sizeHint().height());
 }
 
 void Form1::wireClicks() {

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+class QAction;
+class QMenuBar;
+
 #include "angle_dial.h"
 #include "screen.h"
 
@@ -64,6 +67,25 @@ class Form1 : public Screen {
 
   std::uint8_t ConnectNotice = 0;
 
+  // The menu "工具" in the corner above the connection boxes, outside the
+  // designed controls: the controller care tools, wired by the program.
+  QMenuBar* MenuBar1;
+  QAction* FindAction;     // "查找控制器…"
+  QAction* BackupAction;   // "备份参数…"
+  QAction* RestoreAction;  // "恢复参数…"
+  QAction* CompareAction;  // "比较参数…"
+
+  // A care tool borrows the line for its run: the main screen stops its
+  // requests and closes its port, so that the tool can open its own control
+  // on the same device. False when the main screen is not the one shown
+  // (another screen owns the port) or the line is lent already.
+  bool LendLine();
+  // The tool is done: the port opens again and the connection sequence
+  // runs once the screen is idle, as after a dropout; a command that was
+  // pending carries on.
+  void TakeLineBack();
+  bool LineLent() const { return lent_; }
+
  protected:
   void OnTick() override;
   void OnReply(const Reply& reply) override;
@@ -91,6 +113,8 @@ class Form1 : public Screen {
   std::optional<int> typedNewId(bool tell);
 
   bool reconnect_ = false;  // run the connection sequence once idle
+  bool lent_ = false;       // a care tool has the line
+  bool reopen_ = false;     // the line was in use when it was lent
 
   AngleDial* dial(int motor) const { return motor == 1 ? Frame1 : Frame2; }
   QComboBox* combo(int motor) const { return motor == 1 ? Combo1 : Combo2; }

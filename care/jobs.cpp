@@ -1,0 +1,284 @@
+#include "jobs.h"
+
+#include <algorithm>
+
+#include "modbus.h"
+
+namespace k9t::care {
+namespace {
+
+constexpr int kCurrentStep = 40040;
+constexpr int kTotalSteps = 40026;
+const int kHeader[] = {40025, kTotalSteps, 40050};
+
+QString Range(const Block& b) {
+  return b.quantity == 1 ? QString::number(b.first)
+                         : QStringLiteral("%1 到 %2").arg(b.first).arg(b.first + b.quantity - 1);
+}
+
+Request Read(int first, int quantity) {
+  return {Request::Kind::Read, first, quantity};
+}
+
+}  // namespace
+
+bool IsLinkSetting(int number) {
+  return number == 40017 || number == 40074 || number == 40075;
+}
+
+// --- QueueJob ----------------------------------------------------------------
+
+std::optional<Request> QueueJob::Next() {
+  if (queue_.empty()) return std::nullopt;
+  current_ = std::move(queue_.front());
+  queue_.pop_front();
+  if (current_->putBack) current_->request.values = {static_cast<quint16>(currentStep_)};
+  return current_->request;
+}
+
+void QueueJob::Took(const Request&, const Outcome& outcome) {
+  if (!current_) return;
+  ++done_;
+  Item item = std::move(*current_);
+  current_.reset();
+  using S = Outcome::Status;
+  if (outcome.status == S::Answered) {
+    if (item.then) item.then(outcome);
+    return;
+  }
+  if (outcome.status == S::NoAnswer && item.silent) {
+    item.silent();
+    return;
+  }
+  const QString why = outcome.status == S::NoAnswer
+                          ? QStringLiteral("控制器没有应答（%1）").arg(item.what)
+                      : outcome.exception < 0 ? QStringLiteral("数值无法发送（%1）").arg(item.what)
+                                              : QStringLiteral("控制器拒绝了请求（%1，异常码 %2）")
+                                                    .arg(item.what)
+                                                    .arg(outcome.exception);
+  Fail(why, item.putBack);
+}
+
+void QueueJob::Fail(const QString& why, bool putBackFailed) {
+  error_ = error_.isEmpty() ? why : error_ + QStringLiteral("；") + why;
+  queue_.clear();
+  if (pagedAway_ && !putBackFailed) PushPutBack();
+}
+
+void QueueJob::LineLost(const QString& why) {
+  const QString text = QStringLiteral("通信中断：%1").arg(why);
+  error_ = error_.isEmpty() ? text : error_ + QStringLiteral("；") + text;
+  queue_.clear();
+}
+
+void QueueJob::Cancel() {
+  if (cancelled_) return;
+  cancelled_ = true;
+  queue_.clear();
+  if (pagedAway_ && !(current_ && current_->putBack)) PushPutBack();
+}
+
+void QueueJob::PushPage(int step) {
+  Push({{Request::Kind::WriteOne, kCurrentStep, 1, {static_cast<quint16>(step)}},
+        QStringLiteral("翻到第%1步，写入 40040").arg(step),
+        [this](const Outcome&) { pagedAway_ = true; }});
+  Push({Read(kCurrentStep, 1), QStringLiteral("读取 40040"), [this, step](const Outcome& o) {
+          if (o.words.at(0) != step)
+            Fail(QStringLiteral("控制器没有翻到第%1步（40040 读回 %2）").arg(step).arg(o.words[0]));
+        }});
+}
+
+void QueueJob::PushPutBack() {
+  if (currentStep_ <= 0) return;
+  Item item{{Request::Kind::WriteOne, kCurrentStep, 1, {}},
+            QStringLiteral("恢复当前步，写入 40040"),
+            [this](const Outcome&) { pagedAway_ = false; }};
+  item.putBack = true;
+  Push(std::move(item));
+}
+
+// --- ScanJob -------------------------------------------------------------------
+
+const std::vector<int>& ScanJob::UsualBauds() {
+  static const std::vector<int> bauds = {9600, 19200, 38400, 57600, 115200};
+  return bauds;
+}
+
+qint64 ScanJob::WaitNs(int extraMs, int baud) {
+  constexpr int kProbeBytes = 8 + modbus::ReadReplyLength(1);
+  return qint64{extraMs} * 1'000'000 +
+         static_cast<qint64>(1e9 * modbus::WireSeconds(kProbeBytes, baud));
+}
+
+ScanJob::ScanJob(int firstId, int lastId, std::vector<int> bauds, int waitMs)
+    : first_(firstId), last_(lastId), bauds_(std::move(bauds)), waitMs_(waitMs) {}
+
+int ScanJob::Total() const {
+  return std::max(0, last_ - first_ + 1) * static_cast<int>(bauds_.size());
+}
+
+std::optional<Request> ScanJob::Next() {
+  if (cancelled_ || !error_.isEmpty()) return std::nullopt;
+  while (baudIndex_ < bauds_.size()) {
+    const int baud = bauds_[baudIndex_];
+    if (!baudSet_) {
+      baudSet_ = true;
+      id_ = first_ - 1;
+      slaveSet_ = false;
+      return Request{Request::Kind::SetBaud, baud};
+    }
+    if (!slaveSet_) {
+      if (++id_ > last_) {
+        ++baudIndex_;
+        baudSet_ = false;
+        continue;
+      }
+      slaveSet_ = true;
+      return Request{Request::Kind::SetSlave, id_};
+    }
+    slaveSet_ = false;
+    // One probe per ID: a controller that is there answers the first.
+    return Request{Request::Kind::Read, 40017, 1, {}, WaitNs(waitMs_, baud), 1};
+  }
+  return std::nullopt;
+}
+
+void ScanJob::Took(const Request& request, const Outcome& outcome) {
+  if (request.kind != Request::Kind::Read) return;
+  ++done_;
+  if (outcome.status == Outcome::Status::NoAnswer) return;
+  const Found f{id_, bauds_[baudIndex_],
+                outcome.status == Outcome::Status::Answered ? int(outcome.words.at(0)) : -1};
+  found_.push_back(f);
+  if (onFound) onFound(f);
+}
+
+// --- ReadJob -------------------------------------------------------------------
+
+ReadJob::ReadJob(int deviceId) {
+  snapshot_.deviceId = deviceId;
+  snapshot_.time = QDateTime::currentDateTime();
+  std::vector<int> numbers;
+  for (const Parameter& p : ControllerParameters()) numbers.push_back(p.number);
+  for (const Block& b : BlocksOf(numbers)) {
+    Push({Read(b.first, b.quantity), QStringLiteral("读取 %1").arg(Range(b)),
+          [this, b](const Outcome& o) {
+            for (int i = 0; i < b.quantity; ++i)
+              snapshot_.registers.insert(b.first + i, o.words.at(static_cast<std::size_t>(i)));
+          }});
+  }
+  Push({Read(kCurrentStep, 1), QStringLiteral("读取当前步 40040"), [this](const Outcome& o) {
+          NoteCurrentStep(o.words.at(0));
+          PushSteps();
+        }});
+}
+
+void ReadJob::PushSteps() {
+  const int total = snapshot_.totalSteps();
+  if (total > kMaxSteps) {
+    Fail(QStringLiteral("控制器的工程总步数（40026）为 %1，超过最大值 %2")
+             .arg(total)
+             .arg(kMaxSteps));
+    return;
+  }
+  std::vector<int> numbers;
+  for (const Parameter& p : StepParameters()) numbers.push_back(p.number);
+  const std::vector<Block> blocks = BlocksOf(numbers);
+  for (int step = 1; step <= total; ++step) {
+    PushPage(step);
+    for (const Block& b : blocks) {
+      Push({Read(b.first, b.quantity), QStringLiteral("读取第%1步 %2").arg(step).arg(Range(b)),
+            [this, b, step](const Outcome& o) {
+              Values& fields = snapshot_.steps[step];
+              for (int i = 0; i < b.quantity; ++i)
+                fields.insert(b.first + i, o.words.at(static_cast<std::size_t>(i)));
+            }});
+    }
+  }
+  if (total > 0) PushPutBack();
+}
+
+// --- RestoreJob ----------------------------------------------------------------
+
+RestoreJob::RestoreJob(const Snapshot& file, const Snapshot& controller, const QSet<Key>& ticked) {
+  Values header, params, baud, id;
+  QMap<int, Values> steps;
+  for (const Difference& d : Compare(file, controller)) {
+    if (!d.differs() || !d.left || !ticked.contains({d.step, d.number})) continue;
+    if (d.step > 0)
+      steps[d.step].insert(d.number, *d.left);
+    else if (std::find(std::begin(kHeader), std::end(kHeader), d.number) != std::end(kHeader))
+      header.insert(d.number, *d.left);
+    else if (d.number == 40017)
+      id.insert(d.number, *d.left);
+    else if (IsLinkSetting(d.number))
+      baud.insert(d.number, *d.left);
+    else
+      params.insert(d.number, *d.left);
+  }
+  // The controller pages only within its total steps.
+  const int total = header.contains(kTotalSteps) ? header[kTotalSteps] : controller.totalSteps();
+  for (auto it = steps.begin(); it != steps.end(); ++it) {
+    if (it.key() > total) {
+      error_ = QStringLiteral("第%1步超出了控制器的工程总步数 %2：请同时勾选 40026 工程总步数")
+                   .arg(it.key())
+                   .arg(total);
+      return;
+    }
+  }
+  PushWrites(0, header, false);
+  if (!steps.isEmpty()) {
+    Push({Read(kCurrentStep, 1), QStringLiteral("读取当前步 40040"),
+          [this, total](const Outcome& o) {
+            NoteCurrentStep(std::clamp<int>(o.words.at(0), 1, std::max(total, 1)));
+          }});
+    for (auto it = steps.begin(); it != steps.end(); ++it) {
+      PushPage(it.key());
+      PushWrites(it.key(), it.value(), false);
+    }
+    PushPutBack();
+  }
+  PushWrites(0, params, false);
+  PushWrites(0, baud, true);
+  PushWrites(0, id, true);
+}
+
+void RestoreJob::PushWrites(int step, const Values& values, bool linkSetting) {
+  const QString where = step > 0 ? QStringLiteral("第%1步 ").arg(step) : QString();
+  const QList<int> numbers = values.keys();
+  for (const Block& b : BlocksOf(std::vector<int>(numbers.begin(), numbers.end()))) {
+    std::vector<quint16> words;
+    QList<Key> keys;
+    for (int i = 0; i < b.quantity; ++i) {
+      words.push_back(values.value(b.first + i));
+      keys.append({step, b.first + i});
+    }
+    planned_ += keys;
+    Push({{Request::Kind::Write, b.first, b.quantity, words},
+          QStringLiteral("写入%1%2").arg(where, Range(b)),
+          [this, keys](const Outcome&) { written_ += keys; }});
+    Item verify{Read(b.first, b.quantity), QStringLiteral("读回%1%2").arg(where, Range(b)),
+                [this, keys, words](const Outcome& o) {
+                  for (int i = 0; i < keys.size(); ++i) {
+                    const quint16 got = o.words.at(static_cast<std::size_t>(i));
+                    if (got != words[static_cast<std::size_t>(i)])
+                      unverified_.append(
+                          {keys[i], QStringLiteral("写入 %1，读回 %2").arg(words[i]).arg(got)});
+                  }
+                }};
+    if (linkSetting) {
+      // The controller may take the new address or rate at once.
+      verify.silent = [this, keys] {
+        for (const Key& k : keys)
+          unverified_.append({k, QStringLiteral("写入后控制器没有应答：新的设置可能已经生效")});
+      };
+    }
+    Push(std::move(verify));
+  }
+}
+
+SaveJob::SaveJob() {
+  Push({{Request::Kind::Coil, 1}, QStringLiteral("参数保存00001")});
+}
+
+}  // namespace k9t::care

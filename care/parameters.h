@@ -1,0 +1,85 @@
+// What a controller's settings are made of, for backing them up and putting
+// them back: every parameter register with its caption, the fields each
+// project step holds, and a snapshot of their values as read from a
+// controller or a file. Live values (coordinates, run count, states) are
+// not parameters and are never part of a snapshot.
+#pragma once
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace k9t::care {
+
+// The controller holds at most this many steps.
+inline constexpr int kMaxSteps = 24;
+
+struct Parameter {
+  int number;  // 40001 ...
+  QString caption;
+  // The lowest and highest value the register may be given.
+  int lowest = 0;
+  int highest = 65535;
+};
+
+// The registers that are not part of a step, in register order: both
+// motors' basic and manual parameters, the signals, the device ID, the baud
+// rate and the project header (40025, 40026, 40050).
+const std::vector<Parameter>& ControllerParameters();
+// The fields the project window shows for the current step, in register order.
+const std::vector<Parameter>& StepParameters();
+// Either table's entry for a register; nullptr when it is no parameter.
+const Parameter* FindParameter(int number, bool step);
+
+// Runs of consecutive register numbers, for reading or writing a table's
+// registers in as few requests as a register map allows.
+struct Block {
+  int first;
+  int quantity;
+};
+std::vector<Block> BlocksOf(std::vector<int> numbers);
+
+using Values = QMap<int, quint16>;  // register number -> value
+
+struct Snapshot {
+  QDateTime time;
+  int deviceId = 0;
+  Values registers;
+  QMap<int, Values> steps;  // step number (1 ...) -> its fields
+  // The total steps 40026 holds; 0 when it was not read.
+  int totalSteps() const { return registers.value(40026, 0); }
+  bool operator==(const Snapshot& o) const { return registers == o.registers && steps == o.steps; }
+};
+
+// One line of a comparison: a controller register (step 0) or a step field.
+struct Difference {
+  int step;
+  int number;
+  QString caption;
+  std::optional<quint16> left, right;
+  bool differs() const { return left != right; }
+};
+// Every register and step field either side holds, in table order, the
+// steps in their order; a value one side lacks is empty.
+std::vector<Difference> Compare(const Snapshot& left, const Snapshot& right);
+bool AnyDifference(const std::vector<Difference>& rows);
+// "40002 电机1驱动器细分" or "第2步 40031 电机1速度".
+QString Describe(int step, int number);
+
+// The file: a JSON object with the format name and version, the time of
+// the backup, the device ID, every register with its number, caption and
+// value, and the steps.
+inline constexpr int kFileVersion = 1;
+QByteArray ToJson(const Snapshot& snapshot);
+// Refuses, with the reason in `error`, a text that is no JSON object, of
+// another format or version, with a register that is no parameter or a
+// value that does not fit its register, or steps that do not fit the total.
+std::optional<Snapshot> FromJson(const QByteArray& json, QString* error);
+// Written through a temporary file: an existing file is replaced whole or
+// not at all.
+bool SaveFile(const QString& path, const Snapshot& snapshot, QString* error);
+std::optional<Snapshot> LoadFile(const QString& path, QString* error);
+
+}  // namespace k9t::care

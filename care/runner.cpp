@@ -1,0 +1,244 @@
+#include "runner.h"
+
+#include "modbus.h"
+#include "numeric_text.h"
+#include "reply.h"
+#include "screen_numbers.h"
+
+namespace k9t::care {
+namespace {
+
+bool IsNumberText(const QString& text) {
+  for (QChar c : text) {
+    if (c == u' ' || c == u'\t' || c == u'\n') continue;
+    return c.isDigit() || c == u'+' || c == u'-' || c == u'.' || c == u'&';
+  }
+  return true;
+}
+
+std::uint8_t FunctionOf(Request::Kind kind) {
+  switch (kind) {
+    case Request::Kind::Read:
+      return modbus::kReadHoldingRegisters;
+    case Request::Kind::Write:
+      return modbus::kWriteMultipleRegisters;
+    case Request::Kind::WriteOne:
+      return modbus::kWriteSingleRegister;
+    case Request::Kind::Coil:
+      return modbus::kWriteSingleCoil;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool ParsePort(const QString& text, int* number, QString* name, QString* error) {
+  if (IsNumberText(text)) {
+    const auto n = TypedWhole(text, 1, 0, 255);
+    if (!n) {
+      *error = QStringLiteral("串口号必须在 0 到 255 之间");
+      return false;
+    }
+    *number = static_cast<int>(*n);
+    name->clear();
+    return true;
+  }
+  *number = 0;
+  *name = text.trimmed();
+  return true;
+}
+
+Runner::Runner(std::unique_ptr<SerialLine> line, QObject* parent)
+    : QObject(parent), control_(std::move(line)) {
+  control_.setMatching(true);
+  // A link of the tool's own: its builders send through this control only.
+  link_.RegisterControl(screens::kMain, &control_);
+  link_.ActiveScreen = screens::kMain;
+  timer_.setTimerType(Qt::PreciseTimer);
+  timer_.setInterval(kTickMs);
+  connect(&timer_, &QTimer::timeout, this, &Runner::Tick);
+  connect(&control_, &CommControl::OnComm, this, &Runner::onComm);
+  connect(&control_, &CommControl::Fault, this, &Runner::onFault);
+}
+
+Runner::~Runner() {
+  timer_.stop();
+  control_.setPortOpen(false);
+  link_.UnregisterControl(screens::kMain, &control_);
+}
+
+bool Runner::Start(const Target& target, Job* job, QString* error) {
+  int number = 0;
+  QString name;
+  if (!ParsePort(target.port, &number, &name, error)) return false;
+  if (target.id < 0 || target.id > 255) {
+    *error = QStringLiteral("设备ID号必须在 0 到 255 之间");
+    return false;
+  }
+  control_.setPortOpen(false);
+  control_.setCommPort(number);
+  control_.setPortName(name);
+  control_.setSettings(QStringLiteral("%1,N,8,1").arg(target.baud));
+  control_.setInputLen(0);
+  control_.setRThreshold(1);
+  if (!control_.setPortOpen(true)) {
+    *error = control_.LastError();
+    return false;
+  }
+  link_.SlaveId = static_cast<std::int16_t>(target.id);
+  job_ = job;
+  current_.reset();
+  waiting_ = false;
+  attempt_ = 0;
+  if (timerEnabled_) timer_.start();
+  emit progress(job_->Done(), job_->Total());
+  return true;
+}
+
+void Runner::Cancel() {
+  if (job_) job_->Cancel();
+}
+
+void Runner::Tick() {
+  if (!job_) return;
+  control_.Service();
+  if (!job_) return;
+  if (!control_.PortOpen()) {
+    // onFault has ended the job already when the line was lost.
+    job_->LineLost(control_.LastError());
+    finish();
+    return;
+  }
+  if (waiting_) {
+    const qint64 wait =
+        current_->waitNs > 0 ? current_->waitNs : control_.ResponseTimeoutNs(frame_);
+    if (control_.NowNs() < sentNs_ + wait) return;
+    if (attempt_ >= current_->attempts) {
+      take({Outcome::Status::NoAnswer});
+      return;
+    }
+    if (control_.LineBusy()) return;
+    send();
+    return;
+  }
+  if (control_.LineBusy()) return;
+  for (;;) {
+    current_ = job_->Next();
+    if (!current_) {
+      finish();
+      return;
+    }
+    if (current_->kind == Request::Kind::SetSlave) {
+      link_.SlaveId = static_cast<std::int16_t>(current_->first);
+      job_->Took(*current_, {Outcome::Status::Answered});
+      continue;
+    }
+    if (current_->kind == Request::Kind::SetBaud) {
+      control_.setPortOpen(false);
+      control_.setSettings(QStringLiteral("%1,N,8,1").arg(current_->first));
+      if (!control_.setPortOpen(true)) {
+        job_->LineLost(control_.LastError());
+        finish();
+        return;
+      }
+      job_->Took(*current_, {Outcome::Status::Answered});
+      continue;
+    }
+    break;
+  }
+  attempt_ = 0;
+  send();
+}
+
+void Runner::send() {
+  const Request& r = *current_;
+  const quint64 before = control_.NextSeq();
+  const int slave = link_.SlaveId;
+  bool built = false;
+  switch (r.kind) {
+    case Request::Kind::Read:
+      control_.setRThreshold(modbus::ReadReplyLength(r.quantity));
+      built = link_.SendReadRegisters(slave, r.first - 40001, r.quantity);
+      break;
+    case Request::Kind::Write:
+      control_.setRThreshold(modbus::kWriteReplyLength);
+      link_.TxWords.assign(r.values.begin(), r.values.end());
+      built = link_.SendWriteRegisters(slave, r.first - 40001, static_cast<int>(r.values.size()));
+      break;
+    case Request::Kind::WriteOne:
+      control_.setRThreshold(modbus::kWriteReplyLength);
+      built = !r.values.empty() && link_.SendWriteRegister(slave, r.first - 40001, r.values[0]);
+      break;
+    case Request::Kind::Coil:
+      control_.setRThreshold(modbus::kWriteReplyLength);
+      built = link_.SendWriteCoil(slave, r.first - 1);
+      break;
+    default:
+      break;
+  }
+  if (!built) {
+    // A value no frame can carry: nothing went out.
+    take({Outcome::Status::Refused, {}, -1});
+    return;
+  }
+  if (control_.NextSeq() == before) return;  // the line closed; the next tick says so
+  ++attempt_;
+  if (attempt_ == 1) firstSeq_ = before;
+  frame_ = link_.TxFrame;
+  sentNs_ = control_.NowNs();
+  waiting_ = true;
+}
+
+void Runner::onComm() {
+  if (!job_ || !waiting_ || control_.CommEvent() != CommControl::kReceiveEvent) return;
+  const QByteArray bytes = control_.Input();
+  const Transmission& answers = control_.Answered();
+  // Only an answer to a copy of the request now waited for counts.
+  if (answers.seq < firstSeq_ || answers.request != frame_) return;
+  const Reply reply(bytes, link_);
+  const std::uint8_t function = FunctionOf(current_->kind);
+  Outcome outcome;
+  if (reply.Is(function | modbus::kExceptionBit, 3)) {
+    outcome.status = Outcome::Status::Refused;
+    outcome.exception = reply.Byte(2);
+  } else if (function == modbus::kReadHoldingRegisters) {
+    if (!reply.Is(function, 3 + 2 * current_->quantity)) return;
+    outcome.status = Outcome::Status::Answered;
+    for (int i = 0; i < current_->quantity; ++i) outcome.words.push_back(reply.Word(3 + 2 * i));
+  } else {
+    if (!reply.Is(function, modbus::kWriteReplyLength - modbus::kCrcLength)) return;
+    outcome.status = Outcome::Status::Answered;
+  }
+  control_.NoteAccepted();
+  take(outcome);
+}
+
+void Runner::take(const Outcome& outcome) {
+  waiting_ = false;
+  attempt_ = 0;
+  const Request request = *current_;
+  current_.reset();
+  job_->Took(request, outcome);
+  emit progress(job_->Done(), job_->Total());
+}
+
+void Runner::onFault(const QString& message) {
+  if (!job_ || control_.PortOpen()) return;
+  // The control would try to reopen by itself; a care run stops instead and
+  // says what it did.
+  control_.setPortOpen(false);
+  job_->LineLost(message);
+  finish();
+}
+
+void Runner::finish() {
+  timer_.stop();
+  control_.setPortOpen(false);
+  job_ = nullptr;
+  current_.reset();
+  waiting_ = false;
+  emit finished();
+}
+
+}  // namespace k9t::care

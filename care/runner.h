@@ -1,0 +1,123 @@
+// The line of a care tool: one serial control with reply matching, as every
+// screen has, and a job that asks it one request at a time. The runner
+// writes what the job asks for, hands the job the reply that answers that
+// very request (a late answer to an earlier one never counts), repeats a
+// request that got no answer as often as the job allows, and tells the job
+// when the line is gone. The windows and the command line run the same
+// jobs on it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "comm_control.h"
+#include "module1.h"
+
+namespace k9t::care {
+
+struct Request {
+  enum class Kind {
+    Read,      // `quantity` registers from `first`
+    Write,     // `values` from `first`, function 16
+    WriteOne,  // values[0] into `first`, function 06
+    Coil,      // coil `first` on, function 05
+    SetBaud,   // the line reopens at `first` baud; nothing is sent
+    SetSlave,  // the requests that follow go to device `first`
+  };
+  Kind kind = Kind::Read;
+  int first = 0;
+  int quantity = 1;
+  std::vector<quint16> values = {};
+  // How long to wait for the answer; 0: the link's response timeout.
+  qint64 waitNs = 0;
+  // How often the request is written before it counts as unanswered. Every
+  // request a care job sends is harmless to repeat.
+  int attempts = 3;
+};
+
+struct Outcome {
+  enum class Status { Answered, Refused, NoAnswer };
+  Status status = Status::NoAnswer;
+  std::vector<quint16> words = {};  // a read's registers
+  int exception = 0;                // the controller's exception code when refused
+};
+
+class Job {
+ public:
+  virtual ~Job() = default;
+  // The next request; nothing when the job is done.
+  virtual std::optional<Request> Next() = 0;
+  // The outcome of the request Next gave last.
+  virtual void Took(const Request& request, const Outcome& outcome) = 0;
+  // The line is gone (or could not be opened); no request follows.
+  virtual void LineLost(const QString& why) = 0;
+  // The operator asked to stop: the job finishes what must be finished.
+  virtual void Cancel() = 0;
+  // Work done and to do, and what is being done, for a progress bar.
+  virtual int Done() const = 0;
+  virtual int Total() const = 0;
+};
+
+// Where the tool reaches the controller: the port box's text (a number or a
+// device name), the device ID and the baud rate.
+struct Target {
+  QString port;
+  int id = 1;
+  int baud = 9600;
+};
+// The port box's rule: a text that starts with a digit is a port number
+// (0 to 255), any other names a device. False with the reason in words.
+bool ParsePort(const QString& text, int* number, QString* name, QString* error);
+
+class Runner : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kTickMs = 2;
+
+  explicit Runner(std::unique_ptr<SerialLine> line, QObject* parent = nullptr);
+  ~Runner() override;
+
+  // Opens the line at the target and starts the job; false, with the reason,
+  // when the line cannot be opened (the job is then not started).
+  bool Start(const Target& target, Job* job, QString* error);
+  // Passes the operator's cancel on to the job.
+  void Cancel();
+  bool Running() const { return job_ != nullptr; }
+
+  // One step; the timer calls it, tests call it with their own clock.
+  void Tick();
+  CommControl& control() { return control_; }
+  // When it is not the runner's own.
+  void setTimerEnabled(bool on) { timerEnabled_ = on; }
+
+ signals:
+  void progress(int done, int total);
+  // The job has nothing more to ask, or the line is gone. The line is
+  // closed by then.
+  void finished();
+
+ private:
+  void onComm();
+  void onFault(const QString& message);
+  void send();
+  void finish();
+  void take(const Outcome& outcome);
+
+  CommControl control_;
+  Module1 link_;
+  QTimer timer_;
+  bool timerEnabled_ = true;
+  Job* job_ = nullptr;
+  std::optional<Request> current_;
+  int attempt_ = 0;
+  quint64 firstSeq_ = 0;  // the first copy of the current request
+  QByteArray frame_;      // what each copy carries
+  qint64 sentNs_ = 0;
+  bool waiting_ = false;
+};
+
+}  // namespace k9t::care

@@ -1,0 +1,164 @@
+// The backup file: what is written reads back the same, and a file that
+// cannot be restored from is refused with the reason before anything else.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "jobs.h"
+#include "parameters.h"
+
+namespace k9t::care {
+namespace {
+
+Snapshot Sample() {
+  Snapshot s;
+  s.time = QDateTime::fromString("2024-05-01T10:00:00", Qt::ISODate);
+  s.deviceId = 7;
+  for (const Parameter& p : ControllerParameters()) s.registers.insert(p.number, 0);
+  s.registers[40017] = 7;
+  s.registers[40026] = 2;
+  s.registers[40005] = 65535;  // a whole 16-bit word
+  for (int step : {1, 2})
+    for (const Parameter& p : StepParameters()) s.steps[step].insert(p.number, step * 10);
+  return s;
+}
+
+TEST(CareFile, WhatIsWrittenReadsBackTheSame) {
+  const Snapshot s = Sample();
+  QString error;
+  const auto back = FromJson(ToJson(s), &error);
+  ASSERT_TRUE(back) << error.toStdString();
+  EXPECT_EQ(*back, s);
+  EXPECT_EQ(back->deviceId, 7);
+  EXPECT_EQ(back->time, s.time);
+  const QJsonObject root = QJsonDocument::fromJson(ToJson(s)).object();
+  EXPECT_EQ(root["version"].toInt(), kFileVersion);
+  const QJsonObject first = root["registers"].toArray()[0].toObject();
+  EXPECT_EQ(first["number"].toInt(), 40001);
+  EXPECT_EQ(first["caption"].toString(), QStringLiteral("电机1步距角"));
+}
+
+TEST(CareFile, SavedThroughATemporaryFileAndLoaded) {
+  QTemporaryDir dir;
+  QString error;
+  const QString path = dir.filePath("b.json");
+  ASSERT_TRUE(SaveFile(path, Sample(), &error)) << error.toStdString();
+  const auto back = LoadFile(path, &error);
+  ASSERT_TRUE(back) << error.toStdString();
+  EXPECT_EQ(*back, Sample());
+  EXPECT_FALSE(LoadFile(dir.filePath("missing.json"), &error));
+  EXPECT_TRUE(error.contains("missing.json")) << error.toStdString();
+}
+
+// The sample with one change made to its JSON.
+QByteArray Edited(const std::function<void(QJsonObject&)>& edit) {
+  QJsonObject root = QJsonDocument::fromJson(ToJson(Sample())).object();
+  edit(root);
+  return QJsonDocument(root).toJson();
+}
+void SetRegister(QJsonObject& root, int index, const QJsonValue& value) {
+  QJsonArray list = root["registers"].toArray();
+  QJsonObject r = list[index].toObject();
+  r["value"] = value;
+  list[index] = r;
+  root["registers"] = list;
+}
+
+TEST(CareFile, RefusesWhatCannotBeRestoredWithTheReason) {
+  const struct {
+    const char* name;
+    QByteArray json;
+    const char* reason;
+  } cases[] = {
+      {"not JSON", "{\"format\": \"k9t-parameters\", ", "JSON"},
+      {"not an object", "[1, 2]", "JSON 对象"},
+      {"another format", Edited([](QJsonObject& r) { r["format"] = "other"; }), "format"},
+      {"a newer version", Edited([](QJsonObject& r) { r["version"] = 2; }), "版本 2"},
+      {"no version", Edited([](QJsonObject& r) { r.remove("version"); }), "版本"},
+      {"above a register", Edited([](QJsonObject& r) { SetRegister(r, 0, 65536); }), "65536"},
+      {"negative", Edited([](QJsonObject& r) { SetRegister(r, 1, -1); }), "-1"},
+      {"not whole", Edited([](QJsonObject& r) { SetRegister(r, 2, 1.5); }), "1.5"},
+      {"a text", Edited([](QJsonObject& r) { SetRegister(r, 2, "12"); }), "超出范围"},
+      {"device ID 0", Edited([](QJsonObject& r) { SetRegister(r, 14, 0); }), "40017"},
+      {"a live value", Edited([](QJsonObject& r) {
+         QJsonArray list = r["registers"].toArray();
+         list.append(QJsonObject{{"number", 40023}, {"value", 5}});
+         r["registers"] = list;
+       }),
+       "40023"},
+      {"a register twice", Edited([](QJsonObject& r) {
+         QJsonArray list = r["registers"].toArray();
+         list.append(list[0]);
+         r["registers"] = list;
+       }),
+       "两次"},
+      {"a step beyond the total", Edited([](QJsonObject& r) {
+         QJsonArray steps = r["steps"].toArray();
+         QJsonObject third = steps[1].toObject();
+         third["step"] = 3;
+         steps.append(third);
+         r["steps"] = steps;
+       }),
+       "第3步"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString error;
+    EXPECT_FALSE(FromJson(c.json, &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+  }
+}
+
+TEST(CareCompare, EveryRegisterAndStepFieldSideBySide) {
+  Snapshot a = Sample(), b = Sample();
+  b.registers[40002] = 16;
+  b.steps[2][40031] = 99;
+  b.steps.remove(1);
+  const auto rows = Compare(a, b);
+  EXPECT_EQ(rows.size(), ControllerParameters().size() + 2 * StepParameters().size());
+  QStringList differing;
+  for (const Difference& d : rows)
+    if (d.differs()) differing.append(Describe(d.step, d.number));
+  EXPECT_EQ(differing.size(), 1 + 1 + int(StepParameters().size()));
+  EXPECT_TRUE(differing.contains(QStringLiteral("40002 电机1驱动器细分")));
+  EXPECT_TRUE(differing.contains(QStringLiteral("第2步 40031 电机1速度")));
+  EXPECT_FALSE(AnyDifference(Compare(a, a)));
+}
+
+TEST(CareRestore, AStepBeyondTheControllersTotalIsRefusedBeforeAnyWrite) {
+  Snapshot file = Sample(), controller = Sample();
+  controller.registers[40026] = 1;
+  controller.steps.remove(2);
+  QSet<Key> ticked;
+  for (const Difference& d : Compare(file, controller))
+    if (d.differs() && d.number != 40026) ticked.insert({d.step, d.number});
+  RestoreJob job(file, controller, ticked);
+  EXPECT_TRUE(job.error().contains(QStringLiteral("第2步"))) << job.error().toStdString();
+  EXPECT_FALSE(job.Next());
+  // With the total ticked as well the plan writes it before the step.
+  ticked.insert({0, 40026});
+  RestoreJob withTotal(file, controller, ticked);
+  EXPECT_TRUE(withTotal.error().isEmpty());
+  ASSERT_FALSE(withTotal.planned().isEmpty());
+  EXPECT_EQ(withTotal.planned().first(), (Key{0, 40026}));
+}
+
+TEST(CareRestore, TheDeviceIdAndBaudGoLast) {
+  Snapshot file = Sample(), controller = Sample();
+  file.registers[40017] = 9;
+  file.registers[40074] = 1;
+  file.registers[40001] = 5;
+  file.steps[1][40027] = 3;
+  QSet<Key> ticked;
+  for (const Difference& d : Compare(file, controller))
+    if (d.differs()) ticked.insert({d.step, d.number});
+  RestoreJob job(file, controller, ticked);
+  const QList<Key> expected = {{1, 40027}, {0, 40001}, {0, 40074}, {0, 40017}};
+  EXPECT_EQ(job.planned(), expected);
+}
+
+}  // namespace
+}  // namespace k9t::care

@@ -1,0 +1,332 @@
+// The care tools through the real serial path against the virtual
+// controller: a scan finds it at its own ID and baud rate only, a backup
+// holds what the controller holds, a restore after a clear brings it all
+// back across a power cycle, a cancelled backup writes nothing and leaves
+// the controller on its step, "使用" connects the main screen, and
+// k9t-tool's subcommands exit as scripts expect.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <csignal>
+
+#include "form1.h"
+#include "forms.h"
+#include "jobs.h"
+#include "screen_rig.h"
+#include "serial_line.h"
+#include "sim_process.h"
+#include "wait_for.h"
+#include "windows.h"
+
+namespace k9t::care {
+namespace {
+
+using k9t::testing::SimProcess;
+using k9t::testing::WaitFor;
+
+// A controller prepared with motor parameters of its own and a three-step
+// project, standing on step 2.
+const QStringList kPrepared = {
+    "40001=90",         "40002=16",        "40005=65535",      "40006=1",       "40017=7",
+    "40018=3",          "40026=3",         "40040=2",          "40050=5",       "40058=4",
+    "40080=360",        "40096=2",         "40107=1",          "step1.40027=1", "step1.40031=120",
+    "step1.40032=9000", "step2.40031=200", "step2.40035=1500", "step2.40051=2", "step2.40103=18000",
+    "step3.40034=3",    "step3.40099=400", "step3.40104=1",
+};
+
+class Care : public ::testing::Test {
+ protected:
+  ~Care() override { qunsetenv("K9T_PORT_4"); }
+
+  QStringList WithState(const QStringList& lines) {
+    QFile f(dir.filePath("controller.state"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# k9t-sim saved parameters v1\n");
+    for (const QString& l : lines) f.write((l + "\n").toUtf8());
+    return {"--state", f.fileName(), "--dump", dump()};
+  }
+  QString dump() const { return dir.filePath("registers"); }
+
+  // Runs a job to its end on a line of its own.
+  void Run(const QString& device, Job& job, int id = 7, int baud = 9600,
+           const std::function<void(Runner&, int)>& onProgress = nullptr) {
+    Runner runner(std::make_unique<SerialPortLine>());
+    if (onProgress)
+      QObject::connect(&runner, &Runner::progress,
+                       [&](int done, int) { onProgress(runner, done); });
+    QString error;
+    ASSERT_TRUE(runner.Start({device, id, baud}, &job, &error)) << error.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !runner.Running(); }, 60000));
+  }
+  Snapshot Backup(const QString& device) {
+    ReadJob job(7);
+    Run(device, job);
+    EXPECT_TRUE(job.error().isEmpty()) << job.error().toStdString();
+    EXPECT_FALSE(job.cancelled());
+    return job.snapshot();
+  }
+
+  QTemporaryDir dir;
+};
+
+// A single command coil, as the main screen's "参数清零00003" sends it.
+class CoilJob : public QueueJob {
+ public:
+  explicit CoilJob(int coil) { Push({{Request::Kind::Coil, coil}, QStringLiteral("线圈")}); }
+};
+
+TEST_F(Care, ScanFindsTheControllerAtItsOwnIdAndBaudOnly) {
+  const struct {
+    QStringList sim;
+    int baud;
+  } cases[] = {{{"--slave", "7"}, 9600}, {{"--slave", "7", "--baud", "19200"}, 19200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.baud);
+    SimProcess sim(c.sim);
+    ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+    ScanJob job(1, 10, {9600, 19200});
+    Run(sim.device(), job, 1);
+    EXPECT_TRUE(job.error().isEmpty()) << job.error().toStdString();
+    ASSERT_EQ(job.found().size(), 1u);
+    EXPECT_EQ(job.found()[0].id, 7);
+    EXPECT_EQ(job.found()[0].baud, c.baud);
+    EXPECT_EQ(job.found()[0].value, 7);
+    EXPECT_EQ(job.Done(), 20);
+  }
+}
+
+TEST_F(Care, BackupHoldsWhatTheControllerHolds) {
+  SimProcess sim(WithState(kPrepared));
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  const Snapshot s = Backup(sim.device());
+  const QMap<int, int> registers = sim.registers(dump());
+  ASSERT_EQ(s.registers.size(), int(ControllerParameters().size()));
+  for (const Parameter& p : ControllerParameters())
+    EXPECT_EQ(s.registers.value(p.number), registers.value(p.number)) << p.number;
+  EXPECT_EQ(s.registers.value(40005), 65535);
+  // The steps as the state file gave them; every other field 0.
+  ASSERT_EQ(s.steps.keys(), (QList<int>{1, 2, 3}));
+  for (int step = 1; step <= 3; ++step)
+    for (const Parameter& p : StepParameters()) {
+      const QString key = QStringLiteral("step%1.%2=").arg(step).arg(p.number);
+      int expected = 0;
+      for (const QString& l : kPrepared)
+        if (l.startsWith(key)) expected = l.mid(key.size()).toInt();
+      EXPECT_EQ(s.steps[step].value(p.number), expected) << step << " " << p.number;
+    }
+  // Back on the step it stood on.
+  EXPECT_TRUE(WaitFor([&] { return sim.registers(dump()).value(40040) == 2; }));
+}
+
+TEST_F(Care, RestoreAfterAClearBringsEverythingBackAcrossAPowerCycle) {
+  SimProcess sim(WithState(kPrepared));
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  const Snapshot before = Backup(sim.device());
+  CoilJob clear(3);
+  Run(sim.device(), clear);
+  ASSERT_TRUE(clear.error().isEmpty()) << clear.error().toStdString();
+  const Snapshot cleared = Backup(sim.device());
+  ASSERT_EQ(cleared.totalSteps(), 0);
+
+  QSet<Key> ticked;
+  for (const Difference& d : Compare(before, cleared))
+    if (d.differs() && !IsLinkSetting(d.number)) ticked.insert({d.step, d.number});
+  RestoreJob restore(before, cleared, ticked);
+  ASSERT_TRUE(restore.error().isEmpty()) << restore.error().toStdString();
+  Run(sim.device(), restore);
+  EXPECT_TRUE(restore.error().isEmpty()) << restore.error().toStdString();
+  EXPECT_TRUE(restore.unverified().isEmpty());
+  EXPECT_EQ(restore.written(), restore.planned());
+  SaveJob save;
+  Run(sim.device(), save);
+  ASSERT_TRUE(save.error().isEmpty()) << save.error().toStdString();
+
+  ::kill(static_cast<pid_t>(sim.process().processId()), SIGHUP);  // power off and on
+  QTest::qWait(300);
+  const Snapshot after = Backup(sim.device());
+  EXPECT_FALSE(AnyDifference(Compare(before, after)));
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(Care, ALineLostMidwayStopsTheRestoreAndSaysWhatWasWritten) {
+  SimProcess sim(WithState(kPrepared));
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  Snapshot file = Backup(sim.device());
+  for (auto& v : file.registers) v = v == 0 ? 1 : v;  // every register to write but the ID
+  file.registers[40017] = 7;
+  QSet<Key> ticked;
+  const Snapshot controller = Backup(sim.device());
+  for (const Difference& d : Compare(file, controller))
+    if (d.differs()) ticked.insert({d.step, d.number});
+  RestoreJob restore(file, controller, ticked);
+  ASSERT_GT(restore.planned().size(), 10);
+  Run(sim.device(), restore, 7, 9600, [&](Runner&, int done) {
+    if (done == 6 && sim.running()) sim.kill();  // the adapter pulled
+  });
+  EXPECT_TRUE(restore.error().contains(QStringLiteral("通信中断")))
+      << restore.error().toStdString();
+  EXPECT_FALSE(restore.written().isEmpty());
+  EXPECT_LT(restore.written().size(), restore.planned().size());
+}
+
+TEST_F(Care, ACancelledBackupWritesNothingAndPutsTheStepBack) {
+  SimProcess sim(WithState(kPrepared));
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  qputenv("K9T_PORT_4", sim.device().toUtf8());
+  k9t::testing::ScriptedDialogs dialogs;
+  Module1 link;
+  Host host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
+  RegisterForms(host);
+  host.Show(screens::kMain);
+  auto& main = *static_cast<Form1*>(host.current());
+  main.show();
+  main.Text2->setText("7");
+  main.BackupAction->trigger();
+  auto* w = main.findChild<BackupWindow*>();
+  ASSERT_NE(w, nullptr);
+  const QString file = dir.filePath("cancelled.json");
+  w->FileBox->setText(file);
+  // Once the project is being paged.
+  QObject::connect(w->Progress, &QProgressBar::valueChanged, w, [w](int v) {
+    if (v == 12 && w->CancelButton->isEnabled()) w->CancelButton->click();
+  });
+  w->StartButton->click();
+  ASSERT_TRUE(w->running());
+  ASSERT_TRUE(WaitFor([&] { return !w->running() && w->StartButton->isEnabled(); }, 20000));
+  EXPECT_TRUE(w->Status->text().contains(QStringLiteral("已取消")))
+      << w->Status->text().toStdString();
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_TRUE(WaitFor([&] { return sim.registers(dump()).value(40040) == 2; }))
+      << sim.registers(dump()).value(40040);
+  w->close();
+}
+
+TEST_F(Care, TheScanFindsAnUnknownIdAndUseConnectsTheMainScreen) {
+  SimProcess sim({"--slave", "7"});
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  qputenv("K9T_PORT_4", sim.device().toUtf8());
+  k9t::testing::ScriptedDialogs dialogs;
+  Module1 link;
+  Host host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
+  RegisterForms(host);
+  host.Show(screens::kMain);
+  auto& main = *static_cast<Form1*>(host.current());
+  main.show();
+  // The design ID 1: nobody answers, the probe goes on and on.
+  QTest::mouseClick(main.Command4, Qt::LeftButton);
+  QTest::qWait(300);
+  ASSERT_FALSE(main.Label4->isVisible());
+
+  main.FindAction->trigger();
+  auto* w = main.findChild<ScanWindow*>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->PortBox->text(), "4");
+  w->LastIdBox->setText("10");
+  w->BaudChoice->setCurrentIndex(1);  // 9600
+  w->StartButton->click();
+  ASSERT_TRUE(w->running());
+  // The main screen's requests pause: its port is closed for the run.
+  EXPECT_FALSE(main.MSComm1.PortOpen());
+  EXPECT_FALSE(main.Timer1.isActive());
+  ASSERT_TRUE(WaitFor([&] { return !w->running() && w->StartButton->isEnabled(); }, 20000));
+  EXPECT_TRUE(main.MSComm1.PortOpen());  // and resume
+  ASSERT_EQ(w->Found->rowCount(), 1);
+  EXPECT_EQ(w->Found->item(0, 0)->text(), "7");
+  EXPECT_EQ(w->Found->item(0, 1)->text(), "9600");
+  ASSERT_TRUE(w->UseButton->isEnabled());
+  w->UseButton->click();
+  EXPECT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
+  EXPECT_EQ(main.Text2->text(), "7");
+  EXPECT_EQ(link.SlaveId, 7);
+  EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join("\n").toStdString();
+}
+
+// --- k9t-tool's subcommands ----------------------------------------------------
+
+struct ToolRun {
+  int rc;
+  QString out, err;
+};
+ToolRun Tool(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral(K9T_TOOL_PATH), args);
+  EXPECT_TRUE(p.waitForFinished(60000));
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
+  SimProcess sim(WithState(kPrepared));
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  const QString port = sim.device();
+  const QString backup = dir.filePath("backup.json"), edited = dir.filePath("edited.json"),
+                broken = dir.filePath("broken.json"), newer = dir.filePath("newer.json");
+  {
+    const ToolRun r = Tool({"backup", "--port", port, "--id", "7", backup});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    QFile in(backup);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray text = in.readAll();
+    QFile out(edited);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.replace("\"value\": 16", "\"value\": 32"));  // 40002
+    QFile b(broken), n(newer);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly) && n.open(QIODevice::WriteOnly));
+    b.write(text.left(text.size() / 2));
+    n.write(QByteArray(text).replace("\"version\": 1", "\"version\": 2"));
+  }
+  const struct {
+    const char* name;
+    QStringList args;
+    int rc;
+    const char* out;  // all of stdout; nullptr: not looked at
+  } cases[] = {
+      {"scan finds",
+       {"scan", "--port", port, "--ids", "5-9", "--baud", "9600"},
+       0,
+       "id 7 baud 9600\n"},
+      {"scan finds nothing", {"scan", "--port", port, "--ids", "1-3", "--baud", "9600"}, 1, ""},
+      {"scan without a port", {"scan", "--ids", "1-3"}, 2, ""},
+      {"scan with a bad range", {"scan", "--port", port, "--ids", "9-5"}, 2, ""},
+      {"compare equal", {"compare", "--port", port, "--id", "7", backup}, 0, ""},
+      {"compare different",
+       {"compare", "--port", port, "--id", "7", edited},
+       1,
+       "40002 电机1驱动器细分: file 32, controller 16\n"},
+      {"two files equal", {"compare", backup, backup}, 0, ""},
+      {"two files different", {"compare", backup, edited}, 1, nullptr},
+      {"compare a broken file", {"compare", "--port", port, "--id", "7", broken}, 2, ""},
+      {"compare without a file", {"compare", "--port", port, "--id", "7"}, 2, ""},
+      {"restore another version", {"restore", "--port", port, "--id", "7", newer}, 1, ""},
+      {"restore with an unknown option", {"restore", "--port", port, "--bogus", backup}, 2, ""},
+      {"backup without an ID", {"backup", "--port", port, backup}, 2, ""},
+      {"restore and save",
+       {"restore", "--port", port, "--id", "7", edited, "--save"},
+       0,
+       "written 40002 电机1驱动器细分\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolRun r = Tool(c.args);
+    EXPECT_EQ(r.rc, c.rc) << r.err.toStdString();
+    if (c.out) {
+      EXPECT_EQ(r.out.toStdString(), c.out);
+    }
+  }
+  ::kill(static_cast<pid_t>(sim.process().processId()), SIGHUP);
+  QTest::qWait(300);
+  EXPECT_EQ(Tool({"compare", "--port", port, "--id", "7", edited}).rc, 0);
+}
+
+}  // namespace
+}  // namespace k9t::care

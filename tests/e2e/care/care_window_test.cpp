@@ -1,0 +1,194 @@
+// The care tools' real windows under Xvfb, opened from the main screen's
+// menu "工具" against the virtual controller, each captured once it has
+// done its work (build/artifacts/care_*.png).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+
+#include "form1.h"
+#include "forms.h"
+#include "host.h"
+#include "jobs.h"
+#include "module1.h"
+#include "screen_rig.h"
+#include "serial_line.h"
+#include "sim_process.h"
+#include "wait_for.h"
+#include "windows.h"
+
+namespace k9t::care {
+namespace {
+
+using k9t::testing::WaitFor;
+
+bool g_haveDisplay = false;
+
+QString Screenshot(const QString& name) {
+  QDir().mkpath(QStringLiteral(K9T_ARTIFACT_DIR));
+  const QString file = QDir(QStringLiteral(K9T_ARTIFACT_DIR)).filePath(name);
+  QProcess import;
+  import.start(QStringLiteral("import"), {"-window", "root", file});
+  import.waitForFinished(20000);
+  return import.exitCode() == 0 ? file : QString();
+}
+
+// The capture shows the window: not one flat colour where it stands.
+void ExpectCaptured(const QString& shot, const QWidget& window) {
+  ASSERT_FALSE(shot.isEmpty()) << "import failed";
+  const QImage image(shot);
+  ASSERT_FALSE(image.isNull());
+  const QRect area = window.frameGeometry().intersected(image.rect());
+  ASSERT_FALSE(area.isEmpty());
+  const QRgb first = image.pixel(area.topLeft());
+  bool varied = false;
+  for (int y = area.top(); y < area.bottom() && !varied; y += 5)
+    for (int x = area.left(); x < area.right() && !varied; x += 5)
+      varied = image.pixel(x, y) != first;
+  EXPECT_TRUE(varied);
+}
+
+template <class Window>
+Window* Open(Form1& main, QAction* action) {
+  action->trigger();
+  auto* w = main.findChild<Window*>();
+  if (!w) return nullptr;
+  w->move(120, 70);
+  if (!QTest::qWaitForWindowExposed(w)) return nullptr;
+  return w;
+}
+
+bool Idle(const CareWindow* w) {
+  return !w->running() && !w->Status->text().startsWith(QStringLiteral("正在"));
+}
+
+TEST(CareWindows, EachToolDoesItsWorkAndIsCaptured) {
+  if (!g_haveDisplay) GTEST_SKIP() << "Xvfb is not installed: no real window to test";
+  if (QStandardPaths::findExecutable("import").isEmpty())
+    GTEST_SKIP() << "ImageMagick's import is not installed: no screenshot";
+  QTemporaryDir dir;
+  {
+    QFile state(dir.filePath("state"));
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+    state.write(
+        "# k9t-sim saved parameters v1\n40017=7\n40002=16\n40026=2\n"
+        "step1.40031=120\nstep2.40031=200\nstep2.40035=1500\n");
+  }
+  k9t::testing::SimProcess sim({"--state", dir.filePath("state")});
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  qputenv("K9T_PORT_4", sim.device().toUtf8());
+
+  Module1 link;
+  k9t::testing::ScriptedDialogs dialogs;  // "保存参数？": yes
+  Host host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
+  RegisterForms(host);
+  host.Show(screens::kMain);
+  auto& main = *static_cast<Form1*>(host.current());
+  main.move(0, 0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+  // Find it: the main screen's design ID 1 reaches nobody.
+  auto* scan = Open<ScanWindow>(main, main.FindAction);
+  ASSERT_NE(scan, nullptr);
+  scan->LastIdBox->setText("12");
+  scan->BaudChoice->setCurrentIndex(1);
+  scan->StartButton->click();
+  ASSERT_TRUE(WaitFor([&] { return Idle(scan); }, 30000));
+  ASSERT_EQ(scan->Found->rowCount(), 1);
+  QTest::qWait(200);
+  ExpectCaptured(Screenshot("care_scan.png"), *scan);
+  scan->UseButton->click();
+  ASSERT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
+  QTest::qWait(200);
+  ExpectCaptured(Screenshot("care_main_menu.png"), main);
+
+  const QString file = dir.filePath("backup.json"), edited = dir.filePath("edited.json");
+  auto* backup = Open<BackupWindow>(main, main.BackupAction);
+  ASSERT_NE(backup, nullptr);
+  EXPECT_EQ(backup->IdBox->text(), "7");
+  backup->FileBox->setText(file);
+  backup->StartButton->click();
+  ASSERT_TRUE(WaitFor([&] { return Idle(backup); }));
+  EXPECT_TRUE(backup->Status->text().startsWith(QStringLiteral("备份完成")))
+      << backup->Status->text().toStdString();
+  QTest::qWait(200);
+  ExpectCaptured(Screenshot("care_backup.png"), *backup);
+  backup->close();
+
+  // A file that differs from the controller in a parameter and a step.
+  QString error;
+  auto s = LoadFile(file, &error);
+  ASSERT_TRUE(s) << error.toStdString();
+  s->registers[40002] = 32;
+  s->steps[2][40031] = 250;
+  ASSERT_TRUE(SaveFile(edited, *s, &error));
+
+  auto* compare = Open<CompareWindow>(main, main.CompareAction);
+  ASSERT_NE(compare, nullptr);
+  compare->FileBox->setText(edited);
+  compare->StartButton->click();
+  ASSERT_TRUE(WaitFor([&] { return Idle(compare) && compare->Table->differences() > 0; }));
+  EXPECT_EQ(compare->Table->differences(), 2);
+  QTest::qWait(200);
+  ExpectCaptured(Screenshot("care_compare.png"), *compare);
+  compare->close();
+
+  auto* restore = Open<RestoreWindow>(main, main.RestoreAction);
+  ASSERT_NE(restore, nullptr);
+  restore->FileBox->setText(edited);
+  restore->ReadButton->click();
+  ASSERT_TRUE(WaitFor([&] { return Idle(restore) && restore->WriteButton->isEnabled(); }));
+  EXPECT_EQ(restore->Table->ticked().size(), 2);
+  QTest::qWait(200);
+  ExpectCaptured(Screenshot("care_restore.png"), *restore);
+  restore->WriteButton->click();
+  ASSERT_TRUE(WaitFor([&] {
+    return Idle(restore) && restore->Status->text().contains(QStringLiteral("已保存"));
+  })) << restore->Status->text().toStdString();
+  EXPECT_TRUE(restore->Status->text().contains(QStringLiteral("已写入 2 项")));
+  QTest::qWait(200);
+  ExpectCaptured(Screenshot("care_restore_done.png"), *restore);
+  restore->close();
+  // The main screen has its line back and is connected again.
+  EXPECT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
+  qunsetenv("K9T_PORT_4");
+}
+
+}  // namespace
+}  // namespace k9t::care
+
+// Starts a private X server for the test, on a display it picks itself.
+int main(int argc, char** argv) {
+  QProcess xvfb;
+  if (!QStandardPaths::findExecutable("Xvfb").isEmpty()) {
+    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    if (xvfb.waitForStarted(5000) && xvfb.waitForReadyRead(10000)) {
+      const QByteArray display = xvfb.readAllStandardOutput().trimmed();
+      if (!display.isEmpty()) {
+        qputenv("DISPLAY", ":" + display);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        k9t::care::g_haveDisplay = true;
+      }
+    }
+  }
+  if (!k9t::care::g_haveDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int rc = 0;
+  {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    rc = RUN_ALL_TESTS();
+  }
+  xvfb.terminate();
+  xvfb.waitForFinished(3000);
+  return rc;
+}
