@@ -28,8 +28,8 @@ bool SaveTextAs(QWidget* parent, const FileChooser& choose, const QString& sugge
   if (path.isEmpty()) return false;
   QString error;
   if (WriteTextFile(path, text, &error)) return true;
-  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("提示"), error, QMessageBox::Ok,
-                              parent);
+  auto* box =
+      new QMessageBox(QMessageBox::Warning, QStringLiteral("提示"), error, QMessageBox::Ok, parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setObjectName(QStringLiteral("MessageBox"));
   box->open();

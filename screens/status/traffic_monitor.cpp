@@ -66,8 +66,8 @@ QString TrafficMonitor::LineOf(const TrafficEntry& e) {
   return QStringLiteral("%1  Form%2  %3 %4  %5  |  %6")
       .arg(QDateTime::fromMSecsSinceEpoch(e.wallMs).toString(QStringLiteral("HH:mm:ss.zzz")))
       .arg(e.screen)
-      .arg(out ? QStringLiteral("→") : QStringLiteral("←"), TrafficKindText(e.kind),
-           Hex(e.bytes), meaning);
+      .arg(out ? QStringLiteral("→") : QStringLiteral("←"), TrafficKindText(e.kind), Hex(e.bytes),
+           meaning);
 }
 
 TrafficMonitor::TrafficMonitor(const Traffic& tap, QWidget* parent)
@@ -123,8 +123,7 @@ TrafficMonitor::TrafficMonitor(const Traffic& tap, QWidget* parent)
   connect(Pause, &QPushButton::toggled, this, &TrafficMonitor::setPaused);
   connect(Clear, &QPushButton::clicked, this, &TrafficMonitor::clear);
   connect(Save, &QPushButton::clicked, this, &TrafficMonitor::saveAs);
-  connect(Filter, &QComboBox::currentIndexChanged, this,
-          [this](int i) { setErrorsOnly(i == 1); });
+  connect(Filter, &QComboBox::currentIndexChanged, this, [this](int i) { setErrorsOnly(i == 1); });
   connect(Limit, &QSpinBox::valueChanged, this, &TrafficMonitor::setLineLimit);
   // While the window is hidden or paused the tap keeps the entries; they
   // are taken in when it shows or goes on.
@@ -243,16 +242,17 @@ void TrafficMonitor::clear() {
 }
 
 void TrafficMonitor::saveAs() {
-  const QString name = QStringLiteral("通信记录-%1.txt")
-                           .arg(QDateTime::currentDateTime().toString(QStringLiteral(
-                               "yyyyMMdd-HHmmss")));
+  const QString name =
+      QStringLiteral("通信记录-%1.txt")
+          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
   QStringList all = lines();
   SaveTextAs(this, choose_, name, all.isEmpty() ? QString() : all.join(u'\n') + u'\n');
 }
 
 void TrafficMonitor::updateCount() {
-  Count->setText(QStringLiteral("%1 行%2").arg(shownRows_).arg(
-      paused_ ? QStringLiteral("（已暂停）") : QString()));
+  Count->setText(QStringLiteral("%1 行%2")
+                     .arg(shownRows_)
+                     .arg(paused_ ? QStringLiteral("（已暂停）") : QString()));
 }
 
 }  // namespace k9t
