@@ -109,7 +109,7 @@ void StatusStrip::refresh() {
   } else {
     const QString device = control_.DeviceName();
     const QString port = control_.PortName().isEmpty()
-                             ? QStringLiteral("串口 %1（%2）").arg(control_.CommPort()).arg(device)
+                             ? QStringLiteral("串口 %1  %2").arg(control_.CommPort()).arg(device)
                              : QStringLiteral("串口 %1").arg(device);
     port_->setToolTip(port);
     port_->setText(port_->fontMetrics().elidedText(port, Qt::ElideMiddle, 260));

@@ -176,7 +176,7 @@ TEST_F(Strip, FiguresAndStateWordAfterKnownSequences) {
     ProbeForm& form = t.Show(2);
     c.run(t, form);
     const Shown s = Read(&form);
-    EXPECT_EQ(s.port.toStdString(), "串口 4（/dev/test-line）");
+    EXPECT_EQ(s.port.toStdString(), "串口 4  /dev/test-line");
     EXPECT_EQ(s.settings.toStdString(), "9600,N,8,1");
     EXPECT_EQ(s.state.toStdString(), QString::fromUtf16(c.state).toStdString());
     EXPECT_EQ(s.counts.toStdString(), QString::fromUtf16(c.counts).toStdString());
@@ -196,7 +196,7 @@ TEST_F(Strip, TheMainScreenBeforeAnyConnectionAndAPortThatDoesNotOpen) {
   refuseNext = "设备不存在";
   host.Show(2);
   s = Read(host.current());
-  EXPECT_EQ(s.port.toStdString(), "串口 4（/dev/test-line）");
+  EXPECT_EQ(s.port.toStdString(), "串口 4  /dev/test-line");
   EXPECT_EQ(s.state.toStdString(), "串口未打开");
 }
 
