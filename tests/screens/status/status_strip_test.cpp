@@ -237,3 +237,48 @@ TEST_F(Strip, TheButtonAndF12OnAnyScreenOpenTheOneMonitor) {
 
 }  // namespace
 }  // namespace k9t
+
+namespace k9t {
+namespace {
+
+// Every screen of the program on a line that goes away and comes back: the
+// strip says so, one message tells it, nothing is written while it is
+// gone, and the screen writes again once the same device is back.
+TEST(LostLine, EveryScreenShowsItStopsWritingAndCarriesOn) {
+  for (int number = 1; number <= 7; ++number) {
+    SCOPED_TRACE(number);
+    ScreenRig rig;
+    RegisterForms(rig.host);
+    rig.link.PortNumber = 4;
+    rig.link.PortSettings = "9600,N,8,1";
+    rig.link.BaudText = "9600";
+    rig.link.SlaveId = 1;
+    rig.link.ActiveScreen = 2;  // the main screen reconnects as on a return
+    rig.host.Show(number);
+    rig.link.ActiveScreen = static_cast<std::uint8_t>(number);
+    Screen& form = *rig.host.current();
+    form.MSComm1.setReopenInterval(10);
+    rig.Tick(form);
+    ASSERT_FALSE(rig.line().written().isEmpty());
+    const QByteArray pending = rig.line().lastWritten();
+
+    rig.line().pull("设备已不可用");
+    EXPECT_EQ(Read(&form).state.toStdString(), "串口已断开");
+    ASSERT_EQ(rig.dialogs.told.size(), 1);
+    EXPECT_TRUE(rig.dialogs.told[0].startsWith("通信错误|"));
+    rig.line().clearWritten();
+    for (int i = 0; i < 3; ++i) rig.Tick(form);
+    EXPECT_TRUE(rig.line().written().isEmpty());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.MSComm1.PortOpen(); }, 2000));
+    EXPECT_EQ(rig.line().device(), "/dev/test-line");
+    for (int i = 0; i < 3 && rig.line().written().isEmpty(); ++i) rig.Tick(form);
+    ASSERT_FALSE(rig.line().written().isEmpty());
+    EXPECT_EQ(rig.line().written().front(), pending);  // the request it was repeating
+    EXPECT_NE(Read(&form).state.toStdString(), "串口已断开");
+    EXPECT_EQ(rig.dialogs.told.size(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace k9t
