@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "dialogs.h"
+#include "status_strip.h"
 
 namespace k9t {
 
@@ -30,6 +31,8 @@ void Host::Show(int number) {
   }
   std::unique_ptr<Screen> form = it->second(link_, *this);
   current_ = form.release();
+  StatusStrip* strip = StatusStrip::Attach(*current_, traffic_);
+  QObject::connect(strip, &StatusStrip::monitorRequested, strip, [this] { ShowMonitor(); });
   current_->load();
   current_->show();
 }
@@ -40,6 +43,13 @@ bool Host::Ask(const QString& title, const QString& text) {
 
 void Host::Tell(const QString& title, const QString& text) {
   dialogs_.Tell(current_.data(), title, text);
+}
+
+void Host::ShowMonitor() {
+  if (!monitor_) monitor_ = std::make_unique<TrafficMonitor>(traffic_);
+  monitor_->show();
+  monitor_->raise();
+  monitor_->activateWindow();
 }
 
 void Host::Quit() {

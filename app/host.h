@@ -11,6 +11,7 @@
 #include "screen.h"
 #include "screen_host.h"
 #include "traffic.h"
+#include "traffic_monitor.h"
 
 namespace k9t {
 
@@ -45,6 +46,11 @@ class Host : public ScreenHost {
 
   Screen* current() const { return current_.data(); }
 
+  // The one traffic monitor of the program, created when first asked for;
+  // the status strip of every screen and F12 open it.
+  void ShowMonitor();
+  TrafficMonitor* monitor() const { return monitor_.get(); }
+
  private:
   Module1& link_;
   Dialogs& dialogs_;
@@ -52,6 +58,7 @@ class Host : public ScreenHost {
   std::map<int, FormFactory> factories_;
   // Declared before current_: it outlives the forms that report to it.
   Traffic traffic_;
+  std::unique_ptr<TrafficMonitor> monitor_;
   QPointer<Screen> current_;
 };
 

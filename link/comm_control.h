@@ -68,6 +68,8 @@ class CommControl : public QObject {
   // LastError() says why in words and Fault is emitted.
   bool setPortOpen(bool open);
   bool PortOpen() const;
+  // The open line went away and is being tried again.
+  bool Lost() const { return wantOpen_ && !PortOpen(); }
 
   // Writes one whole request frame at once.
   void setOutput(const QByteArray& frame);

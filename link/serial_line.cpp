@@ -1,7 +1,12 @@
 #include "serial_line.h"
 
+#include <QFileInfo>
 #include <QSerialPort>
 #include <chrono>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace k9t {
 
@@ -27,8 +32,10 @@ bool SerialPortLine::open(const QString& device, const LineSettings& settings) {
   errorText_.clear();
   port_->setPortName(device);
   if (!port_->open(QIODevice::ReadWrite)) {
-    errorText_ = QStringLiteral("无法打开串口 %1：%2（%3）")
-                     .arg(device, DescribePortError(port_->error()), port_->errorString());
+    QString group;
+    const bool denied =
+        port_->error() == QSerialPort::PermissionError && AccessDenied(device, &group);
+    errorText_ = DescribeOpenError(device, port_->error(), port_->errorString(), denied, group);
     port_->clearError();
     return false;
   }
@@ -112,6 +119,36 @@ QString DescribePortError(int error) {
     default:
       return QStringLiteral("未知错误");
   }
+}
+
+QString DescribeOpenError(const QString& device, int error, const QString& systemText,
+                          bool accessDenied, const QString& group) {
+  if (!accessDenied)
+    return QStringLiteral("无法打开串口 %1：%2（%3）")
+        .arg(device, DescribePortError(error), systemText);
+  const QString serialGroup =
+      group.isEmpty() || group == QLatin1String("root") ? QStringLiteral("dialout") : group;
+  return QStringLiteral(
+             "无法打开串口 %1：当前用户没有访问这个串口的权限（%2）。\n"
+             "在 Linux 上，请把当前用户加入 %3 组：在终端中执行\n"
+             "    sudo usermod -aG %3 $USER\n"
+             "然后注销并重新登录（或重启电脑），再点击“设定”。")
+      .arg(device, systemText, serialGroup);
+}
+
+bool AccessDenied(const QString& device, QString* group) {
+#ifdef Q_OS_UNIX
+  const QFileInfo file(device);
+  if (!file.exists()) return false;
+  if (::access(QFile::encodeName(file.absoluteFilePath()).constData(), R_OK | W_OK) == 0)
+    return false;
+  *group = file.group();
+  return true;
+#else
+  Q_UNUSED(device);
+  Q_UNUSED(group);
+  return false;
+#endif
 }
 
 }  // namespace k9t

@@ -88,4 +88,15 @@ QString PortDevice(int number, const QString& name, const QProcessEnvironment& e
 // The operator's words for a serial port error (QSerialPort::SerialPortError).
 QString DescribePortError(int error);
 
+// Why `device` could not be opened: the error in words and the system's
+// text. A device the user has no read and write access to (`accessDenied`)
+// gets how to fix that on Linux: membership of the device's group
+// (`group`, usually dialout).
+QString DescribeOpenError(const QString& device, int error, const QString& systemText,
+                          bool accessDenied, const QString& group);
+// Whether the user lacks read or write access to an existing device file;
+// `group` is then the file's group. Always false where there are no such
+// files (Windows).
+bool AccessDenied(const QString& device, QString* group);
+
 }  // namespace k9t

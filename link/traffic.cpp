@@ -45,9 +45,11 @@ void Traffic::Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64
     case TrafficKind::Written:
       ++figures_.written;
       figures_.lastWrittenNs = monotonicNs;
+      if (figures_.firstUnansweredNs < 0) figures_.firstUnansweredNs = monotonicNs;
       break;
     case TrafficKind::WriteFailed:
       ++figures_.writeFailed;
+      if (figures_.firstUnansweredNs < 0) figures_.firstUnansweredNs = monotonicNs;
       break;
     case TrafficKind::Stale:
       ++figures_.stale;
@@ -72,6 +74,7 @@ void Traffic::NoteAccepted(int screen, const QByteArray& frame, qint64 monotonic
                            qint64 responseNs) {
   ++figures_.accepted;
   figures_.lastAcceptedNs = monotonicNs;
+  figures_.firstUnansweredNs = -1;
   figures_.lastResponseMs = static_cast<double>(responseNs) / 1e6;
   figures_.responseMsSum += figures_.lastResponseMs;
   emit added(push(screen, TrafficKind::Accepted, frame, monotonicNs));

@@ -51,6 +51,9 @@ struct TrafficFigures {
   qint64 lastAcceptedNs = -1;
   double lastResponseMs = -1;
   double responseMsSum = 0;  // over `accepted`, for the average
+  // The first request written, or refused, since the last reply accepted;
+  // -1 while every request so far has been answered.
+  qint64 firstUnansweredNs = -1;
 };
 
 class Traffic : public QObject {

@@ -1,19 +1,116 @@
 #include "echo_display.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDateTime>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 
 namespace k9t {
+namespace {
+
+constexpr int kMarginX = 2;
+constexpr int kMarginY = 1;
+
+// What assistive technology reads of the display: a read-only, multi-line
+// text with the shown text as its value and its text interface.
+class EchoDisplayAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit EchoDisplayAccessible(EchoDisplay* display)
+      : QAccessibleWidget(display, QAccessible::EditableText) {}
+
+  EchoDisplay* display() const { return static_cast<EchoDisplay*>(widget()); }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.readOnly = true;
+    s.multiLine = true;
+    s.selectableText = true;
+    return s;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return display()->text();
+    QString s = QAccessibleWidget::text(t);
+    if (t == QAccessible::Name && s.isEmpty()) s = QStringLiteral("接收数据");
+    return s;
+  }
+
+  // Text interface.
+  void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+    const bool all = selectionIndex == 0 && display()->allSelected();
+    *startOffset = 0;
+    *endOffset = all ? characterCount() : 0;
+  }
+  int selectionCount() const override { return display()->allSelected() ? 1 : 0; }
+  void addSelection(int startOffset, int endOffset) override {
+    setSelection(0, startOffset, endOffset);
+  }
+  void removeSelection(int) override { display()->deselect(); }
+  void setSelection(int, int startOffset, int endOffset) override {
+    // The whole text is the one selection the display has.
+    if (startOffset <= 0 && endOffset >= characterCount())
+      display()->selectAll();
+    else
+      display()->deselect();
+  }
+  int cursorPosition() const override { return characterCount(); }
+  void setCursorPosition(int) override {}
+  QString text(int startOffset, int endOffset) const override {
+    const QString& all = display()->text();
+    startOffset = std::clamp(startOffset, 0, static_cast<int>(all.size()));
+    endOffset = std::clamp(endOffset, startOffset, static_cast<int>(all.size()));
+    return all.mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(display()->text().size()); }
+  QRect characterRect(int offset) const override {
+    const QRect r = display()->characterRect(offset);
+    if (r.isNull()) return r;
+    return QRect(display()->viewport()->mapToGlobal(r.topLeft()), r.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return display()->offsetAt(display()->viewport()->mapFromGlobal(point));
+  }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = offset;
+    return {};
+  }
+};
+
+QAccessibleInterface* EchoDisplayAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String(EchoDisplay::staticMetaObject.className()) && object &&
+      object->isWidgetType())
+    return new EchoDisplayAccessible(static_cast<EchoDisplay*>(object));
+  return nullptr;
+}
+
+}  // namespace
 
 EchoDisplay::EchoDisplay(QWidget* parent) : QAbstractScrollArea(parent) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(EchoDisplayAccessibleFactory);
+    return true;
+  }();
+  (void)factoryInstalled;
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 QString EchoDisplay::ByteText(std::uint8_t b) {
@@ -24,6 +121,7 @@ void EchoDisplay::appendBytes(QByteArrayView bytes) {
   if (bytes.isEmpty()) return;
   QScrollBar* bar = verticalScrollBar();
   const bool followEnd = bar->value() >= bar->maximum();
+  const int from = static_cast<int>(text_.size());
   for (char c : bytes) {
     const int start = static_cast<int>(text_.size());
     text_ += ByteText(static_cast<std::uint8_t>(c));
@@ -31,13 +129,67 @@ void EchoDisplay::appendBytes(QByteArrayView bytes) {
   }
   updateScrollRange(followEnd);
   viewport()->update();
+  emit textChanged();
+  if (QAccessible::isActive()) {
+    QAccessibleTextInsertEvent event(this, from, text_.mid(from));
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void EchoDisplay::clear() {
-  text_.clear();
+  const QString old = std::exchange(text_, QString());
+  allSelected_ = false;
   lineStarts_.assign(1, 0);
   updateScrollRange(true);
   viewport()->update();
+  if (old.isEmpty()) return;
+  emit textChanged();
+  if (QAccessible::isActive()) {
+    QAccessibleTextRemoveEvent event(this, 0, old);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void EchoDisplay::selectAll() {
+  if (allSelected_) return;
+  allSelected_ = true;
+  viewport()->update();
+  if (QAccessible::isActive()) {
+    QAccessibleTextSelectionEvent event(this, 0, static_cast<int>(text_.size()));
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void EchoDisplay::deselect() {
+  if (!allSelected_) return;
+  allSelected_ = false;
+  viewport()->update();
+}
+
+void EchoDisplay::copyAll() const {
+  QGuiApplication::clipboard()->setText(text_);
+}
+
+void EchoDisplay::saveAs() {
+  const QString name =
+      QStringLiteral("接收数据-%1.txt")
+          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+  SaveTextAs(this, choose_, name, text_);
+}
+
+QMenu* EchoDisplay::createContextMenu() {
+  auto* menu = new QMenu(this);
+  QAction* copy = menu->addAction(QStringLiteral("复制全部"), this, &EchoDisplay::copyAll);
+  copy->setObjectName(QStringLiteral("CopyAll"));
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setEnabled(!text_.isEmpty());
+  QAction* clearAction = menu->addAction(QStringLiteral("清空"), this, &EchoDisplay::clear);
+  clearAction->setObjectName(QStringLiteral("ClearAll"));
+  menu->addSeparator();
+  QAction* save = menu->addAction(QStringLiteral("另存为…"), this, &EchoDisplay::saveAs);
+  save->setObjectName(QStringLiteral("SaveAs"));
+  save->setEnabled(!text_.isEmpty());
+  return menu;
 }
 
 // Wraps between bytes: a byte's text starts a new line when its digits
@@ -53,6 +205,34 @@ QString EchoDisplay::line(int i) const {
   const int end = i + 1 < lineCount() ? lineStarts_[static_cast<std::size_t>(i) + 1]
                                       : static_cast<int>(text_.size());
   return text_.mid(start, end - start);
+}
+
+int EchoDisplay::lineOf(int offset) const {
+  const auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+  return static_cast<int>(it - lineStarts_.begin()) - 1;
+}
+
+QRect EchoDisplay::characterRect(int offset) const {
+  if (offset < 0 || offset >= static_cast<int>(text_.size())) return {};
+  const QFontMetrics fm = fontMetrics();
+  const int line = lineOf(offset);
+  const int column = offset - lineStarts_[static_cast<std::size_t>(line)];
+  const int advance = fm.horizontalAdvance(u'0');
+  return QRect(kMarginX + column * advance,
+               (line - verticalScrollBar()->value()) * fm.lineSpacing() + kMarginY, advance,
+               fm.height());
+}
+
+int EchoDisplay::offsetAt(const QPoint& point) const {
+  const QFontMetrics fm = fontMetrics();
+  if (point.y() < kMarginY || point.x() < kMarginX) return -1;
+  const int line = verticalScrollBar()->value() + (point.y() - kMarginY) / fm.lineSpacing();
+  if (line >= lineCount()) return -1;
+  const int column = (point.x() - kMarginX) / std::max(1, fm.horizontalAdvance(u'0'));
+  const int offset = lineStarts_[static_cast<std::size_t>(line)] + column;
+  const int end = line + 1 < lineCount() ? lineStarts_[static_cast<std::size_t>(line) + 1]
+                                         : static_cast<int>(text_.size());
+  return offset < end ? offset : -1;
 }
 
 void EchoDisplay::relayout() {
@@ -80,7 +260,7 @@ void EchoDisplay::updateScrollRange(bool followEnd) {
 void EchoDisplay::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   const int advance = std::max(1, fontMetrics().horizontalAdvance(u'0'));
-  const int columns = std::max(3, (viewport()->width() - 4) / advance);
+  const int columns = std::max(3, (viewport()->width() - 2 * kMarginX) / advance);
   if (columns != columns_) {
     columns_ = columns;
     relayout();
@@ -90,16 +270,20 @@ void EchoDisplay::resizeEvent(QResizeEvent* event) {
 
 void EchoDisplay::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  painter.setPen(palette().color(QPalette::Text));
   const QFontMetrics fm = fontMetrics();
   const int first = verticalScrollBar()->value();
   const int last = std::min(lineCount(), first + visibleLines() + 1);
+  painter.setPen(palette().color(allSelected_ ? QPalette::HighlightedText : QPalette::Text));
   for (int line = first; line < last; ++line) {
     const int start = lineStarts_[static_cast<std::size_t>(line)];
     const int end = line + 1 < lineCount() ? lineStarts_[static_cast<std::size_t>(line + 1)]
                                            : static_cast<int>(text_.size());
-    painter.drawText(2, (line - first) * fm.lineSpacing() + fm.ascent() + 1,
-                     text_.mid(start, end - start));
+    const QString shown = text_.mid(start, end - start);
+    const int top = (line - first) * fm.lineSpacing() + kMarginY;
+    if (allSelected_ && !shown.isEmpty())
+      painter.fillRect(QRect(kMarginX, top, fm.horizontalAdvance(shown), fm.lineSpacing()),
+                       palette().brush(QPalette::Highlight));
+    painter.drawText(kMarginX, top + fm.ascent(), shown);
   }
 }
 
@@ -109,6 +293,26 @@ void EchoDisplay::mousePressEvent(QMouseEvent* event) {
     emit clicked();
   }
   QAbstractScrollArea::mousePressEvent(event);
+}
+
+void EchoDisplay::keyPressEvent(QKeyEvent* event) {
+  if (event == QKeySequence::SelectAll) {
+    selectAll();
+    event->accept();
+    return;
+  }
+  if (event == QKeySequence::Copy) {
+    copyAll();
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+void EchoDisplay::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }
 
 }  // namespace k9t

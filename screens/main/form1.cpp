@@ -7,6 +7,7 @@
 #include "modbus.h"
 #include "module1.h"
 #include "numeric_text.h"
+#include "port_chooser.h"
 #include "screen_host.h"
 #include "widgets.h"
 
@@ -36,6 +37,7 @@ const QString Form1::kInitialisePrompt = QStringLiteral("                    确
 Form1::Form1(Module1& link, ScreenHost& host) : Screen(kNumber, link, host) {
   layOut();
   wireClicks();
+  new PortChooser(Text5);
   Timer1.setInterval(kIntervalMs);
   connect(&MSComm1, &CommControl::Fault, this, &Form1::lineFault);
 }

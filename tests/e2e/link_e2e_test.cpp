@@ -200,6 +200,8 @@ TEST(LinkOverPty, APortInUseByAnotherProgramIsReported) {
   EXPECT_FALSE(second.control.setPortOpen(true));
   ASSERT_EQ(faults.count(), 1);
   EXPECT_TRUE(faults.at(0).at(0).toString().contains(sim.device()));
+  // Busy, not forbidden: no advice about the serial group.
+  EXPECT_FALSE(faults.at(0).at(0).toString().contains("usermod"));
 }
 
 TEST(LinkOverPty, ALineThatDisappearsIsReportedAndReopenedWhenItIsBack) {

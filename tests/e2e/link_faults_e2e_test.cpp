@@ -126,6 +126,7 @@ TEST_F(LateController, ADownloadCutByAControllerRestartIsWrittenWholeOnceTheLine
   // The controller loses power after the first block: what it was given
   // without a save is gone when it comes back.
   sim->kill();
+  QFile::remove(device);  // its link could lead to another test's terminal meanwhile
   sim = std::make_unique<SimProcess>(args);
   ASSERT_TRUE(sim->running()) << sim->error().toStdString();
   ASSERT_TRUE(WaitFor([&] { return f2->CommState == 105; }, 20000))

@@ -1,7 +1,7 @@
 // The program's real windows under Xvfb against the virtual controller: the
 // main screen connects, the motor parameter, manual debugging and project
-// screens read back, and a
-// screenshot of each is kept as an artefact of the test run
+// screens read back, each with its status strip, the traffic monitor
+// shows the line, and a screenshot of each is kept as an artefact of the test run
 // (build/artifacts/).
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 
 #include "dialogs.h"
 #include "form1.h"
@@ -24,6 +25,7 @@
 #include "running_project.h"
 #include "serial_line.h"
 #include "sim_process.h"
+#include "status_strip.h"
 #include "wait_for.h"
 
 namespace k9t {
@@ -154,6 +156,20 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
   auto* main = qobject_cast<Form1*>(host.current());
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(WaitFor([&] { return main->Label4->isVisible() && main->CommState == 100; }));
+
+  // The traffic monitor from the main screen's status strip, with what the
+  // line carried on every screen above.
+  auto* strip = main->findChild<StatusStrip*>();
+  ASSERT_NE(strip, nullptr);
+  QTest::mouseClick(strip->monitorButton(), Qt::LeftButton);
+  TrafficMonitor* traffic = host.monitor();
+  ASSERT_NE(traffic, nullptr);
+  traffic->move(0, 0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(traffic));
+  ASSERT_TRUE(WaitFor([&] { return traffic->lines().size() > 20; }));
+  QTest::qWait(300);
+  ExpectCaptured(Screenshot(QStringLiteral("traffic_monitor.png")), *traffic);
+  traffic->close();
   qunsetenv("K9T_PORT_4");
 }
 

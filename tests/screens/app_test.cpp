@@ -17,6 +17,7 @@
 #include "forms.h"
 #include "runtime_dir.h"
 #include "screen_rig.h"
+#include "status_strip.h"
 
 namespace k9t {
 namespace {
@@ -184,7 +185,8 @@ TEST_F(AboutEntry, SitsInTheTopLeftCornerClearOfTheScreensControls) {
   auto* bar = form.findChild<QMenuBar*>();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->pos(), QPoint(0, 0));
-  EXPECT_EQ(form.size(), QSize(960, 640));  // the design size
+  // The design size, and the status strip under it.
+  EXPECT_EQ(form.size(), QSize(960, 640 + StatusStrip::kHeight));
   for (QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (w == bar || w->isHidden()) continue;
     EXPECT_FALSE(bar->geometry().intersects(w->geometry())) << w->objectName().toStdString();

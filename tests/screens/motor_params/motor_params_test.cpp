@@ -12,6 +12,7 @@
 
 #include "form1.h"
 #include "screen_rig.h"
+#include "status_strip.h"
 #include "widgets.h"
 
 namespace k9t {
@@ -227,7 +228,8 @@ TEST_F(MotorScreen, EachScreenShowsItsDesignedControls) {
     MotorParams& f = Open(look.number);
     EXPECT_EQ(f.objectName(), look.caption);
     EXPECT_EQ(f.windowTitle(), look.caption);
-    EXPECT_EQ(f.size(), look.size);  // from twips, 15 to the pixel
+    // The design area from twips, 15 to the pixel, and the status strip under it.
+    EXPECT_EQ(f.size(), look.size + QSize(0, StatusStrip::kHeight));
     EXPECT_EQ(f.minimumSize(), f.maximumSize());
     EXPECT_EQ(f.Label1->text(), QString::fromUtf16(look.title));
     EXPECT_TRUE(f.Label1->font().bold());

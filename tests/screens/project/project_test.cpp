@@ -11,6 +11,7 @@
 #include "form1.h"
 #include "form4.h"
 #include "screen_rig.h"
+#include "status_strip.h"
 #include "widgets.h"
 
 namespace k9t {
@@ -120,7 +121,8 @@ const Placed kPlaced[] = {
 TEST_F(ProjectScreen, ShowsItsDesignedBoxesCaptionsAndButtons) {
   Form4& f = form();
   EXPECT_EQ(f.objectName(), "Form4");
-  EXPECT_EQ(f.size(), QSize(711, 507));  // 10665 x 7605 twips
+  // 10665 x 7605 twips, and the status strip under them.
+  EXPECT_EQ(f.size(), QSize(711, 507 + StatusStrip::kHeight));
   EXPECT_EQ(f.minimumSize(), f.maximumSize());
   EXPECT_EQ(f.Label1->text(), "工程参数界面");
   EXPECT_TRUE(f.Label1->font().bold());

@@ -1,0 +1,40 @@
+#include "port_list.h"
+
+#include <QSerialPortInfo>
+
+#include "serial_line.h"
+
+namespace k9t {
+
+QList<SystemPort> SystemPorts() {
+  QList<SystemPort> ports;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+    ports.append({info.portName(), info.systemLocation(), info.description(), info.manufacturer()});
+  return ports;
+}
+
+QList<PortChoice> PortChoices(const QList<SystemPort>& ports, const QProcessEnvironment& env) {
+  QList<PortChoice> choices;
+  for (const SystemPort& p : ports) {
+    QString text;
+    for (int n = 1; n <= 255 && text.isEmpty(); ++n) {
+      const QString device = PortDevice(n, QString(), env);
+      if (!device.isEmpty() && (device == p.location || device == p.name))
+        text = QString::number(n);
+    }
+    const QString device = p.location.isEmpty() ? p.name : p.location;
+    QString about = p.description;
+    if (!p.manufacturer.isEmpty() && !about.contains(p.manufacturer))
+      about =
+          about.isEmpty() ? p.manufacturer : about + QStringLiteral("（%1）").arg(p.manufacturer);
+    if (about.isEmpty()) about = QStringLiteral("串口");
+    if (text.isEmpty()) {
+      choices.append({device, QStringLiteral("%1    %2").arg(device, about)});
+    } else {
+      choices.append({text, QStringLiteral("%1    %2    %3").arg(text, device, about)});
+    }
+  }
+  return choices;
+}
+
+}  // namespace k9t

@@ -1,0 +1,31 @@
+// The serial ports the system can see, and how the port box offers them:
+// under the number that reaches each port where it has one, so that the
+// box keeps its numeric meaning, with the adapter's description beside it.
+#pragma once
+
+#include <QList>
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace k9t {
+
+struct SystemPort {
+  QString name;          // "ttyUSB0", "COM3"
+  QString location;      // "/dev/ttyUSB0"
+  QString description;   // the adapter's own name, e.g. "FT232R USB UART"
+  QString manufacturer;  // e.g. "FTDI"
+};
+
+// What QSerialPortInfo lists now. Pseudo-terminals are not among them.
+QList<SystemPort> SystemPorts();
+
+struct PortChoice {
+  QString text;   // what goes into the port box: the port's number, else its device
+  QString shown;  // the line of the list: the text, the device and its description
+};
+
+// One choice for each port, in the order given; `env` is the environment
+// the port naming reads (K9T_PORT_<n>).
+QList<PortChoice> PortChoices(const QList<SystemPort>& ports, const QProcessEnvironment& env);
+
+}  // namespace k9t

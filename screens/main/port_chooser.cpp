@@ -1,0 +1,75 @@
+#include "port_chooser.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <algorithm>
+
+namespace k9t {
+namespace {
+constexpr int kTextRole = Qt::UserRole + 1;
+}
+
+PortChooser::PortChooser(QLineEdit* box)
+    : QObject(box),
+      box_(box),
+      completer_(new QCompleter(this)),
+      model_(new QStandardItemModel(this)) {
+  setObjectName(QStringLiteral("PortChooser"));
+  completer_->setModel(model_);
+  // Matched and put into the box by the port's number or device; the list
+  // shows the description too.
+  completer_->setCompletionRole(kTextRole);
+  completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+  completer_->setCaseSensitivity(Qt::CaseInsensitive);
+  completer_->popup()->setObjectName(QStringLiteral("PortList"));
+  box_->setCompleter(completer_);
+  box_->setToolTip(
+      QStringLiteral("串口号，或设备名（如 /dev/ttyUSB0）。按 ↓ 键列出系统中的串口。"));
+  box_->installEventFilter(this);
+}
+
+void PortChooser::refresh() {
+  const QList<PortChoice> choices = PortChoices(source_ ? source_() : QList<SystemPort>(), env_);
+  model_->clear();
+  for (const PortChoice& c : choices) {
+    auto* item = new QStandardItem(c.shown);
+    item->setData(c.text, kTextRole);
+    item->setToolTip(c.shown);
+    model_->appendRow(item);
+  }
+  // The popup must be wide enough for the descriptions.
+  completer_->popup()->setMinimumWidth(
+      std::max(box_->width(), completer_->popup()->sizeHintForColumn(0) + 24));
+}
+
+void PortChooser::offer() {
+  refresh();
+  if (model_->rowCount() == 0) return;
+  completer_->setCompletionPrefix(QString());
+  completer_->complete();
+}
+
+QStringList PortChooser::shown() const {
+  QStringList lines;
+  for (int i = 0; i < model_->rowCount(); ++i) lines << model_->item(i)->text();
+  return lines;
+}
+
+bool PortChooser::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == box_) {
+    if (event->type() == QEvent::FocusIn) refresh();
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+        !completer_->popup()->isVisible()) {
+      offer();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace k9t

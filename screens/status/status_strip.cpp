@@ -1,0 +1,139 @@
+#include "status_strip.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QShortcut>
+#include <QToolButton>
+
+#include "comm_control.h"
+#include "screen.h"
+#include "traffic.h"
+
+namespace k9t {
+namespace {
+
+QLabel* MakeField(QWidget* parent, const char* name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QLatin1String(name));
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return label;
+}
+
+QString Milliseconds(double ms) {
+  return ms < 0 ? QStringLiteral("—") : QString::number(ms, 'f', 1);
+}
+
+}  // namespace
+
+StatusStrip* StatusStrip::Attach(Screen& screen, const Traffic& tap) {
+  const QSize design = screen.size();
+  auto* strip = new StatusStrip(screen.MSComm1, tap, &screen);
+  strip->setGeometry(0, design.height(), design.width(), kHeight);
+  screen.setFixedSize(design.width(), design.height() + kHeight);
+  auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), &screen);
+  f12->setObjectName(QStringLiteral("MonitorShortcut"));
+  connect(f12, &QShortcut::activated, strip, &StatusStrip::monitorRequested);
+  return strip;
+}
+
+StatusStrip::StatusStrip(const CommControl& control, const Traffic& tap, QWidget* parent)
+    : QFrame(parent), control_(control), tap_(tap) {
+  setObjectName(QStringLiteral("StatusStrip"));
+  setFrameShape(QFrame::StyledPanel);
+  setFrameShadow(QFrame::Sunken);
+  setAutoFillBackground(true);
+
+  port_ = MakeField(this, "StatusPort");
+  settings_ = MakeField(this, "StatusSettings");
+  state_ = MakeField(this, "StatusState");
+  QFont bold = state_->font();
+  bold.setBold(true);
+  state_->setFont(bold);
+  counts_ = MakeField(this, "StatusCounts");
+  times_ = MakeField(this, "StatusTimes");
+  monitor_ = new QToolButton(this);
+  monitor_->setObjectName(QStringLiteral("StatusMonitor"));
+  monitor_->setText(QStringLiteral("通信监视 F12"));
+  monitor_->setToolTip(QStringLiteral("打开通信监视窗口：每一帧的时间、字节和含义"));
+  monitor_->setAutoRaise(true);
+  connect(monitor_, &QToolButton::clicked, this, &StatusStrip::monitorRequested);
+
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(6, 1, 4, 1);
+  grid->setHorizontalSpacing(14);
+  grid->setVerticalSpacing(0);
+  grid->addWidget(port_, 0, 0);
+  grid->addWidget(settings_, 0, 1);
+  grid->addWidget(state_, 0, 2);
+  grid->addWidget(monitor_, 0, 3, Qt::AlignRight);
+  grid->addWidget(counts_, 1, 0, 1, 2);
+  grid->addWidget(times_, 1, 2, 1, 2);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(2, 1);
+
+  timer_.setInterval(kRefreshMs);
+  connect(&timer_, &QTimer::timeout, this, &StatusStrip::refresh);
+  timer_.start();
+  refresh();
+}
+
+QString StatusStrip::stateWord(QColor* colour) const {
+  if (control_.Lost()) {
+    *colour = Qt::red;
+    return QStringLiteral("串口已断开");
+  }
+  if (!control_.PortOpen()) {
+    *colour = Qt::darkGray;
+    return QStringLiteral("串口未打开");
+  }
+  const TrafficFigures& f = tap_.figures();
+  if (f.firstUnansweredNs >= 0) {
+    const qint64 silent = control_.NowNs() - f.firstUnansweredNs;
+    if (silent >= kSilenceNs) {
+      *colour = Qt::red;
+      return QStringLiteral("无应答 %1 秒").arg(silent / 1'000'000'000);
+    }
+  }
+  if (f.accepted > 0) {
+    *colour = QColor(0, 128, 0);
+    return QStringLiteral("通信正常");
+  }
+  *colour = palette().color(QPalette::WindowText);
+  return QStringLiteral("等待应答");
+}
+
+void StatusStrip::refresh() {
+  if (control_.Settings().isEmpty()) {
+    port_->setText(QStringLiteral("串口：未设定"));
+    port_->setToolTip(QString());
+  } else {
+    const QString device = control_.DeviceName();
+    const QString port = control_.PortName().isEmpty()
+                             ? QStringLiteral("串口 %1  %2").arg(control_.CommPort()).arg(device)
+                             : QStringLiteral("串口 %1").arg(device);
+    port_->setToolTip(port);
+    port_->setText(port_->fontMetrics().elidedText(port, Qt::ElideMiddle, 260));
+  }
+  settings_->setText(control_.Settings().isEmpty() ? QStringLiteral("—") : control_.Settings());
+
+  QColor colour;
+  const QString word = stateWord(&colour);
+  if (state_->text() != word) state_->setText(word);
+  QPalette p = state_->palette();
+  p.setColor(QPalette::WindowText, colour);
+  state_->setPalette(p);
+
+  const TrafficFigures& f = tap_.figures();
+  QString counts = QStringLiteral("请求 %1   应答 %2   CRC 错误 %3   长度错误 %4")
+                       .arg(f.written)
+                       .arg(f.accepted)
+                       .arg(f.badCrc)
+                       .arg(f.tooShort);
+  if (f.writeFailed > 0) counts += QStringLiteral("   发送失败 %1").arg(f.writeFailed);
+  counts_->setText(counts);
+  const double average = f.accepted > 0 ? f.responseMsSum / static_cast<double>(f.accepted) : -1;
+  times_->setText(QStringLiteral("响应 %1 ms   平均 %2 ms")
+                      .arg(Milliseconds(f.lastResponseMs), Milliseconds(average)));
+}
+
+}  // namespace k9t

@@ -1,0 +1,62 @@
+// The strip under every screen: the port and its settings, a word for the
+// state of the line, and the program's figures from the tap (requests
+// sent, replies accepted, replies rejected for their CRC or their length,
+// the last and the average response time). It reads them a few times a
+// second on a timer of its own and adds nothing to the receive path.
+#pragma once
+
+#include <QFrame>
+#include <QTimer>
+
+class QLabel;
+class QToolButton;
+
+namespace k9t {
+
+class CommControl;
+class Screen;
+class Traffic;
+
+class StatusStrip : public QFrame {
+  Q_OBJECT
+ public:
+  static constexpr int kHeight = 44;
+  static constexpr int kRefreshMs = 250;
+  // How long requests go unanswered before the strip says so.
+  static constexpr qint64 kSilenceNs = 1'000'000'000;
+
+  // Puts a strip under the design area of `screen`: the window grows by the
+  // strip's height and every control keeps its place. F12 anywhere on the
+  // screen asks for the traffic monitor, as the strip's button does.
+  static StatusStrip* Attach(Screen& screen, const Traffic& tap);
+
+  StatusStrip(const CommControl& control, const Traffic& tap, QWidget* parent);
+
+  // Reads the figures now; the timer calls it.
+  void refresh();
+
+  QLabel* port() const { return port_; }
+  QLabel* settings() const { return settings_; }
+  QLabel* state() const { return state_; }
+  QLabel* counts() const { return counts_; }
+  QLabel* times() const { return times_; }
+  QToolButton* monitorButton() const { return monitor_; }
+
+ signals:
+  void monitorRequested();
+
+ private:
+  QString stateWord(QColor* colour) const;
+
+  const CommControl& control_;
+  const Traffic& tap_;
+  QTimer timer_;
+  QLabel* port_;
+  QLabel* settings_;
+  QLabel* state_;
+  QLabel* counts_;
+  QLabel* times_;
+  QToolButton* monitor_;
+};
+
+}  // namespace k9t

@@ -1,0 +1,258 @@
+#include "traffic_monitor.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "frame_text.h"
+
+namespace k9t {
+namespace {
+
+const QColor kRed(200, 0, 0);
+
+QString Hex(const QByteArray& bytes) {
+  return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+}  // namespace
+
+bool TrafficMonitor::IsError(TrafficKind kind) {
+  switch (kind) {
+    case TrafficKind::WriteFailed:
+    case TrafficKind::Stale:
+    case TrafficKind::Dropped:
+    case TrafficKind::BadCrc:
+    case TrafficKind::TooShort:
+      return true;
+    case TrafficKind::Written:
+    case TrafficKind::Received:
+    case TrafficKind::Accepted:
+      return false;
+  }
+  return false;
+}
+
+QString TrafficMonitor::LineOf(const TrafficEntry& e) {
+  const bool out = e.kind == TrafficKind::Written || e.kind == TrafficKind::WriteFailed;
+  QString meaning;
+  switch (e.kind) {
+    case TrafficKind::Written:
+    case TrafficKind::WriteFailed:
+      meaning = DescribeFrame(e.bytes, FrameSide::Request);
+      break;
+    case TrafficKind::Received:
+      meaning = QStringLiteral("%1 字节").arg(e.bytes.size());
+      break;
+    case TrafficKind::Dropped:
+      meaning = QStringLiteral("%1 字节不属于任何应答，已丢弃").arg(e.bytes.size());
+      break;
+    case TrafficKind::Accepted:
+    case TrafficKind::Stale:
+    case TrafficKind::BadCrc:
+    case TrafficKind::TooShort:
+      meaning = DescribeFrame(e.bytes, FrameSide::Reply);
+      break;
+  }
+  return QStringLiteral("%1  Form%2  %3 %4  %5  |  %6")
+      .arg(QDateTime::fromMSecsSinceEpoch(e.wallMs).toString(QStringLiteral("HH:mm:ss.zzz")))
+      .arg(e.screen)
+      .arg(out ? QStringLiteral("→") : QStringLiteral("←"), TrafficKindText(e.kind), Hex(e.bytes),
+           meaning);
+}
+
+TrafficMonitor::TrafficMonitor(const Traffic& tap, QWidget* parent)
+    : QWidget(parent, Qt::Window), tap_(tap) {
+  setObjectName(QStringLiteral("TrafficMonitor"));
+  setWindowTitle(QStringLiteral("通信监视"));
+  resize(980, 520);
+  // Closing the last screen ends the program, whether this window is open or not.
+  setAttribute(Qt::WA_QuitOnClose, false);
+
+  List = new QPlainTextEdit(this);
+  List->setObjectName(QStringLiteral("TrafficList"));
+  List->setReadOnly(true);
+  List->setLineWrapMode(QPlainTextEdit::NoWrap);
+  List->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  List->setUndoRedoEnabled(false);
+
+  Pause = new QPushButton(QStringLiteral("暂停"), this);
+  Pause->setObjectName(QStringLiteral("Pause"));
+  Pause->setCheckable(true);
+  Clear = new QPushButton(QStringLiteral("清空"), this);
+  Clear->setObjectName(QStringLiteral("Clear"));
+  Save = new QPushButton(QStringLiteral("另存为…"), this);
+  Save->setObjectName(QStringLiteral("Save"));
+  Filter = new QComboBox(this);
+  Filter->setObjectName(QStringLiteral("Filter"));
+  Filter->addItems({QStringLiteral("全部"), QStringLiteral("仅错误")});
+  Limit = new QSpinBox(this);
+  Limit->setObjectName(QStringLiteral("Limit"));
+  Limit->setRange(kLeastLineLimit, kMostLineLimit);
+  Limit->setSingleStep(1000);
+  Limit->setValue(limit_);
+  Limit->setSuffix(QStringLiteral(" 行"));
+  Count = new QLabel(this);
+  Count->setObjectName(QStringLiteral("Count"));
+
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(Pause);
+  bar->addWidget(Clear);
+  bar->addWidget(Save);
+  bar->addSpacing(16);
+  bar->addWidget(new QLabel(QStringLiteral("显示"), this));
+  bar->addWidget(Filter);
+  bar->addSpacing(16);
+  bar->addWidget(new QLabel(QStringLiteral("最多保留"), this));
+  bar->addWidget(Limit);
+  bar->addStretch(1);
+  bar->addWidget(Count);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(bar);
+  layout->addWidget(List, 1);
+
+  connect(Pause, &QPushButton::toggled, this, &TrafficMonitor::setPaused);
+  connect(Clear, &QPushButton::clicked, this, &TrafficMonitor::clear);
+  connect(Save, &QPushButton::clicked, this, &TrafficMonitor::saveAs);
+  connect(Filter, &QComboBox::currentIndexChanged, this, [this](int i) { setErrorsOnly(i == 1); });
+  connect(Limit, &QSpinBox::valueChanged, this, &TrafficMonitor::setLineLimit);
+  // While the window is hidden or paused the tap keeps the entries; they
+  // are taken in when it shows or goes on.
+  connect(&tap_, &Traffic::added, this, [this] {
+    if (!paused_ && isVisible()) catchUp();
+  });
+  updateCount();
+}
+
+void TrafficMonitor::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!paused_) catchUp();
+}
+
+void TrafficMonitor::catchUp() {
+  const std::deque<TrafficEntry>& entries = tap_.entries();
+  if (entries.empty() || entries.back().number <= lastSeen_) return;
+  const quint64 first = entries.front().number;
+  // Entries are numbered without gaps: the next one's place in the ring.
+  std::size_t from = lastSeen_ + 1 > first ? static_cast<std::size_t>(lastSeen_ + 1 - first) : 0;
+  if (lastSeen_ + 1 < first && lastSeen_ > 0)
+    add({QStringLiteral("…… %1 条记录已不在缓存中，未能显示").arg(first - lastSeen_ - 1), true});
+  // No more than the list keeps.
+  if (entries.size() - from > static_cast<std::size_t>(limit_))
+    from = entries.size() - static_cast<std::size_t>(limit_);
+  for (std::size_t i = from; i < entries.size(); ++i)
+    add({LineOf(entries[i]), IsError(entries[i].kind)});
+  lastSeen_ = entries.back().number;
+  updateCount();
+}
+
+void TrafficMonitor::add(Row row) {
+  while (rows_.size() >= static_cast<std::size_t>(limit_)) {
+    if (passes(rows_.front())) removeFirstShown();
+    rows_.pop_front();
+  }
+  rows_.push_back(std::move(row));
+  if (passes(rows_.back())) append(rows_.back());
+}
+
+void TrafficMonitor::append(const Row& row) {
+  QScrollBar* bar = List->verticalScrollBar();
+  const bool followEnd = bar->value() >= bar->maximum();
+  QTextCursor cursor(List->document());
+  cursor.movePosition(QTextCursor::End);
+  if (shownRows_ > 0) cursor.insertBlock();
+  QTextCharFormat format;
+  format.setForeground(row.error ? QBrush(kRed) : List->palette().brush(QPalette::Text));
+  cursor.insertText(row.text, format);
+  ++shownRows_;
+  if (followEnd) bar->setValue(bar->maximum());
+}
+
+void TrafficMonitor::removeFirstShown() {
+  QTextCursor cursor(List->document());
+  cursor.movePosition(QTextCursor::Start);
+  if (shownRows_ > 1)
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+  else
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  cursor.removeSelectedText();
+  --shownRows_;
+}
+
+void TrafficMonitor::rebuild() {
+  List->clear();
+  shownRows_ = 0;
+  for (const Row& row : rows_)
+    if (passes(row)) append(row);
+  updateCount();
+}
+
+QStringList TrafficMonitor::lines() const {
+  QStringList out;
+  if (shownRows_ == 0) return out;
+  for (QTextBlock b = List->document()->begin(); b.isValid(); b = b.next()) out << b.text();
+  return out;
+}
+
+bool TrafficMonitor::lineIsRed(int i) const {
+  const QTextBlock b = List->document()->findBlockByNumber(i);
+  if (!b.isValid() || b.begin().atEnd()) return false;
+  return b.begin().fragment().charFormat().foreground().color() == kRed;
+}
+
+void TrafficMonitor::setPaused(bool paused) {
+  paused_ = paused;
+  if (Pause->isChecked() != paused) Pause->setChecked(paused);
+  Pause->setText(paused ? QStringLiteral("继续") : QStringLiteral("暂停"));
+  if (!paused_ && isVisible()) catchUp();
+  updateCount();
+}
+
+void TrafficMonitor::setErrorsOnly(bool errorsOnly) {
+  if (Filter->currentIndex() != (errorsOnly ? 1 : 0)) Filter->setCurrentIndex(errorsOnly ? 1 : 0);
+  if (errorsOnly_ == errorsOnly) return;
+  errorsOnly_ = errorsOnly;
+  rebuild();
+}
+
+void TrafficMonitor::setLineLimit(int lines) {
+  lines = std::clamp(lines, kLeastLineLimit, kMostLineLimit);
+  if (Limit->value() != lines) Limit->setValue(lines);
+  if (limit_ == lines) return;
+  limit_ = lines;
+  if (rows_.size() <= static_cast<std::size_t>(limit_)) return;
+  while (rows_.size() > static_cast<std::size_t>(limit_)) rows_.pop_front();
+  rebuild();
+}
+
+void TrafficMonitor::clear() {
+  rows_.clear();
+  List->clear();
+  shownRows_ = 0;
+  updateCount();
+}
+
+void TrafficMonitor::saveAs() {
+  const QString name =
+      QStringLiteral("通信记录-%1.txt")
+          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+  QStringList all = lines();
+  SaveTextAs(this, choose_, name, all.isEmpty() ? QString() : all.join(u'\n') + u'\n');
+}
+
+void TrafficMonitor::updateCount() {
+  Count->setText(QStringLiteral("%1 行%2")
+                     .arg(shownRows_)
+                     .arg(paused_ ? QStringLiteral("（已暂停）") : QString()));
+}
+
+}  // namespace k9t

@@ -1,0 +1,87 @@
+// The main screen's port box offers the serial ports the system sees, from
+// a list given here (the system lists no pseudo-terminals): chosen, a port
+// puts its number or device into the box; typed text stays as typed.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QTest>
+
+#include "form1.h"
+#include "port_chooser.h"
+#include "screen_rig.h"
+
+namespace k9t {
+namespace {
+
+using testing::ClickOn;
+using testing::ScreenRig;
+
+class PortBox : public ::testing::Test, public ScreenRig {
+ protected:
+  PortBox() {
+    host.RegisterForm<Form1>();
+    host.Show(1);
+    chooser = form().Text5->findChild<PortChooser*>();
+    chooser->setSource([this] { return ports; });
+    form().show();
+    form().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form()));
+  }
+  Form1& form() { return *static_cast<Form1*>(host.current()); }
+  QAbstractItemView* list() { return chooser->completer()->popup(); }
+
+  QList<SystemPort> ports = {{"ttyUSB0", "/dev/ttyUSB0", "FT232R USB UART", "FTDI"},
+                             {"ttyACM0", "/dev/ttyACM0", "USB CDC", ""}};
+  PortChooser* chooser = nullptr;
+};
+
+TEST_F(PortBox, TheDownArrowOffersThePortsAndAChoiceFillsTheBox) {
+  form().Text5->setFocus();
+  QTest::keyClick(form().Text5, Qt::Key_Down);
+  ASSERT_TRUE(list()->isVisible());
+  EXPECT_EQ(chooser->shown(), QStringList({"1    /dev/ttyUSB0    FT232R USB UART（FTDI）",
+                                           "/dev/ttyACM0    USB CDC"}));
+  // The second: a port without a number goes in by its device, and "设定"
+  // opens that device.
+  QTest::keyClick(list(), Qt::Key_Down);
+  QTest::keyClick(list(), Qt::Key_Down);
+  QTest::keyClick(list(), Qt::Key_Return);
+  EXPECT_EQ(form().Text5->text(), "/dev/ttyACM0");
+  ClickOn(form(), "Command4");
+  EXPECT_TRUE(form().MSComm1.PortOpen());
+  EXPECT_EQ(line().device(), "/dev/ttyACM0");
+
+  // The first: its number.
+  QTest::keyClick(form().Text5, Qt::Key_Down);
+  QTest::keyClick(list(), Qt::Key_Down);
+  QTest::keyClick(list(), Qt::Key_Return);
+  EXPECT_EQ(form().Text5->text(), "1");
+}
+
+TEST_F(PortBox, TypedTextStaysAsTypedWithItsNumericMeaning) {
+  form().Text5->setFocus();
+  form().Text5->clear();
+  QTest::keyClicks(form().Text5, "4");
+  EXPECT_TRUE(list()->isVisible());  // the ports come up as the box is typed into
+  QTest::keyClick(list(), Qt::Key_Escape);
+  EXPECT_EQ(form().Text5->text(), "4");
+  ClickOn(form(), "Command4");
+  EXPECT_EQ(line().device(), "/dev/test-line");  // port 4 of this test
+}
+
+TEST_F(PortBox, ThePortsAreReadAgainWhenTheBoxGetsFocus) {
+  form().Command4->setFocus();
+  ports.append({"ttyUSB1", "/dev/ttyUSB1", "CP2102", "Silicon Labs"});
+  form().Text5->setFocus();
+  EXPECT_EQ(chooser->shown().size(), 3);
+  ports.clear();
+  form().Command4->setFocus();
+  form().Text5->setFocus();
+  EXPECT_TRUE(chooser->shown().isEmpty());
+  QTest::keyClick(form().Text5, Qt::Key_Down);  // nothing to offer
+  EXPECT_FALSE(list()->isVisible());
+}
+
+}  // namespace
+}  // namespace k9t

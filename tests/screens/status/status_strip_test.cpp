@@ -1,0 +1,287 @@
+// The status strip under every screen: its place below the design area,
+// and the state word and figures it shows after known sequences on the line.
+#include "status_strip.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+#include "form1.h"
+#include "form4.h"
+#include "form5.h"
+#include "forms.h"
+#include "manual_debug.h"
+#include "motor_params.h"
+#include "probe_form.h"
+#include "screen_rig.h"
+
+namespace k9t {
+namespace {
+
+using testing::Hex;
+using testing::PairReply;
+using testing::ProbeForm;
+using testing::ReadReply;
+using testing::ScreenRig;
+using testing::SetUpProbeForms;
+using testing::ShowProbe;
+
+StatusStrip* StripOf(QWidget* form) {
+  return form->findChild<StatusStrip*>(QStringLiteral("StatusStrip"));
+}
+
+struct Shown {
+  QString port, settings, state, counts, times;
+};
+
+Shown Read(QWidget* form) {
+  StatusStrip* s = StripOf(form);
+  s->refresh();
+  return {s->port()->toolTip().isEmpty() ? s->port()->text() : s->port()->toolTip(),
+          s->settings()->text(), s->state()->text(), s->counts()->text(), s->times()->text()};
+}
+
+// A program of probe forms on in-memory lines.
+struct ProbeRig : ScreenRig {
+  ProbeRig() { SetUpProbeForms(host, link); }
+  ProbeForm& Show(int n) { return ShowProbe(host, link, n); }
+};
+
+class Strip : public ::testing::Test, public ProbeRig {};
+
+TEST_F(Strip, EveryScreenHasItUnderItsDesignAreaAndNoControlMoves) {
+  using Make = std::function<std::unique_ptr<Screen>()>;
+  const std::pair<int, Make> forms[] = {
+      {1, [&] { return std::make_unique<Form1>(link, host); }},
+      {2, [&] { return std::make_unique<Form2>(link, host); }},
+      {3, [&] { return std::make_unique<Form3>(link, host); }},
+      {4, [&] { return std::make_unique<Form4>(link, host); }},
+      {5, [&] { return std::make_unique<Form5>(link, host); }},
+      {6, [&] { return std::make_unique<Form6>(link, host); }},
+      {7, [&] { return std::make_unique<Form7>(link, host); }},
+  };
+  RegisterForms(host);
+  for (const auto& [number, make] : forms) {
+    SCOPED_TRACE(number);
+    // The form as designed, without a strip.
+    const std::unique_ptr<Screen> bare = make();
+    QMap<QString, QRect> designed;
+    // The menu bar is the program's, not the design's: the program adds its
+    // entries to it.
+    for (QWidget* w : bare->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!qobject_cast<QMenuBar*>(w)) designed[w->objectName()] = w->geometry();
+
+    host.Show(number);
+    Settle();
+    Screen* form = host.current();
+    StatusStrip* strip = StripOf(form);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(form->size(), bare->size() + QSize(0, StatusStrip::kHeight));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_EQ(strip->geometry(), QRect(0, bare->height(), bare->width(), StatusStrip::kHeight));
+    int others = 0;
+    for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w == strip || qobject_cast<QMenuBar*>(w)) continue;
+      ++others;
+      EXPECT_EQ(w->geometry(), designed.value(w->objectName())) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(others, designed.size());
+    // Everything it shows fits the narrowest window.
+    form->show();
+    for (QLabel* label : strip->findChildren<QLabel*>()) {
+      EXPECT_LE(label->sizeHint().width(), label->width()) << label->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(Strip, FiguresAndStateWordAfterKnownSequences) {
+  struct Case {
+    const char* what;
+    std::function<void(ProbeRig&, ProbeForm&)> run;
+    const char16_t* state;
+    const char16_t* counts;
+    const char16_t* times;
+  };
+  QByteArray badCrc = ReadReply({1});
+  badCrc[badCrc.size() - 1] = static_cast<char>(badCrc.back() ^ 0x55);
+  const Case cases[] = {
+      {"opened, nothing sent yet", [](ProbeRig&, ProbeForm&) {}, u"等待应答",
+       u"请求 0   应答 0   CRC 错误 0   长度错误 0", u"响应 — ms   平均 — ms"},
+      {"two replies accepted, 7 ms and 3 ms after their requests",
+       [](ProbeRig& t, ProbeForm& f) {
+         t.Tick(f);
+         t.Advance(7);
+         t.line().deliver(ReadReply({1}));
+         t.Tick(f);
+         t.Advance(3);
+         t.line().deliver(PairReply(3000, 0));
+       },
+       u"通信正常", u"请求 2   应答 2   CRC 错误 0   长度错误 0", u"响应 3.0 ms   平均 5.0 ms"},
+      // The sound reply answers the oldest request it fits, the first copy.
+      {"a reply with a bad CRC, then the repeat answered",
+       [&badCrc](ProbeRig& t, ProbeForm& f) {
+         t.Tick(f);
+         t.line().deliver(badCrc);
+         t.Tick(f);
+         t.Advance(4);
+         t.line().deliver(ReadReply({1}));
+       },
+       u"通信正常", u"请求 2   应答 1   CRC 错误 1   长度错误 0", u"响应 124.0 ms   平均 124.0 ms"},
+      {"a reply cut short that never ends",
+       [](ProbeRig& t, ProbeForm& f) {
+         t.Tick(f);
+         t.line().deliver(ReadReply({1}).left(4));
+         t.Advance(1500);
+         f.Tick();
+       },
+       u"无应答 1 秒", u"请求 2   应答 0   CRC 错误 0   长度错误 1", u"响应 — ms   平均 — ms"},
+      {"silence for two and a half seconds while the request repeats",
+       [](ProbeRig& t, ProbeForm& f) {
+         for (int i = 0; i < 21; ++i) t.Tick(f);  // 120 ms apart
+       },
+       u"无应答 2 秒", u"请求 21   应答 0   CRC 错误 0   长度错误 0", u"响应 — ms   平均 — ms"},
+      {"answered, then silence for less than a second",
+       [](ProbeRig& t, ProbeForm& f) {
+         t.Tick(f);
+         t.line().deliver(ReadReply({1}));
+         for (int i = 0; i < 7; ++i) t.Tick(f);
+       },
+       u"通信正常", u"请求 8   应答 1   CRC 错误 0   长度错误 0", u"响应 0.0 ms   平均 0.0 ms"},
+      {"answered, then silence for more than a second",
+       [](ProbeRig& t, ProbeForm& f) {
+         t.Tick(f);
+         t.line().deliver(ReadReply({1}));
+         for (int i = 0; i < 10; ++i) t.Tick(f);
+       },
+       u"无应答 1 秒", u"请求 11   应答 1   CRC 错误 0   长度错误 0", u"响应 0.0 ms   平均 0.0 ms"},
+      {"the line refuses a write",
+       [](ProbeRig& t, ProbeForm& f) {
+         t.line().refuseWrites(true);
+         t.Tick(f);
+       },
+       u"等待应答", u"请求 0   应答 0   CRC 错误 0   长度错误 0   发送失败 1",
+       u"响应 — ms   平均 — ms"},
+      {"the line is lost",
+       [](ProbeRig& t, ProbeForm& f) {
+         t.Tick(f);
+         t.line().pull("设备已不可用");
+       },
+       u"串口已断开", u"请求 1   应答 0   CRC 错误 0   长度错误 0", u"响应 — ms   平均 — ms"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh program for each: the tap's figures count over the whole run.
+    ProbeRig t;
+    ProbeForm& form = t.Show(2);
+    c.run(t, form);
+    const Shown s = Read(&form);
+    EXPECT_EQ(s.port.toStdString(), "串口 4  /dev/test-line");
+    EXPECT_EQ(s.settings.toStdString(), "9600,N,8,1");
+    EXPECT_EQ(s.state.toStdString(), QString::fromUtf16(c.state).toStdString());
+    EXPECT_EQ(s.counts.toStdString(), QString::fromUtf16(c.counts).toStdString());
+    EXPECT_EQ(s.times.toStdString(), QString::fromUtf16(c.times).toStdString());
+  }
+}
+
+TEST_F(Strip, TheMainScreenBeforeAnyConnectionAndAPortThatDoesNotOpen) {
+  RegisterForms(host);
+  link.PortSettings.clear();  // as the program starts
+  host.Show(1);
+  Shown s = Read(host.current());
+  EXPECT_EQ(s.port.toStdString(), "串口：未设定");
+  EXPECT_EQ(s.state.toStdString(), "串口未打开");
+
+  link.PortSettings = "9600,N,8,1";
+  refuseNext = "设备不存在";
+  host.Show(2);
+  s = Read(host.current());
+  EXPECT_EQ(s.port.toStdString(), "串口 4  /dev/test-line");
+  EXPECT_EQ(s.state.toStdString(), "串口未打开");
+}
+
+TEST_F(Strip, ALostLineIsShownUntilItIsBackAndTheFiguresGoOnAcrossScreens) {
+  ProbeForm& first = Show(2);
+  Tick(first);
+  line().deliver(ReadReply({1}));
+  ProbeForm& form = Show(3);
+  Settle();
+  form.MSComm1.setReopenInterval(10);
+  Tick(form);
+  line().pull("设备已不可用");
+  EXPECT_EQ(Read(&form).state.toStdString(), "串口已断开");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.MSComm1.PortOpen(); }, 2000));
+  EXPECT_EQ(Read(&form).state.toStdString(), "通信正常");
+  Tick(form);
+  line().deliver(ReadReply({1}));
+  EXPECT_EQ(Read(&form).counts.toStdString(), "请求 3   应答 2   CRC 错误 0   长度错误 0");
+}
+
+TEST_F(Strip, TheButtonAndF12OnAnyScreenOpenTheOneMonitor) {
+  ProbeForm& first = Show(2);
+  EXPECT_EQ(host.monitor(), nullptr);  // made when first asked for
+  QTest::mouseClick(StripOf(&first)->monitorButton(), Qt::LeftButton);
+  ASSERT_NE(host.monitor(), nullptr);
+  TrafficMonitor* monitor = host.monitor();
+  EXPECT_TRUE(monitor->isVisible());
+  monitor->close();
+
+  ProbeForm& second = Show(3);
+  Settle();
+  second.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
+  QTest::keyClick(&second, Qt::Key_F12);
+  EXPECT_EQ(host.monitor(), monitor);
+  EXPECT_TRUE(monitor->isVisible());
+}
+
+}  // namespace
+}  // namespace k9t
+
+namespace k9t {
+namespace {
+
+// Every screen of the program on a line that goes away and comes back: the
+// strip says so, one message tells it, nothing is written while it is
+// gone, and the screen writes again once the same device is back.
+TEST(LostLine, EveryScreenShowsItStopsWritingAndCarriesOn) {
+  for (int number = 1; number <= 7; ++number) {
+    SCOPED_TRACE(number);
+    ScreenRig rig;
+    RegisterForms(rig.host);
+    rig.link.PortNumber = 4;
+    rig.link.PortSettings = "9600,N,8,1";
+    rig.link.BaudText = "9600";
+    rig.link.SlaveId = 1;
+    rig.link.ActiveScreen = 2;  // the main screen reconnects as on a return
+    rig.host.Show(number);
+    rig.link.ActiveScreen = static_cast<std::uint8_t>(number);
+    Screen& form = *rig.host.current();
+    form.MSComm1.setReopenInterval(10);
+    rig.Tick(form);
+    ASSERT_FALSE(rig.line().written().isEmpty());
+    const QByteArray pending = rig.line().lastWritten();
+
+    rig.line().pull("设备已不可用");
+    EXPECT_EQ(Read(&form).state.toStdString(), "串口已断开");
+    ASSERT_EQ(rig.dialogs.told.size(), 1);
+    EXPECT_TRUE(rig.dialogs.told[0].startsWith("通信错误|"));
+    rig.line().clearWritten();
+    for (int i = 0; i < 3; ++i) rig.Tick(form);
+    EXPECT_TRUE(rig.line().written().isEmpty());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.MSComm1.PortOpen(); }, 2000));
+    EXPECT_EQ(rig.line().device(), "/dev/test-line");
+    for (int i = 0; i < 3 && rig.line().written().isEmpty(); ++i) rig.Tick(form);
+    ASSERT_FALSE(rig.line().written().isEmpty());
+    EXPECT_EQ(rig.line().written().front(), pending);  // the request it was repeating
+    EXPECT_NE(Read(&form).state.toStdString(), "串口已断开");
+    EXPECT_EQ(rig.dialogs.told.size(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace k9t
