@@ -74,6 +74,8 @@ std::vector<Row> Report(const Figures& f, const Options& o) {
     rows.push_back({"request written to reply event, p99 (ms)", Fixed(v("reply.tool.p99")),
                     "libmodbus " + Fixed(v("reply.modbus.p99")) + ", ratio " + Fixed(r99, 2),
                     "ratio <= 2", r99 <= 2});
+    rows.push_back({"  CPU per exchange (us)", Fixed(v("reply.tool.cpu"), 1),
+                    "libmodbus " + Fixed(v("reply.modbus.cpu"), 1), "", std::nullopt});
     rows.push_back({"  samples (tool / libmodbus), rejected",
                     Fixed(v("reply.tool.n"), 0) + " / " + Fixed(v("reply.modbus.n"), 0),
                     "rejected " + Fixed(v("reply.rejected"), 0), "", std::nullopt});

@@ -64,7 +64,8 @@ void SleepUntil(const timespec& at) {
 }
 
 // libmodbus as the master: one blocking read of 40017 every interval.
-bool ModbusMaster(const QString& device, int polls, int intervalMs, std::vector<double>* ms) {
+bool ModbusMaster(const QString& device, int polls, int intervalMs, std::vector<double>* ms,
+                  double* cpuUs) {
   modbus_t* ctx = modbus_new_rtu(device.toLocal8Bit().constData(), 9600, 'N', 8, 1);
   if (!ctx) return false;
   modbus_set_slave(ctx, 1);
@@ -74,6 +75,7 @@ bool ModbusMaster(const QString& device, int polls, int intervalMs, std::vector<
     modbus_free(ctx);
     return false;
   }
+  const double cpu = ProcessCpuSeconds();
   timespec next{};
   clock_gettime(CLOCK_MONOTONIC, &next);
   for (int i = 0; i <= polls; ++i) {
@@ -87,6 +89,7 @@ bool ModbusMaster(const QString& device, int polls, int intervalMs, std::vector<
     const double end = MonotonicSeconds();
     if (n == 1 && i > 0) ms->push_back((end - start) * 1e3);  // the first one opens the way
   }
+  *cpuUs += (ProcessCpuSeconds() - cpu) * 1e6;
   modbus_close(ctx);
   modbus_free(ctx);
   return true;
@@ -94,7 +97,7 @@ bool ModbusMaster(const QString& device, int polls, int intervalMs, std::vector<
 
 // The tool's real serial path: a form polling through QSerialPort.
 bool ToolPoll(const QString& device, int polls, int intervalMs, std::vector<double>* replyMs,
-              std::vector<double>* tickMs, LinkFigures* link) {
+              std::vector<double>* tickMs, LinkFigures* link, double* cpuUs) {
   qputenv("K9T_PORT_4", device.toUtf8());
   Module1 module;
   module.PortNumber = 4;
@@ -111,7 +114,9 @@ bool ToolPoll(const QString& device, int polls, int intervalMs, std::vector<doub
   QObject::connect(&form->Timer1, &QTimer::timeout, qApp, [&] {
     if (static_cast<int>(form->tickMs.size()) >= polls + 1) qApp->quit();
   });
+  const double cpu = ProcessCpuSeconds();
   qApp->exec();
+  *cpuUs += (ProcessCpuSeconds() - cpu) * 1e6;
   *replyMs = form->responseMs;
   // The first period runs from the tick that opened the way.
   *tickMs = std::vector<double>(form->tickMs.begin() + 1, form->tickMs.end());
@@ -127,15 +132,25 @@ bool ReplyPath(const Options& options, Figures* figures) {
     QTextStream(stderr) << sim.error() << "\n";
     return false;
   }
-  // Two rounds of each, taken in turn, so that a passing load on the machine
-  // falls on both.
+  // Rounds of each, taken in turn, so that a passing load on the machine
+  // falls on both alike; a short first round of each warms up and is not
+  // counted (the first exchanges of a run are slower for either).
+  constexpr int kRounds = 6;
   std::vector<double> tool, master, ticks;
   LinkFigures link;
-  const int half = std::max(1, options.polls / 2);
-  for (int round = 0; round < 2; ++round) {
+  double toolCpuUs = 0, masterCpuUs = 0;
+  {
     std::vector<double> m, t, k;
-    if (!ModbusMaster(sim.device(), half, options.intervalMs, &m)) return false;
-    if (!ToolPoll(sim.device(), half, options.intervalMs, &t, &k, &link)) return false;
+    double unused = 0;
+    if (!ModbusMaster(sim.device(), 20, options.intervalMs, &m, &unused) ||
+        !ToolPoll(sim.device(), 20, options.intervalMs, &t, &k, &link, &unused))
+      return false;
+  }
+  const int share = std::max(1, options.polls / kRounds);
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<double> m, t, k;
+    if (!ModbusMaster(sim.device(), share, options.intervalMs, &m, &masterCpuUs)) return false;
+    if (!ToolPoll(sim.device(), share, options.intervalMs, &t, &k, &link, &toolCpuUs)) return false;
     master.insert(master.end(), m.begin(), m.end());
     tool.insert(tool.end(), t.begin(), t.end());
     ticks.insert(ticks.end(), k.begin(), k.end());
@@ -149,6 +164,9 @@ bool ReplyPath(const Options& options, Figures* figures) {
   f["reply.modbus.p50"] = Percentile(master, 0.5);
   f["reply.modbus.p99"] = Percentile(master, 0.99);
   f["reply.modbus.n"] = static_cast<double>(master.size());
+  // CPU per exchange: what the machine's load does not change.
+  f["reply.tool.cpu"] = toolCpuUs / (share * kRounds);
+  f["reply.modbus.cpu"] = masterCpuUs / (share * kRounds);
   f["reply.rejected"] = static_cast<double>(link.rejectedCrc + link.rejectedLength);
   f["tick.interval"] = options.intervalMs;
   f["tick.deviation.p50"] = Percentile(deviation, 0.5);

@@ -4,9 +4,11 @@
 // resident memory as the monitor starts and as it goes on. Run in a process
 // of its own, so that nothing else measured before counts.
 #include <QApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 
 #include "dialogs.h"
 #include "figures.h"
@@ -31,12 +33,20 @@ class NoDialogs : public Dialogs {
   }
 };
 
+// Runs the event loop for `ms` as the program does: asleep until an event
+// comes (QTest::qWait would wake every 10 ms and count itself).
+void Run(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 // Runs the event loop for `seconds`; returns the share of one core the
 // process used meanwhile, in percent.
 double CorePercent(double seconds) {
   const double cpu0 = ProcessCpuSeconds();
   const double t0 = MonotonicSeconds();
-  QTest::qWait(static_cast<int>(seconds * 1000));
+  Run(static_cast<int>(seconds * 1000));
   return 100.0 * (ProcessCpuSeconds() - cpu0) / (MonotonicSeconds() - t0);
 }
 
@@ -68,14 +78,14 @@ bool RunningCost(const Options& options, Figures* figures) {
   if (!monitor->MSComm1.PortOpen()) return false;
   if (!QTest::qWaitForWindowExposed(monitor)) return false;
   monitor->Command2->click();  // "工程启动00009"
-  QTest::qWait(3000);          // the first cycles, the chart's first points
+  Run(3000);                   // the first cycles, the chart's first points
   f["memory.start"] = ResidentMiB();
   const double total = options.minutes * 60;
   const double cpu0 = ProcessCpuSeconds();
   const double t0 = MonotonicSeconds();
   double peak = 0;
   for (double passed = 0; passed < total; passed = MonotonicSeconds() - t0) {
-    QTest::qWait(static_cast<int>(std::min(10.0, total - passed) * 1000));
+    Run(static_cast<int>(std::min(10.0, total - passed) * 1000));
     peak = std::max(peak, ResidentMiB());
   }
   f["cpu.monitor"] = 100.0 * (ProcessCpuSeconds() - cpu0) / (MonotonicSeconds() - t0);
@@ -92,7 +102,7 @@ bool RunningCost(const Options& options, Figures* figures) {
     QTextStream(stderr) << "the main screen did not connect\n";
     return false;
   }
-  QTest::qWait(1000);
+  Run(1000);
   f["cpu.idle"] = CorePercent(options.idleSeconds);
   f["cpu.idle.seconds"] = options.idleSeconds;
   return true;

@@ -58,7 +58,13 @@ bool SerialPortLine::isOpen() const {
 }
 
 void SerialPortLine::write(const QByteArray& bytes) {
-  if (port_->isOpen()) port_->write(bytes);
+  if (!port_->isOpen()) return;
+  port_->write(bytes);
+  // QSerialPort only buffers the frame and writes it when the event loop next
+  // runs its write notifier: a round of the loop later than the link stamps
+  // it, longer when other events are waiting. Written now, without blocking,
+  // the request is on the line when the stamp says so.
+  port_->flush();
 }
 
 void SerialPortLine::onReadyRead() {
