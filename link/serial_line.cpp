@@ -65,7 +65,14 @@ bool SerialPortLine::isOpen() const {
 }
 
 qint64 SerialPortLine::write(const QByteArray& bytes) {
-  return port_->isOpen() ? port_->write(bytes) : -1;
+  if (!port_->isOpen()) return -1;
+  const qint64 taken = port_->write(bytes);
+  // QSerialPort only buffers the frame and writes it when the event loop next
+  // runs its write notifier: a round of the loop later than the link stamps
+  // it, longer when other events are waiting. Written now, without blocking,
+  // the request is on the line when the stamp says so.
+  port_->flush();
+  return taken;
 }
 
 void SerialPortLine::onReadyRead() {

@@ -6,8 +6,18 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace k9t {
+namespace {
+
+// The end of the time axis for the newest sample: the next whole step.
+double TimeAxisEnd(double newest) {
+  const double step = CoordinatePlot::kTimeStepSeconds;
+  return std::max(step, std::ceil(newest / step) * step);
+}
+
+}  // namespace
 
 CoordinatePlot::CoordinatePlot(QWidget* parent)
     : QWidget(parent), chart_(new QChart), view_(new QChartView(chart_, this)) {
@@ -24,7 +34,8 @@ CoordinatePlot::CoordinatePlot(QWidget* parent)
   coordinate_ = new QValueAxis;
   coordinate_->setTitleText(QStringLiteral("坐标"));
   coordinate_->setLabelFormat(QStringLiteral("%g"));
-  coordinate_->setTickCount(6);
+  coordinate_->setTickCount(kCoordinateTicks);
+  nice_ = new QValueAxis(this);
   chart_->addAxis(time_, Qt::AlignBottom);
   chart_->addAxis(coordinate_, Qt::AlignLeft);
 
@@ -51,8 +62,10 @@ CoordinatePlot::~CoordinatePlot() = default;
 
 void CoordinatePlot::addSample(double seconds, double coordinate1, double coordinate2) {
   samples_.push_back({seconds, coordinate1, coordinate2});
-  while (!samples_.empty() && (samples_.front().t < seconds - kWindowSeconds ||
-                               samples_.size() > static_cast<std::size_t>(kMaxPoints)))
+  // What has slid off the time axis goes.
+  const double start = TimeAxisEnd(seconds) - kWindowSeconds;
+  while (!samples_.empty() &&
+         (samples_.front().t < start || samples_.size() > static_cast<std::size_t>(kMaxPoints)))
     samples_.pop_front();
   redraw();
 }
@@ -75,14 +88,27 @@ void CoordinatePlot::redraw() {
   series_[0]->replace(p1);
   series_[1]->replace(p2);
 
-  // The time axis slides with the newest sample once the window is full.
+  // The axes are set only when their range changes: each change lays out
+  // the axis and its labels anew, which costs far more than the lines. The
+  // time axis grows, and once the window is full slides, in steps of
+  // kTimeStepSeconds rather than with every sample.
   const double newest = samples_.empty() ? 0 : samples_.back().t;
-  const double start = std::max(0.0, newest - kWindowSeconds);
-  time_->setRange(start, std::max(start + 10.0, newest));
-  // Some room above and below the lines; a flat line gets a band of its own.
+  const double end = TimeAxisEnd(newest);
+  const double start = std::max(0.0, end - kWindowSeconds);
+  if (time_->min() != start || time_->max() != end) time_->setRange(start, end);
+  // Some room above and below the lines; a flat line gets a band of its own;
+  // ticks on round values. The round range is worked out on an axis of its
+  // own, outside the chart, so that the chart's axis only changes when the
+  // round range does.
   const double pad = std::max((hi - lo) * 0.1, 1.0);
-  coordinate_->setRange(lo - pad, hi + pad);
-  coordinate_->applyNiceNumbers();  // ticks on round values
+  nice_->setTickCount(kCoordinateTicks);
+  nice_->setRange(lo - pad, hi + pad);
+  nice_->applyNiceNumbers();
+  if (coordinate_->min() != nice_->min() || coordinate_->max() != nice_->max() ||
+      coordinate_->tickCount() != nice_->tickCount()) {
+    coordinate_->setRange(nice_->min(), nice_->max());
+    coordinate_->setTickCount(nice_->tickCount());
+  }
 }
 
 QList<QPointF> CoordinatePlot::points(int motor) const {

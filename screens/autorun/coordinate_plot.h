@@ -1,7 +1,8 @@
 // Both motors' coordinates against time over the last minutes, as the
 // auto-run monitor reads them. The plot keeps a bounded history: points older
 // than the window are dropped and at most kMaxPoints are kept, so memory and
-// the cost of one update stay the same over a whole shift. It only shows
+// the cost of one update stay the same over a whole shift; the axes are laid
+// out again only when their ranges change. It only shows
 // what it is given; it sends nothing.
 #pragma once
 
@@ -27,6 +28,9 @@ class CoordinatePlot : public QWidget {
   static constexpr double kWindowSeconds = 300;  // five minutes
   // Five minutes of two-per-second samples, with room for a faster line.
   static constexpr int kMaxPoints = 1200;
+  // The time axis moves in steps of this, not with every sample.
+  static constexpr double kTimeStepSeconds = 10;
+  static constexpr int kCoordinateTicks = 6;
 
   explicit CoordinatePlot(QWidget* parent = nullptr);
   ~CoordinatePlot() override;
@@ -55,6 +59,7 @@ class CoordinatePlot : public QWidget {
   QLineSeries* series_[2];
   QValueAxis* time_;
   QValueAxis* coordinate_;
+  QValueAxis* nice_;  // works out round coordinate ranges; not on the chart
 };
 
 }  // namespace k9t

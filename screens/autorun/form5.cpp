@@ -44,6 +44,12 @@ QString Status(std::uint16_t value) {
 
 constexpr auto kRead = modbus::kReadHoldingRegisters;
 
+// Most values stand still between two cycles; a line edit lays its text out
+// and repaints on every setText, same text or not.
+void Show(QLineEdit* box, const QString& text) {
+  if (box->text() != text) box->setText(text);
+}
+
 }  // namespace
 
 const Form5::Command Form5::kCommands[6] = {
@@ -127,29 +133,29 @@ void Form5::OnReply(const Reply& r) {
   } else if (ReplyTag == 1 && CommState == 0 && r.Is(kRead, 13)) {
     // Bytes 7 and 8 (40022) are not used. While the operator's count is
     // being written the box is the operator's.
-    if (CommandCode != kWritingRunCount) Text3->setText(ShowInteger(r.Pair(3)));
+    if (CommandCode != kWritingRunCount) Show(Text3, ShowInteger(r.Pair(3)));
     coordinate1_ = r.Pair(9);
-    Text1->setText(ShowSignedHundredths(coordinate1_));
+    Show(Text1, ShowSignedHundredths(coordinate1_));
     CommState = 1;
   } else if (ReplyTag == 2 && CommState == 1 && r.Is(kRead, 19)) {
-    Text2->setText(ShowInteger(r.Word(3)));
+    Show(Text2, ShowInteger(r.Word(3)));
     QLineEdit* const states[] = {Text8, Text9, Text10, Text11, Text12, Text5, Text4};
-    for (int i = 0; i < 7; ++i) states[i]->setText(Status(r.Word(5 + 2 * i)));
+    for (int i = 0; i < 7; ++i) Show(states[i], Status(r.Word(5 + 2 * i)));
     CommState = 2;
   } else if (ReplyTag == 3 && CommState == 2 && r.Is(kRead, 7)) {
-    Text6->setText(Status(r.Word(3)));
-    Text7->setText(Status(r.Word(5)));
+    Show(Text6, Status(r.Word(3)));
+    Show(Text7, Status(r.Word(5)));
     CommState = 3;
   } else if (ReplyTag == 4 && CommState == 3 && r.Is(kRead, 7)) {
     const std::uint32_t coordinate2 = r.Pair(3);
-    Text14->setText(ShowSignedHundredths(coordinate2));
+    Show(Text14, ShowSignedHundredths(coordinate2));
     // Both coordinates of this cycle are in: one point each on the plot.
     Plot->addSample(double(MSComm1.NowNs() - openedNs_) / 1e9,
                     double(SignedPair(coordinate1_)) / 100.0,
                     double(SignedPair(coordinate2)) / 100.0);
     CommState = 4;
   } else if (ReplyTag == 5 && CommState == 4 && r.Is(kRead, 5)) {
-    Text13->setText(Status(r.Word(3)));
+    Show(Text13, Status(r.Word(3)));
     CommState = 0;  // the next tick starts a new cycle
   }
 }

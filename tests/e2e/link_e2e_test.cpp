@@ -1,6 +1,9 @@
 // The link layer over the real serial path: QSerialPort on the virtual
 // controller's pseudo-terminal, libmodbus answering on the other side.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -67,6 +70,32 @@ struct PtyLink {
 auto ReadDeviceId = [](Module1& m) {
   return m.SendReadRegisters(m.SlaveId, reg::DeviceId.wire(), 1);
 };
+
+// A request is on the line when the control stamps it, not a round of the
+// event loop later: the other end can read it before the loop runs again.
+TEST(SerialPortLine, AFrameWrittenIsOnTheLineAtOnce) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  SerialPortLine line;
+  ASSERT_TRUE(line.open(QString::fromLocal8Bit(::ptsname(master)), LineSettings{}))
+      << line.errorText().toStdString();
+  const QByteArray frame = Hex("010300100001 85CF");
+  line.write(frame);
+  QByteArray seen;
+  pollfd fd{master, POLLIN, 0};
+  // No event loop runs while this waits; the limit only ends a failing test.
+  while (seen.size() < frame.size() && ::poll(&fd, 1, 2000) == 1) {
+    char buf[64];
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, n);
+  }
+  EXPECT_EQ(seen.toHex(' '), frame.toHex(' '));
+  line.close();
+  ::close(master);
+}
 
 TEST(LinkOverPty, TheWorkedFramesAreAnsweredByTheVirtualController) {
   SimProcess sim;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QChartView>
+#include <QSignalSpy>
+#include <QValueAxis>
+
 namespace k9t {
 namespace {
 
@@ -38,6 +42,38 @@ TEST(CoordinatePlot, AShiftOfSamplesKeepsOnlyTheWindowAndAtMostTheCap) {
   CoordinatePlot fast;
   for (int i = 0; i < 5000; ++i) fast.addSample(i * 0.01, 0, 0);
   EXPECT_EQ(fast.points(2).size(), CoordinatePlot::kMaxPoints);
+}
+
+// Laying out an axis costs far more than the lines: the axes are set again
+// only when their ranges change, not with every sample.
+TEST(CoordinatePlot, TheAxesMoveInStepsNotWithEverySample) {
+  CoordinatePlot plot;
+  QValueAxis* time = nullptr;
+  QValueAxis* coordinate = nullptr;
+  const auto* view = plot.findChild<QChartView*>();
+  ASSERT_NE(view, nullptr);
+  for (QAbstractAxis* a : view->chart()->axes()) {
+    auto* axis = qobject_cast<QValueAxis*>(a);
+    if (!axis) continue;
+    if (axis->titleText() == plot.timeTitle()) time = axis;
+    if (axis->titleText() == plot.coordinateTitle()) coordinate = axis;
+  }
+  ASSERT_NE(time, nullptr);
+  ASSERT_NE(coordinate, nullptr);
+  plot.addSample(0.5, 10, 20);
+  QSignalSpy timeMoves(time, &QValueAxis::rangeChanged);
+  QSignalSpy coordinateMoves(coordinate, &QValueAxis::rangeChanged);
+  // Within one time step and inside the coordinate band.
+  for (double t = 1; t < CoordinatePlot::kTimeStepSeconds; t += 0.5) plot.addSample(t, 11, 19);
+  EXPECT_EQ(timeMoves.count(), 0);
+  EXPECT_EQ(coordinateMoves.count(), 0);
+  // The next step moves the time axis once; a coordinate outside the band
+  // widens its axis at once.
+  plot.addSample(CoordinatePlot::kTimeStepSeconds + 0.5, 11, 500);
+  EXPECT_EQ(timeMoves.count(), 1);
+  EXPECT_EQ(coordinateMoves.count(), 1);
+  EXPECT_GE(plot.timeRange().second, CoordinatePlot::kTimeStepSeconds + 0.5);
+  EXPECT_GT(plot.coordinateRange().second, 500);
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+// What the tool costs while it runs: the auto-run monitor polling a running
+// project with its live chart, for minutes, and the main screen connected
+// and idle. CPU time of the whole process against the time passed, and
+// resident memory as the monitor starts and as it goes on. Run in a process
+// of its own, so that nothing else measured before counts.
+#include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+#include "dialogs.h"
+#include "figures.h"
+#include "form1.h"
+#include "form5.h"
+#include "forms.h"
+#include "host.h"
+#include "module1.h"
+#include "running_project.h"
+#include "serial_line.h"
+#include "sim_process.h"
+#include "wait_for.h"
+
+namespace k9t::bench {
+namespace {
+
+class NoDialogs : public Dialogs {
+ public:
+  bool Ask(QWidget*, const QString&, const QString&) override { return false; }
+  void Tell(QWidget*, const QString& title, const QString& text) override {
+    QTextStream(stderr) << title << ": " << text << "\n";
+  }
+};
+
+// Runs the event loop for `ms` as the program does: asleep until an event
+// comes (QTest::qWait would wake every 10 ms and count itself).
+void Run(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Runs the event loop for `seconds`; returns the share of one core the
+// process used meanwhile, in percent.
+double CorePercent(double seconds) {
+  const double cpu0 = ProcessCpuSeconds();
+  const double t0 = MonotonicSeconds();
+  Run(static_cast<int>(seconds * 1000));
+  return 100.0 * (ProcessCpuSeconds() - cpu0) / (MonotonicSeconds() - t0);
+}
+
+}  // namespace
+
+bool RunningCost(const Options& options, Figures* figures) {
+  QTemporaryDir dir;
+  if (!testing::WriteRunningProject(dir.filePath(QStringLiteral("state")))) return false;
+  testing::SimProcess sim({QStringLiteral("--state"), dir.filePath(QStringLiteral("state"))});
+  if (!sim.running()) {
+    QTextStream(stderr) << sim.error() << "\n";
+    return false;
+  }
+  qputenv("K9T_PORT_4", sim.device().toUtf8());
+  Module1 link;
+  link.PortNumber = 4;
+  link.PortSettings = QStringLiteral("9600,N,8,1");
+  link.BaudText = QStringLiteral("9600");
+  link.SlaveId = 1;
+  NoDialogs dialogs;
+  Host host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
+  RegisterForms(host);
+  Figures& f = *figures;
+
+  // The monitor, with the project started so that the chart moves.
+  host.Show(Form5::kNumber);
+  link.ActiveScreen = Form5::kNumber;
+  auto* monitor = static_cast<Form5*>(host.current());
+  if (!monitor->MSComm1.PortOpen()) return false;
+  if (!QTest::qWaitForWindowExposed(monitor)) return false;
+  monitor->Command2->click();  // "工程启动00009"
+  Run(3000);                   // the first cycles, the chart's first points
+  f["memory.start"] = ResidentMiB();
+  const double total = options.minutes * 60;
+  const double cpu0 = ProcessCpuSeconds();
+  const double t0 = MonotonicSeconds();
+  double peak = 0;
+  for (double passed = 0; passed < total; passed = MonotonicSeconds() - t0) {
+    Run(static_cast<int>(std::min(10.0, total - passed) * 1000));
+    peak = std::max(peak, ResidentMiB());
+  }
+  f["cpu.monitor"] = 100.0 * (ProcessCpuSeconds() - cpu0) / (MonotonicSeconds() - t0);
+  f["memory.end"] = ResidentMiB();
+  f["memory.peak"] = peak;
+  f["memory.minutes"] = options.minutes;
+  f["monitor.points"] = monitor->Plot->points(1).size();
+  f["monitor.accepted"] = static_cast<double>(monitor->MSComm1.Figures().accepted);
+
+  // The main screen reconnects and then waits for the operator.
+  host.Show(Form1::kNumber);
+  auto* main = static_cast<Form1*>(host.current());
+  if (!testing::WaitFor([&] { return main->CommState == 100; })) {
+    QTextStream(stderr) << "the main screen did not connect\n";
+    return false;
+  }
+  Run(1000);
+  f["cpu.idle"] = CorePercent(options.idleSeconds);
+  f["cpu.idle.seconds"] = options.idleSeconds;
+  return true;
+}
+
+}  // namespace k9t::bench
