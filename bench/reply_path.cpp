@@ -14,6 +14,7 @@
 #include "dialogs.h"
 #include "figures.h"
 #include "host.h"
+#include "modbus.h"
 #include "module1.h"
 #include "serial_line.h"
 #include "sim_process.h"
@@ -42,7 +43,10 @@ class PollForm : public Screen {
     ReadRegisters(reg::DeviceId, 1);
     ReplyTag = 1;
   }
-  void OnReply(const Reply& r) override { (void)r.Is(3, 5); }
+  // Taking the reply enters the state again, as every screen's rule does.
+  void OnReply(const Reply& r) override {
+    if (ReplyTag == 1 && r.Is(modbus::kReadHoldingRegisters, 5)) CommState = 0;
+  }
 
  private:
   QElapsedTimer clock_;

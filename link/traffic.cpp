@@ -34,8 +34,11 @@ Traffic::Traffic(std::size_t capacity, QObject* parent)
 TrafficEntry& Traffic::push(int screen, TrafficKind kind, const QByteArray& bytes,
                             qint64 monotonicNs) {
   if (entries_.size() >= capacity_) entries_.pop_front();
-  entries_.push_back(
-      {next_++, QDateTime::currentMSecsSinceEpoch(), monotonicNs, screen, kind, bytes});
+  // A copy of exactly the bytes: a piece read from the port can carry the
+  // capacity of the whole read buffer, which the ring would keep for every
+  // entry.
+  entries_.push_back({next_++, QDateTime::currentMSecsSinceEpoch(), monotonicNs, screen, kind,
+                      QByteArray(bytes.constData(), bytes.size())});
   qCDebug(k9tLink).noquote() << "Form" << screen << TrafficKindText(kind) << bytes.toHex(' ');
   return entries_.back();
 }

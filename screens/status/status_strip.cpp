@@ -111,17 +111,21 @@ void StatusStrip::refresh() {
     const QString port = control_.PortName().isEmpty()
                              ? QStringLiteral("串口 %1  %2").arg(control_.CommPort()).arg(device)
                              : QStringLiteral("串口 %1").arg(device);
-    port_->setToolTip(port);
-    port_->setText(port_->fontMetrics().elidedText(port, Qt::ElideMiddle, 260));
+    if (port_->toolTip() != port) {
+      port_->setToolTip(port);
+      port_->setText(port_->fontMetrics().elidedText(port, Qt::ElideMiddle, 260));
+    }
   }
   settings_->setText(control_.Settings().isEmpty() ? QStringLiteral("—") : control_.Settings());
 
   QColor colour;
   const QString word = stateWord(&colour);
   if (state_->text() != word) state_->setText(word);
-  QPalette p = state_->palette();
-  p.setColor(QPalette::WindowText, colour);
-  state_->setPalette(p);
+  if (state_->palette().color(QPalette::WindowText) != colour) {
+    QPalette p = state_->palette();
+    p.setColor(QPalette::WindowText, colour);
+    state_->setPalette(p);
+  }
 
   const TrafficFigures& f = tap_.figures();
   QString counts = QStringLiteral("请求 %1   应答 %2   CRC 错误 %3   长度错误 %4")

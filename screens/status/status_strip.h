@@ -21,7 +21,7 @@ class StatusStrip : public QFrame {
   Q_OBJECT
  public:
   static constexpr int kHeight = 44;
-  static constexpr int kRefreshMs = 250;
+  static constexpr int kRefreshMs = 500;  // twice a second: cheap, and still live
   // How long requests go unanswered before the strip says so.
   static constexpr qint64 kSilenceNs = 1'000'000'000;
 

@@ -80,5 +80,17 @@ TEST(TrafficRing, KeepsTheNewestEntriesAndNumbersThemOverTheRun) {
   EXPECT_EQ(t.figures().written, 5u);  // the figures count everything
 }
 
+TEST(TrafficRing, KeepsOnlyTheBytesOfAPieceNotTheCapacityItWasReadInto) {
+  // A piece read from the port can come in an array sized for the whole
+  // read buffer; kept as it is, 20,000 entries would hold megabytes each.
+  QByteArray piece;
+  piece.reserve(65536);
+  piece.append("\x01\x03\x02", 3);
+  Traffic t;
+  t.Note(1, TrafficKind::Received, piece, 0);
+  EXPECT_EQ(t.entries().back().bytes, piece);
+  EXPECT_LT(t.entries().back().bytes.capacity(), 1024);
+}
+
 }  // namespace
 }  // namespace k9t
