@@ -25,6 +25,9 @@ struct Options {
   // reply starts a turnaround after that.
   bool wireTiming = false;
   int turnaroundMs = 5;
+  // The --fault rules wait for SIGUSR1 to act and stop again on SIGUSR2, so
+  // that a test puts faults on a chosen stretch of the exchange.
+  bool faultSwitch = false;
   bool verbose = false;
   bool help = false;
 };

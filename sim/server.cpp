@@ -76,13 +76,17 @@ bool InstallSignalHandlers(std::string* error) {
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2}) ::sigaction(sig, &sa, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
   return true;
 }
 
 Server::Server(const Options& options, int ptyMaster, Model& model)
-    : options_(options), master_(ptyMaster), model_(model), plan_(options.faults, options.seed) {
+    : options_(options),
+      master_(ptyMaster),
+      model_(model),
+      plan_(options.faults, options.seed),
+      faultsOn_(!options.faultSwitch) {
   if (options_.wireTiming) {
     // 10 bits a byte: start, 8 data, stop.
     byteTime_ = std::chrono::duration_cast<Clock::duration>(
@@ -255,7 +259,8 @@ void Server::Serve(const Bytes& frame, Clock::time_point now, Clock::time_point 
     if (ReplyLength(reply) != reply.size()) Log("unexpected reply length:", reply);
     ++served_;
     std::vector<std::string> hits;
-    std::vector<Chunk> chunks = plan_.Apply(served_, reply, &hits);
+    std::vector<Chunk> chunks =
+        faultsOn_ ? plan_.Apply(served_, reply, &hits) : std::vector<Chunk>{{0, reply}};
     std::string note;
     for (const std::string& h : hits) note += (note.empty() ? " (" : ", ") + h;
     if (!note.empty()) note += ")";
@@ -425,6 +430,9 @@ void Server::Run() {
         if (sig == SIGHUP) {
           PowerCycle();
           Dump(now);
+        } else if (sig == SIGUSR1 || sig == SIGUSR2) {
+          faultsOn_ = sig == SIGUSR1;
+          Log(faultsOn_ ? "faults on" : "faults off", {});
         } else {
           quit = true;
         }

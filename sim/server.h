@@ -75,6 +75,7 @@ class Server {
   std::size_t rxServed_ = 0;
   Clock::time_point txEnd_{};
   long collisions_ = 0;
+  bool faultsOn_ = true;  // --fault-switch: off until SIGUSR1
   std::deque<Pending> out_;
   Clock::time_point lastAdvance_{};
   std::chrono::microseconds carry_{0};
