@@ -82,8 +82,9 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string* erro
     }
   }
   if (!known) {
-    return Fail(error, "unknown fault kind '" + std::string(parts[0]) + "' in '" + whole +
-                           "' (drop, crc, split, delay, garbage, exception, other-slave, short, stray)");
+    return Fail(error,
+                "unknown fault kind '" + std::string(parts[0]) + "' in '" + whole +
+                    "' (drop, crc, split, delay, garbage, exception, other-slave, short, stray)");
   }
   rule.ms = rule.kind == FaultKind::Split   ? 30
             : rule.kind == FaultKind::Delay ? 50
@@ -184,7 +185,8 @@ std::vector<Chunk> FaultPlan::Apply(long request, const Bytes& reply,
     AppendCrc(frame);
   }
   if (is(FaultKind::Crc)) frame.back() ^= 0xFF;
-  if (cut > 0) frame.resize(frame.size() - std::min(frame.size() - 1, static_cast<std::size_t>(cut)));
+  if (cut > 0)
+    frame.resize(frame.size() - std::min(frame.size() - 1, static_cast<std::size_t>(cut)));
   if (garbage > 0) {
     Bytes junk(static_cast<std::size_t>(garbage));
     for (auto& b : junk) b = static_cast<std::uint8_t>(prng_.Next() >> 56);

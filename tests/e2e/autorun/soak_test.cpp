@@ -118,9 +118,10 @@ TEST(AutoRunSoak, TheMonitorFollowsARunningProjectThroughLineFaults) {
     if (wrong.size() > 20) break;
   }
   const long rssEnd = ResidentKb();
-  std::printf("soak: %d s, %ld samples, run count %ld (%ld changes), coordinate 1 changed %ld times; "
-              "resident memory at start %ld kB, at end %ld kB\n",
-              SoakSeconds(), samples, lastCount, countChanges, coordinateChanges, rssStart, rssEnd);
+  std::printf(
+      "soak: %d s, %ld samples, run count %ld (%ld changes), coordinate 1 changed %ld times; "
+      "resident memory at start %ld kB, at end %ld kB\n",
+      SoakSeconds(), samples, lastCount, countChanges, coordinateChanges, rssStart, rssEnd);
   std::fflush(stdout);
   EXPECT_TRUE(wrong.isEmpty()) << wrong.join("\n").toStdString();
   // It kept following the project: the runs went on being counted.

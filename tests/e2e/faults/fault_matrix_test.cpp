@@ -41,9 +41,9 @@ struct Shows {
 };
 
 enum class Act {
-  Download,    // the box `typed` gets `value`; the register must end up holding it
-  MovesOnce,   // a coil that moves the machine: once per press
-  UntilEcho,   // a coil that is harmless to repeat
+  Download,   // the box `typed` gets `value`; the register must end up holding it
+  MovesOnce,  // a coil that moves the machine: once per press
+  UntilEcho,  // a coil that is harmless to repeat
 };
 
 struct ScreenCase {
@@ -63,17 +63,53 @@ struct ScreenCase {
 const std::vector<ScreenCase>& Screens() {
   static const std::vector<ScreenCase> screens = {
       {"Form1", nullptr, {}, "Command13", Act::UntilEcho, coil::ProjectStop},
-      {"Form2", "Command1", {{"Text1", reg::StepAngle1}, {"Text2", reg::Microstep1}}, "Command2",
-       Act::Download, {}, "Text2", "16", reg::Microstep1, 16},
-      {"Form6", "Command10", {{"Text1", reg::StepAngle2}, {"Text2", reg::Microstep2}}, "Command2",
-       Act::Download, {}, "Text2", "32", reg::Microstep2, 32},
-      {"Form3", "Command2", {{"Text1", reg::ManualSpeed1}, {"Text2", reg::RunDistance1Low}},
-       "Command2", Act::MovesOnce, coil::SingleRun1},
-      {"Form7", "Command11", {{"Text1", reg::ManualSpeed2}, {"Text2", reg::RunDistance2Low}},
-       "Command2", Act::MovesOnce, coil::SingleRun2},
+      {"Form2",
+       "Command1",
+       {{"Text1", reg::StepAngle1}, {"Text2", reg::Microstep1}},
+       "Command2",
+       Act::Download,
+       {},
+       "Text2",
+       "16",
+       reg::Microstep1,
+       16},
+      {"Form6",
+       "Command10",
+       {{"Text1", reg::StepAngle2}, {"Text2", reg::Microstep2}},
+       "Command2",
+       Act::Download,
+       {},
+       "Text2",
+       "32",
+       reg::Microstep2,
+       32},
+      {"Form3",
+       "Command2",
+       {{"Text1", reg::ManualSpeed1},
+        {"Text2", reg::RunDistance1Low},
+        {"Text3", reg::ProjectStartSignal},
+        {"Text4", reg::ProjectStopSignal}},
+       "Command2",
+       Act::MovesOnce,
+       coil::SingleRun1},
+      {"Form7",
+       "Command11",
+       {{"Text1", reg::ManualSpeed2}, {"Text2", reg::RunDistance2Low}},
+       "Command2",
+       Act::MovesOnce,
+       coil::SingleRun2},
       {"Form4", "Command3", {}, "Command3", Act::MovesOnce, coil::NextStep},
-      {"Form5", "Command5", {{"Text3", reg::RunCountLow}, {"Text1", reg::Coordinate1Low}},
-       "Command5", Act::MovesOnce, coil::ClearCoordinate1, nullptr, nullptr, {}, 0, true},
+      {"Form5",
+       "Command5",
+       {{"Text3", reg::RunCountLow}, {"Text1", reg::Coordinate1Low}},
+       "Command5",
+       Act::MovesOnce,
+       coil::ClearCoordinate1,
+       nullptr,
+       nullptr,
+       {},
+       0,
+       true},
   };
   return screens;
 }
@@ -85,16 +121,11 @@ struct FaultCase {
 
 // Every reply while the fault is on. The tick of the slowest screen is 500 ms.
 const FaultCase kFaults[] = {
-    {"no-reply", "drop"},
-    {"bad-crc", "crc"},
-    {"split", "split,ms=700"},
-    {"merged", "delay,ms=300,every=2"},
-    {"late", "delay,ms=800"},
-    {"garbage", "garbage,count=3"},
-    {"exception", "exception"},
-    {"other-slave", "other-slave"},
-    {"short", "short,count=2"},
-    {"stray-byte", "stray,ms=5"},
+    {"no-reply", "drop"},       {"bad-crc", "crc"},
+    {"split", "split,ms=700"},  {"merged", "delay,ms=300,every=2"},
+    {"late", "delay,ms=800"},   {"garbage", "garbage,count=3"},
+    {"exception", "exception"}, {"other-slave", "other-slave"},
+    {"short", "short,count=2"}, {"stray-byte", "stray,ms=5"},
 };
 
 struct MatrixCase {
@@ -135,8 +166,8 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
         "--fault-switch", "--fault", fault().rule, "--verbose", "--seed", "15"});
     ASSERT_TRUE(sim_->running()) << sim_->error().toStdString();
     qputenv("K9T_PORT_4", sim_->device().toUtf8());
-    host_ = std::make_unique<Host>(link_, dialogs_,
-                                   [] { return std::make_unique<SerialPortLine>(); });
+    host_ =
+        std::make_unique<Host>(link_, dialogs_, [] { return std::make_unique<SerialPortLine>(); });
     RegisterForms(*host_);
     host_->Show(1);
     current()->findChild<QLineEdit*>("Text1")->setText(QString::number(baud));
@@ -154,7 +185,18 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
     ASSERT_TRUE(b->isEnabled()) << name;
     QTest::mouseClick(b, Qt::LeftButton);
   }
-  void Faults(bool on) { ::kill(sim_->process().processId(), on ? SIGUSR1 : SIGUSR2); }
+  // Switches the faults and waits until the controller has taken it (a
+  // request right after the signal could otherwise be served before it).
+  void Faults(bool on) {
+    const QByteArray mark = on ? "faults on" : "faults off";
+    const auto seen = [&] {
+      stderr_ += sim_->process().readAllStandardError();
+      return stderr_.count(mark);
+    };
+    const auto before = seen();
+    ::kill(sim_->process().processId(), on ? SIGUSR1 : SIGUSR2);
+    ASSERT_TRUE(WaitFor([&] { return seen() > before; }, 5000)) << mark.constData();
+  }
   QMap<int, int> Registers() const { return sim_->registers(dir_.filePath("registers")); }
   bool Connected() {
     auto* main = qobject_cast<Form1*>(current());
@@ -221,7 +263,7 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
   QByteArray stderr_;
 };
 
-constexpr int kFaultMs = 1500;    // how long each fault stays on
+constexpr int kFaultMs = 1500;     // how long each fault stays on
 constexpr int kRecoverMs = 20000;  // the limit for finishing after it (1200 baud is slow)
 
 TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
@@ -235,15 +277,16 @@ TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
     ASSERT_TRUE(WaitFor([&] { return Connected(); }, kRecoverMs)) << "no connection";
     Faults(true);
     Press(s.open);
-    for (QLineEdit* e : current()->findChildren<QLineEdit*>()) initial_[e->objectName()] = e->text();
+    for (QLineEdit* e : current()->findChildren<QLineEdit*>())
+      initial_[e->objectName()] = e->text();
   } else {
     Faults(true);
     Press("Command4");
   }
   Watch(kFaultMs);
   Faults(false);
-  const bool readBack =
-      s.open ? WaitWatching([&] { return ReadBack(); }, kRecoverMs) : WaitFor([&] { return Connected(); }, kRecoverMs);
+  const bool readBack = s.open ? WaitWatching([&] { return ReadBack(); }, kRecoverMs)
+                               : WaitFor([&] { return Connected(); }, kRecoverMs);
   EXPECT_TRUE(readBack) << "the read-back did not complete after the fault";
   row << (readBack ? "ok" : "FAIL");
   if (!readBack) return;
@@ -261,7 +304,8 @@ TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
   QString outcome;
   if (s.act == Act::Download) {
     const bool held = WaitWatching(
-        [&] { return Registers().value(s.target.number, -1) == s.targetValue || Told(); }, kRecoverMs);
+        [&] { return Registers().value(s.target.number, -1) == s.targetValue || Told(); },
+        kRecoverMs);
     EXPECT_TRUE(held) << "the download neither reached the controller nor was reported";
     outcome = !held ? "FAIL" : Told() ? "reported" : "ok";
   } else {
@@ -278,6 +322,10 @@ TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
                                                                    : "ok";
   }
   row << outcome;
+  if (qEnvironmentVariableIsSet("K9T_MATRIX_DEBUG")) {
+    std::printf("told: %s\nsim: %s\n", dialogs_.told.join(" / ").toUtf8().constData(),
+                stderr_.right(3000).constData());
+  }
 
   // 3. The poll.
   if (s.polls) {
@@ -293,6 +341,10 @@ TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
 
   EXPECT_TRUE(wrong_.isEmpty()) << wrong_.mid(0, 5).join("\n").toStdString();
   row << (wrong_.isEmpty() ? "none" : "WRONG");
+  // Requests the tool sent while a reply was on the wire (the controller
+  // never hears them on a two-wire line): shown, for the repeat spacing.
+  stderr_ += sim_->process().readAllStandardError();
+  row << QString::number(stderr_.count("collision"));
   std::printf("fault matrix: | %s | %s | %d | %s |\n", s.name, fault().name, GetParam().baud,
               row.join(" | ").toUtf8().constData());
   std::fflush(stdout);
@@ -302,7 +354,8 @@ std::vector<MatrixCase> AllCases() {
   std::vector<MatrixCase> cases;
   for (int baud : {9600, 1200})
     for (int screen = 0; screen < int(Screens().size()); ++screen)
-      for (int fault = 0; fault < int(std::size(kFaults)); ++fault) cases.push_back({screen, fault, baud});
+      for (int fault = 0; fault < int(std::size(kFaults)); ++fault)
+        cases.push_back({screen, fault, baud});
   return cases;
 }
 
