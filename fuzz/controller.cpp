@@ -82,9 +82,14 @@ QByteArray Controller::Serve(const QByteArray& request) {
 QString RequestFault(const QByteArray& frame, int slave) {
   if (frame.size() < 8) return QStringLiteral("shorter than any request");
   if (!CrcHolds(frame)) return QStringLiteral("bad CRC");
-  if (U(frame, 0) != slave || slave < 1 || slave > 247)
+  if (U(frame, 0) != slave)
     return QStringLiteral("for slave %1 while the link names %2").arg(U(frame, 0)).arg(slave);
   const int function = U(frame, 1);
+  // The connection box takes 0 to 255, and a read of an address no
+  // controller has only goes unanswered; a write to 0 would reach every
+  // controller on the line at once, unacknowledged (248 and up are reserved).
+  if (function != 0x03 && (slave < 1 || slave > 247))
+    return QStringLiteral("a write to slave %1: a broadcast or reserved address").arg(slave);
   const int address = WordAt(frame, 2);
   const int value = WordAt(frame, 4);
   switch (function) {

@@ -26,7 +26,8 @@ class Controller {
 };
 
 // Why a frame the tool wrote is not a well-formed request for slave `slave`
-// inside the register and coil map; empty when it is.
+// inside the register and coil map, or a write to the broadcast address;
+// empty when it is.
 QString RequestFault(const QByteArray& frame, int slave);
 
 bool CrcHolds(const QByteArray& frame);
