@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test demo bench package clean
+.PHONY: all deps configure build test demo bench package clean fuzz soak
 
 all: build
 
@@ -28,6 +28,21 @@ bench: build
 # The Debian package, in $(BUILD)/: k9t-tool_<version>_<arch>.deb
 package: build
 	@cmake --build $(BUILD) --target package
+
+# The long fuzz run: every target FUZZ_RUNS inputs or FUZZ_SECONDS seconds,
+# whichever comes first (fuzz/run.sh; findings under $(BUILD)/fuzz-runs).
+FUZZ_RUNS ?= 10000000
+FUZZ_SECONDS ?= 3600
+fuzz: build
+	@test -d $(BUILD)/fuzz-targets/fuzz || { echo "fuzz: clang++ with libFuzzer not found (Debian: clang libclang-rt-14-dev)"; exit 1; }
+	@for t in $$(ls $(BUILD)/fuzz-targets/fuzz/ | grep '_fuzz$$'); do \
+	  QT_QPA_PLATFORM=offscreen fuzz/run.sh $(BUILD)/fuzz-targets/fuzz/$$t $(BUILD)/fuzz-runs $(FUZZ_SECONDS) $(FUZZ_RUNS) || exit 1; \
+	done
+
+# The auto-run monitor soak with 1 % line faults, SOAK_SECONDS long.
+SOAK_SECONDS ?= 3600
+soak: build
+	@K9T_SOAK_SECONDS=$(SOAK_SECONDS) QT_QPA_PLATFORM=offscreen $(BUILD)/tests/e2e/autorun/autorun_soak_tests
 
 clean:
 	@rm -rf $(BUILD)

@@ -49,6 +49,7 @@ bool CommControl::setPortOpen(bool open) {
     line_->close();
     buffer_.clear();
     exchanges_.Clear();
+    unfinishedNs_ = -1;
     return true;
   }
   if (line_->isOpen()) return true;
@@ -64,6 +65,7 @@ bool CommControl::setPortOpen(bool open) {
   lastError_.clear();
   buffer_.clear();
   exchanges_.Clear();
+  unfinishedNs_ = -1;
   return true;
 }
 
@@ -106,6 +108,10 @@ void CommControl::Service() {
 }
 
 bool CommControl::LineBusy() const {
+  // Modbus RTU frames end with 3.5 characters of silence.
+  const qint64 quiet =
+      std::max(kTurnaroundNs, static_cast<qint64>(1e9 * modbus::WireSeconds(1, baud_) * 3.5));
+  if (unfinishedNs_ >= 0 && line_->nowNs() - unfinishedNs_ < quiet) return true;
   const Transmission* last = exchanges_.LastUnanswered();
   if (!last) return false;
   const qint64 wire =
@@ -181,7 +187,14 @@ void CommControl::onReceived(const QByteArray& bytes) {
   tap(TrafficKind::Received, bytes);
   if (matching_) {
     exchanges_.Feed(bytes, line_->nowNs());
+    const quint64 discardedBefore = figures_.bytesDiscarded;
+    const quint64 foundBefore = figures_.batchesReceived;
     drain();
+    if (exchanges_.Held() > 0 ||
+        (figures_.bytesDiscarded != discardedBefore && figures_.batchesReceived == foundBefore))
+      unfinishedNs_ = line_->nowNs();
+    else if (figures_.batchesReceived != foundBefore)
+      unfinishedNs_ = -1;  // a reply ended them
     return;
   }
   buffer_.append(bytes);
@@ -195,6 +208,7 @@ void CommControl::onReceived(const QByteArray& bytes) {
 void CommControl::onLost(const QString& message) {
   buffer_.clear();
   exchanges_.Clear();
+  unfinishedNs_ = -1;
   lastError_ = message;
   emit Fault(message);
   // Keep trying, calmly, for as long as the screen wants the line: the
@@ -213,6 +227,7 @@ void CommControl::tryReopen() {
   lastError_.clear();
   buffer_.clear();
   exchanges_.Clear();
+  unfinishedNs_ = -1;
   emit Restored();
 }
 

@@ -98,7 +98,10 @@ class CommControl : public QObject {
   // and a turnaround ago (a request sent now could collide on a two-wire
   // line), or less than the time the controller took to answer last (its
   // answer may still come; a controller that queues what it hears would
-  // otherwise fall further behind with every repeat).
+  // otherwise fall further behind with every repeat). Also while the bytes
+  // received last, less than a turnaround (at least 3.5 characters) ago,
+  // left a frame unfinished or started none: something is still talking on
+  // the line, an answer to an earlier request or noise.
   bool LineBusy() const;
   // The response timeout for a request frame at the line's baud rate.
   qint64 ResponseTimeoutNs(const QByteArray& request) const;
@@ -165,7 +168,8 @@ class CommControl : public QObject {
   qint64 lastWriteNs_ = -1;
   qint64 lastEventNs_ = -1;
   qint64 lastAnswerNs_ = -1;
-  qint64 answerTimeNs_ = 0;  // the least the controller took to answer, last reply found
+  qint64 unfinishedNs_ = -1;  // bytes arrived that did not end a reply
+  qint64 answerTimeNs_ = 0;   // the least the controller took to answer, last reply found
   LinkFigures figures_;
   void tap(TrafficKind kind, const QByteArray& bytes);
 

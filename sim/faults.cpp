@@ -21,6 +21,8 @@ constexpr KindName kKinds[] = {
     {FaultKind::Garbage, "garbage"},
     {FaultKind::Exception, "exception"},
     {FaultKind::OtherSlave, "other-slave"},
+    {FaultKind::Short, "short"},
+    {FaultKind::Stray, "stray"},
 };
 
 template <typename T>
@@ -80,10 +82,14 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string* erro
     }
   }
   if (!known) {
-    return Fail(error, "unknown fault kind '" + std::string(parts[0]) + "' in '" + whole +
-                           "' (drop, crc, split, delay, garbage, exception, other-slave)");
+    return Fail(error,
+                "unknown fault kind '" + std::string(parts[0]) + "' in '" + whole +
+                    "' (drop, crc, split, delay, garbage, exception, other-slave, short, stray)");
   }
-  rule.ms = rule.kind == FaultKind::Split ? 30 : rule.kind == FaultKind::Delay ? 50 : 0;
+  rule.ms = rule.kind == FaultKind::Split   ? 30
+            : rule.kind == FaultKind::Delay ? 50
+            : rule.kind == FaultKind::Stray ? 20
+                                            : 0;
 
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const std::string_view part = parts[i];
@@ -101,13 +107,14 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string* erro
     } else if (key == "rate") {
       ok = ParseRate(value, &rule.rate);
     } else if (key == "ms") {
-      if (rule.kind != FaultKind::Split && rule.kind != FaultKind::Delay) {
-        return Fail(error, "ms= applies to split and delay only, in '" + whole + "'");
+      if (rule.kind != FaultKind::Split && rule.kind != FaultKind::Delay &&
+          rule.kind != FaultKind::Stray) {
+        return Fail(error, "ms= applies to split, delay and stray only, in '" + whole + "'");
       }
       ok = ParseInt<int>(value, 0, 60'000, &rule.ms);
     } else if (key == "count") {
-      if (rule.kind != FaultKind::Garbage) {
-        return Fail(error, "count= applies to garbage only, in '" + whole + "'");
+      if (rule.kind != FaultKind::Garbage && rule.kind != FaultKind::Short) {
+        return Fail(error, "count= applies to garbage and short only, in '" + whole + "'");
       }
       ok = ParseInt<int>(value, 1, 256, &rule.count);
     } else {
@@ -149,14 +156,18 @@ std::vector<Chunk> FaultPlan::Apply(long request, const Bytes& reply,
   // frame's content, then what surrounds it, then its timing.
   bool hit[std::size(kKinds)] = {};
   const FaultRule* split = nullptr;
+  const FaultRule* stray = nullptr;
   int delayMs = 0;
   int garbage = 0;
+  int cut = 0;
   for (const FaultRule& rule : rules_) {
     if (!Hits(rule, request)) continue;
     hit[static_cast<int>(rule.kind)] = true;
     if (rule.kind == FaultKind::Split && !split) split = &rule;
     if (rule.kind == FaultKind::Delay) delayMs += rule.ms;
     if (rule.kind == FaultKind::Garbage) garbage += rule.count;
+    if (rule.kind == FaultKind::Short) cut += rule.count;
+    if (rule.kind == FaultKind::Stray && !stray) stray = &rule;
     if (applied) applied->emplace_back(FaultKindName(rule.kind));
   }
   auto is = [&](FaultKind kind) { return hit[static_cast<int>(kind)]; };
@@ -174,6 +185,8 @@ std::vector<Chunk> FaultPlan::Apply(long request, const Bytes& reply,
     AppendCrc(frame);
   }
   if (is(FaultKind::Crc)) frame.back() ^= 0xFF;
+  if (cut > 0)
+    frame.resize(frame.size() - std::min(frame.size() - 1, static_cast<std::size_t>(cut)));
   if (garbage > 0) {
     Bytes junk(static_cast<std::size_t>(garbage));
     for (auto& b : junk) b = static_cast<std::uint8_t>(prng_.Next() >> 56);
@@ -188,6 +201,7 @@ std::vector<Chunk> FaultPlan::Apply(long request, const Bytes& reply,
   } else {
     chunks.push_back({delayMs, std::move(frame)});
   }
+  if (stray) chunks.push_back({stray->ms, Bytes{static_cast<std::uint8_t>(prng_.Next() >> 56)}});
   return chunks;
 }
 

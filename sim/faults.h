@@ -9,6 +9,8 @@
 //   garbage      count (default 1) junk bytes before the reply
 //   exception    exception 4 (server failure) instead of the reply
 //   other-slave  the reply from another slave address, CRC valid
+//   short        the reply without its last count (default 1) bytes
+//   stray        one junk byte ms (default 20) after the reply, on its own
 // nth=N picks only the reply to the N-th request served, every=N every N-th,
 // rate=P each reply with probability P; given together, all must hold.
 // Without any of them the fault hits every reply.
@@ -24,15 +26,15 @@
 
 namespace k9t::sim {
 
-enum class FaultKind { Drop, Crc, Split, Delay, Garbage, Exception, OtherSlave };
+enum class FaultKind { Drop, Crc, Split, Delay, Garbage, Exception, OtherSlave, Short, Stray };
 
 struct FaultRule {
   FaultKind kind = FaultKind::Drop;
   long nth = 0;      // 0: not restricted to one request
   long every = 0;    // 0: not restricted to every N-th
   double rate = -1;  // < 0: no random selection
-  int ms = 0;        // split pause / delay
-  int count = 1;     // garbage bytes
+  int ms = 0;        // split pause / delay / stray byte after
+  int count = 1;     // garbage bytes, bytes cut off
 };
 
 // Parses one --fault value. On failure returns nullopt and a message in `error`.

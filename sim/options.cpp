@@ -19,7 +19,8 @@ bool ParseInt(const std::string& text, T* out) {
 
 std::string Usage() {
   return "usage: k9t-sim [--slave N] [--baud TEXT] [--state FILE] [--link PATH] [--dump FILE]\n"
-         "               [--fault RULE]... [--seed N] [--inputs BITS] [--verbose]\n"
+         "               [--fault RULE]... [--seed N] [--inputs BITS] [--wire-timing]\n"
+         "               [--turnaround MS] [--fault-switch] [--verbose]\n"
          "\n"
          "A virtual two-axis controller: a Modbus RTU slave on a new pseudo-terminal.\n"
          "  --slave N      slave address 1..247 (default 1; a saved device ID wins)\n"
@@ -29,11 +30,16 @@ std::string Usage() {
          "  --link PATH    symlink PATH to the terminal device while running\n"
          "  --dump FILE    keep FILE updated with all holding registers (40001=180 ...)\n"
          "  --fault RULE   line fault: KIND[,nth=N][,every=N][,rate=P][,ms=M][,count=C]\n"
-         "                 KIND: drop crc split delay garbage exception other-slave\n"
+         "                 KIND: drop crc split delay garbage exception other-slave short stray\n"
+         "  --fault-switch the faults act only between SIGUSR1 and SIGUSR2\n"
          "  --seed N       seed for rate= faults (runs with one seed are reproducible)\n"
          "  --inputs BITS  initial states of inputs 1..5, e.g. 10100\n"
+         "  --wire-timing  send at the pace of the baud rate (10 bits a byte), reply a\n"
+         "                 turnaround after the request's own wire time\n"
+         "  --turnaround MS  the controller's turnaround with --wire-timing (default 5)\n"
          "  --verbose      log requests and replies in hex to stderr\n"
-         "Signals: SIGINT/SIGTERM exit; SIGHUP power-cycles the controller.\n";
+         "Signals: SIGINT/SIGTERM exit; SIGHUP power-cycles the controller;\n"
+         "         SIGUSR1/SIGUSR2 turn the faults on/off with --fault-switch.\n";
 }
 
 std::uint32_t BaudNumber(const std::string& text) {
@@ -65,10 +71,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (name == "--verbose" || name == "-v") {
       if (inlineValue) return fail(name + " takes no value");
       o.verbose = true;
+    } else if (name == "--fault-switch") {
+      if (inlineValue) return fail(name + " takes no value");
+      o.faultSwitch = true;
+    } else if (name == "--wire-timing") {
+      if (inlineValue) return fail(name + " takes no value");
+      o.wireTiming = true;
     } else {
       const bool known = name == "--slave" || name == "--baud" || name == "--state" ||
                          name == "--link" || name == "--dump" || name == "--fault" ||
-                         name == "--seed" || name == "--inputs";
+                         name == "--seed" || name == "--inputs" || name == "--turnaround";
       if (!known) return fail("unknown option '" + args[i] + "'");
       const std::optional<std::string> v = value();
       if (!v) return fail(name + " needs a value");
@@ -87,6 +99,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         std::optional<FaultRule> rule = ParseFaultRule(*v, &why);
         if (!rule) return fail("--fault: " + why);
         o.faults.push_back(*rule);
+      } else if (name == "--turnaround") {
+        if (!ParseInt(*v, &o.turnaroundMs) || o.turnaroundMs < 0 || o.turnaroundMs > 10'000) {
+          return fail("--turnaround must be 0 to 10000 milliseconds, got '" + *v + "'");
+        }
       } else if (name == "--seed") {
         if (!ParseInt(*v, &o.seed)) return fail("--seed must be a whole number, got '" + *v + "'");
       } else if (name == "--inputs") {

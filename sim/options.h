@@ -20,6 +20,14 @@ struct Options {
   std::vector<FaultRule> faults;
   std::uint64_t seed = kDefaultSeed;
   std::array<bool, 5> inputs{};
+  // Real wire timing: every byte sent takes 10 bits at the baud rate, a
+  // request is taken as heard only once its own wire time has passed, and a
+  // reply starts a turnaround after that.
+  bool wireTiming = false;
+  int turnaroundMs = 5;
+  // The --fault rules wait for SIGUSR1 to act and stop again on SIGUSR2, so
+  // that a test puts faults on a chosen stretch of the exchange.
+  bool faultSwitch = false;
   bool verbose = false;
   bool help = false;
 };

@@ -78,13 +78,23 @@ bool InstallSignalHandlers(std::string* error) {
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2}) ::sigaction(sig, &sa, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
   return true;
 }
 
 Server::Server(const Options& options, int ptyMaster, Model& model)
-    : options_(options), master_(ptyMaster), model_(model), plan_(options.faults, options.seed) {}
+    : options_(options),
+      master_(ptyMaster),
+      model_(model),
+      plan_(options.faults, options.seed),
+      faultsOn_(!options.faultSwitch) {
+  if (options_.wireTiming) {
+    // 10 bits a byte: start, 8 data, stop.
+    byteTime_ = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(10.0 / static_cast<double>(BaudNumber(options_.baud))));
+  }
+}
 
 Server::~Server() {
   if (mapping_) modbus_mapping_free(mapping_);
@@ -122,6 +132,7 @@ bool Server::Init(std::string* error) {
   modbus_set_byte_timeout(ctx_, 0, 20000);
   modbus_set_indication_timeout(ctx_, 0, 200000);
   SyncMapping();
+  lastAdvance_ = Clock::now();
   return true;
 }
 
@@ -148,13 +159,38 @@ void Server::AdvanceModel(Clock::time_point now) {
   }
 }
 
+bool Server::Transmitting(Clock::time_point now) const {
+  return now < txEnd_ || (!out_.empty() && out_.front().due <= now);
+}
+
+void Server::Arrived(const std::uint8_t* bytes, std::size_t n, Clock::time_point now) {
+  if (options_.wireTiming && rx_.empty() && Transmitting(now)) {
+    // A two-wire line carries one talker: what the master sends into our
+    // reply is garbled, and a real controller never hears it.
+    ++collisions_;
+    Log("collision (request while replying):", Bytes(bytes, bytes + n));
+    return;
+  }
+  if (rx_.empty()) {
+    rxStart_ = now;
+    rxServed_ = 0;
+  }
+  rx_.insert(rx_.end(), bytes, bytes + n);
+  lastRx_ = now;
+}
+
+void Server::Receive(const Bytes& bytes, Clock::time_point now) {
+  AdvanceModel(now);
+  if (!bytes.empty()) Arrived(bytes.data(), bytes.size(), now);
+  ProcessInput(now);
+}
+
 void Server::ReadPty(Clock::time_point now) {
   std::uint8_t buf[512];
   for (;;) {
     const ssize_t n = ::read(master_, buf, sizeof buf);
     if (n > 0) {
-      rx_.insert(rx_.end(), buf, buf + n);
-      lastRx_ = now;
+      Arrived(buf, static_cast<std::size_t>(n), now);
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
@@ -174,7 +210,11 @@ void Server::ProcessInput(Clock::time_point now) {
     if (length == 0 || rx_.size() < length) break;
     const Bytes frame(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(length));
     rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(length));
-    Serve(frame, now);
+    // The request is heard once its last byte has come down the wire.
+    rxServed_ += length;
+    const Clock::time_point heard =
+        rxStart_ + byteTime_ * static_cast<Clock::duration::rep>(rxServed_);
+    Serve(frame, now, heard);
   }
   if (!rx_.empty() && now - lastRx_ > kFrameGap) {
     Log("discarded (incomplete frame):", rx_);
@@ -182,7 +222,7 @@ void Server::ProcessInput(Clock::time_point now) {
   }
 }
 
-void Server::Serve(const Bytes& frame, Clock::time_point now) {
+void Server::Serve(const Bytes& frame, Clock::time_point now, Clock::time_point heard) {
   Log("rx", frame);
   const int slave = model_.SlaveId();
   if (frame[0] != slave && frame[0] != MODBUS_BROADCAST_ADDRESS) {
@@ -229,7 +269,8 @@ void Server::Serve(const Bytes& frame, Clock::time_point now) {
     if (ReplyLength(reply) != reply.size()) Log("unexpected reply length:", reply);
     ++served_;
     std::vector<std::string> hits;
-    std::vector<Chunk> chunks = plan_.Apply(served_, reply, &hits);
+    std::vector<Chunk> chunks =
+        faultsOn_ ? plan_.Apply(served_, reply, &hits) : std::vector<Chunk>{{0, reply}};
     std::string note;
     for (const std::string& h : hits) note += (note.empty() ? " (" : ", ") + h;
     if (!note.empty()) note += ")";
@@ -240,7 +281,9 @@ void Server::Serve(const Bytes& frame, Clock::time_point now) {
       for (const Chunk& c : chunks) all.insert(all.end(), c.bytes.begin(), c.bytes.end());
       Log("tx" + note, all);
     }
-    Queue(chunks, now);
+    Queue(chunks, options_.wireTiming
+                      ? std::max(now, heard) + std::chrono::milliseconds(options_.turnaroundMs)
+                      : now);
   }
   Dump(now);
 }
@@ -302,11 +345,20 @@ void Server::ApplyWrites(const std::uint8_t* req, int length) {
   }
 }
 
-void Server::Queue(const std::vector<Chunk>& chunks, Clock::time_point now) {
-  Clock::time_point at = out_.empty() ? now : std::max(now, out_.back().due);
+void Server::Queue(const std::vector<Chunk>& chunks, Clock::time_point start) {
+  // After whatever is still to go out: the transmitter sends one thing at a time.
+  Clock::time_point at = out_.empty() ? start : std::max(start, out_.back().due + byteTime_);
   for (const Chunk& chunk : chunks) {
     at += std::chrono::milliseconds(chunk.pauseMs);
-    out_.push_back({at, chunk.bytes});
+    if (!options_.wireTiming) {
+      out_.push_back({at, chunk.bytes});
+      continue;
+    }
+    // Byte by byte, each one byte time after the one before.
+    for (std::size_t i = 0; i < chunk.bytes.size(); ++i) {
+      if (i > 0) at += byteTime_;
+      out_.push_back({at, Bytes{chunk.bytes[i]}});
+    }
   }
 }
 
@@ -327,6 +379,7 @@ void Server::FlushOutput(Clock::time_point now) {
     }
     bytes.erase(bytes.begin(), bytes.begin() + n);
     if (!bytes.empty()) return;
+    txEnd_ = std::max(now, out_.front().due) + byteTime_;
     out_.pop_front();
   }
 }
@@ -347,6 +400,7 @@ void Server::PowerCycle() {
   modbus_set_slave(ctx_, model_.SlaveId());
   rx_.clear();
   out_.clear();
+  txEnd_ = {};
   SyncMapping();
   std::fprintf(stderr, "k9t-sim: power cycle; answering as slave %d\n", model_.SlaveId());
 }
@@ -386,6 +440,9 @@ void Server::Run() {
         if (sig == SIGHUP) {
           PowerCycle();
           Dump(now);
+        } else if (sig == SIGUSR1 || sig == SIGUSR2) {
+          faultsOn_ = sig == SIGUSR1;
+          Log(faultsOn_ ? "faults on" : "faults off", {});
         } else {
           quit = true;
         }
@@ -399,6 +456,10 @@ void Server::Run() {
     if (dumpedOnce_ && model_.registers() != dumped_ && now - lastDump_ >= kDumpPeriod) {
       Dump(now);
     }
+  }
+  if (options_.wireTiming) {
+    std::fprintf(stderr, "k9t-sim: wire timing: %ld request(s) sent into a reply on the wire\n",
+                 collisions_);
   }
 }
 

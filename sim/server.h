@@ -34,6 +34,14 @@ class Server {
   // Serves until SIGINT or SIGTERM; SIGHUP power-cycles the model.
   void Run();
 
+  // The serving steps without the pty's poll loop, for the fuzz target:
+  // bytes as they arrive from the line, then the replies due by `now`.
+  void Receive(const Bytes& bytes, Clock::time_point now);
+  void Flush(Clock::time_point now) { FlushOutput(now); }
+  // Requests whose first byte came while a reply was on the wire (wire
+  // timing only): on a two-wire line both would be lost.
+  long collisions() const { return collisions_; }
+
  private:
   struct Pending {
     Clock::time_point due;
@@ -42,11 +50,13 @@ class Server {
 
   void AdvanceModel(Clock::time_point now);
   void ReadPty(Clock::time_point now);
+  void Arrived(const std::uint8_t* bytes, std::size_t n, Clock::time_point now);
+  bool Transmitting(Clock::time_point now) const;
   void ProcessInput(Clock::time_point now);
-  void Serve(const Bytes& frame, Clock::time_point now);
+  void Serve(const Bytes& frame, Clock::time_point now, Clock::time_point heard);
   void ApplyWrites(const std::uint8_t* req, int length);
   void SyncMapping();
-  void Queue(const std::vector<Chunk>& chunks, Clock::time_point now);
+  void Queue(const std::vector<Chunk>& chunks, Clock::time_point start);
   void FlushOutput(Clock::time_point now);
   void Dump(Clock::time_point now);
   void PowerCycle();
@@ -63,6 +73,15 @@ class Server {
   int libEnd_ = -1;  // libmodbus's end
   Bytes rx_;
   Clock::time_point lastRx_{};
+  // Wire timing: the time of one byte, when the request in rx_ began to
+  // arrive and how many of its bytes were served, and when the last byte
+  // sent leaves the wire.
+  Clock::duration byteTime_{0};
+  Clock::time_point rxStart_{};
+  std::size_t rxServed_ = 0;
+  Clock::time_point txEnd_{};
+  long collisions_ = 0;
+  bool faultsOn_ = true;  // --fault-switch: off until SIGUSR1
   std::deque<Pending> out_;
   Clock::time_point lastAdvance_{};
   std::chrono::microseconds carry_{0};

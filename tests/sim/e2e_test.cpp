@@ -669,6 +669,76 @@ TEST_F(SimTest, MasterRetriesThroughAFaultyReply) {
   EXPECT_EQ(m.Read(40017), 1);
 }
 
+// --- Wire timing --------------------------------------------------------------------------
+
+// With --wire-timing a reply takes what the line takes: the request's own 10
+// bits a byte, the turnaround, then the reply byte by byte.
+struct WireTimingCase {
+  int baud;
+  int turnaroundMs;
+};
+
+class WireTimingTest : public SimTest, public ::testing::WithParamInterface<WireTimingCase> {};
+
+TEST_P(WireTimingTest, AReplyComesAtTheLinesPace) {
+  const auto [baud, turnaroundMs] = GetParam();
+  ASSERT_TRUE(Start({"--wire-timing", "--baud", std::to_string(baud), "--turnaround",
+                     std::to_string(turnaroundMs)}));
+  RawPort port(device());
+  ASSERT_TRUE(port.ok());
+  const Bytes request = WithCrc(Hex("01 03 00 00 00 0A"));  // 40001..40010: 25 bytes back
+  const auto sent = Clock::now();
+  port.Send(request);
+  // Arrival of every byte, as the reads see it.
+  std::vector<Clock::duration> arrivals;
+  Bytes reply;
+  while (reply.size() < 25 && Clock::now() - sent < 5s) {
+    const Bytes piece = port.Receive(1, 1s);  // one byte a read
+    if (piece.empty()) break;
+    arrivals.push_back(Clock::now() - sent);
+    reply.insert(reply.end(), piece.begin(), piece.end());
+  }
+  ASSERT_EQ(reply.size(), 25u) << ToHex(reply);
+  EXPECT_EQ(reply, WithCrc(Bytes(reply.begin(), reply.end() - 2))) << ToHex(reply);
+  const double byteS = 10.0 / baud;
+  const auto atLeast = [](double seconds) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  };
+  // The first byte not before the request was on the wire and turned around,
+  // the last not before the whole reply followed.
+  EXPECT_GE(arrivals.front(), atLeast(8 * byteS + turnaroundMs / 1000.0));
+  EXPECT_GE(arrivals.back(), atLeast((8 + 24) * byteS + turnaroundMs / 1000.0));
+  // Each byte no earlier than one byte time after the one before (a
+  // millisecond of slack for the reads).
+  for (std::size_t i = 1; i < arrivals.size(); ++i)
+    EXPECT_GE(arrivals[i] - arrivals.front(), atLeast(i * byteS - 0.002)) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bauds, WireTimingTest,
+                         ::testing::Values(WireTimingCase{1200, 5}, WireTimingCase{9600, 20},
+                                           WireTimingCase{115200, 0}),
+                         [](const auto& info) { return std::to_string(info.param.baud); });
+
+TEST_F(SimTest, ARequestSentIntoAReplyIsLostAndCounted) {
+  ASSERT_TRUE(Start({"--wire-timing", "--baud", "1200"}));
+  RawPort port(device());
+  ASSERT_TRUE(port.ok());
+  const Bytes request = WithCrc(Hex("01 03 00 00 00 0A"));
+  port.Send(request);
+  ASSERT_FALSE(port.Receive(1, 1s).empty());  // the reply has begun
+  port.Send(kRead40017);                      // a master that does not wait
+  const Bytes rest = port.ReceiveFor(600ms);
+  EXPECT_EQ(rest.size(), 24u) << "only the rest of the first reply: " << ToHex(rest);
+  // And a request after the reply is answered as ever.
+  port.Send(kRead40017);
+  EXPECT_EQ(port.Receive(kReply40017.size(), 1s), kReply40017);
+  sim_.Signal(SIGTERM);
+  ASSERT_EQ(sim_.Wait(5s), 0);
+  EXPECT_NE(Stderr().find("wire timing: 1 request(s) sent into a reply on the wire"),
+            std::string::npos)
+      << Stderr();
+}
+
 // --- mbpoll ------------------------------------------------------------------------------
 
 TEST_F(SimTest, MbpollReadsTheDeviceId) {

@@ -98,6 +98,10 @@ TEST(FaultRuleTest, ParsesKindsOptionsAndDefaults) {
       {"garbage,count=7,rate=0.25", FaultKind::Garbage, 0, 0, 0.25, 0, 7},
       {"exception,rate=1", FaultKind::Exception, 0, 0, 1, 0, 1},
       {"other-slave,nth=1,every=1,rate=0", FaultKind::OtherSlave, 1, 1, 0, 0, 1},
+      {"short", FaultKind::Short, 0, 0, -1, 0, 1},
+      {"short,count=3", FaultKind::Short, 0, 0, -1, 0, 3},
+      {"stray", FaultKind::Stray, 0, 0, -1, 20, 1},
+      {"stray,ms=5,every=2", FaultKind::Stray, 0, 2, -1, 5, 1},
   };
   for (const Case& k : cases) {
     std::string error;
@@ -131,6 +135,8 @@ TEST(FaultRuleTest, RejectsMalformedRules) {
                            "split,ms=-1",
                            "split,ms=999999",
                            "delay,count=2",
+                           "stray,count=2",
+                           "short,ms=5",
                            "garbage,count=0",
                            "garbage,count=1000",
                            "drop,bogus=1",
@@ -237,6 +243,17 @@ TEST(FaultPlanTest, EachKindChangesTheReplyAsDescribed) {
          EXPECT_EQ(c, (std::vector<Chunk>{{70, kReply}}));
        }},
       {"drop", [&](const std::vector<Chunk>& c) { EXPECT_TRUE(c.empty()); }},
+      {"short,count=2",
+       [&](const std::vector<Chunk>& c) {
+         EXPECT_EQ(c, (std::vector<Chunk>{{0, Bytes(kReply.begin(), kReply.end() - 2)}}));
+       }},
+      {"stray,ms=15",
+       [&](const std::vector<Chunk>& c) {
+         ASSERT_EQ(c.size(), 2u);
+         EXPECT_EQ(c[0], (Chunk{0, kReply}));
+         EXPECT_EQ(c[1].pauseMs, 15);
+         EXPECT_EQ(c[1].bytes.size(), 1u);
+       }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.rule);

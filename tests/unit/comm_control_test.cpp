@@ -198,6 +198,39 @@ TEST_F(Control, ARepeatWaitsAsLongAsTheControllerTookToAnswerLast) {
   EXPECT_FALSE(control->LineBusy());  // answered: the line is free
 }
 
+TEST_F(Control, BytesStillArrivingKeepTheLineBusyUntilItIsQuiet) {
+  // At 1200 baud 3.5 characters of silence end a frame: 29 ms.
+  struct Case {
+    const char* name;
+    const char* bytes;
+    bool busy;
+  };
+  const Case cases[] = {
+      {"part of a reply", "010302", true},
+      {"noise that starts no reply", "00", true},
+      {"a whole reply", kProbeReply, false},
+      {"a reply to a request given up", "0105000AFF00ADC8", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    control->setSettings("1200,N,8,1");
+    Open();
+    control->setMatching(true);
+    ManualClock clock;
+    line->setClock(&clock);
+    QObject::connect(control.get(), &CommControl::OnComm, [&] { control->Input(); });
+    control->setOutput(Hex("01030010000185CF"));
+    clock.advanceMs(300);  // past the wire time of the request and its reply
+    ASSERT_FALSE(control->LineBusy());
+    line->deliver(Hex(c.bytes));
+    EXPECT_EQ(control->LineBusy(), c.busy);
+    clock.advanceMs(30);
+    EXPECT_FALSE(control->LineBusy());
+    control->setPortOpen(false);
+    control->disconnect();
+  }
+}
+
 TEST_F(Control, ALineThatGoesAwayIsReportedAndComesBackByItself) {
   Open();
   control->setReopenInterval(10);

@@ -1,0 +1,498 @@
+// Every screen, offscreen, driven by arbitrary scripts: ticks, clicks on any
+// button, typed text, clicks into boxes, combo choices, message boxes
+// answered either way, and the controller's replies whole, split, byte by
+// byte, merged, late, damaged, from another slave, refused or lost, the
+// line lost and back, navigation wherever the buttons lead. Checked on
+// every step:
+//   - every frame written is a well-formed request for the link's slave,
+//     inside the register and coil map;
+//   - a command that moves the machine goes out at most once per operator
+//     action;
+//   - a box the program filled shows a value its register has held in the
+//     controller (or the design text, or what was typed), never one a
+//     damaged or foreign reply carried.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSet>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+
+#include "controller.h"
+#include "dialogs.h"
+#include "form4_design.h"
+#include "forms.h"
+#include "frames.h"
+#include "fuzz_input.h"
+#include "host.h"
+#include "manual_debug_design.h"
+#include "memory_line.h"
+#include "module1.h"
+#include "motor_params_design.h"
+#include "numeric_text.h"
+#include "registers.h"
+
+namespace {
+
+using namespace k9t;
+using k9t::fuzz::Input;
+namespace t = k9t::testing;
+
+QString g_trail;  // what the script did, for the report
+
+[[noreturn]] void Fail(const QString& what) {
+  std::fprintf(stderr, "screens: %s\nsteps: %s\n", what.toUtf8().constData(),
+               g_trail.right(3000).toUtf8().constData());
+  std::abort();
+}
+
+class AnswerDialogs : public Dialogs {
+ public:
+  bool Ask(QWidget*, const QString&, const QString&) override { return yes; }
+  void Tell(QWidget*, const QString&, const QString& text) override {
+    if (text.isEmpty()) Fail("a message without words");
+  }
+  bool yes = true;
+};
+
+const char* const kTexts[] = {"",      "0",     "1",     "-1",         "7",
+                              "65535", "65536", "32767", "2147483647", "2147483648",
+                              "1.5",   "0.005", "1e9",   "&HFFFF",     "１２３",
+                              "abc",   "  7 ",  "-0",    "1e400",      "3.14159",
+                              "1,5",   "24",    "25",    "300",        "9600",
+                              "0.01",  "-0.01", "4",     "&O17",       "99999999999999999999"};
+
+// Coils that make the machine move or step: never twice for one press.
+constexpr int kOnceCoils[] = {
+    coil::SingleRun1.number, coil::SingleRun2.number,   coil::PreviousStep.number,
+    coil::NextStep.number,   coil::ProjectStart.number, coil::Forward1.number,
+    coil::Reverse1.number,   coil::Forward2.number,     coil::Reverse2.number,
+    coil::DataZero1.number,  coil::DataZero2.number};
+
+struct BoxRegister {
+  QString box;
+  HoldingRegister reg;
+};
+
+// The boxes whose register is known, by screen.
+std::vector<BoxRegister> MappedBoxes(int screen) {
+  std::vector<BoxRegister> out;
+  auto params = [&](const MotorParamsDesign& d) {
+    for (const ParamBox& b : d.boxes) out.push_back({QString::fromLatin1(b.name), b.reg});
+  };
+  auto manual = [&](const ManualDebugDesign& d) {
+    out.push_back({"Text1", d.speed});
+    out.push_back(
+        {"Text2", Low(static_cast<std::uint16_t>(d.speed.number + 1), RegUnit::Hundredths)});
+    if (d.signalBoxes) {
+      out.push_back({"Text3", reg::ProjectStartSignal});
+      out.push_back({"Text4", reg::ProjectStopSignal});
+    }
+  };
+  switch (screen) {
+    case 2:
+      params(Form2Design());
+      break;
+    case 6:
+      params(Form6Design());
+      break;
+    case 3:
+      manual(Form3Design());
+      break;
+    case 7:
+      manual(Form7Design());
+      break;
+    case 4:
+      for (const ProjectField& f : ProjectFields())
+        out.push_back({QString::fromLatin1(f.name), f.reg});
+      break;
+    case 5:
+      out.push_back({"Text3", reg::RunCountLow});
+      out.push_back({"Text1", reg::Coordinate1Low});
+      out.push_back({"Text14", reg::Coordinate2Low});
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+// Every text a register or pair has been shown as, by the value it held.
+class Shown {
+ public:
+  void Note(const sim::Model& m) {
+    for (int n = 40001; n <= 40107; ++n) {
+      const std::uint16_t v = m.Reg(n);
+      if (seen_ && v == last_[n - 40001] && (n == 40107 || m.Reg(n + 1) == last_[n - 40000]))
+        continue;
+      QSet<QString>& w = word_[n];
+      w << ShowInteger(v) << ShowHundredths(v);
+      if (n < 40107) {
+        const std::uint32_t p = PairFromWords(v, m.Reg(n + 1));
+        QSet<QString>& q = pair_[n];
+        q << ShowInteger(p) << ShowHundredths(p) << ShowSignedHundredths(p)
+          << ShowInteger(SignedPair(p));
+        any_ += q;
+      }
+      any_ += w;
+    }
+    for (int n = 40001; n <= 40107; ++n) last_[n - 40001] = m.Reg(n);
+    seen_ = true;
+  }
+  bool Held(const HoldingRegister& r, const QString& text) const {
+    const auto& table = r.kind == RegKind::PairLow ? pair_ : word_;
+    const auto it = table.find(r.number);
+    return it != table.end() && it->second.contains(text);
+  }
+  bool Any(const QString& text) const { return any_.contains(text); }
+
+ private:
+  bool seen_ = false;
+  std::array<std::uint16_t, 107> last_{};
+  std::map<int, QSet<QString>> word_, pair_;
+  QSet<QString> any_;
+};
+
+struct Held {
+  QByteArray bytes;
+};
+
+class Session {
+ public:
+  Session()
+      : host_(link_, dialogs_, [this] {
+          auto line = std::make_unique<MemoryLine>();
+          line->setClock(&clock_);
+          if (refuse_) line->refuseOpen(QStringLiteral("设备不存在"));
+          lines_.push_back({line.get()});
+          return line;
+        }) {
+    qputenv("K9T_PORT_4", "/dev/fuzz-line");
+    RegisterForms(host_);
+    shown_.Note(controller_.model());
+    host_.Show(1);
+    Settle();
+  }
+  ~Session() { qunsetenv("K9T_PORT_4"); }
+
+  void Run(Input& in) {
+    while (in.more()) {
+      Step(in);
+      Settle();
+      Check();
+    }
+  }
+
+ private:
+  Screen* form() const { return host_.current(); }
+  MemoryLine* line() const { return lines_.empty() ? nullptr : lines_.back().line.data(); }
+
+  void Settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Screen* f = form();
+    if (f != known_) {
+      known_ = f;
+      boxes_.clear();
+      // Time is the script's: the poll timer never fires by itself, and a
+      // lost line is tried again whenever the script lets events run.
+      f->MSComm1.setReopenInterval(0);
+      mapped_.clear();
+      for (const BoxRegister& b : MappedBoxes(f->number())) mapped_[b.box] = b.reg;
+      for (QLineEdit* e : f->findChildren<QLineEdit*>()) {
+        boxes_[e] = e->text();
+        design_ << e->text();
+      }
+    }
+    if (f->Timer1.isActive()) f->Timer1.stop();
+  }
+
+  void Deliver(const QByteArray& bytes, Input& in) {
+    MemoryLine* l = line();
+    if (!l || !l->isOpen() || bytes.isEmpty()) return;
+    switch (in.Below(4)) {
+      case 0:
+        l->deliverBytewise(bytes);
+        break;
+      case 1: {
+        const int k = 1 + in.Below(int(bytes.size()));
+        l->deliver(bytes.left(k));
+        if (in.Chance(50)) Tick(in);  // a pause longer than the tick
+        if (line() == l && l->isOpen()) l->deliver(bytes.mid(k));
+        break;
+      }
+      default:
+        l->deliver(bytes);
+        break;
+    }
+  }
+
+  void Tick(Input& in) {
+    const int ms = form()->Timer1.interval() + (in.Chance(20) ? in.Below(1500) : 0);
+    clock_.advanceMs(ms);
+    controller_.model().Advance(ms);
+    shown_.Note(controller_.model());
+    form()->Tick();
+  }
+
+  // The oldest request the controller has not dealt with, answered.
+  void Answer(Input& in) {
+    if (inbox_.empty()) return;
+    const QByteArray request = inbox_.front();
+    inbox_.pop_front();
+    const int kind = in.Below(12);
+    g_trail += QStringLiteral(" answer%1(%2)").arg(kind).arg(QString::fromLatin1(request.toHex()));
+    if (kind == 0) return;  // the request was never heard
+    QByteArray reply = controller_.Serve(request);
+    shown_.Note(controller_.model());
+    switch (kind) {
+      case 1:  // the reply is lost
+        return;
+      case 2:  // damaged: one byte of it changed
+        if (!reply.isEmpty()) reply[in.Below(int(reply.size()))] ^= char(1 + in.Below(255));
+        break;
+      case 3:  // from another slave, with data of its own
+        if (reply.size() > 4) {
+          reply = reply.left(reply.size() - 2);
+          reply[0] = char(std::uint8_t(reply[0]) % 247 + 1);
+          for (int i = 3; i < reply.size(); ++i) reply[i] = char(in.Byte());
+          reply = t::WithCrc(reply);
+        }
+        break;
+      case 4:  // refused
+        reply = t::ExceptionReply(request.size() > 1 ? std::uint8_t(request[1]) : 3, 4);
+        break;
+      case 5:  // late
+        held_.push_back({reply});
+        return;
+      case 6:  // noise first
+        reply.prepend(in.Bytes(3));
+        break;
+      case 7:  // cut short
+        reply.truncate(in.Below(int(reply.size()) + 1));
+        break;
+      case 8:  // merged with the next one
+        if (!inbox_.empty()) {
+          reply += controller_.Serve(inbox_.front());
+          inbox_.pop_front();
+          shown_.Note(controller_.model());
+        }
+        break;
+      default:
+        break;
+    }
+    Deliver(reply, in);
+  }
+
+  void Step(Input& in) {
+    Screen* f = form();
+    const int op = in.Below(16);
+    switch (op) {
+      case 0:
+      case 1:
+      case 2:
+        g_trail += QStringLiteral(" tick");
+        Tick(in);
+        break;
+      case 3:
+      case 4:
+      case 5:
+      case 6:
+        Answer(in);
+        break;
+      case 7: {
+        QList<QAbstractButton*> buttons;
+        for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
+          if (b->isEnabled() && b->isVisible()) buttons << b;
+        if (buttons.isEmpty()) break;
+        QAbstractButton* b = buttons[in.Below(int(buttons.size()))];
+        dialogs_.yes = in.Chance(70);
+        g_trail += QStringLiteral(" click(%1:%2)").arg(f->number()).arg(b->objectName());
+        Operated();
+        QTest::mouseClick(b, Qt::LeftButton);
+        break;
+      }
+      case 8:
+      case 9: {
+        const QList<QLineEdit*> edits = f->findChildren<QLineEdit*>();
+        if (edits.isEmpty()) break;
+        QLineEdit* e = edits[in.Below(int(edits.size()))];
+        if (!e->isEnabled() || !e->isVisible() || e->isReadOnly()) break;
+        const QString text = in.Chance(80) ? QString::fromUtf8(kTexts[in.Below(std::size(kTexts))])
+                                           : QString::fromUtf8(in.Bytes(12));
+        g_trail += QStringLiteral(" type(%1:%2=%3)").arg(f->number()).arg(e->objectName(), text);
+        Operated();
+        typed_ << text;
+        const bool plain =
+            std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u' ' && c <= u'~'; });
+        if (plain && in.Chance(30)) {  // key by key, as typed (QTest knows ASCII keys only)
+          QTest::mouseClick(e, Qt::LeftButton);
+          e->selectAll();
+          QTest::keyClicks(e, text);
+        } else {
+          e->setText(text);
+        }
+        typed_ << e->text();
+        boxes_[e] = e->text();
+        break;
+      }
+      case 10: {
+        const QList<QLineEdit*> edits = f->findChildren<QLineEdit*>();
+        if (edits.isEmpty()) break;
+        QLineEdit* e = edits[in.Below(int(edits.size()))];
+        if (!e->isEnabled() || !e->isVisible()) break;
+        g_trail += QStringLiteral(" into(%1)").arg(e->objectName());
+        Operated();
+        QTest::mouseClick(e, Qt::LeftButton);
+        break;
+      }
+      case 11: {
+        const QList<QComboBox*> combos = f->findChildren<QComboBox*>();
+        if (combos.isEmpty()) break;
+        QComboBox* c = combos[in.Below(int(combos.size()))];
+        if (!c->isEnabled() || c->count() == 0) break;
+        const int i = in.Below(c->count());
+        g_trail += QStringLiteral(" combo(%1=%2)").arg(c->objectName()).arg(i);
+        Operated();
+        c->setCurrentIndex(i);
+        emit c->activated(i);
+        break;
+      }
+      case 12:
+        if (!held_.empty()) {
+          g_trail += QStringLiteral(" late");
+          Deliver(held_.front().bytes, in);
+          held_.pop_front();
+        } else if (line() && line()->isOpen()) {
+          g_trail += QStringLiteral(" stray");
+          line()->deliver(QByteArray(1, char(in.Byte())));
+        }
+        break;
+      case 13:
+        if (line() && line()->isOpen()) {
+          g_trail += QStringLiteral(" lost");
+          refuse_ = true;
+          line()->refuseOpen(QStringLiteral("设备不存在"));
+          line()->pull(QStringLiteral("设备已不可用"));
+        }
+        break;
+      case 14:
+        g_trail += QStringLiteral(" back");
+        refuse_ = false;
+        if (line()) line()->allowOpen();
+        QCoreApplication::processEvents();
+        break;
+      default:
+        g_trail += QStringLiteral(" wait");
+        clock_.advanceMs(in.Below(3000));
+        controller_.model().Advance(0);
+        f->MSComm1.Service();
+        break;
+    }
+  }
+
+  // An operator action: moving commands may go out once more.
+  void Operated() { onceSent_.clear(); }
+
+  void Check() {
+    // Frames written since the last look, on whichever line wrote them.
+    for (LineSeen& l : lines_) {
+      if (!l.line) continue;
+      qsizetype& seen = l.seen;
+      const auto& frames = l.line->written();
+      for (; seen < frames.size(); ++seen) {
+        const QByteArray& frame = frames[seen];
+        const QString fault = fuzz::RequestFault(frame, link_.SlaveId);
+        if (!fault.isEmpty())
+          Fail(QStringLiteral("written %1: %2").arg(QString::fromLatin1(frame.toHex()), fault));
+        if (static_cast<std::uint8_t>(frame[1]) == 0x05) {
+          const int c =
+              (static_cast<std::uint8_t>(frame[2]) << 8 | static_cast<std::uint8_t>(frame[3])) + 1;
+          if (std::find(std::begin(kOnceCoils), std::end(kOnceCoils), c) != std::end(kOnceCoils)) {
+            if (onceSent_.contains(c))
+              Fail(QStringLiteral("coil %1 written twice for one press").arg(c));
+            onceSent_ << c;
+          }
+        }
+        inbox_.push_back(frame);
+      }
+    }
+    // What the boxes show.
+    Screen* f = form();
+    for (QLineEdit* e : f->findChildren<QLineEdit*>()) {
+      auto it = boxes_.find(e);
+      if (it == boxes_.end()) {
+        boxes_[e] = e->text();
+        continue;
+      }
+      if (it.value() == e->text()) continue;
+      it.value() = e->text();
+      const QString text = e->text();
+      if (text.isEmpty() || design_.contains(text) || typed_.contains(text)) continue;
+      if (f->number() == 1) continue;           // the connection boxes show the link's own settings
+      if (e->objectName().isEmpty()) continue;  // part of another widget (a combo's text)
+      const auto m = mapped_.find(e->objectName());
+      const bool held = m != mapped_.end() ? shown_.Held(m.value(), text)
+                                           : shown_.Any(text) || text == u"ON" || text == u"OFF";
+      if (!held)
+        Fail(QStringLiteral("Form%1 %2 shows \"%3\", a value the controller never held there")
+                 .arg(f->number())
+                 .arg(e->objectName(), text));
+    }
+  }
+
+  k9t::ManualClock clock_;
+  Module1 link_;
+  AnswerDialogs dialogs_;
+  bool refuse_ = false;
+  struct LineSeen {
+    QPointer<MemoryLine> line;
+    qsizetype seen = 0;
+  };
+  std::vector<LineSeen> lines_;
+  Host host_;
+  fuzz::Controller controller_;
+  Shown shown_;
+  std::deque<QByteArray> inbox_;
+  std::deque<Held> held_;
+  QSet<int> onceSent_;
+  QPointer<Screen> known_;
+  QHash<QLineEdit*, QString> boxes_;
+  QHash<QString, HoldingRegister> mapped_;
+  QSet<QString> design_, typed_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_LOGGING_RULES", "*.debug=false;qt.qpa.*=false");
+  // Never destroyed: Qt's own statics may go first at exit.
+  new QApplication(*argc, *argv);
+  // What Qt sets up once per process (fonts, styles) before the first input.
+  const std::uint8_t warmUp[] = {7, 0, 0, 7, 1, 3, 0, 0};
+  Input in(warmUp, sizeof warmUp);
+  Session session;
+  session.Run(in);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 2000) return 0;
+  g_trail.clear();
+  Input in(data, size);
+  {
+    Session session;
+    session.Run(in);
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // K9T_FUZZ_TRAIL=1: what each input did, to see where the corpus reaches.
+  static const bool trail = qEnvironmentVariableIsSet("K9T_FUZZ_TRAIL");
+  if (trail) std::fprintf(stderr, "trail:%s\n", g_trail.toUtf8().constData());
+  return 0;
+}

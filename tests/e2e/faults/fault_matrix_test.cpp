@@ -1,0 +1,373 @@
+// The fault matrix: every screen over the real serial path against the
+// virtual controller with real wire timing (every byte at the baud rate),
+// and each kind of line fault switched on for a stretch of its read-back, of
+// a download or command, and of its poll. Whatever the fault:
+//   - no box shows a value the controller does not hold;
+//   - nothing is reported done that the controller did not acknowledge, and
+//     a command is never dropped in silence: it reaches the controller, or
+//     the operator is told it was not confirmed;
+//   - a command that moves the machine reaches the controller once per press;
+//   - once the fault stops the screen completes what it was doing.
+// Each case prints one row of the results table ("fault matrix: ...").
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#include "dialogs.h"
+#include "form1.h"
+#include "forms.h"
+#include "host.h"
+#include "module1.h"
+#include "numeric_text.h"
+#include "registers.h"
+#include "screen_rig.h"
+#include "serial_line.h"
+#include "sim_process.h"
+#include "wait_for.h"
+
+namespace k9t {
+namespace {
+
+using testing::SimProcess;
+using testing::WaitFor;
+
+// A box and the register it shows once read back.
+struct Shows {
+  const char* box;
+  HoldingRegister reg;
+};
+
+enum class Act {
+  Download,   // the box `typed` gets `value`; the register must end up holding it
+  MovesOnce,  // a coil that moves the machine: once per press
+  UntilEcho,  // a coil that is harmless to repeat
+};
+
+struct ScreenCase {
+  const char* name;
+  const char* open;  // the main screen's button that leads there; null: the main screen
+  std::vector<Shows> shows;
+  const char* button;  // the download or command
+  Act act;
+  Coil coil = {0};
+  const char* typed = nullptr;
+  const char* value = nullptr;
+  HoldingRegister target = {};
+  std::uint16_t targetValue = 0;
+  bool polls = false;
+};
+
+const std::vector<ScreenCase>& Screens() {
+  static const std::vector<ScreenCase> screens = {
+      {"Form1", nullptr, {}, "Command13", Act::UntilEcho, coil::ProjectStop},
+      {"Form2",
+       "Command1",
+       {{"Text1", reg::StepAngle1}, {"Text2", reg::Microstep1}},
+       "Command2",
+       Act::Download,
+       {},
+       "Text2",
+       "16",
+       reg::Microstep1,
+       16},
+      {"Form6",
+       "Command10",
+       {{"Text1", reg::StepAngle2}, {"Text2", reg::Microstep2}},
+       "Command2",
+       Act::Download,
+       {},
+       "Text2",
+       "32",
+       reg::Microstep2,
+       32},
+      {"Form3",
+       "Command2",
+       {{"Text1", reg::ManualSpeed1},
+        {"Text2", reg::RunDistance1Low},
+        {"Text3", reg::ProjectStartSignal},
+        {"Text4", reg::ProjectStopSignal}},
+       "Command2",
+       Act::MovesOnce,
+       coil::SingleRun1},
+      {"Form7",
+       "Command11",
+       {{"Text1", reg::ManualSpeed2}, {"Text2", reg::RunDistance2Low}},
+       "Command2",
+       Act::MovesOnce,
+       coil::SingleRun2},
+      {"Form4", "Command3", {}, "Command3", Act::MovesOnce, coil::NextStep},
+      {"Form5",
+       "Command5",
+       {{"Text3", reg::RunCountLow}, {"Text1", reg::Coordinate1Low}},
+       "Command5",
+       Act::MovesOnce,
+       coil::ClearCoordinate1,
+       nullptr,
+       nullptr,
+       {},
+       0,
+       true},
+  };
+  return screens;
+}
+
+struct FaultCase {
+  const char* name;
+  const char* rule;
+};
+
+// Every reply while the fault is on. The tick of the slowest screen is 500 ms.
+const FaultCase kFaults[] = {
+    {"no-reply", "drop"},       {"bad-crc", "crc"},
+    {"split", "split,ms=700"},  {"merged", "delay,ms=300,every=2"},
+    {"late", "delay,ms=800"},   {"garbage", "garbage,count=3"},
+    {"exception", "exception"}, {"other-slave", "other-slave"},
+    {"short", "short,count=2"}, {"stray-byte", "stray,ms=5"},
+};
+
+struct MatrixCase {
+  int screen;
+  int fault;
+  int baud;
+};
+
+QString Display(const HoldingRegister& r, const QMap<int, int>& regs) {
+  const auto word = static_cast<std::uint16_t>(regs.value(r.number));
+  if (r.kind == RegKind::PairLow) {
+    const std::uint32_t pair =
+        PairFromWords(word, static_cast<std::uint16_t>(regs.value(r.number + 1)));
+    if (r.isSigned) return ShowSignedHundredths(pair);
+    return r.unit == RegUnit::Hundredths ? ShowHundredths(pair) : ShowInteger(pair);
+  }
+  return r.unit == RegUnit::Hundredths ? ShowHundredths(word) : ShowInteger(word);
+}
+
+QByteArray CoilFrameHex(const Coil& c) {
+  // As k9t-sim --verbose logs a request: "01 05 00 07 FF 00".
+  return QStringLiteral("01 05 %1 %2 FF 00")
+      .arg(c.wire() >> 8, 2, 16, QLatin1Char('0'))
+      .arg(c.wire() & 0xFF, 2, 16, QLatin1Char('0'))
+      .toUpper()
+      .toLatin1();
+}
+
+class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
+ protected:
+  const ScreenCase& screen() const { return Screens()[GetParam().screen]; }
+  const FaultCase& fault() const { return kFaults[GetParam().fault]; }
+
+  void SetUp() override {
+    const int baud = GetParam().baud;
+    sim_ = std::make_unique<SimProcess>(QStringList{
+        "--dump", dir_.filePath("registers"), "--wire-timing", "--baud", QString::number(baud),
+        "--fault-switch", "--fault", fault().rule, "--verbose", "--seed", "15"});
+    ASSERT_TRUE(sim_->running()) << sim_->error().toStdString();
+    qputenv("K9T_PORT_4", sim_->device().toUtf8());
+    host_ =
+        std::make_unique<Host>(link_, dialogs_, [] { return std::make_unique<SerialPortLine>(); });
+    RegisterForms(*host_);
+    host_->Show(1);
+    current()->findChild<QLineEdit*>("Text1")->setText(QString::number(baud));
+  }
+  void TearDown() override {
+    host_.reset();
+    sim_.reset();
+    qunsetenv("K9T_PORT_4");
+  }
+
+  Screen* current() { return host_->current(); }
+  void Press(const char* name) {
+    auto* b = current()->findChild<QPushButton*>(name);
+    ASSERT_NE(b, nullptr) << name;
+    ASSERT_TRUE(b->isEnabled()) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  // Switches the faults and waits until the controller has taken it (a
+  // request right after the signal could otherwise be served before it).
+  void Faults(bool on) {
+    const QByteArray mark = on ? "faults on" : "faults off";
+    const auto seen = [&] {
+      stderr_ += sim_->process().readAllStandardError();
+      return stderr_.count(mark);
+    };
+    const auto before = seen();
+    ::kill(sim_->process().processId(), on ? SIGUSR1 : SIGUSR2);
+    ASSERT_TRUE(WaitFor([&] { return seen() > before; }, 5000)) << mark.constData();
+  }
+  QMap<int, int> Registers() const { return sim_->registers(dir_.filePath("registers")); }
+  bool Connected() {
+    auto* main = qobject_cast<Form1*>(current());
+    return main && main->Label4->isVisible() && main->Label4->text() == u"连接成功！";
+  }
+  // Every box shows what its register holds.
+  bool ReadBack() {
+    const QMap<int, int> regs = Registers();
+    if (regs.isEmpty()) return false;
+    for (const Shows& s : screen().shows) {
+      auto* box = current()->findChild<QLineEdit*>(s.box);
+      if (!box || box->text() != Display(s.reg, regs)) return false;
+    }
+    return true;
+  }
+  // Runs the event loop for `ms`, checking what the boxes show all along:
+  // the design text, or what the register holds (or is being given).
+  void Watch(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+      QTest::qWait(10);
+      CheckShown();
+    }
+  }
+  void CheckShown() {
+    if (screen().shows.empty() || current()->number() == 1) return;
+    const QMap<int, int> regs = Registers();
+    for (const Shows& s : screen().shows) {
+      auto* box = current()->findChild<QLineEdit*>(s.box);
+      if (!box) continue;
+      const QString text = box->text();
+      if (text == initial_.value(s.box) || text == Display(s.reg, regs)) continue;
+      if (screen().typed && s.box == QLatin1String(screen().typed) && text == screen().value)
+        continue;
+      wrong_ << QStringLiteral("%1 showed \"%2\", the controller holds \"%3\"")
+                    .arg(s.box, text, Display(s.reg, regs));
+    }
+  }
+  bool WaitWatching(const std::function<bool()>& done, int ms) {
+    return WaitFor(
+        [&] {
+          CheckShown();
+          return done();
+        },
+        ms);
+  }
+  int Received(const Coil& c) {
+    stderr_ += sim_->process().readAllStandardError();
+    return static_cast<int>(stderr_.count("rx " + CoilFrameHex(c)));
+  }
+  bool Told() const {
+    return std::any_of(dialogs_.told.begin(), dialogs_.told.end(),
+                       [](const QString& t) { return t.contains(u"未确认"); });
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<SimProcess> sim_;
+  Module1 link_;
+  testing::ScriptedDialogs dialogs_;
+  std::unique_ptr<Host> host_;
+  QMap<QString, QString> initial_;
+  QStringList wrong_;
+  QByteArray stderr_;
+};
+
+constexpr int kFaultMs = 1500;     // how long each fault stays on
+constexpr int kRecoverMs = 20000;  // the limit for finishing after it (1200 baud is slow)
+
+TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
+  const ScreenCase& s = screen();
+  QStringList row;
+
+  // 1. Read-back: the fault is on while the screen reads (the main screen:
+  // while it connects).
+  if (s.open) {
+    Press("Command4");  // "设定"
+    ASSERT_TRUE(WaitFor([&] { return Connected(); }, kRecoverMs)) << "no connection";
+    Faults(true);
+    Press(s.open);
+    for (QLineEdit* e : current()->findChildren<QLineEdit*>())
+      initial_[e->objectName()] = e->text();
+  } else {
+    Faults(true);
+    Press("Command4");
+  }
+  Watch(kFaultMs);
+  Faults(false);
+  const bool readBack = s.open ? WaitWatching([&] { return ReadBack(); }, kRecoverMs)
+                               : WaitFor([&] { return Connected(); }, kRecoverMs);
+  EXPECT_TRUE(readBack) << "the read-back did not complete after the fault";
+  row << (readBack ? "ok" : "FAIL");
+  if (!readBack) return;
+  // Wait for a quiet line: the read-back chain may still be on its way.
+  Watch(600);
+
+  // 2. The download or command, pressed while the fault is on.
+  dialogs_.told.clear();
+  const int before = s.act == Act::Download ? 0 : Received(s.coil);
+  if (s.typed) current()->findChild<QLineEdit*>(s.typed)->setText(s.value);
+  Faults(true);
+  Press(s.button);
+  Watch(kFaultMs);
+  Faults(false);
+  QString outcome;
+  if (s.act == Act::Download) {
+    const bool held = WaitWatching(
+        [&] { return Registers().value(s.target.number, -1) == s.targetValue || Told(); },
+        kRecoverMs);
+    EXPECT_TRUE(held) << "the download neither reached the controller nor was reported";
+    outcome = !held ? "FAIL" : Told() ? "reported" : "ok";
+  } else {
+    const bool settled = WaitWatching([&] { return Received(s.coil) > before; }, kRecoverMs);
+    Watch(CommControl::kResponseAllowanceNs / 1'000'000 + 500);  // until an echo is overdue
+    const int copies = Received(s.coil) - before;
+    EXPECT_TRUE(settled) << "the command never reached the controller";
+    if (s.act == Act::MovesOnce) {
+      EXPECT_EQ(copies, 1) << "a moving command reached it " << copies << " times";
+    }
+    // With its echo lost it must have been reported; with it, not.
+    outcome = !settled || (s.act == Act::MovesOnce && copies != 1) ? "FAIL"
+              : Told()                                             ? "not confirmed"
+                                                                   : "ok";
+  }
+  row << outcome;
+  if (qEnvironmentVariableIsSet("K9T_MATRIX_DEBUG")) {
+    std::printf("told: %s\nsim: %s\n", dialogs_.told.join(" / ").toUtf8().constData(),
+                stderr_.right(3000).constData());
+  }
+
+  // 3. The poll.
+  if (s.polls) {
+    Faults(true);
+    Watch(kFaultMs);
+    Faults(false);
+    const bool polled = WaitWatching([&] { return ReadBack(); }, kRecoverMs);
+    EXPECT_TRUE(polled) << "the poll did not show the controller's values after the fault";
+    row << (polled ? "ok" : "FAIL");
+  } else {
+    row << "-";
+  }
+
+  EXPECT_TRUE(wrong_.isEmpty()) << wrong_.mid(0, 5).join("\n").toStdString();
+  row << (wrong_.isEmpty() ? "none" : "WRONG");
+  // Requests the tool sent while a reply was on the wire (the controller
+  // never hears them on a two-wire line): shown, for the repeat spacing.
+  stderr_ += sim_->process().readAllStandardError();
+  row << QString::number(stderr_.count("collision"));
+  std::printf("fault matrix: | %s | %s | %d | %s |\n", s.name, fault().name, GetParam().baud,
+              row.join(" | ").toUtf8().constData());
+  std::fflush(stdout);
+}
+
+std::vector<MatrixCase> AllCases() {
+  std::vector<MatrixCase> cases;
+  for (int baud : {9600, 1200})
+    for (int screen = 0; screen < int(Screens().size()); ++screen)
+      for (int fault = 0; fault < int(std::size(kFaults)); ++fault)
+        cases.push_back({screen, fault, baud});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FaultMatrix, ::testing::ValuesIn(AllCases()),
+                         [](const auto& info) {
+                           std::string name = std::string(Screens()[info.param.screen].name) + "_" +
+                                              kFaults[info.param.fault].name + "_" +
+                                              std::to_string(info.param.baud);
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace k9t
