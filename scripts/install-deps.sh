@@ -11,6 +11,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   socat mbpoll
   xvfb xauth x11-utils imagemagick fonts-wqy-microhei
+  clang libclang-rt-14-dev
 )
 
 missing=()
