@@ -12,6 +12,7 @@ packages=(
   socat mbpoll
   xvfb xauth x11-utils imagemagick fonts-wqy-microhei
   dpkg-dev desktop-file-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()
