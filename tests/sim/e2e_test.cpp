@@ -13,13 +13,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,12 +109,15 @@ class SimProcess {
       return ::testing::AssertionFailure()
              << "no banner from k9t-sim; stderr: " << ReadFile(stderrPath);
     }
-    static const std::regex first("k9t-sim: device (/dev/pts/[0-9]+)");
-    std::smatch m;
-    if (!std::regex_match(lines_[0], m, first)) {
+    // "k9t-sim: device /dev/pts/N"
+    const std::string prefix = "k9t-sim: device /dev/pts/";
+    const std::string& line = lines_[0];
+    const bool numbered = line.size() > prefix.size() &&
+                          line.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+    if (line.rfind(prefix, 0) != 0 || !numbered) {
       return ::testing::AssertionFailure() << "unexpected first line: " << lines_[0];
     }
-    device_ = m[1];
+    device_ = line.substr(std::string("k9t-sim: device ").size());
     return ::testing::AssertionSuccess();
   }
 
@@ -761,7 +764,14 @@ TEST_F(SimTest, MbpollReadsTheDeviceId) {
   while (std::fgets(buf, sizeof buf, pipe)) output += buf;
   const int status = ::pclose(pipe);
   EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-  EXPECT_TRUE(std::regex_search(output, std::regex(R"(\[17\]:\s*33\b)"))) << output;
+  // mbpoll prints the register as "[17]:<blanks>33".
+  const std::size_t at = output.find("[17]:");
+  ASSERT_NE(at, std::string::npos) << output;
+  const std::size_t value = output.find_first_not_of(" \t", at + 5);
+  EXPECT_EQ(output.substr(value, 2), "33") << output;
+  EXPECT_TRUE(value + 2 >= output.size() ||
+              !std::isdigit(static_cast<unsigned char>(output[value + 2])))
+      << output;
 }
 
 }  // namespace
