@@ -13,6 +13,7 @@
 #include "forms.h"
 #include "host.h"
 #include "module1.h"
+#include "program_over_pty.h"
 #include "running_project.h"
 #include "screen_rig.h"
 #include "serial_line.h"
@@ -25,25 +26,18 @@ namespace {
 using testing::SimProcess;
 using testing::WaitFor;
 
-QStringList SimArgs(const QTemporaryDir& dir) {
+QStringList RunningProjectArgs(const QTemporaryDir& dir) {
   testing::WriteRunningProject(dir.filePath("state"));
   return {"--dump", dir.filePath("registers"), "--state", dir.filePath("state")};
 }
 
-class MonitorOverPty : public ::testing::Test {
+class MonitorOverPty : public testing::ProgramOverPty {
  protected:
-  MonitorOverPty()
-      : sim(SimArgs(dir)), host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); }) {
-    qputenv("K9T_PORT_4", sim.device().toUtf8());
-    RegisterForms(host);
-  }
-  ~MonitorOverPty() override { qunsetenv("K9T_PORT_4"); }
+  MonitorOverPty() : ProgramOverPty(RunningProjectArgs) {}
 
   void SetUp() override {
-    ASSERT_TRUE(sim.running()) << sim.error().toStdString();
-    host.Show(1);
-    Press("Command4");  // "设定" with the design port 4, ID 1, 9600
-    ASSERT_TRUE(Connected());
+    ProgramOverPty::SetUp();
+    if (HasFatalFailure()) return;
     Press("Command5");  // "自动运行界面"
     ASSERT_NE(monitor(), nullptr);
     ASSERT_EQ(link.ActiveScreen, 5);
@@ -51,21 +45,7 @@ class MonitorOverPty : public ::testing::Test {
     ASSERT_TRUE(WaitFor([this] { return !monitor()->Plot->points(1).isEmpty(); }));
   }
 
-  Screen* current() { return host.current(); }
   Form5* monitor() { return qobject_cast<Form5*>(host.current()); }
-  void Press(const char* button) {
-    auto* b = current()->findChild<QPushButton*>(button);
-    ASSERT_NE(b, nullptr) << button;
-    ASSERT_TRUE(b->isEnabled()) << button;
-    QTest::mouseClick(b, Qt::LeftButton);
-  }
-  QString Text(const char* box) { return current()->findChild<QLineEdit*>(box)->text(); }
-  bool Connected() {
-    return WaitFor([this] {
-      auto* main = qobject_cast<Form1*>(current());
-      return main && main->Label4->isVisible() && main->Label4->text() == "连接成功！";
-    });
-  }
   bool Shows(const char* box, const QString& text) {
     return WaitFor([&] { return Text(box) == text; });
   }
@@ -77,12 +57,6 @@ class MonitorOverPty : public ::testing::Test {
       return true;
     });
   }
-
-  QTemporaryDir dir;
-  SimProcess sim;
-  Module1 link;
-  testing::ScriptedDialogs dialogs;
-  Host host;
 };
 
 TEST_F(MonitorOverPty, TheProjectRunsIsWatchedStopsAndACoordinateIsCleared) {

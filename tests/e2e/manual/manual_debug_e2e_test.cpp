@@ -14,6 +14,7 @@
 #include "host.h"
 #include "manual_debug.h"
 #include "module1.h"
+#include "program_over_pty.h"
 #include "screen_rig.h"
 #include "serial_line.h"
 #include "sim_process.h"
@@ -26,48 +27,20 @@ namespace {
 using testing::SimProcess;
 using testing::WaitFor;
 
-class ManualScreensOverPty : public ::testing::Test {
+class ManualScreensOverPty : public testing::ProgramOverPty {
  protected:
-  ManualScreensOverPty()
-      : sim({"--dump", dir.filePath("registers")}),
-        host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); }) {
-    qputenv("K9T_PORT_4", sim.device().toUtf8());
-    RegisterForms(host);
-  }
-  ~ManualScreensOverPty() override { qunsetenv("K9T_PORT_4"); }
+  ManualScreensOverPty() : ProgramOverPty(DumpArgs) {}
 
-  void SetUp() override {
-    ASSERT_TRUE(sim.running()) << sim.error().toStdString();
-    host.Show(1);
-    Press("Command4");  // "设定" with the design port 4, ID 1, 9600
-    ASSERT_TRUE(Connected());
-  }
-
-  Screen* current() { return host.current(); }
   ManualDebug& manual() { return *static_cast<ManualDebug*>(host.current()); }
-  void Press(const char* button) {
-    auto* b = current()->findChild<QPushButton*>(button);
-    ASSERT_NE(b, nullptr) << button;
-    ASSERT_TRUE(b->isEnabled()) << button;
-    QTest::mouseClick(b, Qt::LeftButton);
-  }
   void Type(const char* box, const char* text) {
     auto* t = current()->findChild<QLineEdit*>(box);
     ASSERT_NE(t, nullptr) << box;
     t->selectAll();
     QTest::keyClicks(t, text);
   }
-  QString Text(const char* box) { return current()->findChild<QLineEdit*>(box)->text(); }
-  bool Connected() {
-    return WaitFor([this] {
-      auto* main = qobject_cast<Form1*>(current());
-      return main && main->Label4->isVisible() && main->Label4->text() == "连接成功！";
-    });
-  }
   bool Reaches(std::uint8_t state) {
     return WaitFor([this, state] { return manual().CommState == state; });
   }
-  QMap<int, int> Registers() { return sim.registers(dir.filePath("registers")); }
   // A signed pair of the controller's dump, low word first.
   static std::int32_t Signed(const QMap<int, int>& regs, int low) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(regs.value(low)) |
@@ -77,12 +50,6 @@ class ManualScreensOverPty : public ::testing::Test {
   bool Until(const std::function<bool(const QMap<int, int>&)>& done) {
     return WaitFor([&] { return done(Registers()); });
   }
-
-  QTemporaryDir dir;
-  SimProcess sim;
-  Module1 link;
-  testing::ScriptedDialogs dialogs;
-  Host host;
 };
 
 struct Motor {

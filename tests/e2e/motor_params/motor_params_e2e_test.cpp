@@ -15,6 +15,7 @@
 #include "host.h"
 #include "module1.h"
 #include "motor_params.h"
+#include "program_over_pty.h"
 #include "screen_rig.h"
 #include "serial_line.h"
 #include "sim_process.h"
@@ -27,44 +28,16 @@ namespace {
 using testing::SimProcess;
 using testing::WaitFor;
 
-class ParameterScreensOverPty : public ::testing::Test {
+class ParameterScreensOverPty : public testing::ProgramOverPty {
  protected:
-  ParameterScreensOverPty()
-      : sim({"--dump", dir.filePath("registers"), "--state", dir.filePath("state")}),
-        host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); }) {
-    qputenv("K9T_PORT_4", sim.device().toUtf8());
-    RegisterForms(host);
-  }
-  ~ParameterScreensOverPty() override { qunsetenv("K9T_PORT_4"); }
+  ParameterScreensOverPty() : ProgramOverPty(DumpAndStateArgs) {}
 
-  void SetUp() override {
-    ASSERT_TRUE(sim.running()) << sim.error().toStdString();
-    host.Show(1);
-    Press("Command4");  // "设定" with the design port 4, ID 1, 9600
-    ASSERT_TRUE(Connected());
-  }
-
-  Screen* current() { return host.current(); }
   MotorParams& params() { return *static_cast<MotorParams*>(host.current()); }
-  void Press(const char* button) {
-    auto* b = current()->findChild<QPushButton*>(button);
-    ASSERT_NE(b, nullptr) << button;
-    ASSERT_TRUE(b->isEnabled()) << button;
-    QTest::mouseClick(b, Qt::LeftButton);
-  }
   void Type(const char* box, const char* text) {
     auto* t = current()->findChild<QLineEdit*>(box);
     ASSERT_NE(t, nullptr) << box;
     t->selectAll();
     QTest::keyClicks(t, text);
-  }
-  QString Text(const char* box) { return current()->findChild<QLineEdit*>(box)->text(); }
-  // The main screen shows "连接成功！" once the controller has answered it.
-  bool Connected() {
-    return WaitFor([this] {
-      auto* main = qobject_cast<Form1*>(current());
-      return main && main->Label4->isVisible() && main->Label4->text() == "连接成功！";
-    });
   }
   bool Reaches(std::uint8_t state) {
     return WaitFor([this, state] { return params().CommState == state; });
@@ -86,12 +59,6 @@ class ParameterScreensOverPty : public ::testing::Test {
       return said.contains("power cycle");
     });
   }
-
-  QTemporaryDir dir;
-  SimProcess sim;
-  Module1 link;
-  testing::ScriptedDialogs dialogs;
-  Host host;
 };
 
 struct Visit {

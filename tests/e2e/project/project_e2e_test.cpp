@@ -14,6 +14,7 @@
 #include "forms.h"
 #include "host.h"
 #include "module1.h"
+#include "program_over_pty.h"
 #include "screen_rig.h"
 #include "serial_line.h"
 #include "sim_process.h"
@@ -26,31 +27,11 @@ namespace {
 using testing::SimProcess;
 using testing::WaitFor;
 
-class ProjectScreenOverPty : public ::testing::Test {
+class ProjectScreenOverPty : public testing::ProgramOverPty {
  protected:
-  ProjectScreenOverPty()
-      : sim({"--dump", dir.filePath("registers"), "--state", dir.filePath("state")}),
-        host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); }) {
-    qputenv("K9T_PORT_4", sim.device().toUtf8());
-    RegisterForms(host);
-  }
-  ~ProjectScreenOverPty() override { qunsetenv("K9T_PORT_4"); }
+  ProjectScreenOverPty() : ProgramOverPty(DumpAndStateArgs) {}
 
-  void SetUp() override {
-    ASSERT_TRUE(sim.running()) << sim.error().toStdString();
-    host.Show(1);
-    Press("Command4");  // "设定" with the design port 4, ID 1, 9600
-    ASSERT_TRUE(Connected());
-  }
-
-  Screen* current() { return host.current(); }
   Form4& project() { return *static_cast<Form4*>(host.current()); }
-  void Press(const char* button) {
-    auto* b = current()->findChild<QPushButton*>(button);
-    ASSERT_NE(b, nullptr) << button;
-    ASSERT_TRUE(b->isEnabled()) << button;
-    QTest::mouseClick(b, Qt::LeftButton);
-  }
   // A click into the box arms it; the typing then is written as it goes.
   void Type(const char* box, const char* text) {
     auto* t = current()->findChild<QLineEdit*>(box);
@@ -58,13 +39,6 @@ class ProjectScreenOverPty : public ::testing::Test {
     QTest::mouseClick(t, Qt::LeftButton);
     t->selectAll();
     QTest::keyClicks(t, text);
-  }
-  QString Text(const char* box) { return current()->findChild<QLineEdit*>(box)->text(); }
-  bool Connected() {
-    return WaitFor([this] {
-      auto* main = qobject_cast<Form1*>(current());
-      return main && main->Label4->isVisible() && main->Label4->text() == "连接成功！";
-    });
   }
   // The project screen from the main screen, its window read back.
   bool OpenProject() {
@@ -97,12 +71,6 @@ class ProjectScreenOverPty : public ::testing::Test {
       return said.contains("power cycle");
     });
   }
-
-  QTemporaryDir dir;
-  SimProcess sim;
-  Module1 link;
-  testing::ScriptedDialogs dialogs;
-  Host host;
 };
 
 TEST_F(ProjectScreenOverPty, AStepEditedAndSavedIsFoundAgainOnTheNextVisit) {

@@ -1,0 +1,77 @@
+// The real program against the virtual controller: the program's host and
+// forms on QSerialPort, k9t-sim reached as port 4, and before each test the
+// main screen connected with the design values ("设定" with port 4, ID 1,
+// 9600). End-to-end fixtures of the screens derive from it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "form1.h"
+#include "forms.h"
+#include "host.h"
+#include "module1.h"
+#include "screen_rig.h"
+#include "serial_line.h"
+#include "sim_process.h"
+#include "wait_for.h"
+
+namespace k9t::testing {
+
+class ProgramOverPty : public ::testing::Test {
+ protected:
+  // The virtual controller's arguments, given the test's folder.
+  using SimArgs = std::function<QStringList(const QTemporaryDir&)>;
+
+  explicit ProgramOverPty(const SimArgs& args)
+      : sim(args(dir)), host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); }) {
+    qputenv("K9T_PORT_4", sim.device().toUtf8());
+    RegisterForms(host);
+  }
+  ~ProgramOverPty() override { qunsetenv("K9T_PORT_4"); }
+
+  void SetUp() override {
+    ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+    host.Show(screens::kMain);
+    Press("Command4");  // "设定" with the design port 4, ID 1, 9600
+    ASSERT_TRUE(Connected());
+  }
+
+  // The controller's dump file and its registers by number.
+  static QStringList DumpArgs(const QTemporaryDir& d) {
+    return {"--dump", d.filePath("registers")};
+  }
+  static QStringList DumpAndStateArgs(const QTemporaryDir& d) {
+    return {"--dump", d.filePath("registers"), "--state", d.filePath("state")};
+  }
+  QMap<int, int> Registers() { return sim.registers(dir.filePath("registers")); }
+
+  Screen* current() { return host.current(); }
+  void Press(const char* button) {
+    auto* b = current()->findChild<QPushButton*>(button);
+    ASSERT_NE(b, nullptr) << button;
+    ASSERT_TRUE(b->isEnabled()) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  QString Text(const char* box) { return current()->findChild<QLineEdit*>(box)->text(); }
+  // The main screen shows "连接成功！" once the controller has answered it.
+  bool Connected() {
+    return WaitFor([this] {
+      auto* main = qobject_cast<Form1*>(current());
+      return main && main->Label4->isVisible() && main->Label4->text() == "连接成功！";
+    });
+  }
+
+  QTemporaryDir dir;
+  SimProcess sim;
+  Module1 link;
+  ScriptedDialogs dialogs;
+  Host host;
+};
+
+}  // namespace k9t::testing
