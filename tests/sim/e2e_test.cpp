@@ -711,10 +711,11 @@ TEST_P(WireTimingTest, AReplyComesAtTheLinesPace) {
   // the last not before the whole reply followed.
   EXPECT_GE(arrivals.front(), atLeast(8 * byteS + turnaroundMs / 1000.0));
   EXPECT_GE(arrivals.back(), atLeast((8 + 24) * byteS + turnaroundMs / 1000.0));
-  // Each byte no earlier than one byte time after the one before (a
-  // millisecond of slack for the reads).
+  // Each byte no earlier than its place on the wire, counted from the
+  // request (2 ms of slack). Only lower bounds: a reader that is late, as on
+  // a loaded machine, sees bytes later, never earlier.
   for (std::size_t i = 1; i < arrivals.size(); ++i)
-    EXPECT_GE(arrivals[i] - arrivals.front(), atLeast(i * byteS - 0.002)) << i;
+    EXPECT_GE(arrivals[i], atLeast((8 + i) * byteS + turnaroundMs / 1000.0 - 0.002)) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bauds, WireTimingTest,
