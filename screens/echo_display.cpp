@@ -6,11 +6,13 @@
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QtMath>
 #include <algorithm>
 
 namespace k9t {
@@ -212,14 +214,20 @@ int EchoDisplay::lineOf(int offset) const {
   return static_cast<int>(it - lineStarts_.begin()) - 1;
 }
 
+// A character's advance is fractional in most fixed fonts: counted as a whole
+// pixel, a full line would run past the right edge.
+qreal EchoDisplay::characterAdvance() const {
+  return std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(u'0'));
+}
+
 QRect EchoDisplay::characterRect(int offset) const {
   if (offset < 0 || offset >= static_cast<int>(text_.size())) return {};
   const QFontMetrics fm = fontMetrics();
   const int line = lineOf(offset);
   const int column = offset - lineStarts_[static_cast<std::size_t>(line)];
-  const int advance = fm.horizontalAdvance(u'0');
-  return QRect(kMarginX + column * advance,
-               (line - verticalScrollBar()->value()) * fm.lineSpacing() + kMarginY, advance,
+  const qreal advance = characterAdvance();
+  return QRect(kMarginX + qRound(column * advance),
+               (line - verticalScrollBar()->value()) * fm.lineSpacing() + kMarginY, qCeil(advance),
                fm.height());
 }
 
@@ -228,7 +236,7 @@ int EchoDisplay::offsetAt(const QPoint& point) const {
   if (point.y() < kMarginY || point.x() < kMarginX) return -1;
   const int line = verticalScrollBar()->value() + (point.y() - kMarginY) / fm.lineSpacing();
   if (line >= lineCount()) return -1;
-  const int column = (point.x() - kMarginX) / std::max(1, fm.horizontalAdvance(u'0'));
+  const int column = static_cast<int>((point.x() - kMarginX) / characterAdvance());
   const int offset = lineStarts_[static_cast<std::size_t>(line)] + column;
   const int end = line + 1 < lineCount() ? lineStarts_[static_cast<std::size_t>(line) + 1]
                                          : static_cast<int>(text_.size());
@@ -259,8 +267,8 @@ void EchoDisplay::updateScrollRange(bool followEnd) {
 
 void EchoDisplay::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  const int advance = std::max(1, fontMetrics().horizontalAdvance(u'0'));
-  const int columns = std::max(3, (viewport()->width() - 2 * kMarginX) / advance);
+  const int columns =
+      std::max(3, static_cast<int>((viewport()->width() - 2 * kMarginX) / characterAdvance()));
   if (columns != columns_) {
     columns_ = columns;
     relayout();

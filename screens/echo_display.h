@@ -69,6 +69,7 @@ class EchoDisplay : public QAbstractScrollArea {
   void updateScrollRange(bool followEnd);
   int visibleLines() const;
   int lineOf(int offset) const;
+  qreal characterAdvance() const;
 
   QString text_;
   std::vector<int> lineStarts_{0};

@@ -3,6 +3,7 @@
 // what it read and echoes every byte.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -157,9 +158,10 @@ TEST_F(ScreenBase, TheEchoWrapsAtTheColumnItsWidthHolds) {
   bytes[7] = 0x05;                // and one "5 "
   display.appendBytes(bytes);
   const int columns = display.columns();
-  const int advance = display.fontMetrics().horizontalAdvance(u'0');
+  const QFontMetricsF metrics(display.font());
   ASSERT_GE(columns, 3);
-  EXPECT_LE(columns * advance, display.viewport()->width());
+  // Painted in full: a whole line's text is no wider than the viewport.
+  EXPECT_LE(metrics.horizontalAdvance(QString(columns, u'0')), display.viewport()->width());
   for (int i = 0; i < display.lineCount(); ++i) {
     SCOPED_TRACE(i);
     const QString line = display.line(i);
@@ -168,6 +170,7 @@ TEST_F(ScreenBase, TheEchoWrapsAtTheColumnItsWidthHolds) {
     EXPECT_TRUE(line.endsWith(u' '));
     EXPECT_FALSE(line.startsWith(u' '));
     EXPECT_LE(line.trimmed().size(), columns);
+    EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), display.viewport()->width());
     if (i + 1 < display.lineCount()) {
       EXPECT_GT(line.size() + display.line(i + 1).indexOf(u' '), columns);
     }
