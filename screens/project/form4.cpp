@@ -7,6 +7,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
+#include <utility>
 
 #include "modbus.h"
 #include "module1.h"
@@ -127,19 +128,19 @@ void Form4::OnTick() {
   if (CommState == kSavePause) CommState = kSavePauseEnd;
   // The project commands are harmless to repeat, but go out once per press
   // as designed: the button stays red until the echo, and pressing it again
-  // sends it again.
+  // sends it again. Without an echo in time they are told not confirmed.
   if (CommState == kProjectRead) {
     CommState = kProjectReadSent;
-    WriteCoil(coil::ProjectRead);
+    WriteCoilOnce(coil::ProjectRead);
   }
   if (CommState == kSave) {
     CommState = kSaveSent;
-    WriteCoil(coil::SaveParameters);
+    WriteCoilOnce(coil::SaveParameters);
     Timer1.setInterval(kSaveIntervalMs);
   }
   if (CommState == kClear) {
     CommState = kClearSent;
-    WriteCoil(coil::ClearParameters);
+    WriteCoilOnce(coil::ClearParameters);
   }
   // Paging moves the controller: once per press, however long the echo takes.
   if (CommState == kPreviousStep) WriteCoilOnce(coil::PreviousStep);
@@ -226,13 +227,19 @@ void Form4::show(const ProjectBlock& b, const Reply& r) {
 }
 
 void Form4::OnUnconfirmed(const Coil& coil) {
-  QPushButton* button = coil.number == coil::PreviousStep.number ? Command2
-                        : coil.number == coil::NextStep.number   ? Command3
-                                                                 : nullptr;
+  const std::pair<Coil, QPushButton*> sentBy[] = {
+      {coil::PreviousStep, Command2}, {coil::NextStep, Command3},
+      {coil::ProjectRead, Command4},  {coil::SaveParameters, Command5},
+      {coil::ClearParameters, Command6}};
+  QPushButton* button = nullptr;
+  for (const auto& [c, b] : sentBy)
+    if (c.number == coil.number) button = b;
   if (!button) return;
-  // Whether the controller moved is unknown: the window is read again, so
-  // that what it shows is the step the controller stands on, and the step
-  // is not paged again without a new press.
+  // Whether the controller acted is unknown: the window is read again at
+  // the normal pace, so that what it shows is what the controller holds,
+  // and nothing is sent again without a new press.
+  if (button != Command2 && button != Command3) SetBackColour(button, ButtonFace());
+  Timer1.setInterval(kIntervalMs);
   CommState = 0;
   ReplyTag = 0;
   TellUnconfirmed(button->text());

@@ -474,6 +474,38 @@ TEST_F(ProjectScreen, ProjectReadAndClearReadBackOneBlockPerPeriodThenReturnTo10
   }
 }
 
+TEST_F(ProjectScreen, AProjectCommandWithoutItsEchoIsToldNotConfirmedAndTheWindowIsReadAgain) {
+  struct Command {
+    const char* button;
+    int coil;
+    const char* caption;
+  };
+  const Command commands[] = {
+      {"Command4", 2, "工程读取"}, {"Command5", 1, "参数保存"}, {"Command6", 3, "工程清零"}};
+  ReadBackWorked();
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.button);
+    dialogs.told.clear();
+    auto* button = form().findChild<QPushButton*>(c.button);
+    testing::ClickOn(form(), c.button);
+    EXPECT_EQ(TickFrame(), CoilRequest(c.coil));
+    QByteArray sent;
+    for (int i = 0; i < 12 && dialogs.told.isEmpty(); ++i) sent = TickFrame();
+    ASSERT_EQ(dialogs.told.size(), 1);
+    EXPECT_TRUE(dialogs.told[0].contains(c.caption)) << dialogs.told[0].toStdString();
+    EXPECT_TRUE(dialogs.told[0].contains("未确认"));
+    // Not shown as pending any more, not sent again: what the controller
+    // holds is read back at the normal pace.
+    EXPECT_EQ(Colour(button), ButtonFace());
+    EXPECT_TRUE(sent.isEmpty() || sent == kBlock1) << sent.toHex().toStdString();
+    EXPECT_EQ(form().CommState, 0);
+    EXPECT_EQ(form().Timer1.interval(), Form4::kIntervalMs);
+    EXPECT_EQ(TickFrame(), kBlock1);
+    EXPECT_EQ(line().written().count(CoilRequest(c.coil)), 1);
+    ReadBack(kWorked1, kWorked2, kWorked3, kWorked4);
+  }
+}
+
 TEST_F(ProjectScreen, AProjectCommandWrittenBeforeTheLineWentGoesAgainWhenItReturns) {
   ReadBackWorked();
   testing::ClickOn(form(), "Command5");
