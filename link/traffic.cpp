@@ -24,6 +24,8 @@ QString TrafficKindText(TrafficKind kind) {
       return QStringLiteral("CRC 错误");
     case TrafficKind::TooShort:
       return QStringLiteral("长度不足");
+    case TrafficKind::Unconfirmed:
+      return QStringLiteral("未确认");
   }
   return {};
 }
@@ -68,6 +70,7 @@ void Traffic::Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64
       break;
     case TrafficKind::Accepted:
     case TrafficKind::Received:
+    case TrafficKind::Unconfirmed:
       break;
   }
   emit added(push(screen, kind, bytes, monotonicNs));
@@ -81,6 +84,13 @@ void Traffic::NoteAccepted(int screen, const QByteArray& frame, qint64 monotonic
   figures_.lastResponseMs = static_cast<double>(responseNs) / 1e6;
   figures_.responseMsSum += figures_.lastResponseMs;
   emit added(push(screen, TrafficKind::Accepted, frame, monotonicNs));
+}
+
+void Traffic::NoteUnconfirmed(int screen, const QString& caption, qint64 monotonicNs) {
+  ++figures_.unconfirmed;
+  figures_.lastUnconfirmedNs = monotonicNs;
+  figures_.lastUnconfirmed = caption;
+  emit added(push(screen, TrafficKind::Unconfirmed, caption.toUtf8(), monotonicNs));
 }
 
 void Traffic::clear() {

@@ -25,6 +25,7 @@ enum class TrafficKind {
   Dropped,      // bytes that start no reply to any request sent
   BadCrc,       // a reply of the right shape whose CRC is wrong
   TooShort,     // the start of a reply whose rest never came
+  Unconfirmed,  // a command without its echo in time; the bytes hold its caption in UTF-8
 };
 
 // The words the traffic monitor shows for a kind.
@@ -47,6 +48,9 @@ struct TrafficFigures {
   quint64 badCrc = 0;
   quint64 tooShort = 0;
   quint64 droppedBytes = 0;
+  quint64 unconfirmed = 0;
+  qint64 lastUnconfirmedNs = -1;
+  QString lastUnconfirmed;  // the caption of the last command not confirmed
   qint64 lastWrittenNs = -1;
   qint64 lastAcceptedNs = -1;
   double lastResponseMs = -1;
@@ -66,6 +70,8 @@ class Traffic : public QObject {
   void Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64 monotonicNs);
   // A reply decoded, `responseNs` after its request was written.
   void NoteAccepted(int screen, const QByteArray& frame, qint64 monotonicNs, qint64 responseNs);
+  // A command the operator gave had no echo in time and may not have run.
+  void NoteUnconfirmed(int screen, const QString& caption, qint64 monotonicNs);
 
   const std::deque<TrafficEntry>& entries() const { return entries_; }
   const TrafficFigures& figures() const { return figures_; }

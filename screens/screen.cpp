@@ -5,6 +5,7 @@
 #include "module1.h"
 #include "screen_host.h"
 #include "serial_line.h"
+#include "traffic.h"
 
 namespace k9t {
 
@@ -135,6 +136,8 @@ bool Screen::WriteCoilOnce(const Coil& coil) {
 void Screen::OnUnconfirmed(const Coil&) {}
 
 void Screen::TellUnconfirmed(const QString& caption) {
+  // In the strip and the traffic monitor as well, after the message is closed.
+  if (Traffic* tap = host.Tap()) tap->NoteUnconfirmed(number_, caption, MSComm1.NowNs());
   host.Tell(kNoticeTitle,
             QStringLiteral("“%1”未确认：控制器没有应答，命令可能没有执行。请检查通信后再按一次。")
                 .arg(caption));

@@ -87,6 +87,10 @@ QString StatusStrip::stateWord(QColor* colour) const {
     return QStringLiteral("串口未打开");
   }
   const TrafficFigures& f = tap_.figures();
+  if (f.lastUnconfirmedNs >= 0 && control_.NowNs() - f.lastUnconfirmedNs < kUnconfirmedShownNs) {
+    *colour = Qt::red;
+    return QStringLiteral("“%1”未确认").arg(f.lastUnconfirmed);
+  }
   if (f.firstUnansweredNs >= 0) {
     const qint64 silent = control_.NowNs() - f.firstUnansweredNs;
     if (silent >= kSilenceNs) {
@@ -134,6 +138,7 @@ void StatusStrip::refresh() {
                        .arg(f.badCrc)
                        .arg(f.tooShort);
   if (f.writeFailed > 0) counts += QStringLiteral("   发送失败 %1").arg(f.writeFailed);
+  if (f.unconfirmed > 0) counts += QStringLiteral("   未确认 %1").arg(f.unconfirmed);
   counts_->setText(counts);
   const double average = f.accepted > 0 ? f.responseMsSum / static_cast<double>(f.accepted) : -1;
   times_->setText(QStringLiteral("响应 %1 ms   平均 %2 ms")

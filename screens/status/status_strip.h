@@ -24,6 +24,8 @@ class StatusStrip : public QFrame {
   static constexpr int kRefreshMs = 500;  // twice a second: cheap, and still live
   // How long requests go unanswered before the strip says so.
   static constexpr qint64 kSilenceNs = 1'000'000'000;
+  // How long a command not confirmed is named in the state word.
+  static constexpr qint64 kUnconfirmedShownNs = 10'000'000'000;
 
   // Puts a strip under the design area of `screen`: the window grows by the
   // strip's height and every control keeps its place. F12 anywhere on the

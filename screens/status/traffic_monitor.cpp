@@ -33,6 +33,7 @@ bool TrafficMonitor::IsError(TrafficKind kind) {
     case TrafficKind::Dropped:
     case TrafficKind::BadCrc:
     case TrafficKind::TooShort:
+    case TrafficKind::Unconfirmed:
       return true;
     case TrafficKind::Written:
     case TrafficKind::Received:
@@ -62,6 +63,12 @@ QString TrafficMonitor::LineOf(const TrafficEntry& e) {
     case TrafficKind::TooShort:
       meaning = DescribeFrame(e.bytes, FrameSide::Reply);
       break;
+    case TrafficKind::Unconfirmed:
+      // No bytes of the line: the command's caption.
+      return QStringLiteral("%1  Form%2  ! 未确认  “%3”没有应答，命令可能没有执行")
+          .arg(QDateTime::fromMSecsSinceEpoch(e.wallMs).toString(QStringLiteral("HH:mm:ss.zzz")))
+          .arg(e.screen)
+          .arg(QString::fromUtf8(e.bytes));
   }
   return QStringLiteral("%1  Form%2  %3 %4  %5  |  %6")
       .arg(QDateTime::fromMSecsSinceEpoch(e.wallMs).toString(QStringLiteral("HH:mm:ss.zzz")))

@@ -18,6 +18,7 @@
 #include "motor_params.h"
 #include "probe_form.h"
 #include "screen_rig.h"
+#include "traffic_monitor.h"
 
 namespace k9t {
 namespace {
@@ -218,6 +219,40 @@ TEST_F(Strip, ALostLineIsShownUntilItIsBackAndTheFiguresGoOnAcrossScreens) {
   Tick(form);
   line().deliver(ReadReply({1}));
   EXPECT_EQ(Read(&form).counts.toStdString(), "请求 3   应答 2   CRC 错误 0   长度错误 0");
+}
+
+TEST_F(Strip, ACommandNotConfirmedIsNamedForTenSecondsAndListedRedInTheMonitor) {
+  RegisterForms(host);
+  host.Show(3);
+  link.ActiveScreen = 3;
+  Settle();
+  Screen& form = *host.current();
+  host.ShowMonitor();
+  TrafficMonitor& monitor = *host.monitor();
+  testing::ClickOn(form, "Command2");  // 单次运行00008: sent once, no echo comes
+  for (int i = 0; i < 12 && dialogs.told.isEmpty(); ++i) Tick(form);
+  ASSERT_EQ(dialogs.told.size(), 1);
+  Shown s = Read(&form);
+  EXPECT_EQ(s.state.toStdString(), "“单次运行00008”未确认");
+  EXPECT_TRUE(s.counts.endsWith("   未确认 1")) << s.counts.toStdString();
+  EXPECT_EQ(StripOf(&form)->state()->palette().color(QPalette::WindowText), QColor(Qt::red));
+  EXPECT_LE(StripOf(&form)->state()->sizeHint().width(), StripOf(&form)->state()->width());
+  const QStringList lines = monitor.lines();
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < lines.size() && at < 0; ++i)
+    if (lines[i].contains("未确认")) at = i;
+  ASSERT_GE(at, 0);
+  EXPECT_TRUE(lines[at].endsWith("Form3  ! 未确认  “单次运行00008”没有应答，命令可能没有执行"))
+      << lines[at].toStdString();
+  EXPECT_TRUE(monitor.lineIsRed(static_cast<int>(at)));
+  monitor.Filter->setCurrentIndex(1);  // errors only: it stays
+  EXPECT_EQ(monitor.lines(), QStringList{lines[at]});
+
+  // Ten seconds on, the strip speaks of the line again; the count stays.
+  Advance(10'000);
+  s = Read(&form);
+  EXPECT_FALSE(s.state.contains("未确认")) << s.state.toStdString();
+  EXPECT_TRUE(s.counts.endsWith("   未确认 1")) << s.counts.toStdString();
 }
 
 TEST_F(Strip, TheButtonAndF12OnAnyScreenOpenTheOneMonitor) {
