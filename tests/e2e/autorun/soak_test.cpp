@@ -1,9 +1,9 @@
 // A soak of the auto-run monitor over the real serial path: the project runs
 // on the virtual controller without end while one reply in a hundred meets a
 // line fault of some kind, and the monitor polls it for K9T_SOAK_SECONDS
-// (25 by default; `make soak` runs an hour). Every value shown must be one
-// the running project can hold, the monitor must keep following it, and the
-// resident memory at the start and at the end is printed.
+// (two minutes by default; `make soak` runs an hour). Every value shown must
+// be one the running project can hold, the monitor must keep following it,
+// and the resident memory at the start and at the end is printed.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -41,7 +41,7 @@ long ResidentKb() {
 int SoakSeconds() {
   bool ok = false;
   const int s = qEnvironmentVariableIntValue("K9T_SOAK_SECONDS", &ok);
-  return ok && s > 0 ? s : 25;
+  return ok && s > 0 ? s : 120;
 }
 
 QStringList SimArgs(const QTemporaryDir& dir) {
