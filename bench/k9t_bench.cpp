@@ -95,13 +95,27 @@ std::vector<Row> Report(const Figures& f, const Options& o) {
          "<= 1", v("cpu.monitor") <= 1});
     rows.push_back({"CPU, main screen connected and idle (% core)", Fixed(v("cpu.idle"), 2),
                     Fixed(v("cpu.idle.seconds"), 0) + " s", "<= 0.2", v("cpu.idle") <= 0.2});
-    const double growth = v("memory.end") - v("memory.start");
     rows.push_back({"resident memory at start (MiB)", Fixed(v("memory.start"), 1), "", "<= 60",
                     v("memory.start") <= 60});
     rows.push_back({"resident memory after the run (MiB)", Fixed(v("memory.end"), 1),
-                    "peak " + Fixed(v("memory.peak"), 1) + ", growth " + Fixed(growth, 1) +
-                        ", chart " + Fixed(v("monitor.points"), 0) + " points",
-                    "<= 60, flat (< 1 MiB)", v("memory.peak") <= 60 && growth < 1});
+                    "peak " + Fixed(v("memory.peak"), 1) + ", growth " +
+                        Fixed(v("memory.end") - v("memory.start"), 1) + ", chart " +
+                        Fixed(v("monitor.points"), 0) + " points",
+                    "<= 60", v("memory.peak") <= 60});
+    // Bounded stores fill first; flat means no growth once they are full.
+    if (v("memory.fullAt") >= 0) {
+      const double growth = v("memory.end") - v("memory.full");
+      rows.push_back({"  growth once the tap's ring and the chart's window are full (MiB)",
+                      Fixed(growth, 1),
+                      "full at " + Fixed(v("memory.fullAt") / 60, 1) + " min, " +
+                          Fixed(v("memory.full"), 1) + " MiB then",
+                      "flat (< 1 MiB)", growth < 1});
+    } else {
+      rows.push_back({"  growth once the tap's ring and the chart's window are full (MiB)", "—",
+                      "not full yet: tap " + Fixed(v("memory.tapEntries"), 0) + " of " +
+                          Fixed(v("memory.tapCapacity"), 0) + " entries; run longer",
+                      "flat (< 1 MiB)", std::nullopt});
+    }
   }
   if (has({"echo.1k", "chart.hour"})) {
     auto pair = [&](const QString& what, const char* early, const char* late, const QString& unit,

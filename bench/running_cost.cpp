@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "coordinate_plot.h"
 #include "dialogs.h"
 #include "figures.h"
 #include "form1.h"
@@ -20,6 +21,7 @@
 #include "running_project.h"
 #include "serial_line.h"
 #include "sim_process.h"
+#include "traffic.h"
 #include "wait_for.h"
 
 namespace k9t::bench {
@@ -84,10 +86,22 @@ bool RunningCost(const Options& options, Figures* figures) {
   const double cpu0 = ProcessCpuSeconds();
   const double t0 = MonotonicSeconds();
   double peak = 0;
+  // The tap's ring and the chart's window are bounded, but fill first: the
+  // memory counts as flat when it does not grow once both are full.
+  const Traffic& tap = *host.Tap();
+  double fullAt = -1;
   for (double passed = 0; passed < total; passed = MonotonicSeconds() - t0) {
     Run(static_cast<int>(std::min(10.0, total - passed) * 1000));
     peak = std::max(peak, ResidentMiB());
+    if (fullAt < 0 && tap.entries().size() >= tap.capacity() &&
+        MonotonicSeconds() - t0 >= CoordinatePlot::kWindowSeconds) {
+      fullAt = MonotonicSeconds() - t0;
+      f["memory.full"] = ResidentMiB();
+    }
   }
+  f["memory.fullAt"] = fullAt;
+  f["memory.tapEntries"] = static_cast<double>(tap.entries().size());
+  f["memory.tapCapacity"] = static_cast<double>(tap.capacity());
   f["cpu.monitor"] = 100.0 * (ProcessCpuSeconds() - cpu0) / (MonotonicSeconds() - t0);
   f["memory.end"] = ResidentMiB();
   f["memory.peak"] = peak;

@@ -50,7 +50,9 @@ CoordinatePlot::CoordinatePlot(QWidget* parent)
     series_[m]->attachAxis(coordinate_);
   }
 
-  view_->setRenderHint(QPainter::Antialiasing);
+  // Plain one-pixel lines: antialiased, five minutes of points cost a
+  // third more to paint on every poll cycle.
+  view_->setRenderHint(QPainter::Antialiasing, false);
   view_->setFocusPolicy(Qt::NoFocus);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
