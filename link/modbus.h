@@ -18,6 +18,9 @@ inline constexpr std::uint8_t kExceptionBit = 0x80;
 inline constexpr int kExceptionLength = 5;  // slave, function | 0x80, code, CRC
 inline constexpr int kWriteReplyLength = 8;
 inline constexpr int kCrcLength = 2;
+// The addresses of single controllers: 0 is the broadcast, 248 to 255 are reserved.
+inline constexpr int kLowestSlave = 1;
+inline constexpr int kHighestSlave = 247;
 
 // The length of the normal reply to reading n registers: slave, function,
 // byte count, 2n data bytes, CRC.

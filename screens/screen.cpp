@@ -92,8 +92,30 @@ bool Screen::ReadRegisters(const HoldingRegister& first, int quantity) {
   return true;
 }
 
-bool Screen::WriteCoil(const Coil& coil) {
+bool Screen::SlaveTakesWrites() const {
+  return link.SlaveId >= modbus::kLowestSlave && link.SlaveId <= modbus::kHighestSlave;
+}
+
+bool Screen::TellNoWriteAddress() {
+  host.Tell(kNoticeTitle,
+            QStringLiteral("设备ID号 %1 不是一台控制器的地址（0 是广播地址，248 到 255 保留），"
+                           "命令没有发送。请输入控制器的设备ID号（1 到 247）后点击“设定”。")
+                .arg(link.SlaveId));
+  return false;
+}
+
+bool Screen::writable() {
   syncState();
+  if (SlaveTakesWrites()) return true;
+  if (refusedEntry_ != CommState.entries()) {
+    refusedEntry_ = CommState.entries();
+    TellNoWriteAddress();
+  }
+  return false;
+}
+
+bool Screen::WriteCoil(const Coil& coil) {
+  if (!writable()) return false;
   const quint64 before = MSComm1.NextSeq();
   MSComm1.setRThreshold(modbus::kWriteReplyLength);
   if (!link.SendWriteCoil(link.SlaveId, coil.wire())) return false;
@@ -102,7 +124,7 @@ bool Screen::WriteCoil(const Coil& coil) {
 }
 
 bool Screen::WriteRegister(const HoldingRegister& reg, int value) {
-  syncState();
+  if (!writable()) return false;
   const quint64 before = MSComm1.NextSeq();
   MSComm1.setRThreshold(modbus::kWriteReplyLength);
   if (!link.SendWriteRegister(link.SlaveId, reg.wire(), value)) return false;
@@ -111,7 +133,7 @@ bool Screen::WriteRegister(const HoldingRegister& reg, int value) {
 }
 
 bool Screen::WriteRegisters(const HoldingRegister& first, int quantity) {
-  syncState();
+  if (!writable()) return false;
   const quint64 before = MSComm1.NextSeq();
   MSComm1.setRThreshold(modbus::kWriteReplyLength);
   if (!link.SendWriteRegisters(link.SlaveId, first.wire(), quantity)) return false;
@@ -120,7 +142,7 @@ bool Screen::WriteRegisters(const HoldingRegister& first, int quantity) {
 }
 
 bool Screen::WriteCoilOnce(const Coil& coil) {
-  syncState();
+  if (!writable()) return false;
   if (onceEntry_ == CommState.entries()) return false;  // already written in this state
   const quint64 before = MSComm1.NextSeq();
   MSComm1.setRThreshold(modbus::kWriteReplyLength);
@@ -144,6 +166,7 @@ void Screen::TellUnconfirmed(const QString& caption) {
 }
 
 bool Screen::SendCommand(const Coil& coil, const QString& caption, Resend resend) {
+  if (!SlaveTakesWrites()) return TellNoWriteAddress();
   if (!MSComm1.PortOpen() && resend == Resend::Never) {
     // Starting the machine later, when the line is back, would surprise.
     host.Tell(kNoticeTitle,

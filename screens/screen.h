@@ -101,6 +101,15 @@ class Screen : public QWidget {
   // "“<caption>”未确认：..." for a command without its echo.
   void TellUnconfirmed(const QString& caption);
 
+  // A write goes only to one controller's own address (1 to 247): 0 is the
+  // broadcast address, which every controller on the line obeys without
+  // answering, and 248 to 255 are reserved. The connection box takes 0 to
+  // 255 and reads go where it says, but a write to any other address is not
+  // sent; the operator is told once per state entry (or per press).
+  bool SlaveTakesWrites() const;
+  // Tells why a command is not sent to the connection's address; false.
+  bool TellNoWriteAddress();
+
   // Leaves this screen for screen `target` (screens::kMain ...): this port
   // closes, this form is unloaded, the target is shown and loads, and then
   // ActiveScreen names the target. The main screen's load, which finds the
@@ -132,6 +141,8 @@ class Screen : public QWidget {
   void onFault(const QString& message);
   // Notes an assignment to CommState made since the last look.
   void syncState();
+  // A write may go out now: the slave takes writes (or the refusal is told).
+  bool writable();
   // After a helper called a builder: what went out on this screen's line.
   bool noteSent(quint64 seqBefore);
   void checkDeadlines();
@@ -157,6 +168,7 @@ class Screen : public QWidget {
   qint64 onceWrittenNs_ = 0;
   qint64 onceTimeoutNs_ = 0;
   std::vector<SideCommand> commands_;
+  std::uint64_t refusedEntry_ = ~std::uint64_t{0};  // the state entry told of a refused write
 };
 
 }  // namespace k9t

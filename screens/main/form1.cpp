@@ -166,6 +166,7 @@ std::optional<int> Form1::typedNewId(bool tell) {
 // The command buttons set the state whose row of the tick table below sends
 // their first request.
 void Form1::home() {  // "回零"
+  if (!SlaveTakesWrites()) return void(TellNoWriteAddress());
   CommState = 30;
   link.HomePressed = 1;
   SetBackColour(Command14, colour::Red);
@@ -173,11 +174,13 @@ void Form1::home() {  // "回零"
 
 void Form1::start() {  // "启动", only after "回零"
   if (link.HomePressed != 1) return;
+  if (!SlaveTakesWrites()) return void(TellNoWriteAddress());
   CommState = 40;
   SetBackColour(Command12, colour::Red);
 }
 
 void Form1::emergencyStop() {  // "急停"
+  if (!SlaveTakesWrites()) return void(TellNoWriteAddress());
   CommState = 50;
   SetBackColour(Command13, colour::Red);
 }
@@ -219,9 +222,8 @@ void Form1::OnTick() {
       ReplyTag = 30;
       break;
     case 31:
-      WriteCoil(coil::MechZero2);
       ReplyTag = 31;
-      SetBackColour(Command14, ButtonFace());
+      if (WriteCoil(coil::MechZero2)) SetBackColour(Command14, ButtonFace());
       break;
     // A single run repeated would move the motor twice: once per press.
     case 40:
@@ -234,9 +236,8 @@ void Form1::OnTick() {
       }
       break;
     case 50:
-      WriteCoil(coil::ProjectStop);
       ReplyTag = 50;
-      SetBackColour(Command13, ButtonFace());
+      if (WriteCoil(coil::ProjectStop)) SetBackColour(Command13, ButtonFace());
       break;
     case 60:
       WriteRegisters(reg::RunDistance1Low, 2);
@@ -314,6 +315,12 @@ void Form1::readBack(int motor, const Reply& r) {
 }
 
 void Form1::chooseDial(int motor, int index) {
+  if (!SlaveTakesWrites()) {
+    // The dial goes back to the target it showed: nothing was written.
+    dial(motor)->select(combo(motor)->currentIndex());
+    TellNoWriteAddress();
+    return;
+  }
   combo(motor)->setCurrentIndex(index);
   link.TxWords = {kPositionStep * index, 0};
   CommState = motor == 1 ? 60 : 70;
@@ -322,11 +329,19 @@ void Form1::chooseDial(int motor, int index) {
 void Form1::comboChosen(int motor) {
   const int i = static_cast<int>(AngleDial::Captions().indexOf(combo(motor)->currentText()));
   if (i < 0) return;
+  if (!SlaveTakesWrites()) {
+    // The box goes back to the target the dial shows: nothing was written.
+    combo(motor)->setCurrentIndex(dial(motor)->selected());
+    TellNoWriteAddress();
+    return;
+  }
   dial(motor)->select(i);
   chooseDial(motor, i);
 }
 
 void Form1::setNewId() {
+  // The new ID goes to the controller at the connection's address.
+  if (!SlaveTakesWrites()) return void(TellNoWriteAddress());
   if (!typedNewId(true)) return;
   CommState = 5;
   SetBackColour(Command7, colour::Red);
@@ -339,6 +354,7 @@ void Form1::askAndSend(QPushButton* button, const QString& prompt, const Coil& c
     host.Tell(kNoticeTitle, QStringLiteral("串口未打开，请先点击“设定”连接控制器"));
     return;
   }
+  if (!SlaveTakesWrites()) return void(TellNoWriteAddress());
   if (!host.Ask(kNoticeTitle, prompt)) return;
   // The state first: the coil is what this state waits for.
   CommState = state;

@@ -12,6 +12,7 @@ class QAction;
 class QMenuBar;
 
 #include "angle_dial.h"
+#include "modbus.h"
 #include "screen.h"
 
 namespace k9t {
@@ -25,8 +26,8 @@ class Form1 : public Screen {
   static constexpr int kPositionStep = 3000;   // register value per 30 degrees
   // A new device ID the controller is given: a Modbus slave address of its
   // own (0 is the broadcast address, 248 and above are reserved).
-  static constexpr int kLowestNewId = 1;
-  static constexpr int kHighestNewId = 247;
+  static constexpr int kLowestNewId = modbus::kLowestSlave;
+  static constexpr int kHighestNewId = modbus::kHighestSlave;
 
   static const QString kClearPrompt;
   static const QString kInitialisePrompt;

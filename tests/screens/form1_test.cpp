@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -451,6 +453,57 @@ TEST_F(MainScreen, SetUpConnectsWithAnyIdFromZeroTo255) {
     EXPECT_TRUE(dialogs.told.isEmpty());
     EXPECT_EQ(link.SlaveId, QString(text).toInt());
     EXPECT_EQ(TickFrame().at(0), static_cast<char>(QString(text).toInt()));
+  }
+}
+
+// Reads go to whatever address the connection box holds, but a command is
+// never written to the broadcast address (every controller on the line
+// would obey it, none would answer) or a reserved one: it is refused at the
+// press with a message, and nothing changes on the screen.
+TEST_F(MainScreen, NoCommandGoesToTheBroadcastOrAReservedAddress) {
+  struct Press {
+    const char* what;
+    std::function<void()> press;
+  };
+  const Press presses[] = {
+      {"回零", [this] { Click("Command14"); }},
+      {"启动 after 回零", [this] { link.HomePressed = 1; Click("Command12"); }},
+      {"急停", [this] { Click("Command13"); }},
+      {"参数清零00003", [this] { Click("Command8"); }},
+      {"a dial",
+       [this] { QTest::mouseClick(form().Frame1->option(3), Qt::LeftButton); }},
+      {"a dial's box", [this] {
+         form().Combo2->setCurrentIndex(2);
+         emit form().Combo2->activated(2);
+       }},
+  };
+  for (const char* id : {"0", "248", "255"}) {
+    for (const Press& p : presses) {
+      SCOPED_TRACE(std::string(id) + " " + p.what);
+      form().Text2->setText(id);
+      Click("Command4");
+      const QByteArray probe = TickFrame();
+      ASSERT_EQ(probe.size(), 8);
+      EXPECT_EQ(static_cast<std::uint8_t>(probe.at(0)), QString(id).toInt());
+      dialogs.told.clear();
+      form().Text2->setText("7");  // a new ID typed after connecting
+      const std::uint8_t before = form().CommState;
+      p.press();
+      ASSERT_EQ(dialogs.told.size(), 1);
+      const QString refusal = QStringLiteral("设备ID号 %1 不是一台控制器的地址").arg(id);
+      EXPECT_TRUE(dialogs.told[0].contains(refusal)) << dialogs.told[0].toStdString();
+      EXPECT_EQ(form().CommState, before);
+      EXPECT_EQ(form().Frame1->selected(), form().Combo1->currentIndex());
+      EXPECT_EQ(form().Frame2->selected(), form().Combo2->currentIndex());
+      for (QPushButton* b : {form().Command7, form().Command8, form().Command12, form().Command13,
+                             form().Command14})
+        EXPECT_EQ(BackColour(b), ButtonFace()) << b->objectName().toStdString();
+      // Only the probe's reads, to the address the box held.
+      for (int i = 0; i < 3; ++i) {
+        const QByteArray f = TickFrame();
+        EXPECT_EQ(static_cast<std::uint8_t>(f.at(1)), 0x03) << f.toHex().toStdString();
+      }
+    }
   }
 }
 

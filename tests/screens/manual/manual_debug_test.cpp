@@ -553,6 +553,34 @@ TEST_F(ManualScreen, CoilButtonsSendAtOnceBesideTheChains) {
   }
 }
 
+// The connection box takes 0 to 255; a screen reached with the broadcast or
+// a reserved address reads there, but writes nothing: no coil, no download,
+// no save, each refused with one message.
+TEST_F(ManualScreen, NothingIsWrittenToTheBroadcastOrAReservedAddress) {
+  for (int id : {0, 248, 255}) {
+    SCOPED_TRACE(id);
+    link.SlaveId = static_cast<std::int16_t>(id);
+    ManualDebug& f = Open(3);
+    line().clearWritten();
+    dialogs.told.clear();
+    for (const char* button : {"Command2", "Command5", "Command6"}) ClickOn(f, button);
+    EXPECT_EQ(dialogs.told.size(), 3);
+    ClickOn(f, "Command12");  // 参数下载
+    for (int i = 0; i < 5; ++i) Tick(f);
+    ClickOn(f, "Command13");  // 参数保存 00001
+    for (int i = 0; i < 5; ++i) Tick(f);
+    for (const QByteArray& frame : line().written()) {
+      EXPECT_EQ(static_cast<std::uint8_t>(frame.at(1)), 0x03) << frame.toHex().toStdString();
+      EXPECT_EQ(static_cast<std::uint8_t>(frame.at(0)), id);
+    }
+    // Once per press of each, however often the tick asks.
+    ASSERT_EQ(dialogs.told.size(), 5) << dialogs.told.join("\n").toStdString();
+    for (const QString& told : dialogs.told)
+      EXPECT_TRUE(told.contains(QStringLiteral("设备ID号 %1 不是一台控制器的地址").arg(id)))
+          << told.toStdString();
+  }
+}
+
 TEST_F(ManualScreen, ACoilButtonDuringTheReadBackLeavesItToFinish) {
   ManualDebug& f = Open(3);
   const QByteArray read = TickFrame();
