@@ -72,15 +72,55 @@ void CoordinatePlot::addSample(double seconds, double coordinate1, double coordi
   redraw();
 }
 
+namespace {
+
+// The line of one coordinate: every sample, or once there are more than
+// `most`, the lowest and the highest of each stretch of `bucket` seconds in
+// the order they came, so that the drawn line keeps every peak, and the
+// newest sample.
+template <typename Samples, typename Value>
+QList<QPointF> LineOf(const Samples& samples, Value value, int most, double bucket) {
+  using Sample = typename Samples::value_type;
+  QList<QPointF> line;
+  line.reserve(std::min(static_cast<qsizetype>(samples.size()), static_cast<qsizetype>(most)));
+  if (samples.size() <= static_cast<std::size_t>(most)) {
+    for (const Sample& s : samples) line.append({s.t, value(s)});
+    return line;
+  }
+  auto flush = [&](const Sample* low, const Sample* high) {
+    if (low->t > high->t) std::swap(low, high);
+    line.append({low->t, value(*low)});
+    if (high != low) line.append({high->t, value(*high)});
+  };
+  const Sample* low = nullptr;
+  const Sample* high = nullptr;
+  double key = 0;
+  for (const Sample& s : samples) {
+    const double k = std::floor(s.t / bucket);
+    if (low && k != key) {
+      flush(low, high);
+      low = high = nullptr;
+    }
+    key = k;
+    if (!low || value(s) < value(*low)) low = &s;
+    if (!high || value(s) > value(*high)) high = &s;
+  }
+  if (low) flush(low, high);
+  // The line ends at the newest sample, whatever its stretch held.
+  if (line.back().x() != samples.back().t) line.append({samples.back().t, value(samples.back())});
+  return line;
+}
+
+}  // namespace
+
 void CoordinatePlot::redraw() {
-  QList<QPointF> p1, p2;
-  p1.reserve(static_cast<qsizetype>(samples_.size()));
-  p2.reserve(static_cast<qsizetype>(samples_.size()));
+  const QList<QPointF> p1 = LineOf(
+      samples_, [](const Sample& s) { return s.c1; }, kDrawnPoints, kBucketSeconds);
+  const QList<QPointF> p2 = LineOf(
+      samples_, [](const Sample& s) { return s.c2; }, kDrawnPoints, kBucketSeconds);
   double lo = 0, hi = 0;
   bool first = true;
   for (const Sample& s : samples_) {
-    p1.append({s.t, s.c1});
-    p2.append({s.t, s.c2});
     const auto [a, b] = std::minmax(s.c1, s.c2);
     lo = first ? a : std::min(lo, a);
     hi = first ? b : std::max(hi, b);

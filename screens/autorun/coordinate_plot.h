@@ -1,9 +1,11 @@
 // Both motors' coordinates against time over the last minutes, as the
-// auto-run monitor reads them. The plot keeps a bounded history: points older
-// than the window are dropped and at most kMaxPoints are kept, so memory and
-// the cost of one update stay the same over a whole shift; the axes are laid
-// out again only when their ranges change. It only shows
-// what it is given; it sends nothing.
+// auto-run monitor reads them. The plot keeps a bounded history: samples
+// older than the window are dropped and at most kMaxPoints are kept, and once
+// the window holds more than kDrawnPoints they are drawn thinned, the lowest
+// and the highest of each stretch of kBucketSeconds (and the newest sample,
+// where the line ends), so memory and the cost of one update stay the same
+// over a whole shift and no peak is lost; the axes are laid out again only
+// when their ranges change. It only shows what it is given; it sends nothing.
 #pragma once
 
 #include <QList>
@@ -28,6 +30,12 @@ class CoordinatePlot : public QWidget {
   static constexpr double kWindowSeconds = 300;  // five minutes
   // Five minutes of two-per-second samples, with room for a faster line.
   static constexpr int kMaxPoints = 1200;
+  // At most this many points a line: more are not told apart on the plot's
+  // few hundred pixels, but cost their paint on every cycle.
+  static constexpr int kDrawnPoints = 240;
+  // Any five minutes touch at most kDrawnPoints / 2 - 1 stretches of this
+  // length: two points each, and the newest sample.
+  static constexpr double kBucketSeconds = kWindowSeconds / (kDrawnPoints / 2 - 2);
   // The time axis moves in steps of this, not with every sample.
   static constexpr double kTimeStepSeconds = 10;
   static constexpr int kCoordinateTicks = 6;
@@ -39,7 +47,7 @@ class CoordinatePlot : public QWidget {
   // since the screen opened; times are expected not to go back.
   void addSample(double seconds, double coordinate1, double coordinate2);
 
-  // What the plot shows, for tests and for anyone reading it.
+  // What the plot shows (thinned as above), for tests and for anyone reading it.
   QList<QPointF> points(int motor) const;
   QString seriesName(int motor) const;
   QString timeTitle() const;

@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QSignalSpy>
 #include <QValueAxis>
+#include <algorithm>
 
 namespace k9t {
 namespace {
@@ -31,17 +32,36 @@ TEST(CoordinatePlot, AShiftOfSamplesKeepsOnlyTheWindowAndAtMostTheCap) {
   // Eight hours at two samples a second.
   double t = 0;
   for (int i = 0; i < 8 * 3600 * 2; ++i, t += 0.5) plot.addSample(t, i % 100, -(i % 50));
-  const QList<QPointF> points = plot.points(1);
-  EXPECT_LE(points.size(), CoordinatePlot::kMaxPoints);
-  EXPECT_GE(points.front().x(), points.back().x() - CoordinatePlot::kWindowSeconds);
-  EXPECT_EQ(points.back().x(), t - 0.5);
+  for (int motor : {1, 2}) {
+    SCOPED_TRACE(motor);
+    const QList<QPointF> points = plot.points(motor);
+    // Thinned to what the plot can show, in time order, inside the window.
+    EXPECT_LE(points.size(), CoordinatePlot::kDrawnPoints);
+    EXPECT_GE(points.size(), CoordinatePlot::kDrawnPoints - 4);
+    EXPECT_GE(points.front().x(), points.back().x() - CoordinatePlot::kWindowSeconds);
+    EXPECT_EQ(points.back().x(), t - 0.5);
+    EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
+                               [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }));
+    // No peak is lost: the lowest and the highest of the window are drawn.
+    const auto [low, high] = std::minmax_element(
+        points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    EXPECT_EQ(low->y(), motor == 1 ? 0 : -49);
+    EXPECT_EQ(high->y(), motor == 1 ? 99 : 0);
+  }
   const auto [from, to] = plot.timeRange();
   EXPECT_NEAR(to - from, CoordinatePlot::kWindowSeconds, 1e-9);
 
-  // Faster samples than the window can hold are capped.
+  // A short history is drawn as it came.
+  CoordinatePlot short_;
+  for (int i = 0; i < CoordinatePlot::kDrawnPoints; ++i) short_.addSample(i * 0.5, i, -i);
+  ASSERT_EQ(short_.points(1).size(), CoordinatePlot::kDrawnPoints);
+  EXPECT_EQ(short_.points(2)[7], QPointF(3.5, -7));
+
+  // Faster samples than the window can hold are capped, and drawn thinned.
   CoordinatePlot fast;
-  for (int i = 0; i < 5000; ++i) fast.addSample(i * 0.01, 0, 0);
-  EXPECT_EQ(fast.points(2).size(), CoordinatePlot::kMaxPoints);
+  for (int i = 0; i < 5000; ++i) fast.addSample(i * 0.01, i % 7, 0);
+  EXPECT_LE(fast.points(1).size(), CoordinatePlot::kDrawnPoints);
+  EXPECT_EQ(fast.points(1).back().x(), 4999 * 0.01);
 }
 
 // Laying out an axis costs far more than the lines: the axes are set again
