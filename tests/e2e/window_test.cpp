@@ -27,6 +27,7 @@
 #include "sim_process.h"
 #include "status_strip.h"
 #include "wait_for.h"
+#include "private_display.h"
 
 namespace k9t {
 namespace {
@@ -178,26 +179,6 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
 
 // Starts a private X server for the test, on a display it picks itself.
 int main(int argc, char** argv) {
-  QProcess xvfb;
-  if (!QStandardPaths::findExecutable("Xvfb").isEmpty()) {
-    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-    if (xvfb.waitForStarted(5000) && xvfb.waitForReadyRead(10000)) {
-      const QByteArray display = xvfb.readAllStandardOutput().trimmed();
-      if (!display.isEmpty()) {
-        qputenv("DISPLAY", ":" + display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        k9t::g_haveDisplay = true;
-      }
-    }
-  }
-  if (!k9t::g_haveDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int rc = 0;
-  {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    rc = RUN_ALL_TESTS();
-  }
-  xvfb.terminate();
-  xvfb.waitForFinished(3000);
-  return rc;
+  return k9t::testing::RunUnderPrivateDisplay(argc, argv, QStringLiteral("1280x800x24"),
+                                              &k9t::g_haveDisplay);
 }
