@@ -50,6 +50,7 @@ bool CommControl::setPortOpen(bool open) {
     buffer_.clear();
     exchanges_.Clear();
     unfinishedNs_ = -1;
+    lastRxNs_ = -1;
     return true;
   }
   if (line_->isOpen()) return true;
@@ -66,6 +67,7 @@ bool CommControl::setPortOpen(bool open) {
   buffer_.clear();
   exchanges_.Clear();
   unfinishedNs_ = -1;
+  lastRxNs_ = -1;
   return true;
 }
 
@@ -112,6 +114,9 @@ bool CommControl::LineBusy() const {
   const qint64 quiet =
       std::max(kTurnaroundNs, static_cast<qint64>(1e9 * modbus::WireSeconds(1, baud_) * 3.5));
   if (unfinishedNs_ >= 0 && line_->nowNs() - unfinishedNs_ < quiet) return true;
+  const qint64 frameGap =
+      std::max(kMinFrameGapNs, static_cast<qint64>(1e9 * modbus::WireSeconds(1, baud_) * 3.5));
+  if (lastRxNs_ >= 0 && line_->nowNs() - lastRxNs_ < frameGap) return true;
   const Transmission* last = exchanges_.LastUnanswered();
   if (!last) return false;
   const qint64 wire =
@@ -185,6 +190,7 @@ void CommControl::NoteAccepted() {
 
 void CommControl::onReceived(const QByteArray& bytes) {
   tap(TrafficKind::Received, bytes);
+  lastRxNs_ = line_->nowNs();
   if (matching_) {
     exchanges_.Feed(bytes, line_->nowNs());
     const quint64 discardedBefore = figures_.bytesDiscarded;
@@ -209,6 +215,7 @@ void CommControl::onLost(const QString& message) {
   buffer_.clear();
   exchanges_.Clear();
   unfinishedNs_ = -1;
+  lastRxNs_ = -1;
   lastError_ = message;
   emit Fault(message);
   // Keep trying, calmly, for as long as the screen wants the line: the
@@ -228,6 +235,7 @@ void CommControl::tryReopen() {
   buffer_.clear();
   exchanges_.Clear();
   unfinishedNs_ = -1;
+  lastRxNs_ = -1;
   emit Restored();
 }
 

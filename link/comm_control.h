@@ -41,6 +41,8 @@ class CommControl : public QObject {
   // Between the end of one exchange on the wire and the next request: the
   // controller's and a two-wire RS-485 adapter's turnaround.
   static constexpr qint64 kTurnaroundNs = 10'000'000;
+  // The least silence between two frames (3.5 characters above 19200 baud).
+  static constexpr qint64 kMinFrameGapNs = 1'750'000;
 
   explicit CommControl(std::unique_ptr<SerialLine> line, QObject* parent = nullptr);
   ~CommControl() override;
@@ -101,7 +103,10 @@ class CommControl : public QObject {
   // otherwise fall further behind with every repeat). Also while the bytes
   // received last, less than a turnaround (at least 3.5 characters) ago,
   // left a frame unfinished or started none: something is still talking on
-  // the line, an answer to an earlier request or noise.
+  // the line, an answer to an earlier request or noise. And for 3.5
+  // characters (1.75 ms at the least) after any byte received, a whole
+  // reply too: frames on the line are that far apart, and a controller
+  // releases the two-wire line only after its last byte.
   bool LineBusy() const;
   // The response timeout for a request frame at the line's baud rate.
   qint64 ResponseTimeoutNs(const QByteArray& request) const;
@@ -169,6 +174,7 @@ class CommControl : public QObject {
   qint64 lastEventNs_ = -1;
   qint64 lastAnswerNs_ = -1;
   qint64 unfinishedNs_ = -1;  // bytes arrived that did not end a reply
+  qint64 lastRxNs_ = -1;      // the last bytes arrived, whatever they were
   qint64 answerTimeNs_ = 0;   // the least the controller took to answer, last reply found
   LinkFigures figures_;
   void tap(TrafficKind kind, const QByteArray& bytes);

@@ -160,8 +160,6 @@ TEST_F(Control, MatchingFindsTheReplyBehindAStrayByteAndRaisesOneEventForIt) {
   ASSERT_EQ(discarded.count(), 1);
   EXPECT_EQ(discarded.at(0).at(0).toByteArray(), Hex("00"));
   EXPECT_EQ(control->Figures().bytesDiscarded, 1u);
-  // Nothing written is left unanswered: the line is free at once.
-  EXPECT_FALSE(control->LineBusy());
 }
 
 TEST_F(Control, ARequestJustWrittenKeepsTheLineBusyForItsWireTime) {
@@ -195,25 +193,34 @@ TEST_F(Control, ARepeatWaitsAsLongAsTheControllerTookToAnswerLast) {
   clock.advanceMs(51);
   EXPECT_FALSE(control->LineBusy());
   line->deliver(Hex(kProbeReply));
+  clock.advanceMs(4);  // 3.5 characters of silence after it
   EXPECT_FALSE(control->LineBusy());  // answered: the line is free
 }
 
-TEST_F(Control, BytesStillArrivingKeepTheLineBusyUntilItIsQuiet) {
-  // At 1200 baud 3.5 characters of silence end a frame: 29 ms.
+TEST_F(Control, BytesArrivedKeepTheLineBusyUntilItIsQuiet) {
+  // A whole reply is followed by 3.5 characters of silence (1.75 ms at the
+  // least): frames on the line are that far apart, and a controller
+  // releases the two-wire line only after its last byte. Bytes that end no
+  // reply keep it busy for a turnaround (10 ms), or 3.5 characters when
+  // that is longer.
   struct Case {
     const char* name;
+    const char* settings;
     const char* bytes;
-    bool busy;
+    double quietMs;
   };
   const Case cases[] = {
-      {"part of a reply", "010302", true},
-      {"noise that starts no reply", "00", true},
-      {"a whole reply", kProbeReply, false},
-      {"a reply to a request given up", "0105000AFF00ADC8", true},
+      {"a whole reply", "1200,N,8,1", kProbeReply, 29.17},
+      {"a whole reply", "9600,N,8,1", kProbeReply, 3.65},
+      {"a whole reply", "115200,N,8,1", kProbeReply, 1.75},
+      {"part of a reply", "9600,N,8,1", "010302", 10},
+      {"part of a reply", "1200,N,8,1", "010302", 29.17},
+      {"noise that starts no reply", "9600,N,8,1", "00", 10},
+      {"a reply to a request given up", "9600,N,8,1", "0105000AFF00ADC8", 10},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    control->setSettings("1200,N,8,1");
+    SCOPED_TRACE(std::string(c.name) + " at " + c.settings);
+    control->setSettings(c.settings);
     Open();
     control->setMatching(true);
     ManualClock clock;
@@ -223,8 +230,10 @@ TEST_F(Control, BytesStillArrivingKeepTheLineBusyUntilItIsQuiet) {
     clock.advanceMs(300);  // past the wire time of the request and its reply
     ASSERT_FALSE(control->LineBusy());
     line->deliver(Hex(c.bytes));
-    EXPECT_EQ(control->LineBusy(), c.busy);
-    clock.advanceMs(30);
+    EXPECT_TRUE(control->LineBusy());
+    clock.ns += static_cast<qint64>((c.quietMs - 0.05) * 1e6);
+    EXPECT_TRUE(control->LineBusy());
+    clock.ns += 100'000;
     EXPECT_FALSE(control->LineBusy());
     control->setPortOpen(false);
     control->disconnect();

@@ -248,6 +248,13 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
     stderr_ += sim_->process().readAllStandardError();
     return static_cast<int>(stderr_.count("rx " + CoilFrameHex(c)));
   }
+  // Copies of the command the controller never heard: written while its
+  // reply to an earlier request was due on the two-wire line (a controller
+  // slower than its last answers, as on a loaded machine).
+  int Collided(const Coil& c) {
+    stderr_ += sim_->process().readAllStandardError();
+    return static_cast<int>(stderr_.count("collision (request while replying): " + CoilFrameHex(c)));
+  }
   bool Told() const {
     return std::any_of(dialogs_.told.begin(), dialogs_.told.end(),
                        [](const QString& t) { return t.contains(u"未确认"); });
@@ -296,6 +303,7 @@ TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
   // 2. The download or command, pressed while the fault is on.
   dialogs_.told.clear();
   const int before = s.act == Act::Download ? 0 : Received(s.coil);
+  const int collidedBefore = s.act == Act::Download ? 0 : Collided(s.coil);
   if (s.typed) current()->findChild<QLineEdit*>(s.typed)->setText(s.value);
   Faults(true);
   Press(s.button);
@@ -309,17 +317,30 @@ TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
     EXPECT_TRUE(held) << "the download neither reached the controller nor was reported";
     outcome = !held ? "FAIL" : Told() ? "reported" : "ok";
   } else {
-    const bool settled = WaitWatching([&] { return Received(s.coil) > before; }, kRecoverMs);
+    // A command sent once that was written into a reply on the wire is lost
+    // on the line; then the operator must have been told that it was not
+    // confirmed. One repeated until its echo must get through.
+    const auto lostAndTold = [&] {
+      return s.act == Act::MovesOnce && Collided(s.coil) > collidedBefore && Told();
+    };
+    const bool settled = WaitWatching(
+        [&] { return Received(s.coil) > before || lostAndTold(); }, kRecoverMs);
     Watch(CommControl::kResponseAllowanceNs / 1'000'000 + 500);  // until an echo is overdue
     const int copies = Received(s.coil) - before;
-    EXPECT_TRUE(settled) << "the command never reached the controller";
+    EXPECT_TRUE(settled) << "the command never reached the controller and was not reported";
     if (s.act == Act::MovesOnce) {
-      EXPECT_EQ(copies, 1) << "a moving command reached it " << copies << " times";
+      if (copies == 0 && lostAndTold()) {
+        std::printf("the command collided with a late reply and was reported not confirmed\n");
+      } else {
+        EXPECT_EQ(copies, 1) << "a moving command reached it " << copies << " times";
+      }
     }
     // With its echo lost it must have been reported; with it, not.
-    outcome = !settled || (s.act == Act::MovesOnce && copies != 1) ? "FAIL"
-              : Told()                                             ? "not confirmed"
-                                                                   : "ok";
+    const bool once = copies == 1 || (copies == 0 && lostAndTold());
+    outcome = !settled || (s.act == Act::MovesOnce && !once) ? "FAIL"
+              : copies == 0                                  ? "lost on the line, not confirmed"
+              : Told()                                       ? "not confirmed"
+                                                             : "ok";
   }
   row << outcome;
   if (qEnvironmentVariableIsSet("K9T_MATRIX_DEBUG")) {
