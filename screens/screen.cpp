@@ -8,6 +8,11 @@
 #include "traffic.h"
 
 namespace k9t {
+namespace {
+// A write-single-coil request as far as its timing goes: its length and
+// function, and so its echo's length.
+const QByteArray kCoilRequestShape = QByteArray::fromHex("01050000FF000000");
+}  // namespace
 
 const QString Screen::kNoticeTitle = QStringLiteral("提示");
 
@@ -181,6 +186,15 @@ bool Screen::SendCommand(const Coil& coil, const QString& caption, Resend resend
     }
   commands_.push_back({coil, caption, resend});
   SideCommand& c = commands_.back();
+  if (MSComm1.PortOpen() && MSComm1.LineBusy()) {
+    // A reply, or the answer to the last request, is on the two-wire line,
+    // where the controller would not hear the command: it goes out first
+    // thing on the next tick that finds the line free, and its time for an
+    // echo counts from the press.
+    c.writtenNs = MSComm1.NowNs();
+    c.timeoutNs = MSComm1.ResponseTimeoutNs(kCoilRequestShape);
+    return true;
+  }
   if (MSComm1.PortOpen()) writeCommand(c);
   if (c.seq == 0 && resend == Resend::Never) {
     commands_.pop_back();
@@ -203,6 +217,12 @@ void Screen::writeCommand(SideCommand& c) {
 }
 
 bool Screen::resendCommand() {
+  // A command held at its press while the line was busy goes first.
+  for (SideCommand& c : commands_) {
+    if (c.seq != 0 || c.writtenNs < 0) continue;
+    writeCommand(c);
+    return true;
+  }
   for (SideCommand& c : commands_) {
     if (c.resend != Resend::UntilEcho) continue;
     writeCommand(c);

@@ -90,7 +90,9 @@ class Screen : public QWidget {
   // (a stop, an output) waits for a line that is closed and goes out again
   // on every tick until its echo; any other is refused with a message while
   // the line is closed. Either is reported as not confirmed without an echo
-  // within the response timeout.
+  // within the response timeout. A press while a reply is on the line is
+  // held until the line is free (the next tick at the latest), since the
+  // controller would not hear it; its timeout counts from the press.
   enum class Resend { Never, UntilEcho };
   bool SendCommand(const Coil& coil, const QString& caption, Resend resend);
 

@@ -82,6 +82,7 @@ class ManualScreen : public ::testing::Test, public ScreenRig {
     ASSERT_EQ(form().CommState, form().number() == 3 ? 2 : 1);
     line().clearWritten();
     form().Text10->clear();
+    Advance(5);  // the line rests 3.5 characters after the last reply
   }
   void ExpectColoursUntouched() {
     EXPECT_EQ(BackColour(form().Command12), colour::LightBlue);
@@ -508,8 +509,10 @@ TEST_F(ManualScreen, ACoilButtonsEchoDoesNotCompleteAPendingSave) {
       ReadBack();
       ClickOn(f, "Command13");
       EXPECT_EQ(TickFrame(), CoilRequest(1));  // lost on the way
-      ClickOn(f, button);
+      ClickOn(f, button);  // held while the save's echo may be on the line
+      Tick(f);
       const QByteArray command = line().lastWritten();
+      ASSERT_NE(command, CoilRequest(1));
       line().deliver(EchoOf(command));
       EXPECT_EQ(f.CommState, 5);
       EXPECT_EQ(BackColour(f.Command13), colour::Red);
@@ -581,18 +584,44 @@ TEST_F(ManualScreen, NothingIsWrittenToTheBroadcastOrAReservedAddress) {
   }
 }
 
-TEST_F(ManualScreen, ACoilButtonDuringTheReadBackLeavesItToFinish) {
+TEST_F(ManualScreen, ACoilButtonDuringTheReadBackWaitsForTheReplyAndLeavesTheReadBackToFinish) {
   ManualDebug& f = Open(3);
   const QByteArray read = TickFrame();
-  ClickOn(f, "Command3");  // forward
-  EXPECT_EQ(line().lastWritten(), CoilRequest(5));
-  // The controller answers in order: the read first, then the coil.
+  // Forward, while the read's reply may be on the two-wire line, where the
+  // controller would not hear the command.
+  ClickOn(f, "Command3");
+  EXPECT_EQ(line().lastWritten(), read);
   line().deliver(ReadReply({60, 100, 0, 0}));
-  line().deliver(EchoOf(CoilRequest(5)));
   EXPECT_EQ(f.CommState, 1);
   EXPECT_EQ(Box("Text2")->text(), "1");
+  EXPECT_EQ(TickFrame(), CoilRequest(5));  // first thing on the free line
+  Answer();
+  EXPECT_EQ(f.CommState, 1);
   EXPECT_EQ(TickFrame(), ReadRequest(40018, 2));
   EXPECT_EQ(f.MSComm1.RThreshold(), 9);
+  EXPECT_EQ(line().written().size(), 3);
+  EXPECT_TRUE(dialogs.told.isEmpty());
+}
+
+TEST_F(ManualScreen, AMovePressedIntoALineThatStaysBusyIsReportedAndNeverSentLate) {
+  // Noise keeps the line busy from the press on: the move is told not
+  // confirmed once its time from the press is up, and it does not go out
+  // when the line falls quiet later.
+  ManualDebug& f = Open(3);
+  ReadBack();
+  dialogs.told.clear();
+  line().deliver(testing::Hex("00"));
+  ClickOn(f, "Command2");  // 单次运行
+  EXPECT_TRUE(line().written().isEmpty());
+  for (int ms = 0; ms < 1500; ms += 5) {
+    Advance(5);
+    line().deliver(testing::Hex("00"));
+    if (ms % 100 == 0) f.Tick();
+  }
+  EXPECT_EQ(dialogs.told, QStringList{"提示|" + kNotConfirmed.arg(Button("Command2")->text())});
+  for (int i = 0; i < 5; ++i) Tick(f);
+  for (const QByteArray& frame : line().written())  // the read-back's repeats at most
+    EXPECT_NE(static_cast<std::uint8_t>(frame.at(1)), 0x05) << frame.toHex().toStdString();
 }
 
 TEST_F(ManualScreen, MovingCommandsWithoutAnEchoAreReportedAndNotRepeated) {
