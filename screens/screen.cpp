@@ -307,6 +307,18 @@ void Screen::onComm() {
 
 void Screen::onFault(const QString& message) {
   host.Tell(QStringLiteral("通信错误"), message);
+  // A moving command held for a busy line when the line went is not sent
+  // later: starting the machine when the line is back would surprise.
+  for (auto it = commands_.begin(); it != commands_.end();) {
+    if (it->resend != Resend::Never || it->seq != 0) {
+      ++it;
+      continue;
+    }
+    const QString caption = it->caption;
+    it = commands_.erase(it);
+    host.Tell(kNoticeTitle,
+              QStringLiteral("串口已断开，“%1”没有发送。请等通信恢复后再按。").arg(caption));
+  }
 }
 
 }  // namespace k9t

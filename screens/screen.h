@@ -91,8 +91,9 @@ class Screen : public QWidget {
   // on every tick until its echo; any other is refused with a message while
   // the line is closed. Either is reported as not confirmed without an echo
   // within the response timeout. A press while a reply is on the line is
-  // held until the line is free (the next tick at the latest), since the
-  // controller would not hear it; its timeout counts from the press.
+  // held for the first tick that finds the line free, since the controller
+  // would not hear it; its timeout counts from the press, and a held moving
+  // command is dropped, with a message, when the line goes.
   enum class Resend { Never, UntilEcho };
   bool SendCommand(const Coil& coil, const QString& caption, Resend resend);
 

@@ -603,6 +603,31 @@ TEST_F(ManualScreen, ACoilButtonDuringTheReadBackWaitsForTheReplyAndLeavesTheRea
   EXPECT_TRUE(dialogs.told.isEmpty());
 }
 
+TEST_F(ManualScreen, AMoveHeldForABusyLineThatGoesIsDroppedAndToldAndAStopGoesOutWhenItIsBack) {
+  ManualDebug& f = Open(3);
+  ReadBack();
+  f.MSComm1.setReopenInterval(5);
+  Tick(f);  // nothing pending: the screen idles
+  line().deliver(testing::Hex("0103"));  // the start of something on the line
+  dialogs.told.clear();
+  ClickOn(f, "Command2");  // 单次运行, held
+  ClickOn(f, "Command5");  // 停止, held
+  EXPECT_TRUE(line().written().isEmpty());
+  line().pull("设备已不可用");
+  ASSERT_TRUE(WaitFor([&] { return f.MSComm1.PortOpen(); }));
+  EXPECT_TRUE(dialogs.told.contains(
+      QStringLiteral("提示|串口已断开，“%1”没有发送。请等通信恢复后再按。")
+          .arg(Button("Command2")->text())))
+      << dialogs.told.join("\n").toStdString();
+  const QByteArray stop = CoilRequest(27);
+  EXPECT_EQ(TickFrame(), stop);
+  Answer();
+  for (int i = 0; i < 15; ++i) Tick(f);
+  for (const QByteArray& frame : line().written())
+    EXPECT_TRUE(frame == stop || static_cast<std::uint8_t>(frame.at(1)) == 0x03)
+        << frame.toHex().toStdString();
+}
+
 TEST_F(ManualScreen, AMovePressedIntoALineThatStaysBusyIsReportedAndNeverSentLate) {
   // Noise keeps the line busy from the press on: the move is told not
   // confirmed once its time from the press is up, and it does not go out
