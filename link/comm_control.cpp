@@ -111,12 +111,11 @@ void CommControl::Service() {
 
 bool CommControl::LineBusy() const {
   // Modbus RTU frames end with 3.5 characters of silence.
-  const qint64 quiet =
-      std::max(kTurnaroundNs, static_cast<qint64>(1e9 * modbus::WireSeconds(1, baud_) * 3.5));
-  if (unfinishedNs_ >= 0 && line_->nowNs() - unfinishedNs_ < quiet) return true;
-  const qint64 frameGap =
-      std::max(kMinFrameGapNs, static_cast<qint64>(1e9 * modbus::WireSeconds(1, baud_) * 3.5));
-  if (lastRxNs_ >= 0 && line_->nowNs() - lastRxNs_ < frameGap) return true;
+  const auto threeAndAHalf = static_cast<qint64>(1e9 * modbus::WireSeconds(1, baud_) * 3.5);
+  const qint64 now = line_->nowNs();
+  if (unfinishedNs_ >= 0 && now - unfinishedNs_ < std::max(kTurnaroundNs, threeAndAHalf))
+    return true;
+  if (lastRxNs_ >= 0 && now - lastRxNs_ < std::max(kMinFrameGapNs, threeAndAHalf)) return true;
   const Transmission* last = exchanges_.LastUnanswered();
   if (!last) return false;
   const qint64 wire =
@@ -124,7 +123,7 @@ bool CommControl::LineBusy() const {
                                                         modbus::ReplyLength(last->request),
                                                     baud_));
   const qint64 answering = std::min(answerTimeNs_, kResponseAllowanceNs);
-  return line_->nowNs() - last->writtenNs < std::max(wire + kTurnaroundNs, answering);
+  return now - last->writtenNs < std::max(wire + kTurnaroundNs, answering);
 }
 
 qint64 CommControl::ResponseTimeoutNs(const QByteArray& request) const {
