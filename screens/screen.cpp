@@ -281,10 +281,12 @@ void Screen::onComm() {
   // The copies of a repeated command are alike, and an echo is matched to
   // the oldest one still waiting: the echo of any copy of this press
   // confirms it.
+  bool confirmed = false;
   for (auto it = commands_.begin(); it != commands_.end(); ++it)
     if (echo && it->seq != 0 && answers.seq >= it->firstSeq && answers.seq <= it->seq &&
         answers.request == it->frame) {
       commands_.erase(it);
+      confirmed = true;
       break;
     }
   syncState();
@@ -292,11 +294,11 @@ void Screen::onComm() {
     // Every rule that takes a reply moves the state on.
     const std::uint64_t entries = CommState.entries();
     OnReply(reply);
-    if (CommState.entries() != entries) {
-      MSComm1.NoteDecoded(reply.bytes(), answers);
-    } else {
-      MSComm1.NoteStale(reply.bytes());
-    }
+    confirmed = confirmed || CommState.entries() != entries;
+  }
+  // A command's echo is an answer too: the link and its figures count it.
+  if (confirmed) {
+    MSComm1.NoteDecoded(reply.bytes(), answers);
   } else {
     MSComm1.NoteStale(reply.bytes());
   }

@@ -547,7 +547,10 @@ TEST_F(ManualScreen, CoilButtonsSendAtOnceBesideTheChains) {
       EXPECT_EQ(f.ReplyTag, tag);
       ExpectColoursUntouched();
       EXPECT_FALSE(Button(c.button)->styleSheet().contains("background"));
+      const quint64 accepted = f.MSComm1.Figures().accepted;
       Answer();
+      // The echo is an answer: the status strip must not report silence.
+      EXPECT_EQ(f.MSComm1.Figures().accepted, accepted + 1);
       EXPECT_EQ(f.Text10->text(), EchoText(CoilRequest(c.coil)));
       EXPECT_EQ(f.CommState, state);
       EXPECT_TRUE(TickFrame().isEmpty());  // answered: nothing more
