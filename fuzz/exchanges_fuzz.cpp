@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (a.seq <= lastAnswered || a.seq >= ex.NextSeq()) Fail("answer out of order", frame);
       if (a.seq - 1 >= written.size() || written[a.seq - 1].request != a.request)
         Fail("answer to a transmission never written", frame);
-      if (now - a.writtenNs > Exchanges::kAnswerLimitNs) Fail("answer past the limit", frame);
+      if (ex.Kept() > static_cast<int>(Exchanges::kMaxKept)) Fail("more kept than the bound", frame);
       for (quint64 s = lastAnswered + 1; s <= a.seq; ++s)
         if (ex.IsKept(s)) Fail("answered or skipped transmission still kept", frame);
       lastAnswered = a.seq;
@@ -134,7 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } else if (frame != a.request.left(8)) {
         Fail("single write echo", frame);
       }
-      if (found->newestCopyNs < a.writtenNs) Fail("newest copy before the answered one", frame);
       // What every screen then does with the batch.
       const k9t::Reply reply(frame, link);
       if (reply.status() != k9t::FrameStatus::Complete) Fail("a found frame not complete", frame);

@@ -80,7 +80,17 @@ void CommControl::setOutput(const QByteArray& frame) {
   // Whatever is still on its way belongs to earlier requests; it stays for
   // the frame finder, which needs no clean slate.
   lastWriteNs_ = line_->nowNs();
-  if (matching_) exchanges_.Written(frame, lastWriteNs_);
+  if (matching_) {
+    lastSeq_ = exchanges_.Written(frame, lastWriteNs_);
+    lastFrame_ = frame;
+    lastAnswered_ = false;
+    // Its repeat is due once RTO has passed without an answer, never while
+    // the request or its reply may still be on the wire.
+    const qint64 wire = static_cast<qint64>(
+        1e9 * modbus::WireSeconds(static_cast<int>(frame.size()) + modbus::ReplyLength(frame),
+                                  baud_));
+    lastDueNs_ = lastWriteNs_ + std::max(wire + kTurnaroundNs, pace_->Rto());
+  }
   ++figures_.framesSent;
   if (line_->write(frame) == frame.size()) {
     tap(TrafficKind::Written, frame);
@@ -105,8 +115,21 @@ void CommControl::NoteStale(const QByteArray& frame) {
   tap(TrafficKind::Stale, frame);
 }
 
+void CommControl::NoteRefused(const QByteArray& frame) {
+  tap(TrafficKind::Refused, frame);
+}
+
 void CommControl::Service() {
-  if (matching_) drain();
+  if (!matching_) return;
+  drain();
+  // The last request went unanswered for its RTO: a repeat falls due, and
+  // the controller is given longer from now on.
+  const Transmission* last = exchanges_.LastUnanswered();
+  if (!lastAnswered_ && last && last->seq == lastSeq_ && backedOffSeq_ != lastSeq_ &&
+      line_->nowNs() >= lastDueNs_ - kDueSlackNs) {
+    backedOffSeq_ = lastSeq_;
+    pace_->BackOff();
+  }
 }
 
 bool CommControl::LineBusy() const {
@@ -117,13 +140,8 @@ bool CommControl::LineBusy() const {
     return true;
   if (lastRxNs_ >= 0 && now - lastRxNs_ < std::max(kMinFrameGapNs, threeAndAHalf)) return true;
   const Transmission* last = exchanges_.LastUnanswered();
-  if (!last) return false;
-  const qint64 wire =
-      static_cast<qint64>(1e9 * modbus::WireSeconds(static_cast<int>(last->request.size()) +
-                                                        modbus::ReplyLength(last->request),
-                                                    baud_));
-  const qint64 answering = std::min(answerTimeNs_, kResponseAllowanceNs);
-  return now - last->writtenNs < std::max(wire + kTurnaroundNs, answering);
+  if (lastAnswered_ || !last || last->seq != lastSeq_) return false;
+  return now < lastDueNs_ - kDueSlackNs;
 }
 
 qint64 CommControl::ResponseTimeoutNs(const QByteArray& request) const {
@@ -157,7 +175,12 @@ void CommControl::drain() {
     noteDropped(dropped);
     if (!found) return;
     ++figures_.batchesReceived;
-    answerTimeNs_ = now - found->newestCopyNs;
+    // Matched oldest first, the copy it answers is never younger than the
+    // one the controller heard: the sample is never below the round trip.
+    pace_->Sample(now - found->answers.writtenNs);
+    // The answer to any copy of the last request answers it: the copies are
+    // alike, and the oldest kept one is matched first.
+    if (found->answers.request == lastFrame_) lastAnswered_ = true;
     answered_ = std::move(found->answers);
     frame_ = std::move(found->frame);
     commEvent_ = kReceiveEvent;

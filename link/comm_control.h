@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "exchanges.h"
+#include "pace.h"
 #include "serial_line.h"
 #include "traffic.h"
 
@@ -43,6 +44,9 @@ class CommControl : public QObject {
   static constexpr qint64 kTurnaroundNs = 10'000'000;
   // The least silence between two frames (3.5 characters above 19200 baud).
   static constexpr qint64 kMinFrameGapNs = 1'750'000;
+  // A timer tick may come a little before its interval is up; a repeat due
+  // within this much counts as due.
+  static constexpr qint64 kDueSlackNs = 2'000'000;
 
   explicit CommControl(std::unique_ptr<SerialLine> line, QObject* parent = nullptr);
   ~CommControl() override;
@@ -92,22 +96,35 @@ class CommControl : public QObject {
   // The sequence number the next frame written gets.
   quint64 NextSeq() const { return exchanges_.NextSeq(); }
   bool IsUnanswered(quint64 seq) const { return exchanges_.IsKept(seq); }
-  // Gives up an incomplete reply that waited too long and forgets what can
-  // no longer be answered. The screens call it on every tick.
+  // Gives up an incomplete reply that waited too long, and backs the pace
+  // off when the last request went unanswered for its RTO. The screens call
+  // it on every tick.
   void Service();
-  // The line may still carry the last request or its reply: it has not
-  // been answered, and it was written less than its wire time, its reply's
-  // and a turnaround ago (a request sent now could collide on a two-wire
-  // line), or less than the time the controller took to answer last (its
-  // answer may still come; a controller that queues what it hears would
-  // otherwise fall further behind with every repeat). Also while the bytes
-  // received last, less than a turnaround (at least 3.5 characters) ago,
-  // left a frame unfinished or started none: something is still talking on
-  // the line, an answer to an earlier request or noise. And for 3.5
-  // characters (1.75 ms at the least) after any byte received, a whole
+  // The line may still carry the last request or its answer: it has not
+  // been answered (by the answer to any copy of it) and was written less
+  // than the link's RTO ago (never more
+  // than 1 s), or less than its own wire time, its reply's and a turnaround
+  // (a request sent now could collide on a two-wire line). Also while the
+  // bytes received last, less than a turnaround (at least 3.5 characters)
+  // ago, left a frame unfinished or started none: something is still
+  // talking on the line, an answer to an earlier request or noise. And for
+  // 3.5 characters (1.75 ms at the least) after any byte received, a whole
   // reply too: frames on the line are that far apart, and a controller
   // releases the two-wire line only after its last byte.
   bool LineBusy() const;
+  // The pace the repeats keep; the program's link hands every control the
+  // same one. A control without one keeps its own.
+  void setPace(LinkPace* pace) { pace_ = pace ? pace : &ownPace_; }
+  LinkPace& Pace() { return *pace_; }
+  const LinkPace& Pace() const { return *pace_; }
+  // When the verdict on a command written at `writtenNs` is due: its
+  // response timeout, or the controller's round trip as learnt, with room.
+  qint64 VerdictDueNs(qint64 writtenNs, const QByteArray& request) const {
+    return pace_->VerdictDueNs(writtenNs, ResponseTimeoutNs(request));
+  }
+  // The transmissions kept unanswered, and those dropped at the bound.
+  int Kept() const { return exchanges_.Kept(); }
+  quint64 Overflowed() const { return exchanges_.overflowed(); }
   // The response timeout for a request frame at the line's baud rate.
   qint64 ResponseTimeoutNs(const QByteArray& request) const;
   // When the last reply was found (matching on); -1 before the first.
@@ -133,6 +150,8 @@ class CommControl : public QObject {
   // a request the screen no longer waits for: for the figures and the tap.
   void NoteDecoded(const QByteArray& frame, const Transmission& answers);
   void NoteStale(const QByteArray& frame);
+  // An exception answering a request the screen waits for: an answer, not a value.
+  void NoteRefused(const QByteArray& frame);
 
   const LinkFigures& Figures() const { return figures_; }
   void NoteRejectedCrc() { ++figures_.rejectedCrc; }
@@ -175,7 +194,13 @@ class CommControl : public QObject {
   qint64 lastAnswerNs_ = -1;
   qint64 unfinishedNs_ = -1;  // bytes arrived that did not end a reply
   qint64 lastRxNs_ = -1;      // the last bytes arrived, whatever they were
-  qint64 answerTimeNs_ = 0;   // the least the controller took to answer, last reply found
+  qint64 lastDueNs_ = 0;      // the last frame written may be repeated from then on
+  quint64 lastSeq_ = 0;       // its sequence number
+  QByteArray lastFrame_;      // and what it carries
+  bool lastAnswered_ = false;  // an answer to one of its copies came
+  quint64 backedOffSeq_ = 0;  // the last one whose repeat fell due
+  LinkPace ownPace_;
+  LinkPace* pace_ = &ownPace_;
   LinkFigures figures_;
   void tap(TrafficKind kind, const QByteArray& bytes);
 

@@ -57,7 +57,10 @@ Fit FitOf(QByteArrayView bytes, QByteArrayView request, int* length) {
 }
 
 quint64 Exchanges::Written(const QByteArray& request, qint64 nowNs) {
-  Forget(nowNs);
+  if (kept_.size() >= kMaxKept) {
+    kept_.pop_front();
+    ++overflowed_;
+  }
   const quint64 seq = nextSeq_++;
   kept_.push_back({seq, nowNs, request});
   return seq;
@@ -69,13 +72,8 @@ void Exchanges::Feed(QByteArrayView bytes, qint64 nowNs) {
   held_.append(bytes.data(), bytes.size());
 }
 
-void Exchanges::Forget(qint64 nowNs) {
-  while (!kept_.empty() && nowNs - kept_.front().writtenNs > kAnswerLimitNs) kept_.pop_front();
-}
-
 std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeoutNs,
                                              QByteArray* dropped) {
-  Forget(nowNs);
   while (!held_.isEmpty()) {
     bool prefix = false;
     bool corrupt = false;
@@ -83,9 +81,7 @@ std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeout
       int length = 0;
       switch (FitOf(held_, it->request, &length)) {
         case Fit::Whole: {
-          AnsweredFrame found{held_.left(length), *it, it->writtenNs};
-          for (auto later = std::next(it); later != kept_.end(); ++later)
-            if (later->request == it->request) found.newestCopyNs = later->writtenNs;
+          AnsweredFrame found{held_.left(length), *it};
           held_.remove(0, length);
           heldSinceNs_ = nowNs;
           // Older ones were never answered: the controller answers in order.

@@ -4,12 +4,14 @@
 // frame to the oldest kept transmission that it fits. Kept transmissions
 // older than that one were dropped by the controller and are forgotten.
 //
-// This relies on a single-line RTU controller not queueing requests that
-// arrive while it is busy answering: it answers what it has, in order, and
-// ignores what it missed. A transmission therefore stays kept, with its
-// request, until it is answered, until a later one is answered, or until it
-// is older than the answer limit (longer than any controller takes to
-// answer). A reply later than that is taken as no reply.
+// Nothing is forgotten for its age: a transmission stays kept, with its
+// request, until a frame is matched to it or to a later one. Forgetting one
+// whose answer is still coming (a slow gateway, a controller that queues
+// what it hears) would shift the pairing by one, and a reply would be taken
+// for the next request of the same shape. The price: a copy the controller
+// never heard stays kept and takes up one later answer of its shape, which
+// then counts as the answer to that copy and is not decoded; the screen asks
+// again. The list is bounded; at the bound the oldest goes, and is counted.
 //
 // The received bytes are searched for whole frames the way RTU framers do:
 // a leading byte that starts no frame fitting a kept transmission is dropped;
@@ -33,16 +35,14 @@ struct Transmission {
 
 struct AnsweredFrame {
   QByteArray frame;
-  Transmission answers;
-  // When the newest copy of the same request still kept was written: the
-  // controller took at least from then to answer (it may have missed the
-  // earlier copies).
-  qint64 newestCopyNs = 0;
+  Transmission answers;  // the oldest kept copy of the request it fits
 };
 
 class Exchanges {
  public:
-  static constexpr qint64 kAnswerLimitNs = 2'000'000'000;  // 2 s
+  // The most transmissions kept; the pacing of the repeats keeps the list
+  // far below it.
+  static constexpr std::size_t kMaxKept = 256;
 
   // Records a frame just written; returns its sequence number.
   quint64 Written(const QByteArray& request, qint64 nowNs);
@@ -63,6 +63,9 @@ class Exchanges {
   const Transmission* LastUnanswered() const;
   quint64 NextSeq() const { return nextSeq_; }
   int Held() const { return static_cast<int>(held_.size()); }
+  int Kept() const { return static_cast<int>(kept_.size()); }
+  // Transmissions dropped unanswered at the bound.
+  quint64 overflowed() const { return overflowed_; }
 
   // Whole frames of the right shape whose CRC was wrong, and incomplete
   // frames given up after the response timeout.
@@ -70,14 +73,13 @@ class Exchanges {
   quint64 incomplete() const { return incomplete_; }
 
  private:
-  void Forget(qint64 nowNs);
-
   std::deque<Transmission> kept_;
   QByteArray held_;
   qint64 heldSinceNs_ = 0;
   quint64 nextSeq_ = 1;
   quint64 badCrc_ = 0;
   quint64 incomplete_ = 0;
+  quint64 overflowed_ = 0;
 };
 
 // How the bytes at the start of a buffer stand against one request.

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <cstdint>
 
 namespace k9t::modbus {
@@ -14,6 +15,11 @@ inline constexpr std::uint8_t kWriteSingleCoil = 0x05;
 inline constexpr std::uint8_t kWriteSingleRegister = 0x06;
 inline constexpr std::uint8_t kWriteMultipleRegisters = 0x10;
 inline constexpr std::uint8_t kExceptionBit = 0x80;
+
+// Exception codes with a meaning of their own for a master: 05, the request
+// was taken and is being carried out; 06, the slave is busy and did not take it.
+inline constexpr std::uint8_t kAcknowledge = 0x05;
+inline constexpr std::uint8_t kSlaveBusy = 0x06;
 
 inline constexpr int kExceptionLength = 5;  // slave, function | 0x80, code, CRC
 inline constexpr int kWriteReplyLength = 8;
@@ -37,6 +43,15 @@ int ReplyLength(QByteArrayView request);
 // function code (03: 5 + byte count; an exception: 5; 05, 06, 16: 8); 0 when
 // too few bytes to tell, -1 for a function code no reply of ours carries.
 int FrameLengthAt(QByteArrayView bytes);
+
+// The normal answer to a write request: a single write (05, 06) comes back
+// as it went, a multiple write (16) with its first six bytes and a CRC of
+// their own; empty for a read or a frame too short.
+QByteArray EchoOf(QByteArrayView request);
+
+// The exception code's name and number as an operator reads it, e.g.
+// "非法数据地址（02）".
+QString ExceptionName(int code);
 
 // Seconds a frame of n bytes takes at a baud rate, 10 bits a byte (start,
 // 8 data, stop).

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pace.h"
 #include "screen_numbers.h"
 
 namespace k9t {
@@ -27,6 +28,9 @@ class Module1 {
   QString BaudText;
   std::int16_t SlaveId = 0;
   std::uint8_t HomePressed = 0;
+  // How long the controller takes to answer, as learnt: every screen's
+  // serial control keeps this pace, and "设定" starts it afresh.
+  LinkPace Pace;
 
   // Request buffers.
   QByteArray TxFrame;                 // the last frame built, CRC included

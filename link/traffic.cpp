@@ -18,6 +18,8 @@ QString TrafficKindText(TrafficKind kind) {
       return QStringLiteral("应答已接受");
     case TrafficKind::Stale:
       return QStringLiteral("过期应答（未采用）");
+    case TrafficKind::Refused:
+      return QStringLiteral("拒绝");
     case TrafficKind::Dropped:
       return QStringLiteral("丢弃的字节");
     case TrafficKind::BadCrc:
@@ -26,6 +28,8 @@ QString TrafficKindText(TrafficKind kind) {
       return QStringLiteral("长度不足");
     case TrafficKind::Unconfirmed:
       return QStringLiteral("未确认");
+    case TrafficKind::Notice:
+      return QStringLiteral("提示");
   }
   return {};
 }
@@ -58,6 +62,14 @@ void Traffic::Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64
       break;
     case TrafficKind::Stale:
       ++figures_.stale;
+      ++figures_.answered;
+      figures_.firstUnansweredNs = -1;
+      break;
+    case TrafficKind::Refused:
+      ++figures_.refused;
+      ++figures_.answered;
+      figures_.firstUnansweredNs = -1;
+      figures_.lastAcceptedNs = monotonicNs;
       break;
     case TrafficKind::Dropped:
       figures_.droppedBytes += static_cast<quint64>(bytes.size());
@@ -71,6 +83,7 @@ void Traffic::Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64
     case TrafficKind::Accepted:
     case TrafficKind::Received:
     case TrafficKind::Unconfirmed:
+    case TrafficKind::Notice:
       break;
   }
   emit added(push(screen, kind, bytes, monotonicNs));
@@ -79,6 +92,7 @@ void Traffic::Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64
 void Traffic::NoteAccepted(int screen, const QByteArray& frame, qint64 monotonicNs,
                            qint64 responseNs) {
   ++figures_.accepted;
+  ++figures_.answered;
   figures_.lastAcceptedNs = monotonicNs;
   figures_.firstUnansweredNs = -1;
   figures_.lastResponseMs = static_cast<double>(responseNs) / 1e6;
@@ -91,6 +105,13 @@ void Traffic::NoteUnconfirmed(int screen, const QString& caption, qint64 monoton
   figures_.lastUnconfirmedNs = monotonicNs;
   figures_.lastUnconfirmed = caption;
   emit added(push(screen, TrafficKind::Unconfirmed, caption.toUtf8(), monotonicNs));
+}
+
+void Traffic::NoteNotice(int screen, const QString& text, bool alarm, qint64 monotonicNs) {
+  figures_.lastNoticeNs = monotonicNs;
+  figures_.lastNotice = text;
+  figures_.lastNoticeAlarm = alarm;
+  emit added(push(screen, TrafficKind::Notice, text.toUtf8(), monotonicNs));
 }
 
 void Traffic::clear() {

@@ -21,11 +21,13 @@ enum class TrafficKind {
   WriteFailed,  // the line refused it, or took only part of it
   Received,     // bytes as the line delivered them
   Accepted,     // a reply decoded into the screen
-  Stale,        // a reply to a request the screen no longer waits for: shown only
+  Stale,        // an answer to a request the screen no longer waits for: shown only
+  Refused,      // an exception answering what the screen waits for
   Dropped,      // bytes that start no reply to any request sent
   BadCrc,       // a reply of the right shape whose CRC is wrong
   TooShort,     // the start of a reply whose rest never came
   Unconfirmed,  // a command without its echo in time; the bytes hold its caption in UTF-8
+  Notice,       // a command's outcome in words; the bytes hold the text in UTF-8
 };
 
 // The words the traffic monitor shows for a kind.
@@ -43,19 +45,28 @@ struct TrafficEntry {
 struct TrafficFigures {
   quint64 written = 0;
   quint64 writeFailed = 0;
+  // Every frame that answers a request of ours, whether the screen uses it
+  // or not: accepted, stale and refused together.
+  quint64 answered = 0;
   quint64 accepted = 0;
   quint64 stale = 0;
+  quint64 refused = 0;
   quint64 badCrc = 0;
   quint64 tooShort = 0;
   quint64 droppedBytes = 0;
   quint64 unconfirmed = 0;
   qint64 lastUnconfirmedNs = -1;
   QString lastUnconfirmed;  // the caption of the last command not confirmed
+  // The last outcome told in words, for the strip; `lastNoticeAlarm` when it
+  // is one the operator must act on.
+  qint64 lastNoticeNs = -1;
+  QString lastNotice;
+  bool lastNoticeAlarm = false;
   qint64 lastWrittenNs = -1;
   qint64 lastAcceptedNs = -1;
   double lastResponseMs = -1;
   double responseMsSum = 0;  // over `accepted`, for the average
-  // The first request written, or refused, since the last reply accepted;
+  // The first request written, or refused by the line, since the last answer;
   // -1 while every request so far has been answered.
   qint64 firstUnansweredNs = -1;
 };
@@ -72,6 +83,8 @@ class Traffic : public QObject {
   void NoteAccepted(int screen, const QByteArray& frame, qint64 monotonicNs, qint64 responseNs);
   // A command the operator gave had no echo in time and may not have run.
   void NoteUnconfirmed(int screen, const QString& caption, qint64 monotonicNs);
+  // A command's outcome in words, shown in the strip for a while and listed.
+  void NoteNotice(int screen, const QString& text, bool alarm, qint64 monotonicNs);
 
   const std::deque<TrafficEntry>& entries() const { return entries_; }
   const TrafficFigures& figures() const { return figures_; }

@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include <QAbstractButton>
+
 #include "echo_display.h"
 #include "modbus.h"
 #include "module1.h"
@@ -66,11 +68,20 @@ bool Screen::OpenLine() {
 }
 
 void Screen::Tick() {
+  // The pace never repeats faster than the screen ticks.
+  MSComm1.Pace().SetTick(static_cast<qint64>(Timer1.interval()) * 1'000'000);
   MSComm1.Service();
   checkDeadlines();
   if (!MSComm1.PortOpen() || MSComm1.LineBusy()) return;
-  if (resendCommand()) return;
+  if (sendHeld()) return;
+  // A repeat due takes turns with the screen's own requests, so that
+  // neither starves the other; when the screen has nothing to send, the
+  // repeat goes at once.
+  if (sideTurn_ && sendDueRepeat()) return;
+  const quint64 before = MSComm1.NextSeq();
   OnTick();
+  if (MSComm1.NextSeq() == before && !MSComm1.LineBusy() && sendDueRepeat()) return;
+  sideTurn_ = true;
 }
 
 void Screen::syncState() {
@@ -79,12 +90,144 @@ void Screen::syncState() {
   // Whatever was written before this entry answers an older request.
   entrySeq_ = MSComm1.NextSeq();
   awaited_.clear();
-  onceSeq_ = 0;
+  retireStateLife();
+  // A command pressed for an earlier entry that a later one replaced
+  // before its request went out is not the state's any more.
+  if (pending_ && pending_->entry != 0 && pending_->entry < seenEntries_) pending_.reset();
 }
 
-bool Screen::noteSent(quint64 seqBefore) {
+void Screen::retireStateLife() {
+  if (!state_) return;
+  Life life = std::move(*state_);
+  state_.reset();
+  if (!life.written() || !life.row) return;
+  // A command sent once is still watched for its verdict; a stop goes on
+  // until its echo. What else a state repeats ends with the state.
+  if (life.row->kind == CommandKind::Once || life.row->stop) {
+    life.side = true;
+    side_.push_back(std::move(life));
+  }
+}
+
+const CommandRow* Screen::rowOf(WriteOf write, int number) const {
+  return CommandRowOf(number_, write, number);
+}
+
+const CommandRow* Screen::nextStep(const CommandRow* row) {
+  if (!row) return nullptr;
+  const std::span<const CommandRow> rows = CommandRows();
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+    if (&rows[i] == row) {
+      const CommandRow& next = rows[i + 1];
+      const bool same = next.screen == row->screen &&
+                        QByteArrayView(next.control) == QByteArrayView(row->control);
+      return same ? &next : nullptr;
+    }
+  return nullptr;
+}
+
+QString Screen::CaptionOf(const CommandRow& row) const {
+  if (const auto* button = findChild<QAbstractButton*>(QString::fromLatin1(row.control)))
+    return button->text();
+  return QString::fromLatin1(row.control);
+}
+
+void Screen::OnCommandEnded(const CommandRow&, CommandOutcome, bool) {}
+
+void Screen::tell(const QString& text, bool alarm) {
+  lastTold_ = text;
+  if (Traffic* tap = host.Tap()) tap->NoteNotice(number_, text, alarm, MSComm1.NowNs());
+  host.Tell(kNoticeTitle, text);
+}
+
+void Screen::noteLate(const Life& life) {
+  if (Traffic* tap = host.Tap())
+    tap->NoteNotice(number_,
+                    ConfirmedLateText(life.caption, MSComm1.NowNs() - life.firstWrittenNs), false,
+                    MSComm1.NowNs());
+}
+
+void Screen::endLife(const Life& life, CommandOutcome outcome, bool current, int code) {
+  switch (outcome) {
+    case CommandOutcome::Refused:
+      tell(RefusedText(life.caption, code), true);
+      break;
+    case CommandOutcome::Busy:
+      tell(BusyText(life.caption), true);
+      break;
+    case CommandOutcome::NotConfirmed:
+      if (Traffic* tap = host.Tap()) tap->NoteUnconfirmed(number_, life.caption, MSComm1.NowNs());
+      tell(NotConfirmedText(life.caption), true);
+      // An echo that still comes is noted as a late one.
+      late_.push_back(life);
+      break;
+    case CommandOutcome::NotSent:
+      tell(NotSentText(life.caption, MSComm1.Lost() ? NotSentWhy::LineAway
+                                     : MSComm1.PortOpen() ? NotSentWhy::LineBusy
+                                                          : NotSentWhy::LineClosed),
+           true);
+      break;
+    case CommandOutcome::Confirmed:
+    case CommandOutcome::StillSending:
+      break;
+  }
+  if (current) {
+    endedRow_ = life.row;
+    endedEntry_ = CommState.entries();
+  }
+  if (life.row) OnCommandEnded(*life.row, outcome, current);
+}
+
+bool Screen::mayPress(const CommandRow* row) {
+  if (!SlaveTakesWrites()) return TellNoWriteAddress();
+  if (MSComm1.PortOpen() || (row->stop && MSComm1.Lost())) return true;
+  // Anything but a stop would surprise when the line is back.
+  tell(NotSentText(CaptionOf(*row), MSComm1.Lost() ? NotSentWhy::LineAway : NotSentWhy::LineClosed),
+       true);
+  return false;
+}
+
+bool Screen::Press(const char* control, bool queued) {
+  const CommandRow* row = CommandRowOf(number_, control);
+  if (!row) return true;  // not a command
+  if (!mayPress(row)) return false;
+  syncState();
+  pending_ = Pending{row, queued ? 0 : CommState.entries() + 1, MSComm1.NowNs()};
+  return true;
+}
+
+qint64 Screen::CommandWaitNs() const {
+  return MSComm1.ResponseTimeoutNs(kCoilRequestShape);
+}
+
+void Screen::ForgetQueued() {
+  if (pending_ && pending_->entry == 0) pending_.reset();
+}
+
+bool Screen::noteSent(quint64 seqBefore, const CommandRow* row) {
   if (MSComm1.NextSeq() == seqBefore) return false;
   awaited_ = link.TxFrame;
+  if (!row) return true;
+  const qint64 now = MSComm1.NowNs();
+  if (state_ && state_->entry == CommState.entries() && state_->frame == link.TxFrame) {
+    state_->lastSeq = seqBefore;
+    state_->lastWrittenNs = now;
+    return true;
+  }
+  retireStateLife();
+  Life life;
+  life.row = row;
+  life.caption = CaptionOf(*row);
+  life.entry = CommState.entries();
+  life.firstSeq = life.lastSeq = seqBefore;
+  life.frame = link.TxFrame;
+  life.firstWrittenNs = life.lastWrittenNs = now;
+  life.pressedNs = now;
+  if (pending_ && QByteArrayView(pending_->row->control) == QByteArrayView(row->control)) {
+    life.pressedNs = pending_->pressedNs;
+    pending_.reset();
+  }
+  state_ = std::move(life);
   return true;
 }
 
@@ -93,7 +236,7 @@ bool Screen::ReadRegisters(const HoldingRegister& first, int quantity) {
   const quint64 before = MSComm1.NextSeq();
   MSComm1.setRThreshold(modbus::ReadReplyLength(quantity));
   if (!link.SendReadRegisters(link.SlaveId, first.wire(), quantity)) return false;
-  noteSent(before);
+  noteSent(before, nullptr);
   return true;
 }
 
@@ -102,164 +245,181 @@ bool Screen::SlaveTakesWrites() const {
 }
 
 bool Screen::TellNoWriteAddress() {
-  host.Tell(kNoticeTitle,
-            QStringLiteral("设备ID号 %1 不是一台控制器的地址（0 是广播地址，248 到 255 保留），"
-                           "命令没有发送。请输入控制器的设备ID号（1 到 247）后点击“设定”。")
-                .arg(link.SlaveId));
+  tell(QStringLiteral("设备ID号 %1 不是一台控制器的地址（0 是广播地址，248 到 255 保留），"
+                      "命令没有发送。请输入控制器的设备ID号（1 到 247）后点击“设定”。")
+           .arg(link.SlaveId),
+       true);
   return false;
 }
 
-bool Screen::writable() {
+bool Screen::mayWrite(const CommandRow* row) {
   syncState();
-  if (SlaveTakesWrites()) return true;
-  if (refusedEntry_ != CommState.entries()) {
-    refusedEntry_ = CommState.entries();
-    TellNoWriteAddress();
+  const std::uint64_t entry = CommState.entries();
+  if (!SlaveTakesWrites()) {
+    if (refusedEntry_ != entry) {
+      refusedEntry_ = entry;
+      TellNoWriteAddress();
+      // The state does not wait for a write that never goes.
+      pending_.reset();
+      if (row) {
+        endedRow_ = row;
+        endedEntry_ = entry;
+        OnCommandEnded(*row, CommandOutcome::NotSent, true);
+      }
+    }
+    return false;
   }
-  return false;
+  if (!row) return true;
+  // Ended without its echo in this state: not written again until a new one.
+  if (endedRow_ == row && endedEntry_ == entry) return false;
+  // Once per entry, however often the tick asks.
+  if (row->kind == CommandKind::Once && state_ && state_->row == row && state_->entry == entry)
+    return false;
+  return true;
 }
 
 bool Screen::WriteCoil(const Coil& coil) {
-  if (!writable()) return false;
+  const CommandRow* row = rowOf(WriteOf::Coil, coil.number);
+  if (!mayWrite(row)) return false;
   const quint64 before = MSComm1.NextSeq();
   MSComm1.setRThreshold(modbus::kWriteReplyLength);
   if (!link.SendWriteCoil(link.SlaveId, coil.wire())) return false;
-  noteSent(before);
-  return true;
+  return noteSent(before, row);
 }
 
 bool Screen::WriteRegister(const HoldingRegister& reg, int value) {
-  if (!writable()) return false;
+  const CommandRow* row = rowOf(WriteOf::Register, reg.number);
+  if (!mayWrite(row)) return false;
   const quint64 before = MSComm1.NextSeq();
   MSComm1.setRThreshold(modbus::kWriteReplyLength);
   if (!link.SendWriteRegister(link.SlaveId, reg.wire(), value)) return false;
-  noteSent(before);
-  return true;
+  return noteSent(before, row);
 }
 
 bool Screen::WriteRegisters(const HoldingRegister& first, int quantity) {
-  if (!writable()) return false;
+  const CommandRow* row = rowOf(WriteOf::Registers, first.number);
+  if (!mayWrite(row)) return false;
   const quint64 before = MSComm1.NextSeq();
   MSComm1.setRThreshold(modbus::kWriteReplyLength);
   if (!link.SendWriteRegisters(link.SlaveId, first.wire(), quantity)) return false;
-  noteSent(before);
-  return true;
+  return noteSent(before, row);
 }
 
-bool Screen::WriteCoilOnce(const Coil& coil) {
-  if (!writable()) return false;
-  if (onceEntry_ == CommState.entries()) return false;  // already written in this state
-  const quint64 before = MSComm1.NextSeq();
-  MSComm1.setRThreshold(modbus::kWriteReplyLength);
-  if (!link.SendWriteCoil(link.SlaveId, coil.wire()) || !noteSent(before)) return false;
-  onceEntry_ = CommState.entries();
-  onceSeq_ = before;
-  onceCoil_ = coil;
-  onceWrittenNs_ = MSComm1.NowNs();
-  onceTimeoutNs_ = MSComm1.ResponseTimeoutNs(link.TxFrame);
-  return true;
-}
-
-void Screen::OnUnconfirmed(const Coil&) {}
-
-void Screen::TellUnconfirmed(const QString& caption) {
-  // In the strip and the traffic monitor as well, after the message is closed.
-  if (Traffic* tap = host.Tap()) tap->NoteUnconfirmed(number_, caption, MSComm1.NowNs());
-  host.Tell(kNoticeTitle,
-            QStringLiteral("“%1”未确认：控制器没有应答，命令可能没有执行。请检查通信后再按一次。")
-                .arg(caption));
-}
-
-bool Screen::SendCommand(const Coil& coil, const QString& caption, Resend resend) {
-  if (!SlaveTakesWrites()) return TellNoWriteAddress();
-  if (!MSComm1.PortOpen() && resend == Resend::Never) {
-    // Starting the machine later, when the line is back, would surprise.
-    host.Tell(kNoticeTitle,
-              QStringLiteral("串口未打开，“%1”没有发送。请等通信恢复后再按。").arg(caption));
-    return false;
-  }
+bool Screen::SendCommand(const Coil& coil, const char* control) {
+  const CommandRow* row = CommandRowOf(number_, control);
+  if (!row) row = rowOf(WriteOf::Coil, coil.number);
+  if (!row || !mayPress(row)) return false;
   // A command pressed again while it is pending is the same command.
-  for (auto it = commands_.begin(); it != commands_.end(); ++it)
-    if (it->coil.number == coil.number) {
-      commands_.erase(it);
+  for (auto it = side_.begin(); it != side_.end(); ++it)
+    if (it->row == row) {
+      side_.erase(it);
       break;
     }
-  commands_.push_back({coil, caption, resend});
-  SideCommand& c = commands_.back();
-  if (MSComm1.PortOpen() && MSComm1.LineBusy()) {
-    // A reply, or the answer to the last request, is on the two-wire line,
-    // where the controller would not hear the command: it goes out first
-    // thing on the next tick that finds the line free, and its time for an
-    // echo counts from the press.
-    c.writtenNs = MSComm1.NowNs();
-    c.timeoutNs = MSComm1.ResponseTimeoutNs(kCoilRequestShape);
-    return true;
-  }
-  if (MSComm1.PortOpen()) writeCommand(c);
-  if (c.seq == 0 && resend == Resend::Never) {
-    commands_.pop_back();
-    return false;
-  }
+  Life life;
+  life.row = row;
+  life.caption = CaptionOf(*row);
+  life.side = true;
+  life.pressedNs = MSComm1.NowNs();
+  side_.push_back(std::move(life));
+  // A reply, or the answer to the last request, may be on the two-wire
+  // line, where the controller would not hear the command: it then goes
+  // out first thing on the next tick that finds the line free.
+  if (MSComm1.PortOpen() && !MSComm1.LineBusy()) writeSide(side_.back());
   return true;
 }
 
-void Screen::writeCommand(SideCommand& c) {
+void Screen::writeSide(Life& c) {
   const quint64 before = MSComm1.NextSeq();
   MSComm1.setRThreshold(modbus::kWriteReplyLength);
-  if (!link.SendWriteCoil(link.SlaveId, c.coil.wire()) || MSComm1.NextSeq() == before) return;
-  c.seq = before;
-  if (c.firstSeq == 0) c.firstSeq = before;
-  c.frame = link.TxFrame;
-  if (c.writtenNs < 0) {
-    c.writtenNs = MSComm1.NowNs();
-    c.timeoutNs = MSComm1.ResponseTimeoutNs(link.TxFrame);
+  if (!link.SendWriteCoil(link.SlaveId, Coil{c.row->number}.wire()) || MSComm1.NextSeq() == before)
+    return;
+  const qint64 now = MSComm1.NowNs();
+  if (c.firstSeq == 0) {
+    c.firstSeq = before;
+    c.firstWrittenNs = now;
   }
+  c.lastSeq = before;
+  c.lastWrittenNs = now;
+  c.dueNs = now + MSComm1.Pace().Rto();  // as the link reckons the line free again
+  c.frame = link.TxFrame;
 }
 
-bool Screen::resendCommand() {
-  // A command held at its press while the line was busy goes first.
-  for (SideCommand& c : commands_) {
-    if (c.seq != 0 || c.writtenNs < 0) continue;
-    writeCommand(c);
-    return true;
-  }
-  for (SideCommand& c : commands_) {
-    if (c.resend != Resend::UntilEcho) continue;
-    writeCommand(c);
+bool Screen::sendHeld() {
+  // A command held at its press goes first: commands before polls.
+  for (std::size_t i = 0; i < side_.size(); ++i)
+    if (!side_[i].written()) {
+      writeSide(side_[i]);
+      return true;
+    }
+  return false;
+}
+
+bool Screen::sendDueRepeat() {
+  const qint64 now = MSComm1.NowNs();
+  for (std::size_t i = 0; i < side_.size(); ++i) {
+    Life& c = side_[i];
+    if (c.row->kind != CommandKind::Repeated) continue;
+    if (now < c.dueNs - CommControl::kDueSlackNs) continue;
+    writeSide(c);
+    sideTurn_ = false;
     return true;
   }
   return false;
 }
 
-bool Screen::overdue(quint64 seq, qint64 writtenNs, qint64 timeoutNs) const {
-  qint64 from = writtenNs;
+qint64 Screen::verdictDueNs(const Life& life) const {
+  // While the controller answers requests written before this one, its
+  // own answer is still to come: the time counts from the last answer.
+  qint64 from = life.firstWrittenNs;
   const qint64 answered = MSComm1.LastAnswerNs();
-  if (answered > from && MSComm1.IsUnanswered(seq)) from = answered;
-  return MSComm1.NowNs() >= from + timeoutNs;
+  if (answered > from && MSComm1.IsUnanswered(life.firstSeq)) from = answered;
+  return MSComm1.VerdictDueNs(from, life.frame);
 }
 
 void Screen::checkDeadlines() {
   syncState();
-  if (onceSeq_ != 0 && overdue(onceSeq_, onceWrittenNs_, onceTimeoutNs_)) {
-    onceSeq_ = 0;
-    OnUnconfirmed(onceCoil_);
+  const qint64 now = MSComm1.NowNs();
+  if (state_ && state_->written() && state_->row->kind != CommandKind::FieldWrite &&
+      !state_->toldStill && now >= verdictDueNs(*state_)) {
+    if (state_->row->kind == CommandKind::Once) {
+      const Life life = std::move(*state_);
+      state_.reset();
+      endLife(life, CommandOutcome::NotConfirmed, true);
+    } else {
+      state_->toldStill = true;
+      tell(StillSendingText(state_->caption), true);
+    }
   }
-  for (auto it = commands_.begin(); it != commands_.end();) {
-    if (it->writtenNs < 0 || it->told || !overdue(it->seq, it->writtenNs, it->timeoutNs)) {
-      ++it;
+  // A press held for a busy line: a stop waits for the line however long;
+  // anything else has its response timeout from the press.
+  const qint64 heldFor = MSComm1.ResponseTimeoutNs(kCoilRequestShape);
+  for (std::size_t i = 0; i < side_.size();) {
+    Life& c = side_[i];
+    if (!c.written()) {
+      if (c.row->stop || now < c.pressedNs + heldFor) {
+        ++i;
+        continue;
+      }
+    } else if (c.toldStill || now < verdictDueNs(c)) {
+      ++i;
+      continue;
+    } else if (c.row->kind != CommandKind::Once) {
+      c.toldStill = true;
+      tell(StillSendingText(c.caption), true);
+      ++i;
       continue;
     }
-    it->told = true;
-    const QString caption = it->caption;
-    // A stop goes on until its echo; anything else is given up.
-    if (it->resend == Resend::Never)
-      it = commands_.erase(it);
-    else
-      ++it;
-    TellUnconfirmed(caption);
+    const Life life = std::move(c);
+    side_.erase(side_.begin() + static_cast<std::ptrdiff_t>(i));
+    endLife(life, life.written() ? CommandOutcome::NotConfirmed : CommandOutcome::NotSent, false);
   }
+  // A late echo can come only while a copy is kept.
+  std::erase_if(late_, [this](const Life& l) {
+    for (quint64 s = l.firstSeq; s <= l.lastSeq; ++s)
+      if (MSComm1.IsUnanswered(s)) return false;
+    return true;
+  });
 }
-
 void Screen::GoTo(int target) {
   host.Show(target);
   link.ActiveScreen = static_cast<std::uint8_t>(target);
@@ -276,32 +436,66 @@ void Screen::onComm() {
   const Reply reply(MSComm1.Input(), link);
   if (reply.bytes().isEmpty()) return;
   const Transmission answers = MSComm1.Answered();
-  const bool echo = reply.bytes().size() > 1 &&
-                    static_cast<std::uint8_t>(reply.bytes().at(1)) == modbus::kWriteSingleCoil;
-  // The copies of a repeated command are alike, and an echo is matched to
-  // the oldest one still waiting: the echo of any copy of this press
-  // confirms it.
-  bool confirmed = false;
-  for (auto it = commands_.begin(); it != commands_.end(); ++it)
-    if (echo && it->seq != 0 && answers.seq >= it->firstSeq && answers.seq <= it->seq &&
-        answers.request == it->frame) {
-      commands_.erase(it);
-      confirmed = true;
+  int code = 0;
+  const CommandOutcome outcome = OutcomeOfAnswer(reply.bytes(), &code);
+  const bool exception = reply.bytes().size() > 1 &&
+                         (static_cast<std::uint8_t>(reply.bytes().at(1)) & modbus::kExceptionBit);
+  bool used = false;
+  // The copies of a repeated command are alike, and an answer is matched
+  // to the oldest one still kept: the answer to any copy of this press is
+  // its answer.
+  for (std::size_t i = 0; i < side_.size(); ++i) {
+    if (!side_[i].answers(answers)) continue;
+    used = true;
+    if (outcome == CommandOutcome::Busy && side_[i].row->kind != CommandKind::Once) break;
+    const Life life = std::move(side_[i]);
+    side_.erase(side_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (outcome == CommandOutcome::Confirmed && life.toldStill) noteLate(life);
+    endLife(life, outcome, false, code);
+    break;
+  }
+  for (auto it = late_.begin(); it != late_.end(); ++it)
+    if (it->answers(answers)) {
+      used = true;
+      if (outcome == CommandOutcome::Confirmed) noteLate(*it);
+      late_.erase(it);
       break;
     }
   syncState();
   if (answers.seq >= entrySeq_ && !awaited_.isEmpty() && answers.request == awaited_) {
-    // Every rule that takes a reply moves the state on.
-    const std::uint64_t entries = CommState.entries();
-    OnReply(reply);
-    confirmed = confirmed || CommState.entries() != entries;
+    used = true;
+    if (state_ && state_->answers(answers)) {
+      if (outcome == CommandOutcome::Confirmed) {
+        const Life life = std::move(*state_);
+        state_.reset();
+        if (life.toldStill) noteLate(life);
+        const std::uint64_t entries = CommState.entries();
+        // Exception 05: taken and still being carried out; the form sees
+        // the echo it waits for.
+        OnReply(exception ? Reply(modbus::EchoOf(answers.request), link) : reply);
+        // The next step of a chain is the same press.
+        if (CommState.entries() != entries)
+          if (const CommandRow* next = nextStep(life.row)) {
+            syncState();
+            pending_ = Pending{next, CommState.entries(), life.pressedNs, false};
+          }
+      } else if (outcome != CommandOutcome::Busy || state_->row->kind == CommandKind::Once) {
+        const Life life = std::move(*state_);
+        state_.reset();
+        endLife(life, outcome, true, code);
+      }
+      // Busy: a repeated request goes again at its due time.
+    } else if (!exception) {
+      OnReply(reply);
+    }
   }
-  // A command's echo is an answer too: the link and its figures count it.
-  if (confirmed) {
+  // Every answer to a transmission of ours counts, used or not.
+  if (used && exception)
+    MSComm1.NoteRefused(reply.bytes());
+  else if (used)
     MSComm1.NoteDecoded(reply.bytes(), answers);
-  } else {
+  else
     MSComm1.NoteStale(reply.bytes());
-  }
   // A reply to an abandoned request, or to a repeat already answered, is
   // never decoded into the current state; it is only shown.
   if (echo_) echo_->appendBytes(reply.bytes());
@@ -309,17 +503,34 @@ void Screen::onComm() {
 
 void Screen::onFault(const QString& message) {
   host.Tell(QStringLiteral("通信错误"), message);
-  // A moving command held for a busy line when the line went is not sent
-  // later: starting the machine when the line is back would surprise.
-  for (auto it = commands_.begin(); it != commands_.end();) {
-    if (it->resend != Resend::Never || it->seq != 0) {
-      ++it;
+  if (!MSComm1.Lost()) return;
+  syncState();
+  // Only a stop goes out when the line is back: starting the machine then
+  // would surprise. A command sent once may have run before the line went.
+  // A repeated chain under way (a download) goes on when the line is back.
+  if (pending_ && !pending_->row->stop &&
+      (pending_->press || pending_->row->kind == CommandKind::Once)) {
+    const Pending p = *pending_;
+    pending_.reset();
+    Life life;
+    life.row = p.row;
+    life.caption = CaptionOf(*p.row);
+    endLife(life, CommandOutcome::NotSent, p.entry == 0 || p.entry == CommState.entries());
+  }
+  if (state_ && state_->row->kind == CommandKind::Once) {
+    const Life life = std::move(*state_);
+    state_.reset();
+    endLife(life, CommandOutcome::NotConfirmed, true);
+  }
+  for (std::size_t i = 0; i < side_.size();) {
+    Life& c = side_[i];
+    if (c.row->stop) {
+      ++i;
       continue;
     }
-    const QString caption = it->caption;
-    it = commands_.erase(it);
-    host.Tell(kNoticeTitle,
-              QStringLiteral("串口已断开，“%1”没有发送。请等通信恢复后再按。").arg(caption));
+    const Life life = std::move(c);
+    side_.erase(side_.begin() + static_cast<std::ptrdiff_t>(i));
+    endLife(life, life.written() ? CommandOutcome::NotConfirmed : CommandOutcome::NotSent, false);
   }
 }
 

@@ -7,8 +7,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "command_kinds.h"
+#include "commands.h"
 #include "comm_control.h"
 #include "registers.h"
 #include "reply.h"
@@ -65,44 +68,59 @@ class Screen : public QWidget {
 
   // Requests, each with RThreshold set to the exact reply length first
   // (5 + 2n for a read of n registers, 8 for every write). They return false
-  // when the builder refused the arguments and nothing was sent.
+  // when nothing went out now.
   // The request sent last in the current state is the one the screen waits
   // for: a reply is handed to OnReply only when it answers a transmission
   // of exactly that request written since the state was last entered.
+  // A write is a command, or a field's write: its kind comes from the
+  // command table by this screen and the coil or register written (a
+  // once-command goes out once per entry into the state, however often the
+  // tick asks), and the base tells its outcome.
   bool ReadRegisters(const HoldingRegister& first, int quantity);
   bool WriteCoil(const Coil& coil);
   bool WriteRegister(const HoldingRegister& reg, int value);
   bool WriteRegisters(const HoldingRegister& first, int quantity);  // values from TxWords
 
-  // A coil that makes the machine act (a single run, a step): written once
-  // per entry into the current state, however often the tick asks; true
-  // when it went out now. The tool cannot tell a lost request from a lost
-  // echo, and moving twice is worse than asking again: without its echo
-  // within the response timeout, OnUnconfirmed runs.
-  bool WriteCoilOnce(const Coil& coil);
-  // The once-coil of the current state had no echo in time (or the line
-  // was lost after it was written). The form shows it as not confirmed,
-  // puts its colours back and returns to its idle state.
-  virtual void OnUnconfirmed(const Coil& coil);
+  // The operator pressed the control that gives a command (its design name
+  // in the command table): whether the command may go. It is refused, and
+  // the operator told why, while the connection's address takes no writes
+  // and, for anything but a stop, while the line is away or closed; a stop
+  // pressed while the line is away is held and goes out when it is back.
+  // The state the press handler enters next is the command's. A `queued`
+  // command (the auto-run monitor's) waits for the screen's own moment and
+  // is bound to its first write instead.
+  bool Press(const char* control, bool queued = false);
+  // A queued command that has not gone out was replaced by another action.
+  void ForgetQueued();
+  // How long a queued command waits for the screen's moment at most: the
+  // response timeout of a coil write.
+  qint64 CommandWaitNs() const;
 
-  // Coil buttons that send at once, beside the request state machine; their
-  // echoes are only echoed. `resend`: a command that is harmless to repeat
-  // (a stop, an output) waits for a line that is closed and goes out again
-  // on every tick until its echo; any other is refused with a message while
-  // the line is closed. Either is reported as not confirmed without an echo
-  // within the response timeout. A press while a reply is on the line is
-  // held for the first tick that finds the line free, since the controller
-  // would not hear it; its timeout counts from the press, and a held moving
-  // command is dropped, with a message, when the line goes.
-  enum class Resend { Never, UntilEcho };
-  bool SendCommand(const Coil& coil, const QString& caption, Resend resend);
+  // A command of this screen ended without its echo: refused, busy, not
+  // confirmed or not sent. The base has told the operator; the form puts
+  // its colours back and goes where it goes after a command that was not
+  // confirmed, so that no state waits for ever. A refused field write: the
+  // field shows the refusal and is not written again until its text changes.
+  // `current` is true when the command is the one the current state waits
+  // for (the form leaves that state), false for one beside the state machine
+  // or left behind by a later state (only its colour goes back).
+  virtual void OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current);
+  // The caption a command is told by; the default is the text of the button
+  // of that design name.
+  virtual QString CaptionOf(const CommandRow& row) const;
+  // The last outcome told in words, for a field's tooltip.
+  const QString& LastTold() const { return lastTold_; }
+
+  // Coil buttons that send at once, beside the request state machine: their
+  // kind comes from the command table. A press while a reply is on the line
+  // is held for the first tick that finds the line free, since the
+  // controller would not hear it; its time counts from the press. Repeated
+  // ones take turns with the screen's own requests, so that neither starves.
+  bool SendCommand(const Coil& coil, const char* control);
 
   // The line came back by itself after it was lost. The pending request of
   // the current state goes out on the next tick as it would have.
   virtual void OnRestored() {}
-
-  // "“<caption>”未确认：..." for a command without its echo.
-  void TellUnconfirmed(const QString& caption);
 
   // A write goes only to one controller's own address (1 to 247): 0 is the
   // broadcast address, which every controller on the line obeys without
@@ -128,34 +146,58 @@ class Screen : public QWidget {
   ScreenHost& host;
 
  private:
-  struct SideCommand {
-    Coil coil;
+  // One command from its press (or its first write) to its outcome.
+  struct Life {
+    const CommandRow* row = nullptr;
     QString caption;
-    Resend resend;
-    quint64 firstSeq = 0;   // the first copy written; 0 before the first
-    quint64 seq = 0;        // the last copy written; 0 before the first
-    QByteArray frame = {};  // what each copy carries
-    qint64 writtenNs = -1;  // the first copy
-    qint64 timeoutNs = 0;
-    bool told = false;  // reported as not confirmed
+    bool side = false;        // beside the state machine: a coil button, or a stop left running
+    std::uint64_t entry = 0;  // the state entry it is the request of (not side)
+    quint64 firstSeq = 0;     // its first copy; 0 while none went out
+    quint64 lastSeq = 0;      // its last copy
+    QByteArray frame;         // what its copies carry
+    qint64 pressedNs = -1;    // when the operator gave it
+    qint64 firstWrittenNs = -1;
+    qint64 lastWrittenNs = -1;
+    qint64 dueNs = 0;         // a repeated one goes again from then on
+    bool toldStill = false;   // told still sending
+    bool written() const { return firstSeq != 0; }
+    bool answers(const Transmission& t) const {
+      return written() && t.seq >= firstSeq && t.seq <= lastSeq && t.request == frame;
+    }
+  };
+  // A command pressed whose first request has not gone out.
+  struct Pending {
+    const CommandRow* row = nullptr;
+    std::uint64_t entry = 0;  // the state entry it belongs to; 0 for a queued one
+    qint64 pressedNs = 0;
+    bool press = true;  // false: a later step of a chain under way
   };
 
   void onComm();
   void onFault(const QString& message);
   // Notes an assignment to CommState made since the last look.
   void syncState();
-  // A write may go out now: the slave takes writes (or the refusal is told).
-  bool writable();
+  // A write of `row` may go out now: the slave takes writes (or the
+  // refusal is told), and a once-command has not gone out in this state.
+  bool mayWrite(const CommandRow* row);
   // After a helper called a builder: what went out on this screen's line.
-  bool noteSent(quint64 seqBefore);
+  bool noteSent(quint64 seqBefore, const CommandRow* row);
   void checkDeadlines();
-  // Whether the echo of a request written at `writtenNs` is overdue. While
-  // the controller is still answering requests sent before it (a controller
-  // that queues them, or a slow gateway), it waits its turn: the timeout
-  // runs from the last answer seen.
-  bool overdue(quint64 seq, qint64 writtenNs, qint64 timeoutNs) const;
-  bool resendCommand();
-  void writeCommand(SideCommand& c);
+  qint64 verdictDueNs(const Life& life) const;
+  // Side commands: held ones first, repeats taking turns with OnTick.
+  bool sendHeld();
+  bool sendDueRepeat();
+  void writeSide(Life& c);
+  // The outcome of a life, told and acted upon; returns whether it ended.
+  void tell(const QString& text, bool alarm);
+  void endLife(const Life& life, CommandOutcome outcome, bool current, int code = 0);
+  void noteLate(const Life& life);
+  // A command of `row` may not go now: the operator is told why.
+  bool mayPress(const CommandRow* row);
+  // The state's command is done with (a new entry, or its echo).
+  void retireStateLife();
+  const CommandRow* rowOf(WriteOf write, int number) const;
+  static const CommandRow* nextStep(const CommandRow* row);
 
   int number_;
   EchoDisplay* echo_ = nullptr;
@@ -163,15 +205,17 @@ class Screen : public QWidget {
   std::uint64_t seenEntries_ = 0;
   quint64 entrySeq_ = 1;  // first sequence number written in the current state
   QByteArray awaited_;    // the request the current state waits for
-  // The once-coil of the current state: the entry it was written in, and
-  // its transmission while its echo is awaited.
-  std::uint64_t onceEntry_ = ~std::uint64_t{0};
-  quint64 onceSeq_ = 0;
-  Coil onceCoil_{0};
-  qint64 onceWrittenNs_ = 0;
-  qint64 onceTimeoutNs_ = 0;
-  std::vector<SideCommand> commands_;
+  std::optional<Life> state_;     // the command of the current state
+  std::optional<Pending> pending_;
+  std::vector<Life> side_;        // coil buttons and stops left running
+  std::vector<Life> late_;        // told not confirmed: a late echo is still noted
+  QString lastTold_;
+  bool sideTurn_ = true;          // a side repeat goes before the screen's next request
   std::uint64_t refusedEntry_ = ~std::uint64_t{0};  // the state entry told of a refused write
+  // The last command of the state machine that ended without its echo, and
+  // in which entry: it is not written again in that entry.
+  const CommandRow* endedRow_ = nullptr;
+  std::uint64_t endedEntry_ = ~std::uint64_t{0};
 };
 
 }  // namespace k9t

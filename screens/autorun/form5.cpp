@@ -91,17 +91,20 @@ std::optional<std::int64_t> Form5::TypedRunCount() const {
 
 // The tick table, in its order; at most one request a tick.
 void Form5::OnTick() {
-  // A button's coil goes out at the start of a poll cycle.
-  if (IsButtonCode(CommandCode) && CommState == 0) {
+  // A button's coil goes out at the start of a poll cycle, or once it has
+  // waited a response timeout for one: a poll read that keeps failing does
+  // not hold a command back.
+  if (IsButtonCode(CommandCode) && CommState != kCommandInFlight &&
+      (CommState == 0 || MSComm1.NowNs() >= pressedNs_ + CommandWaitNs())) {
     inFlight_ = CommandCode;
     CommState = kCommandInFlight;  // before sending: the coil is what it waits for
-    WriteCoilOnce(CommandFor(inFlight_)->coil);
+    WriteCoil(CommandFor(inFlight_)->coil);
     return;
   }
-  // In flight: nothing else goes out until its echo, or until it is given
-  // up without one. The coil itself is written once per press.
+  // In flight: nothing else goes out until its outcome. A once-command is
+  // written once per press, the stop until its echo.
   if (CommState == kCommandInFlight) {
-    if (const Command* c = CommandFor(inFlight_)) WriteCoilOnce(c->coil);
+    if (const Command* c = CommandFor(inFlight_)) WriteCoil(c->coil);
     return;
   }
   if (CommandCode == kWritingRunCount) {
@@ -171,42 +174,83 @@ void Form5::endCommand() {
   showRunCountState();
 }
 
-void Form5::OnUnconfirmed(const Coil& coil) {
-  if (CommState != kCommandInFlight) return;
-  const Command* c = CommandFor(inFlight_);
-  if (!c || c->coil.number != coil.number) return;
-  const QString caption = (this->*(c->button))->text();
-  // The poll resumes all the same; the operator decides whether to press again.
-  endCommand();
-  TellUnconfirmed(caption);
+QString Form5::CaptionOf(const CommandRow& row) const {
+  if (QByteArrayView(row.control) == "Text3") return QStringLiteral("运行次数");
+  return Screen::CaptionOf(row);
+}
+
+void Form5::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool) {
+  if (QByteArrayView(row.control) == "Text3") {
+    // Refused: the box shows why and is not written again until its text
+    // changes. Not sent: the write ends and the poll goes on.
+    if (outcome == CommandOutcome::Refused) {
+      controllerRefusal_ = LastTold();
+      CommandCode = kRunCountArmed;
+    } else {
+      CommandCode = kNoCommand;
+    }
+    showRunCountState();
+    return;
+  }
+  const Command* c = nullptr;
+  for (const Command& k : kCommands)
+    if (QByteArrayView(row.control) == QByteArrayView(k.name)) c = &k;
+  if (!c) return;
+  // The poll resumes all the same; the operator decides what to do next.
+  if (CommState == kCommandInFlight && inFlight_ == c->code)
+    endCommand();
+  else if (CommandCode == c->code)
+    CommandCode = kNoCommand;  // never went out
 }
 
 void Form5::clickCommand(std::uint8_t code) {
   // A later click before the command has gone out replaces it; it also ends
-  // a run-count write.
+  // a run-count write. A command that may not go now is told at once.
+  if (!Press(CommandFor(code)->name, true)) return;
   CommandCode = code;
+  pressedNs_ = MSComm1.NowNs();
   showRunCountState();
 }
 
 void Form5::clickRunCount() {
+  ForgetQueued();
   CommandCode = kRunCountArmed;
   showRunCountState();
 }
 
 void Form5::runCountChanged() {
-  if (CommandCode == kRunCountArmed) CommandCode = kWritingRunCount;
+  controllerRefusal_.clear();  // a new value: the refusal no longer stands for it
+  if (CommandCode == kRunCountArmed) {
+    ForgetQueued();
+    CommandCode = kWritingRunCount;
+    // A state entry of its own, so that a write refused before may go
+    // again; the poll keeps its place and resumes there when the write ends.
+    if (CommState != kCommandInFlight) CommState = static_cast<std::uint8_t>(CommState);
+  }
   showRunCountState();
+}
+
+void Form5::runCountTyped() {
+  // A key that changes the text arms the box as a click does; focus alone
+  // does not.
+  if (CommandCode == kRunCountArmed || CommandCode == kWritingRunCount) return;
+  if (CommState == kCommandInFlight) return;  // the command in flight goes first
+  ForgetQueued();
+  CommandCode = kRunCountArmed;
+  runCountChanged();
 }
 
 void Form5::showRunCountState() {
   const bool writing = CommandCode == kWritingRunCount;
   const bool refused = writing && !TypedRunCount();
   WriteHint->setVisible(writing);
-  if (refused == refused_) return;
+  const QString why = refused ? kRunCountRange : controllerRefusal_;
+  if (refused == refused_ && why == Text3->toolTip()) return;
   refused_ = refused;
-  Text3->setStyleSheet(refused ? QStringLiteral("QLineEdit { border: 2px solid rgb(255, 0, 0); }")
-                               : QString());
-  Text3->setToolTip(refused ? kRunCountRange : QString());
+  Text3->setStyleSheet(why.isEmpty()
+                           ? QString()
+                           : QStringLiteral("QLineEdit { border: 2px solid rgb(255, 0, 0); }"));
+  Text3->setToolTip(why);
 }
 
 void Form5::buildControls() {
@@ -270,6 +314,7 @@ void Form5::buildControls() {
 
   OnMouseClick(Text3, [this] { clickRunCount(); });
   connect(Text3, &QLineEdit::textChanged, this, &Form5::runCountChanged);
+  connect(Text3, &QLineEdit::textEdited, this, &Form5::runCountTyped);
 
   Plot = new CoordinatePlot(this);
 }

@@ -80,7 +80,8 @@ class Form5 : public Screen {
  protected:
   void OnTick() override;
   void OnReply(const Reply& reply) override;
-  void OnUnconfirmed(const Coil& coil) override;
+  void OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) override;
+  QString CaptionOf(const CommandRow& row) const override;
 
  private:
   struct Command {
@@ -98,6 +99,7 @@ class Form5 : public Screen {
   void clickCommand(std::uint8_t code);
   void clickRunCount();
   void runCountChanged();
+  void runCountTyped();
   void writeRunCount();
   // The command in flight is over, by its echo or without one.
   void endCommand();
@@ -108,6 +110,8 @@ class Form5 : public Screen {
   std::uint32_t coordinate1_ = 0;       // this cycle's, for the plot
   qint64 openedNs_ = 0;
   bool refused_ = false;
+  QString controllerRefusal_;  // the controller refused the count in the box
+  qint64 pressedNs_ = 0;       // when the queued button was pressed
 };
 
 }  // namespace k9t

@@ -125,7 +125,9 @@ void Form1::connectSetUp() {
     return;
   }
 
-  // Pressing "设定" again starts over on a closed port.
+  // Pressing "设定" again starts over on a closed port, and the link learns
+  // the controller's pace afresh.
+  link.Pace.Reset();
   MSComm1.setPortOpen(false);
   Timer1.stop();
   Label4->setVisible(false);
@@ -166,7 +168,7 @@ std::optional<int> Form1::typedNewId(bool tell) {
 // The command buttons set the state whose row of the tick table below sends
 // their first request.
 void Form1::home() {  // "回零"
-  if (!SlaveTakesWrites()) return void(TellNoWriteAddress());
+  if (!Press("Command14")) return;
   CommState = 30;
   link.HomePressed = 1;
   SetBackColour(Command14, colour::Red);
@@ -174,13 +176,13 @@ void Form1::home() {  // "回零"
 
 void Form1::start() {  // "启动", only after "回零"
   if (link.HomePressed != 1) return;
-  if (!SlaveTakesWrites()) return void(TellNoWriteAddress());
+  if (!Press("Command12")) return;
   CommState = 40;
   SetBackColour(Command12, colour::Red);
 }
 
 void Form1::emergencyStop() {  // "急停"
-  if (!SlaveTakesWrites()) return void(TellNoWriteAddress());
+  if (!Press("Command13")) return;
   CommState = 50;
   SetBackColour(Command13, colour::Red);
 }
@@ -227,10 +229,10 @@ void Form1::OnTick() {
       break;
     // A single run repeated would move the motor twice: once per press.
     case 40:
-      if (WriteCoilOnce(coil::SingleRun1)) ReplyTag = 40;
+      if (WriteCoil(coil::SingleRun1)) ReplyTag = 40;
       break;
     case 41:
-      if (WriteCoilOnce(coil::SingleRun2)) {
+      if (WriteCoil(coil::SingleRun2)) {
         ReplyTag = 41;
         SetBackColour(Command12, ButtonFace());
       }
@@ -238,6 +240,14 @@ void Form1::OnTick() {
     case 50:
       ReplyTag = 50;
       if (WriteCoil(coil::ProjectStop)) SetBackColour(Command13, ButtonFace());
+      break;
+    // The clear and the initialisation go at the confirmation if the line
+    // was free then, else on the first free tick; once either way.
+    case 10:
+      WriteCoil(coil::ClearParameters);
+      break;
+    case 20:
+      WriteCoil(coil::InitialiseParameters);
       break;
     case 60:
       WriteRegisters(reg::RunDistance1Low, 2);
@@ -247,7 +257,7 @@ void Form1::OnTick() {
       WriteRegisters(reg::RunDistance2Low, 2);
       ReplyTag = 70;
       break;
-    default:  // 7, 10, 20, 32, 100 and any other: nothing
+    default:  // 7, 32, 100 and any other: nothing
       break;
   }
 }
@@ -315,12 +325,15 @@ void Form1::readBack(int motor, const Reply& r) {
 }
 
 void Form1::chooseDial(int motor, int index) {
-  if (!SlaveTakesWrites()) {
+  if (!Press(motor == 1 ? "Frame1" : "Frame2")) {
     // The dial goes back to the target it showed: nothing was written.
     dial(motor)->select(combo(motor)->currentIndex());
-    TellNoWriteAddress();
     return;
   }
+  setTarget(motor, index);
+}
+
+void Form1::setTarget(int motor, int index) {
   combo(motor)->setCurrentIndex(index);
   link.TxWords = {kPositionStep * index, 0};
   CommState = motor == 1 ? 60 : 70;
@@ -329,57 +342,49 @@ void Form1::chooseDial(int motor, int index) {
 void Form1::comboChosen(int motor) {
   const int i = static_cast<int>(AngleDial::Captions().indexOf(combo(motor)->currentText()));
   if (i < 0) return;
-  if (!SlaveTakesWrites()) {
+  if (!Press(motor == 1 ? "Frame1" : "Frame2")) {
     // The box goes back to the target the dial shows: nothing was written.
     combo(motor)->setCurrentIndex(dial(motor)->selected());
-    TellNoWriteAddress();
     return;
   }
   dial(motor)->select(i);
-  chooseDial(motor, i);
+  setTarget(motor, i);
 }
 
 void Form1::setNewId() {
   // The new ID goes to the controller at the connection's address.
-  if (!SlaveTakesWrites()) return void(TellNoWriteAddress());
-  if (!typedNewId(true)) return;
+  if (!typedNewId(true) || !Press("Command7")) return;
   CommState = 5;
   SetBackColour(Command7, colour::Red);
 }
 
 void Form1::askAndSend(QPushButton* button, const QString& prompt, const Coil& coil,
                        std::uint8_t state) {
-  if (!MSComm1.PortOpen()) {
-    // Clearing the controller later, when a line comes back, would surprise.
-    host.Tell(kNoticeTitle, QStringLiteral("串口未打开，请先点击“设定”连接控制器"));
-    return;
-  }
-  if (!SlaveTakesWrites()) return void(TellNoWriteAddress());
-  if (!host.Ask(kNoticeTitle, prompt)) return;
+  // Asked only when it could go; otherwise the press tells why not.
+  if (MSComm1.PortOpen() && SlaveTakesWrites() && !host.Ask(kNoticeTitle, prompt)) return;
+  if (!Press(button->objectName().toLatin1().constData())) return;
   // The state first: the coil is what this state waits for.
   CommState = state;
-  WriteCoilOnce(coil);
+  if (!MSComm1.LineBusy()) WriteCoil(coil);
   SetBackColour(button, colour::Red);
 }
 
-void Form1::OnUnconfirmed(const Coil& coil) {
-  QPushButton* button = nullptr;
-  QString caption;
-  if (coil.number == coil::SingleRun1.number || coil.number == coil::SingleRun2.number) {
-    button = Command12;
-    caption = Command12->text();
-  } else if (coil.number == coil::ClearParameters.number) {
-    button = Command8;
-    caption = Command8->text();
-  } else if (coil.number == coil::InitialiseParameters.number) {
-    button = Command9;
-    caption = Command9->text();
-  }
-  if (!button) return;
-  // The rest of the sequence is not sent; the operator presses again.
-  SetBackColour(button, ButtonFace());
-  CommState = 100;
-  TellUnconfirmed(caption);
+QString Form1::CaptionOf(const CommandRow& row) const {
+  const QByteArrayView control(row.control);
+  if (control == "Frame1") return QStringLiteral("设置电机1角度");
+  if (control == "Frame2") return QStringLiteral("设置电机2角度");
+  return Screen::CaptionOf(row);
+}
+
+void Form1::OnCommandEnded(const CommandRow& row, CommandOutcome, bool current) {
+  // Refused, busy, not confirmed or not sent: the button shows nothing
+  // pending, and the state machine does not wait for the rest.
+  if (auto* button = findChild<QPushButton*>(QString::fromLatin1(row.control)))
+    SetBackColour(button, ButtonFace());
+  if (!current) return;
+  const QByteArrayView control(row.control);
+  // A dial shows what the controller holds: the targets are read back.
+  CommState = control == "Frame1" || control == "Frame2" ? 1 : 100;
 }
 
 void Form1::navigate(int target) {

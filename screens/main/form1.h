@@ -90,7 +90,8 @@ class Form1 : public Screen {
  protected:
   void OnTick() override;
   void OnReply(const Reply& reply) override;
-  void OnUnconfirmed(const Coil& coil) override;
+  void OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) override;
+  QString CaptionOf(const CommandRow& row) const override;
   void OnRestored() override;
 
  private:
@@ -103,6 +104,8 @@ class Form1 : public Screen {
   void connectSetUp();  // "设定"
   void setNewId();      // "设定新ID"
   void askAndSend(QPushButton* button, const QString& prompt, const Coil& coil, std::uint8_t state);
+  // The target written: the box shows it, the chain writes it.
+  void setTarget(int motor, int index);
   void chooseDial(int motor, int index);
   void comboChosen(int motor);
   void readBack(int motor, const Reply& reply);

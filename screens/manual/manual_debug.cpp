@@ -182,7 +182,7 @@ void ManualDebug::tellRefusal(const Refusal& refusal) {
 }
 
 void ManualDebug::download() {
-  startDownload();
+  if (Press("Command12")) startDownload();
 }
 
 bool ManualDebug::startDownload() {
@@ -213,7 +213,19 @@ void ManualDebug::OnRestored() {
   if (Find(design_.download, CommState) && !startDownload()) CommState = kDownloadStopped;
 }
 
+void ManualDebug::OnCommandEnded(const CommandRow& row, CommandOutcome, bool current) {
+  // Refused, busy or not sent: the chain stops where it is told.
+  if (!current) return;
+  if (QByteArrayView(row.control) == "Command13") {
+    SetBackColour(Command13, ButtonFace());
+    CommState = kSaved;
+  } else if (Find(design_.download, CommState)) {
+    CommState = kDownloadStopped;
+  }
+}
+
 void ManualDebug::save() {
+  if (!Press("Command13")) return;
   CommState = kSave;
   SetBackColour(Command13, colour::Red);
 }
@@ -266,9 +278,7 @@ void ManualDebug::buildControls() {
     b->setHidden(!c.shown);
     // At once, beside the chains: CommState, ReplyTag and the colours stay
     // as they are.
-    connect(b, &QPushButton::clicked, this, [this, &c] {
-      SendCommand(c.coil, c.caption, c.harmlessToRepeat ? Resend::UntilEcho : Resend::Never);
-    });
+    connect(b, &QPushButton::clicked, this, [this, &c] { SendCommand(c.coil, c.name); });
   }
 
   Label23 = MakeGroundLabel(this, "Label23", QStringLiteral("接收数据显示"), colour::Yellow);

@@ -57,6 +57,7 @@ class ManualDebug : public Screen {
   void OnTick() override;
   void OnReply(const Reply& reply) override;
   void OnRestored() override;
+  void OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) override;
 
  private:
   // A box whose number does not fit its register, and the largest value

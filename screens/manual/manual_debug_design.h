@@ -26,14 +26,12 @@ struct ManualBlock {
   std::uint8_t next;
 };
 
-// A button that writes one coil at once, beside the request chains.
+// A button that writes one coil at once, beside the request chains; how
+// often and when it goes stands in the command table.
 struct CoilButton {
   const char* name;  // "Command2"
   QString caption;
   Coil coil;
-  // A stop or an output: sent again until its echo, even after a dropout.
-  // A moving command goes once and only on an open line.
-  bool harmlessToRepeat;
   int row, column;  // where it stands among the coil buttons
   bool shown = true;
 };

@@ -177,7 +177,7 @@ void MotorParams::tellRefusal(const Refusal& refusal) {
 }
 
 void MotorParams::download() {
-  startDownload();
+  if (Press("Command2")) startDownload();
 }
 
 bool MotorParams::startDownload() {
@@ -207,7 +207,19 @@ void MotorParams::OnRestored() {
   if (Find(design_.download, CommState) && !startDownload()) CommState = kDownloadStopped;
 }
 
+void MotorParams::OnCommandEnded(const CommandRow& row, CommandOutcome, bool current) {
+  // Refused, busy or not sent: the chain stops where it is told.
+  if (!current) return;
+  if (QByteArrayView(row.control) == "Command3") {
+    SetBackColour(Command3, ButtonFace());
+    CommState = kSaved;
+  } else if (Find(design_.download, CommState)) {
+    CommState = kDownloadStopped;
+  }
+}
+
 void MotorParams::save() {
+  if (!Press("Command3")) return;
   CommState = kSave;
   SetBackColour(Command3, colour::Red);
 }

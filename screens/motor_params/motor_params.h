@@ -63,6 +63,7 @@ class MotorParams : public Screen {
   void OnTick() override;
   void OnReply(const Reply& reply) override;
   void OnRestored() override;
+  void OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) override;
 
  private:
   struct Refusal {

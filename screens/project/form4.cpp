@@ -79,6 +79,7 @@ QPushButton* MakeWrappedButton(QWidget* parent, const char* name, const QString&
 }
 
 const char* const kRangeProperty = "outOfRange";
+const char* const kRefusedProperty = "refused";
 const QString kRangeFrame = QStringLiteral("QLineEdit { border: 2px solid rgb(255, 0, 0); }");
 
 }  // namespace
@@ -126,25 +127,24 @@ void Form4::OnTick() {
     ReplyTag = 0;
   }
   if (CommState == kSavePause) CommState = kSavePauseEnd;
-  // The project commands are harmless to repeat, but go out once per press
-  // as designed: the button stays red until the echo, and pressing it again
-  // sends it again. Without an echo in time they are told not confirmed.
+  // The project commands change the program and go out once per press: the
+  // button stays red until the echo, and pressing it again sends it again.
   if (CommState == kProjectRead) {
     CommState = kProjectReadSent;
-    WriteCoilOnce(coil::ProjectRead);
+    WriteCoil(coil::ProjectRead);
   }
   if (CommState == kSave) {
     CommState = kSaveSent;
-    WriteCoilOnce(coil::SaveParameters);
+    WriteCoil(coil::SaveParameters);
     Timer1.setInterval(kSaveIntervalMs);
   }
   if (CommState == kClear) {
     CommState = kClearSent;
-    WriteCoilOnce(coil::ClearParameters);
+    WriteCoil(coil::ClearParameters);
   }
   // Paging moves the controller: once per press, however long the echo takes.
-  if (CommState == kPreviousStep) WriteCoilOnce(coil::PreviousStep);
-  if (CommState == kNextStep) WriteCoilOnce(coil::NextStep);
+  if (CommState == kPreviousStep) WriteCoil(coil::PreviousStep);
+  if (CommState == kNextStep) WriteCoil(coil::NextStep);
   if (const ProjectField* f = writing()) write(*f);
   for (const ProjectBlock& b : ProjectBlocks()) {
     if (CommState == b.state) {
@@ -226,31 +226,43 @@ void Form4::show(const ProjectBlock& b, const Reply& r) {
   }
 }
 
-void Form4::OnUnconfirmed(const Coil& coil) {
-  const std::pair<Coil, QPushButton*> sentBy[] = {
-      {coil::PreviousStep, Command2}, {coil::NextStep, Command3},
-      {coil::ProjectRead, Command4},  {coil::SaveParameters, Command5},
-      {coil::ClearParameters, Command6}};
-  QPushButton* button = nullptr;
-  for (const auto& [c, b] : sentBy)
-    if (c.number == coil.number) button = b;
-  if (!button) return;
-  // Whether the controller acted is unknown: the window is read again at
-  // the normal pace, so that what it shows is what the controller holds,
-  // and nothing is sent again without a new press.
-  if (button != Command2 && button != Command3) SetBackColour(button, ButtonFace());
+const ProjectField* Form4::fieldOf(const CommandRow& row) {
+  for (const ProjectField& f : ProjectFields())
+    if (QByteArrayView(row.control) == QByteArrayView(f.name)) return &f;
+  return nullptr;
+}
+
+QString Form4::CaptionOf(const CommandRow& row) const {
+  if (const ProjectField* f = fieldOf(row)) return f->caption;
+  return Screen::CaptionOf(row);
+}
+
+void Form4::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) {
+  if (const ProjectField* f = fieldOf(row)) {
+    if (outcome == CommandOutcome::Refused) {
+      // Framed in red with the refusal; not written again until its text
+      // changes, which arms it again.
+      QLineEdit* b = boxOf(*f);
+      b->setProperty(kRefusedProperty, true);
+      b->setStyleSheet(kRangeFrame);
+      b->setToolTip(LastTold());
+      if (current) CommState = f->armed;
+    } else if (current) {
+      CommState = 0;  // the window is read again
+      ReplyTag = 0;
+    }
+    return;
+  }
+  // Refused, busy, not confirmed or not sent: whether the controller acted
+  // may be unknown, so the window is read again at the normal pace and
+  // nothing is sent again without a new press.
+  if (auto* button = findChild<QPushButton*>(QString::fromLatin1(row.control));
+      button && button != Command2 && button != Command3)
+    SetBackColour(button, ButtonFace());
+  if (!current) return;
   Timer1.setInterval(kIntervalMs);
   CommState = 0;
   ReplyTag = 0;
-  TellUnconfirmed(button->text());
-}
-
-void Form4::OnRestored() {
-  // A project command written just before the line went may never have
-  // reached the controller; it is harmless to repeat, so it goes again.
-  if (CommState == kProjectReadSent) CommState = kProjectRead;
-  if (CommState == kSaveSent) CommState = kSave;
-  if (CommState == kClearSent) CommState = kClear;
 }
 
 // --- Field editing ----------------------------------------------------------
@@ -261,7 +273,23 @@ void Form4::clicked(const ProjectField& f) {
   CommState = f.armed;
 }
 
+void Form4::typed(const ProjectField& f) {
+  // A key that changes the text arms the box as a click does, so that what
+  // is typed is written; focus alone does not.
+  if (CommState == f.armed || CommState == f.write) return;
+  CommState = f.armed;
+  changed(f);
+}
+
 void Form4::changed(const ProjectField& f) {
+  QLineEdit* b = boxOf(f);
+  if (b->property(kRefusedProperty).toBool()) {
+    // A new text is a new value: the refusal no longer stands for it.
+    b->setProperty(kRefusedProperty, false);
+    b->setProperty(kRangeProperty, false);
+    b->setStyleSheet(QString());
+    b->setToolTip(QString());
+  }
   markRange(f);
   if (CommState != f.armed) return;  // the read-back's texts and later keystrokes
   if (!passesCheck(f)) return;       // the box stays armed; the next change is checked
@@ -312,6 +340,7 @@ void Form4::markRange(const ProjectField& f) {
 // --- Buttons ----------------------------------------------------------------
 
 void Form4::command(QPushButton* button, std::uint8_t state) {
+  if (!Press(button->objectName().toLatin1().constData())) return;
   CommState = state;
   SetBackColour(button, colour::Red);
 }
@@ -336,6 +365,7 @@ void Form4::buildControls() {
     boxes_.push_back(t);
     OnMouseClick(t, [this, &f] { clicked(f); });
     connect(t, &QLineEdit::textChanged, this, [this, &f] { changed(f); });
+    connect(t, &QLineEdit::textEdited, this, [this, &f] { typed(f); });
   }
 
   QFont noticeFont = font();
@@ -368,8 +398,12 @@ void Form4::buildControls() {
 
   connect(Command1, &QPushButton::clicked, this, [this] { GoTo(screens::kMain); });
   // The step buttons keep their colour.
-  connect(Command2, &QPushButton::clicked, this, [this] { CommState = kPreviousStep; });
-  connect(Command3, &QPushButton::clicked, this, [this] { CommState = kNextStep; });
+  connect(Command2, &QPushButton::clicked, this, [this] {
+    if (Press("Command2")) CommState = kPreviousStep;
+  });
+  connect(Command3, &QPushButton::clicked, this, [this] {
+    if (Press("Command3")) CommState = kNextStep;
+  });
   connect(Command4, &QPushButton::clicked, this, [this] { command(Command4, kProjectRead); });
   connect(Command5, &QPushButton::clicked, this, [this] { command(Command5, kSave); });
   connect(Command6, &QPushButton::clicked, this, [this] { command(Command6, kClear); });

@@ -67,14 +67,16 @@ class Form4 : public Screen {
  protected:
   void OnTick() override;
   void OnReply(const Reply& reply) override;
-  void OnUnconfirmed(const Coil& coil) override;
-  void OnRestored() override;
+  void OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) override;
+  QString CaptionOf(const CommandRow& row) const override;
 
  private:
   void buildControls();
   void placeControls();
   void clicked(const ProjectField& field);
   void changed(const ProjectField& field);
+  void typed(const ProjectField& field);
+  static const ProjectField* fieldOf(const CommandRow& row);
   // The total-steps and current-step checks; true when the write may start.
   bool passesCheck(const ProjectField& field);
   void write(const ProjectField& field);

@@ -87,9 +87,18 @@ QString StatusStrip::stateWord(QColor* colour) const {
     return QStringLiteral("串口未打开");
   }
   const TrafficFigures& f = tap_.figures();
-  if (f.lastUnconfirmedNs >= 0 && control_.NowNs() - f.lastUnconfirmedNs < kUnconfirmedShownNs) {
+  // A command's outcome stays in the strip for a while, the latest first.
+  const qint64 now = control_.NowNs();
+  const bool notice = f.lastNoticeNs >= 0 && now - f.lastNoticeNs < kUnconfirmedShownNs;
+  const bool unconfirmed =
+      f.lastUnconfirmedNs >= 0 && now - f.lastUnconfirmedNs < kUnconfirmedShownNs;
+  if (unconfirmed && (!notice || f.lastUnconfirmedNs >= f.lastNoticeNs)) {
     *colour = Qt::red;
     return QStringLiteral("“%1”未确认").arg(f.lastUnconfirmed);
+  }
+  if (notice) {
+    *colour = f.lastNoticeAlarm ? QColor(Qt::red) : QColor(Qt::darkGreen);
+    return f.lastNotice;
   }
   if (f.firstUnansweredNs >= 0) {
     const qint64 silent = control_.NowNs() - f.firstUnansweredNs;
@@ -134,7 +143,7 @@ void StatusStrip::refresh() {
   const TrafficFigures& f = tap_.figures();
   QString counts = QStringLiteral("请求 %1   应答 %2   CRC 错误 %3   长度错误 %4")
                        .arg(f.written)
-                       .arg(f.accepted)
+                       .arg(f.answered)  // every answer, used by the screen or not
                        .arg(f.badCrc)
                        .arg(f.tooShort);
   if (f.writeFailed > 0) counts += QStringLiteral("   发送失败 %1").arg(f.writeFailed);

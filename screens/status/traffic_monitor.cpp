@@ -19,6 +19,7 @@ namespace k9t {
 namespace {
 
 const QColor kRed(200, 0, 0);
+const QColor kGrey(128, 128, 128);
 
 QString Hex(const QByteArray& bytes) {
   return QString::fromLatin1(bytes.toHex(' ').toUpper());
@@ -29,7 +30,6 @@ QString Hex(const QByteArray& bytes) {
 bool TrafficMonitor::IsError(TrafficKind kind) {
   switch (kind) {
     case TrafficKind::WriteFailed:
-    case TrafficKind::Stale:
     case TrafficKind::Dropped:
     case TrafficKind::BadCrc:
     case TrafficKind::TooShort:
@@ -38,9 +38,17 @@ bool TrafficMonitor::IsError(TrafficKind kind) {
     case TrafficKind::Written:
     case TrafficKind::Received:
     case TrafficKind::Accepted:
+    case TrafficKind::Stale:
+    case TrafficKind::Refused:
+    case TrafficKind::Notice:
       return false;
   }
   return false;
+}
+
+bool TrafficMonitor::IsMuted(TrafficKind kind) {
+  // An answer, only to a request no longer waited for.
+  return kind == TrafficKind::Stale;
 }
 
 QString TrafficMonitor::LineOf(const TrafficEntry& e) {
@@ -59,13 +67,19 @@ QString TrafficMonitor::LineOf(const TrafficEntry& e) {
       break;
     case TrafficKind::Accepted:
     case TrafficKind::Stale:
+    case TrafficKind::Refused:
     case TrafficKind::BadCrc:
     case TrafficKind::TooShort:
       meaning = DescribeFrame(e.bytes, FrameSide::Reply);
       break;
     case TrafficKind::Unconfirmed:
       // No bytes of the line: the command's caption.
-      return QStringLiteral("%1  Form%2  ! 未确认  “%3”没有应答，命令可能没有执行")
+      return QStringLiteral("%1  Form%2  ! 未确认  “%3”没有及时应答，命令可能已经执行")
+          .arg(QDateTime::fromMSecsSinceEpoch(e.wallMs).toString(QStringLiteral("HH:mm:ss.zzz")))
+          .arg(e.screen)
+          .arg(QString::fromUtf8(e.bytes));
+    case TrafficKind::Notice:
+      return QStringLiteral("%1  Form%2  ! %3")
           .arg(QDateTime::fromMSecsSinceEpoch(e.wallMs).toString(QStringLiteral("HH:mm:ss.zzz")))
           .arg(e.screen)
           .arg(QString::fromUtf8(e.bytes));
@@ -157,7 +171,7 @@ void TrafficMonitor::catchUp() {
   if (entries.size() - from > static_cast<std::size_t>(limit_))
     from = entries.size() - static_cast<std::size_t>(limit_);
   for (std::size_t i = from; i < entries.size(); ++i)
-    add({LineOf(entries[i]), IsError(entries[i].kind)});
+    add({LineOf(entries[i]), IsError(entries[i].kind), IsMuted(entries[i].kind)});
   lastSeen_ = entries.back().number;
   updateCount();
 }
@@ -178,7 +192,9 @@ void TrafficMonitor::append(const Row& row) {
   cursor.movePosition(QTextCursor::End);
   if (shownRows_ > 0) cursor.insertBlock();
   QTextCharFormat format;
-  format.setForeground(row.error ? QBrush(kRed) : List->palette().brush(QPalette::Text));
+  format.setForeground(row.error   ? QBrush(kRed)
+                       : row.muted ? QBrush(kGrey)
+                                   : List->palette().brush(QPalette::Text));
   cursor.insertText(row.text, format);
   ++shownRows_;
   if (followEnd) bar->setValue(bar->maximum());

@@ -34,6 +34,8 @@ class TrafficMonitor : public QWidget {
   static QString LineOf(const TrafficEntry& entry);
   // Rejected or discarded: shown in red, and kept by the errors-only filter.
   static bool IsError(TrafficKind kind);
+  // Shown in grey: an answer to a request no longer waited for.
+  static bool IsMuted(TrafficKind kind);
 
   // The lines shown, oldest first.
   QStringList lines() const;
@@ -64,6 +66,7 @@ class TrafficMonitor : public QWidget {
   struct Row {
     QString text;
     bool error;
+    bool muted = false;
   };
   void catchUp();
   void add(Row row);

@@ -294,6 +294,7 @@ TEST_F(MainScreen, ParameterButtonsAskFirstAndSendOnceAtTheClick) {
     EXPECT_EQ(BackColour(button), ButtonFace());
 
     dialogs.answer = true;
+    Advance(10);  // the click comes after the last reply has ended
     Click(c.button);
     ASSERT_EQ(line().written().size(), 1);
     EXPECT_EQ(line().lastWritten(), c.coil);
@@ -500,7 +501,8 @@ TEST_F(MainScreen, NoCommandGoesToTheBroadcastOrAReservedAddress) {
         EXPECT_EQ(BackColour(b), ButtonFace()) << b->objectName().toStdString();
       // Only the probe's reads, to the address the box held.
       for (int i = 0; i < 3; ++i) {
-        const QByteArray f = TickFrame();
+        const QByteArray f = RepeatFrame(form());
+        ASSERT_EQ(f.size(), 8);
         EXPECT_EQ(static_cast<std::uint8_t>(f.at(1)), 0x03) << f.toHex().toStdString();
       }
     }

@@ -73,7 +73,7 @@ TEST_F(Safety, ALateReplyIsNeverTakenForTheAnswerToTheNextRequest) {
   EXPECT_EQ(TickMain(), ReadRequest(40010, 2));
   line().deliver(ReadReply({1}));  // the second copy's answer: not 40010
   EXPECT_EQ(main().CommState, 1);
-  EXPECT_EQ(TickMain(), ReadRequest(40010, 2));
+  EXPECT_EQ(RepeatFrame(main()), ReadRequest(40010, 2));
   line().deliver(PairReply(9000, 0));
   EXPECT_TRUE(main().Frame1->option(3)->isChecked());
   EXPECT_EQ(TickMain(), ReadRequest(40088, 2));
@@ -81,7 +81,7 @@ TEST_F(Safety, ALateReplyIsNeverTakenForTheAnswerToTheNextRequest) {
   line().deliver(PairReply(9000, 0));
   EXPECT_TRUE(main().Frame2->option(0)->isChecked());
   EXPECT_EQ(main().CommState, 2);
-  EXPECT_EQ(TickMain(), ReadRequest(40088, 2));
+  EXPECT_EQ(RepeatFrame(main()), ReadRequest(40088, 2));
   line().deliver(PairReply(18000, 0));
   EXPECT_TRUE(main().Frame2->option(6)->isChecked());
   EXPECT_EQ(main().CommState, 100);
@@ -153,6 +153,7 @@ TEST_F(Safety, ASingleRunWithoutItsEchoIsNotConfirmedAndTheRestIsNotSent) {
 TEST_F(Safety, ClearWithoutItsEchoIsNotConfirmedAndTheScreenGoesOn) {
   Connect();
   dialogs.answer = true;
+  Advance(10);  // the operator clicks after the last reply has ended
   ClickOn(main(), "Command8");
   EXPECT_EQ(line().lastWritten(), CoilRequest(3));
   for (int i = 0; i < 11; ++i) EXPECT_TRUE(TickMain().isEmpty());
@@ -163,18 +164,23 @@ TEST_F(Safety, ClearWithoutItsEchoIsNotConfirmedAndTheScreenGoesOn) {
   EXPECT_EQ(Count(CoilRequest(3)), 1);
 }
 
-TEST_F(Safety, ACommandGivenWhileTheLineIsAwayGoesOutOnceItIsBack) {
+// While the line is away only the emergency stop is taken: it is held and
+// goes out once the line is back. Anything else would move the machine at a
+// moment the operator did not choose: it is refused at the press, told, and
+// never written when the line returns.
+TEST_F(Safety, WhileTheLineIsAwayOnlyTheStopIsHeldAndEverythingElseIsRefused) {
   struct Case {
     const char* what;
     const char* button;  // nullptr: the motor-1 dial "90"
     QByteArray request;
+    const char* caption;  // nullptr: held, not refused
   };
   const Case cases[] = {
-      {"emergency stop", "Command13", CoilRequest(4)},
-      {"home", "Command14", CoilRequest(10)},
-      {"start", "Command12", CoilRequest(8)},
-      {"dial", nullptr, WriteRegistersRequest(40010, {9000, 0})},
-      {"new device ID", "Command7", WriteRegisterRequest(40017, 1)},
+      {"emergency stop", "Command13", CoilRequest(4), nullptr},
+      {"home", "Command14", CoilRequest(10), "回零"},
+      {"start", "Command12", CoilRequest(8), "启动"},
+      {"dial", nullptr, WriteRegistersRequest(40010, {9000, 0}), "设置电机1角度"},
+      {"new device ID", "Command7", WriteRegisterRequest(40017, 1), "设定新ID"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,6 +190,7 @@ TEST_F(Safety, ACommandGivenWhileTheLineIsAwayGoesOutOnceItIsBack) {
     Connect();
     PullLine();
     EXPECT_EQ(BackColour(main().Command4), ButtonFace());
+    dialogs.told.clear();
     if (c.button)
       ClickOn(main(), c.button);
     else
@@ -192,22 +199,30 @@ TEST_F(Safety, ACommandGivenWhileTheLineIsAwayGoesOutOnceItIsBack) {
     // While the line is away the ticks send nothing and finish nothing.
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(TickMain().isEmpty());
     EXPECT_EQ(main().CommState, pending);
-    if (c.button) {
+    if (c.caption) {
+      ASSERT_EQ(dialogs.told.size(), 1);
+      EXPECT_EQ(dialogs.told[0], QStringLiteral("提示|串口已断开，“%1”没有发送。请等通信恢复后再按。")
+                                     .arg(QString::fromUtf8(c.caption)));
+      if (c.button) {
+        EXPECT_EQ(BackColour(main().findChild<QPushButton*>(c.button)), ButtonFace());
+      } else {
+        EXPECT_TRUE(main().Frame1->option(0)->isChecked());  // the dial went back
+      }
+    } else {
+      EXPECT_TRUE(dialogs.told.isEmpty());
       EXPECT_EQ(BackColour(main().findChild<QPushButton*>(c.button)), colour::Red);
     }
     LineBack(main());
     EXPECT_EQ(BackColour(main().Command4), colour::Red);
-    EXPECT_EQ(TickMain(), c.request);
-    Answer();
-    // The rest of the command, then the connection sequence once idle.
-    for (int i = 0;
-         i < 4 && main().CommState != 100 && main().CommState != 7 && main().CommState != 32; ++i) {
-      TickMain();
+    if (!c.caption) {
+      EXPECT_EQ(TickMain(), c.request);
       Answer();
     }
+    // The connection sequence once idle; the refused command never goes.
     EXPECT_EQ(TickMain(), ReadRequest(40017, 1));
     line().deliver(ReadReply({1}));
     EXPECT_TRUE(main().Label4->isVisible());
+    EXPECT_EQ(Count(c.request), c.caption ? 0 : 1);
   }
 }
 
@@ -217,13 +232,19 @@ TEST_F(Safety, ASingleRunWrittenBeforeTheLineWentAwayIsNotSentAgain) {
   ClickOn(main(), "Command12");
   EXPECT_EQ(TickMain(), CoilRequest(8));
   PullLine();
-  LineBack(main());
-  for (int i = 0; i < 9; ++i) EXPECT_TRUE(TickMain().isEmpty());
-  Advance(200);
-  TickMain();
-  EXPECT_EQ(Count(CoilRequest(8)), 1);
+  // It may have run before the line went: told so at once, not written again.
   ASSERT_EQ(dialogs.told.size(), 2);  // the loss, then the unconfirmed run
-  EXPECT_TRUE(dialogs.told[1].contains("未确认"));
+  EXPECT_TRUE(dialogs.told[1].contains("“启动”未确认")) << dialogs.told[1].toStdString();
+  EXPECT_EQ(main().CommState, 100);
+  LineBack(main());
+  // The connection sequence runs again, and nothing else.
+  for (int i = 0; i < 12; ++i) {
+    if (!TickMain().isEmpty() && line().lastWritten() == ReadRequest(40017, 1))
+      line().deliver(ReadReply({1}));
+  }
+  EXPECT_EQ(Count(CoilRequest(8)), 1);
+  EXPECT_EQ(Count(CoilRequest(20)), 0);
+  EXPECT_EQ(dialogs.told.size(), 2);
 }
 
 class ParameterSafety : public Safety {

@@ -67,6 +67,15 @@ struct ScreenRig {
     Tick(form);
     return line().written().size() > before ? line().lastWritten() : QByteArray();
   }
+  // Ticks until the form writes something, at most `ticks` times: a repeat
+  // goes out once the link's RTO has passed. The frame, or empty.
+  QByteArray RepeatFrame(Screen& form, int ticks = 11) {
+    for (int i = 0; i < ticks; ++i) {
+      QByteArray frame = TickFrame(form);
+      if (!frame.isEmpty()) return frame;
+    }
+    return {};
+  }
   // The controller acknowledges the last write.
   void Answer() { line().deliver(EchoOf(line().lastWritten())); }
 

@@ -178,7 +178,9 @@ TEST_F(Control, ARequestJustWrittenKeepsTheLineBusyForItsWireTime) {
             CommControl::kResponseAllowanceNs + 16 * 10 * 1'000'000'000LL / 1200);
 }
 
-TEST_F(Control, ARepeatWaitsAsLongAsTheControllerTookToAnswerLast) {
+// The line is free for a repeat once RTO has passed, as learnt from the
+// controller's answers; an answer to the last request frees it at once.
+TEST_F(Control, ARepeatWaitsForTheRtoLearntFromTheController) {
   Open();
   control->setMatching(true);
   ManualClock clock;
@@ -186,12 +188,19 @@ TEST_F(Control, ARepeatWaitsAsLongAsTheControllerTookToAnswerLast) {
   QObject::connect(control.get(), &CommControl::OnComm, [&] { control->Input(); });
   control->setOutput(Hex("01030010000185CF"));
   clock.advanceMs(150);
-  line->deliver(Hex(kProbeReply));  // answered in 150 ms
+  line->deliver(Hex(kProbeReply));  // answered in 150 ms: RTO 150 + 4 x 75 ms
+  EXPECT_EQ(control->Pace().Rto(), 450'000'000);
+  clock.advanceMs(4);
+  control->setOutput(Hex("01030010000185CF"));
+  clock.advanceMs(447);
+  EXPECT_TRUE(control->LineBusy());  // its answer may still come
+  clock.advanceMs(2);
+  EXPECT_FALSE(control->LineBusy());
+  control->Service();  // the repeat fell due: RTO doubles
+  EXPECT_EQ(control->Pace().Rto(), 900'000'000);
   control->setOutput(Hex("01030010000185CF"));
   clock.advanceMs(100);
-  EXPECT_TRUE(control->LineBusy());  // its answer may still come
-  clock.advanceMs(51);
-  EXPECT_FALSE(control->LineBusy());
+  EXPECT_TRUE(control->LineBusy());
   line->deliver(Hex(kProbeReply));
   clock.advanceMs(4);  // 3.5 characters of silence after it
   EXPECT_FALSE(control->LineBusy());  // answered: the line is free
@@ -222,6 +231,7 @@ TEST_F(Control, BytesArrivedKeepTheLineBusyUntilItIsQuiet) {
     SCOPED_TRACE(std::string(c.name) + " at " + c.settings);
     control->setSettings(c.settings);
     Open();
+    control->Pace().Reset();  // each case learns its own line
     control->setMatching(true);
     ManualClock clock;
     line->setClock(&clock);

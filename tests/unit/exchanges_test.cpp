@@ -176,17 +176,27 @@ TEST(Exchanges, AnIncompleteFrameWaitsUntilTheResponseTimeout) {
   EXPECT_EQ(f.dropped.size(), 5);
 }
 
-TEST(Exchanges, ATransmissionOlderThanTheAnswerLimitIsForgotten) {
+// Forgetting a transmission whose answer is still coming would pair that
+// answer with the next request of its shape: a late answer is still its own.
+TEST(Exchanges, ALateAnswerIsStillMatchedAndTheListIsBounded) {
   Finder f;
   const QByteArray coil = CoilRequest(4);
   const quint64 seq = f.Write(coil);
-  f.now = Exchanges::kAnswerLimitNs - 1;
+  f.now = 300'000 * kMs;  // five minutes
   EXPECT_TRUE(f.x.IsKept(seq));
-  EXPECT_EQ(f.x.LastUnanswered()->seq, seq);
-  f.now = Exchanges::kAnswerLimitNs + 1;
-  EXPECT_FALSE(f.Feed(coil));  // too late: taken as no reply
+  EXPECT_TRUE(f.Feed(coil));
   EXPECT_FALSE(f.x.IsKept(seq));
+
+  // At the bound the oldest goes, and is counted.
+  const quint64 first = f.Write(coil);
+  for (std::size_t i = 1; i < Exchanges::kMaxKept; ++i) f.Write(coil);
+  EXPECT_EQ(static_cast<std::size_t>(f.x.Kept()), Exchanges::kMaxKept);
+  EXPECT_EQ(f.x.overflowed(), 0u);
   f.Write(coil);
+  EXPECT_EQ(static_cast<std::size_t>(f.x.Kept()), Exchanges::kMaxKept);
+  EXPECT_EQ(f.x.overflowed(), 1u);
+  EXPECT_FALSE(f.x.IsKept(first));
+  EXPECT_TRUE(f.x.IsKept(first + 1));
   f.x.Clear();  // the line went away: nothing can be answered on it
   EXPECT_EQ(f.x.LastUnanswered(), nullptr);
 }

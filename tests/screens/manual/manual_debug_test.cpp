@@ -35,8 +35,10 @@ QString EchoText(const QByteArray& bytes) {
   return s;
 }
 
-const QString kNotConfirmed =
-    QStringLiteral("“%1”未确认：控制器没有应答，命令可能没有执行。请检查通信后再按一次。");
+const QString kNotConfirmed = QStringLiteral(
+    "“%1”未确认：控制器没有及时应答，命令可能已经执行。请先查看机器状态，再决定是否重按。");
+const QString kStillSending = QStringLiteral("“%1”尚未确认，仍在发送");
+const QString kLineBusy = QStringLiteral("通信线路一直忙，“%1”没有发送。请稍后再按。");
 
 // What tells the two screens apart on the wire.
 struct Wire {
@@ -287,8 +289,10 @@ TEST_F(ManualScreen, TheReadBackDecodesEachBlockOnceThenTheScreenIdles) {
     ManualDebug& f = Open(c.number);
     for (const Step& s : c.steps) {
       SCOPED_TRACE(s.next);
-      // With the controller silent the request goes out on every tick.
-      for (int i = 0; i < 3; ++i) EXPECT_EQ(TickFrame(), s.request);
+      // With the controller silent the request goes out again at the
+      // link's pace.
+      EXPECT_EQ(TickFrame(), s.request);
+      for (int i = 0; i < 2; ++i) EXPECT_EQ(RepeatFrame(f), s.request);
       EXPECT_EQ(f.MSComm1.RThreshold(), s.threshold);
       line().deliver(s.reply);
       EXPECT_EQ(f.CommState, s.next);
@@ -632,9 +636,9 @@ TEST_F(ManualScreen, AMoveHeldForABusyLineThatGoesIsDroppedAndToldAndAStopGoesOu
 }
 
 TEST_F(ManualScreen, AMovePressedIntoALineThatStaysBusyIsReportedAndNeverSentLate) {
-  // Noise keeps the line busy from the press on: the move is told not
-  // confirmed once its time from the press is up, and it does not go out
-  // when the line falls quiet later.
+  // Noise keeps the line busy from the press on: the move is told not sent
+  // once its time from the press is up, and it does not go out when the
+  // line falls quiet later.
   ManualDebug& f = Open(3);
   ReadBack();
   dialogs.told.clear();
@@ -646,7 +650,7 @@ TEST_F(ManualScreen, AMovePressedIntoALineThatStaysBusyIsReportedAndNeverSentLat
     line().deliver(testing::Hex("00"));
     if (ms % 100 == 0) f.Tick();
   }
-  EXPECT_EQ(dialogs.told, QStringList{"提示|" + kNotConfirmed.arg(Button("Command2")->text())});
+  EXPECT_EQ(dialogs.told, QStringList{"提示|" + kLineBusy.arg(Button("Command2")->text())});
   for (int i = 0; i < 5; ++i) Tick(f);
   for (const QByteArray& frame : line().written())  // the read-back's repeats at most
     EXPECT_NE(static_cast<std::uint8_t>(frame.at(1)), 0x05) << frame.toHex().toStdString();
@@ -669,18 +673,39 @@ TEST_F(ManualScreen, MovingCommandsWithoutAnEchoAreReportedAndNotRepeated) {
   }
 }
 
-TEST_F(ManualScreen, StopsAndOutputsRepeatUntilTheirEcho) {
-  for (const char* button : {"Command5", "Command6", "Command7", "Command8", "Command11"}) {
-    SCOPED_TRACE(button);
+// A stop goes on being written, at the link's pace, until its echo: told
+// once that it is not confirmed yet and still being sent. An output drives
+// the machine: once per press, and told not confirmed without its echo.
+TEST_F(ManualScreen, AStopRepeatsUntilItsEchoAndAnOutputGoesOnce) {
+  struct Case {
+    const char* button;
+    bool stop;
+  };
+  for (const Case c : {Case{"Command5", true}, Case{"Command6", false}, Case{"Command7", false},
+                       Case{"Command8", false}, Case{"Command11", false}}) {
+    SCOPED_TRACE(c.button);
     ManualDebug& f = Open(3);
     ReadBack();
     dialogs.told.clear();
-    Button(button)->click();
+    Button(c.button)->click();
     const QByteArray command = line().lastWritten();
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(TickFrame(), command);  // past the timeout
-    EXPECT_EQ(dialogs.told, QStringList{"提示|" + kNotConfirmed.arg(Button(button)->text())});
+    ASSERT_EQ(line().written().size(), 1);
+    // Three seconds of silence.
+    std::vector<qint64> copiesMs;
+    const qint64 start = clock.ns;
+    for (int i = 0; i < 30; ++i)
+      if (TickFrame() == command) copiesMs.push_back((clock.ns - start) / 1'000'000);
+    const QString caption = Button(c.button)->text();
+    if (c.stop) {
+      // 0.1, 0.3, 0.7, 1.5, 2.5 s after the first, as the pace backs off.
+      EXPECT_EQ(copiesMs, (std::vector<qint64>{100, 300, 700, 1500, 2500}));
+      EXPECT_EQ(dialogs.told, QStringList{"提示|" + kStillSending.arg(caption)});
+    } else {
+      EXPECT_TRUE(copiesMs.empty());
+      EXPECT_EQ(dialogs.told, QStringList{"提示|" + kNotConfirmed.arg(caption)});
+    }
     Answer();
-    EXPECT_TRUE(TickFrame().isEmpty());
+    for (int i = 0; i < 12; ++i) EXPECT_TRUE(TickFrame().isEmpty());
     EXPECT_EQ(f.CommState, 2);
   }
 }
@@ -696,9 +721,11 @@ TEST_F(ManualScreen, WhileTheLineIsAwayAStopWaitsAndAMoveIsRefused) {
     dialogs.told.clear();
     ClickOn(f, "Command5");  // stop
     QStringList refused;
-    for (const char* move : {"Command2", "Command3", "Command4", "Command14"}) {
+    std::vector<const char*> moves = {"Command2", "Command3", "Command4", "Command14"};
+    if (look.number == 3) moves.push_back("Command6");  // an output
+    for (const char* move : moves) {
       ClickOn(f, move);
-      refused.append(QStringLiteral("提示|串口未打开，“%1”没有发送。请等通信恢复后再按。")
+      refused.append(QStringLiteral("提示|串口已断开，“%1”没有发送。请等通信恢复后再按。")
                          .arg(Button(move)->text()));
     }
     EXPECT_TRUE(line().written().isEmpty());
@@ -712,7 +739,7 @@ TEST_F(ManualScreen, WhileTheLineIsAwayAStopWaitsAndAMoveIsRefused) {
     ASSERT_TRUE(WaitFor([&] { return f.MSComm1.PortOpen(); }));
     const QByteArray stop = CoilRequest(look.number == 3 ? 27 : 23);
     EXPECT_EQ(TickFrame(), stop);
-    EXPECT_EQ(TickFrame(), stop);
+    EXPECT_EQ(RepeatFrame(f), stop);
     Answer();
     EXPECT_TRUE(TickFrame().isEmpty());
     EXPECT_TRUE(TickFrame().isEmpty());

@@ -107,7 +107,7 @@ class MotorScreen : public ::testing::Test, public ScreenRig {
     for (const ReadStep& s : steps) {
       SCOPED_TRACE(s.next);
       EXPECT_EQ(TickFrame(), s.request);
-      EXPECT_EQ(TickFrame(), s.request);
+      EXPECT_EQ(RepeatFrame(form()), s.request);  // once the link's RTO has passed
       EXPECT_EQ(form().MSComm1.RThreshold(), s.threshold);
       line().deliver(s.reply);
       EXPECT_EQ(form().CommState, s.next);
@@ -495,7 +495,7 @@ TEST_F(MotorScreen, Motor1DownloadWritesFiveBlocksAndRestoresTheButton) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.next);
     EXPECT_EQ(TickFrame(), s.request);
-    EXPECT_EQ(TickFrame(), s.request);  // repeated until answered
+    EXPECT_EQ(RepeatFrame(form()), s.request);  // repeated until answered, at the link's pace
     EXPECT_EQ(f.MSComm1.RThreshold(), 8);
     EXPECT_EQ(BackColour(f.Command2), colour::Red);
     Answer();
@@ -638,11 +638,11 @@ TEST_F(MotorScreen, LaterBlocksTakeTheBoxesAsTheyStandWhenTheyAreSent) {
   Type("Text1", "2.5");  // too late: the first block keeps the click's values
   Type("Text7", "2");    // in time for the second
   EXPECT_EQ(TickFrame(), WriteRequest(0, {180, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(TickFrame(), WriteRequest(0, {180, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(RepeatFrame(form()), WriteRequest(0, {180, 0, 0, 0, 0, 0}));
   Answer();
   EXPECT_EQ(TickFrame(), WriteRequest(14, {2, 0}));
   Type("Text8", "9");  // a repeat takes the box again
-  EXPECT_EQ(TickFrame(), WriteRequest(14, {2, 9}));
+  EXPECT_EQ(RepeatFrame(form()), WriteRequest(14, {2, 9}));
 
   // A box made unfit during the download stops it at that block: the
   // button stays red, nothing more is sent, and the operator is told. The

@@ -142,23 +142,25 @@ TEST_F(Strip, FiguresAndStateWordAfterKnownSequences) {
        u"无应答 1 秒", u"请求 2   应答 0   CRC 错误 0   长度错误 1", u"响应 — ms   平均 — ms"},
       {"silence for two and a half seconds while the request repeats",
        [](ProbeRig& t, ProbeForm& f) {
-         for (int i = 0; i < 21; ++i) t.Tick(f);  // 120 ms apart
+         // Ticks 120 ms apart; copies at 0.12, 0.24, 0.48, 0.96 and 1.92 s,
+         // as the link's pace backs off.
+         for (int i = 0; i < 21; ++i) t.Tick(f);
        },
-       u"无应答 2 秒", u"请求 21   应答 0   CRC 错误 0   长度错误 0", u"响应 — ms   平均 — ms"},
+       u"无应答 2 秒", u"请求 5   应答 0   CRC 错误 0   长度错误 0", u"响应 — ms   平均 — ms"},
       {"answered, then silence for less than a second",
        [](ProbeRig& t, ProbeForm& f) {
          t.Tick(f);
          t.line().deliver(ReadReply({1}));
          for (int i = 0; i < 7; ++i) t.Tick(f);
        },
-       u"通信正常", u"请求 8   应答 1   CRC 错误 0   长度错误 0", u"响应 0.0 ms   平均 0.0 ms"},
+       u"通信正常", u"请求 4   应答 1   CRC 错误 0   长度错误 0", u"响应 0.0 ms   平均 0.0 ms"},
       {"answered, then silence for more than a second",
        [](ProbeRig& t, ProbeForm& f) {
          t.Tick(f);
          t.line().deliver(ReadReply({1}));
          for (int i = 0; i < 10; ++i) t.Tick(f);
        },
-       u"无应答 1 秒", u"请求 11   应答 1   CRC 错误 0   长度错误 0", u"响应 0.0 ms   平均 0.0 ms"},
+       u"无应答 1 秒", u"请求 5   应答 1   CRC 错误 0   长度错误 0", u"响应 0.0 ms   平均 0.0 ms"},
       {"the line refuses a write",
        [](ProbeRig& t, ProbeForm& f) {
          t.line().refuseWrites(true);
@@ -242,7 +244,7 @@ TEST_F(Strip, ACommandNotConfirmedIsNamedForTenSecondsAndListedRedInTheMonitor) 
   for (qsizetype i = 0; i < lines.size() && at < 0; ++i)
     if (lines[i].contains("未确认")) at = i;
   ASSERT_GE(at, 0);
-  EXPECT_TRUE(lines[at].endsWith("Form3  ! 未确认  “单次运行00008”没有应答，命令可能没有执行"))
+  EXPECT_TRUE(lines[at].endsWith("Form3  ! 未确认  “单次运行00008”没有及时应答，命令可能已经执行"))
       << lines[at].toStdString();
   EXPECT_TRUE(monitor.lineIsRed(static_cast<int>(at)));
   monitor.Filter->setCurrentIndex(1);  // errors only: it stays

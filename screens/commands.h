@@ -1,0 +1,43 @@
+// The life of an operator's command, as every screen and the care tools
+// tell it: what an answer means for it, and the words for each outcome.
+// Which command is of which kind stands in the command table
+// (link/command_kinds.h); when each outcome falls due is the screen base's.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "command_kinds.h"
+
+namespace k9t {
+
+enum class CommandOutcome {
+  Confirmed,     // its echo, or exception 05 (taken, still being carried out)
+  Refused,       // any other exception but 06: not written again
+  Busy,          // exception 06: a repeated command goes again, a once-command did not run
+  NotConfirmed,  // a once-command without its echo in time: it may have run
+  StillSending,  // a repeated command without its echo in time: it goes on
+  NotSent,       // the line is away, or the address takes no writes
+};
+
+// Why a command was not sent.
+enum class NotSentWhy {
+  LineAway,    // the line went away and is being tried again
+  LineClosed,  // the port is not open ("设定" not pressed, or it failed)
+  LineBusy,    // something kept talking on the line until the command's time was up
+};
+
+// What an answer to a command's request means for it: Confirmed, Refused or
+// Busy. `code` receives the exception code of a refusal or a busy answer.
+CommandOutcome OutcomeOfAnswer(const QByteArray& frame, int* code);
+
+// The words for an outcome, with the command's caption.
+QString RefusedText(const QString& caption, int code);
+QString BusyText(const QString& caption);
+QString NotConfirmedText(const QString& caption);
+QString StillSendingText(const QString& caption);
+QString NotSentText(const QString& caption, NotSentWhy why);
+// An echo that came after the command was told not confirmed or still sending.
+QString ConfirmedLateText(const QString& caption, qint64 lateNs);
+
+}  // namespace k9t
