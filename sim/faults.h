@@ -9,7 +9,7 @@
 //   delay        the reply after ms (default 50)
 //   garbage      count (default 1) junk bytes before the reply
 //   exception    exception code (1..255, default 4: server failure) instead
-//                of the reply
+//                of the reply; a write is still carried out
 //   other-slave  the reply from another slave address, CRC valid
 //   short        the reply without its last count (default 1) bytes
 //   stray        one junk byte ms (default 20) after the reply, on its own
@@ -23,7 +23,8 @@
 // coil C (functions 01, 05, 15), register=R only those whose range takes in
 // holding register R (functions 03, 06, 16, 22, 23; both ranges of a 23).
 // Coils and registers are numbered as the operator sees them: coil 00001 and
-// register 40001 are address 0 on the wire. Given together, all must hold;
+// register 40001 are address 0 on the wire (coil=27 is a press of 00027, wire
+// address 26; register=40105 is wire address 104). Given together, all must hold;
 // nth and every still count every request served. Without any of them the
 // fault hits every reply.
 #pragma once
