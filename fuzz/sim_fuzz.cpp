@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (options)
       for (const FaultRule& rule : options->faults) {
         FaultPlan plan({rule}, options->seed);
-        for (long r = 1; r <= 4; ++r) plan.Apply(r, {1, 3, 2, 0, 5, 0x78, 0x47});
+        for (long r = 1; r <= 4; ++r)
+          plan.Apply(r, {1, 3, 0, 0x10, 0, 1, 0x85, 0xCF}, {1, 3, 2, 0, 5, 0x78, 0x47});
       }
     return 0;
   }
@@ -87,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Options options;
   options.wireTiming = mode & 1;
   options.baud = (mode & 2) ? "1200" : "115200";
+  // A controller that takes requests one at a time, 20 ms each.
+  if (mode & 4) options.faults = {*ParseFaultRule("queue,ms=20", nullptr)};
   ModelConfig config;
   config.warn = [](const std::string&) {};
   Model model(config);

@@ -1,6 +1,7 @@
 #include "sim/faults.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -23,6 +24,7 @@ constexpr KindName kKinds[] = {
     {FaultKind::OtherSlave, "other-slave"},
     {FaultKind::Short, "short"},
     {FaultKind::Stray, "stray"},
+    {FaultKind::Queue, "queue"},
 };
 
 template <typename T>
@@ -84,11 +86,12 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string* erro
   if (!known) {
     return Fail(error,
                 "unknown fault kind '" + std::string(parts[0]) + "' in '" + whole +
-                    "' (drop, crc, split, delay, garbage, exception, other-slave, short, stray)");
+                    "' (drop, crc, split, delay, garbage, exception, other-slave, short, stray, queue)");
   }
   rule.ms = rule.kind == FaultKind::Split   ? 30
             : rule.kind == FaultKind::Delay ? 50
             : rule.kind == FaultKind::Stray ? 20
+            : rule.kind == FaultKind::Queue ? 100
                                             : 0;
 
   for (std::size_t i = 1; i < parts.size(); ++i) {
@@ -108,8 +111,8 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string* erro
       ok = ParseRate(value, &rule.rate);
     } else if (key == "ms") {
       if (rule.kind != FaultKind::Split && rule.kind != FaultKind::Delay &&
-          rule.kind != FaultKind::Stray) {
-        return Fail(error, "ms= applies to split, delay and stray only, in '" + whole + "'");
+          rule.kind != FaultKind::Stray && rule.kind != FaultKind::Queue) {
+        return Fail(error, "ms= applies to split, delay, stray and queue only, in '" + whole + "'");
       }
       ok = ParseInt<int>(value, 0, 60'000, &rule.ms);
     } else if (key == "count") {
@@ -117,14 +120,27 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string* erro
         return Fail(error, "count= applies to garbage and short only, in '" + whole + "'");
       }
       ok = ParseInt<int>(value, 1, 256, &rule.count);
+    } else if (key == "code") {
+      if (rule.kind != FaultKind::Exception) {
+        return Fail(error, "code= applies to exception only, in '" + whole + "'");
+      }
+      ok = ParseInt<int>(value, 1, 255, &rule.code);
+    } else if (key == "coil") {
+      ok = ParseInt<int>(value, 1, 65'536, &rule.coil);
+    } else if (key == "register") {
+      ok = ParseInt<int>(value, 40'001, 40'001 + 65'535, &rule.reg);
     } else {
       return Fail(error, "unknown fault option '" + std::string(key) + "' in '" + whole +
-                             "' (nth, every, rate, ms, count)");
+                             "' (nth, every, rate, coil, register, ms, count, code)");
     }
     if (!ok) {
       return Fail(error, "bad value for " + std::string(key) + " in '" + whole +
-                             "' (nth/every >= 1, rate 0..1, ms 0..60000, count 1..256)");
+                             "' (nth/every >= 1, rate 0..1, coil 1..65536, register "
+                             "40001..105536, ms 0..60000, count 1..256, code 1..255)");
     }
+  }
+  if (rule.coil > 0 && rule.reg > 0) {
+    return Fail(error, "coil= and register= together match no request, in '" + whole + "'");
   }
   return rule;
 }
@@ -143,40 +159,52 @@ double Prng::NextUnit() {
 FaultPlan::FaultPlan(std::vector<FaultRule> rules, std::uint64_t seed)
     : rules_(std::move(rules)), prng_(seed) {}
 
-bool FaultPlan::Hits(const FaultRule& rule, long request) {
+bool FaultPlan::queues() const {
+  return std::any_of(rules_.begin(), rules_.end(),
+                     [](const FaultRule& rule) { return rule.kind == FaultKind::Queue; });
+}
+
+bool FaultPlan::Hits(const FaultRule& rule, long request, const Bytes& asked) {
   if (rule.nth > 0 && request != rule.nth) return false;
   if (rule.every > 0 && request % rule.every != 0) return false;
+  if (rule.coil > 0 && !AddressesCoil(asked, rule.coil)) return false;
+  if (rule.reg > 0 && !AddressesRegister(asked, rule.reg)) return false;
   if (rule.rate >= 0 && !(prng_.NextUnit() < rule.rate)) return false;
   return true;
 }
 
-std::vector<Chunk> FaultPlan::Apply(long request, const Bytes& reply,
-                                    std::vector<std::string>* applied) {
+std::vector<Chunk> FaultPlan::Apply(long request, const Bytes& asked, const Bytes& reply,
+                                    std::vector<std::string>* applied, int* workMs) {
   // Decide first which faults hit, then apply them in a fixed order: the
   // frame's content, then what surrounds it, then its timing.
   bool hit[std::size(kKinds)] = {};
   const FaultRule* split = nullptr;
   const FaultRule* stray = nullptr;
   int delayMs = 0;
+  int work = 0;
   int garbage = 0;
   int cut = 0;
+  int code = 0;
   for (const FaultRule& rule : rules_) {
-    if (!Hits(rule, request)) continue;
+    if (!Hits(rule, request, asked)) continue;
     hit[static_cast<int>(rule.kind)] = true;
     if (rule.kind == FaultKind::Split && !split) split = &rule;
     if (rule.kind == FaultKind::Delay) delayMs += rule.ms;
+    if (rule.kind == FaultKind::Queue) work += rule.ms;
+    if (rule.kind == FaultKind::Exception && code == 0) code = rule.code;
     if (rule.kind == FaultKind::Garbage) garbage += rule.count;
     if (rule.kind == FaultKind::Short) cut += rule.count;
     if (rule.kind == FaultKind::Stray && !stray) stray = &rule;
     if (applied) applied->emplace_back(FaultKindName(rule.kind));
   }
   auto is = [&](FaultKind kind) { return hit[static_cast<int>(kind)]; };
+  if (workMs) *workMs = work;
 
   if (is(FaultKind::Drop) || reply.size() < 4) return {};
 
   Bytes frame = reply;
   if (is(FaultKind::Exception)) {
-    frame = {reply[0], static_cast<std::uint8_t>(reply[1] | 0x80), 0x04};
+    frame = {reply[0], static_cast<std::uint8_t>(reply[1] | 0x80), static_cast<std::uint8_t>(code)};
     AppendCrc(frame);
   }
   if (is(FaultKind::OtherSlave)) {

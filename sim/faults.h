@@ -1,19 +1,32 @@
 // Line faults the virtual controller can put on its replies, so that the
 // tool's retry and error handling can be tried without a bad cable.
 //
-// A fault is given as KIND[,nth=N][,every=N][,rate=P][,ms=M][,count=C]:
+// A fault is given as KIND[,nth=N][,every=N][,rate=P][,coil=C|register=R]
+// [,ms=M][,count=C][,code=X]:
 //   drop         no reply
 //   crc          the reply with its last CRC byte inverted
 //   split        the reply in two parts, ms (default 30) apart
 //   delay        the reply after ms (default 50)
 //   garbage      count (default 1) junk bytes before the reply
-//   exception    exception 4 (server failure) instead of the reply
+//   exception    exception code (1..255, default 4: server failure) instead
+//                of the reply; a write is still carried out
 //   other-slave  the reply from another slave address, CRC valid
 //   short        the reply without its last count (default 1) bytes
 //   stray        one junk byte ms (default 20) after the reply, on its own
+//   queue        the controller works ms (default 100) on each request before
+//                it answers, one request at a time; requests that come
+//                meanwhile wait their turn in order (up to 64, more are lost).
+//                With a filter, the requests it does not hit are answered at
+//                once, but still in their turn
 // nth=N picks only the reply to the N-th request served, every=N every N-th,
-// rate=P each reply with probability P; given together, all must hold.
-// Without any of them the fault hits every reply.
+// rate=P each reply with probability P; coil=C only requests that address
+// coil C (functions 01, 05, 15), register=R only those whose range takes in
+// holding register R (functions 03, 06, 16, 22, 23; both ranges of a 23).
+// Coils and registers are numbered as the operator sees them: coil 00001 and
+// register 40001 are address 0 on the wire (coil=27 is a press of 00027, wire
+// address 26; register=40105 is wire address 104). Given together, all must hold;
+// nth and every still count every request served. Without any of them the
+// fault hits every reply.
 #pragma once
 
 #include <cstdint>
@@ -26,15 +39,29 @@
 
 namespace k9t::sim {
 
-enum class FaultKind { Drop, Crc, Split, Delay, Garbage, Exception, OtherSlave, Short, Stray };
+enum class FaultKind {
+  Drop,
+  Crc,
+  Split,
+  Delay,
+  Garbage,
+  Exception,
+  OtherSlave,
+  Short,
+  Stray,
+  Queue,
+};
 
 struct FaultRule {
   FaultKind kind = FaultKind::Drop;
   long nth = 0;      // 0: not restricted to one request
   long every = 0;    // 0: not restricted to every N-th
   double rate = -1;  // < 0: no random selection
-  int ms = 0;        // split pause / delay / stray byte after
+  int coil = 0;      // 0: any request; else only those addressing this coil (1-based)
+  int reg = 0;       // 0: any request; else only those taking in this register (40001..)
+  int ms = 0;        // split pause / delay / stray byte after / work on a request
   int count = 1;     // garbage bytes, bytes cut off
+  int code = 4;      // exception code
 };
 
 // Parses one --fault value. On failure returns nullopt and a message in `error`.
@@ -68,16 +95,20 @@ class FaultPlan {
  public:
   explicit FaultPlan(std::vector<FaultRule> rules = {}, std::uint64_t seed = kDefaultSeed);
 
-  // The chunks that carry the reply to the `request`-th request served
-  // (1-based). An empty result means no reply at all. When `applied` is given
-  // it receives the names of the faults that hit.
-  std::vector<Chunk> Apply(long request, const Bytes& reply,
-                           std::vector<std::string>* applied = nullptr);
+  // The chunks that carry `reply`, the answer to `asked`, the `request`-th
+  // request served (1-based). An empty result means no reply at all. When
+  // `applied` is given it receives the names of the faults that hit; when
+  // `workMs` is, how long the controller works on the request (queue) before
+  // the first chunk's pause starts.
+  std::vector<Chunk> Apply(long request, const Bytes& asked, const Bytes& reply,
+                           std::vector<std::string>* applied = nullptr, int* workMs = nullptr);
 
   bool empty() const { return rules_.empty(); }
+  // True when a queue rule makes the controller take requests one at a time.
+  bool queues() const;
 
  private:
-  bool Hits(const FaultRule& rule, long request);
+  bool Hits(const FaultRule& rule, long request, const Bytes& asked);
 
   std::vector<FaultRule> rules_;
   Prng prng_;

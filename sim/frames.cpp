@@ -1,6 +1,17 @@
 #include "sim/frames.h"
 
 namespace k9t::sim {
+namespace {
+
+int Word(std::span<const std::uint8_t> data, std::size_t at) {
+  return (data[at] << 8) | data[at + 1];
+}
+
+bool Within(int number, int first, int count) {
+  return number >= first && number < first + count;
+}
+
+}  // namespace
 
 std::uint16_t Crc16(std::span<const std::uint8_t> data) {
   std::uint16_t crc = 0xFFFF;
@@ -61,6 +72,38 @@ std::size_t ReplyLength(std::span<const std::uint8_t> data) {
       return 5;
     default:
       return 8;
+  }
+}
+
+bool AddressesCoil(std::span<const std::uint8_t> request, int coil) {
+  if (request.size() < 6) return false;
+  const int first = 1 + Word(request, 2);
+  switch (request[1]) {
+    case 0x01:
+    case 0x0F:
+      return Within(coil, first, Word(request, 4));
+    case 0x05:
+      return coil == first;
+    default:
+      return false;
+  }
+}
+
+bool AddressesRegister(std::span<const std::uint8_t> request, int reg) {
+  if (request.size() < 6) return false;
+  const int first = 40001 + Word(request, 2);
+  switch (request[1]) {
+    case 0x03:
+    case 0x10:
+      return Within(reg, first, Word(request, 4));
+    case 0x06:
+    case 0x16:
+      return reg == first;
+    case 0x17:
+      return Within(reg, first, Word(request, 4)) ||
+             (request.size() >= 10 && Within(reg, 40001 + Word(request, 6), Word(request, 8)));
+    default:
+      return false;
   }
 }
 

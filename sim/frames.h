@@ -36,4 +36,11 @@ std::size_t RequestLength(std::span<const std::uint8_t> data);
 // have arrived to tell.
 std::size_t ReplyLength(std::span<const std::uint8_t> data);
 
+// Whether a whole request addresses a coil or a holding register, numbered
+// as the operator sees them: coil 1 and register 40001 are address 0 on the
+// wire. Coils: functions 01, 05 and 15; registers: 03, 06, 16, 22 and 23
+// (either of its ranges).
+bool AddressesCoil(std::span<const std::uint8_t> request, int coil);
+bool AddressesRegister(std::span<const std::uint8_t> request, int reg);
+
 }  // namespace k9t::sim

@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 constexpr auto kFrameGap = 50ms;
 constexpr auto kDumpPeriod = 50ms;
 constexpr auto kStuckOutput = 1s;
+// How many requests a queueing controller keeps while it works on one.
+constexpr std::size_t kQueueLength = 64;
 
 int g_signalPipe[2] = {-1, -1};
 
@@ -213,30 +215,65 @@ void Server::ProcessInput(Clock::time_point now) {
     // The request is heard once its last byte has come down the wire.
     rxServed_ += length;
     const Clock::time_point heard =
-        rxStart_ + byteTime_ * static_cast<Clock::duration::rep>(rxServed_);
-    Serve(frame, now, heard);
+        options_.wireTiming
+            ? std::max(now, rxStart_ + byteTime_ * static_cast<Clock::duration::rep>(rxServed_))
+            : now;
+    if (plan_.queues()) {
+      Wait(frame, heard);
+      ServeWaiting(now);
+    } else if (!Serve(frame, now, heard)) {
+      // Bad CRC and the like: a real slave stays silent and waits for the
+      // next quiet gap, so whatever followed this frame goes too.
+      rx_.clear();
+    }
   }
   if (!rx_.empty() && now - lastRx_ > kFrameGap) {
     Log("discarded (incomplete frame):", rx_);
     rx_.clear();
   }
+  ServeWaiting(now);
 }
 
-void Server::Serve(const Bytes& frame, Clock::time_point now, Clock::time_point heard) {
+void Server::Wait(const Bytes& frame, Clock::time_point heard) {
+  if (waiting_.size() >= kQueueLength) {
+    ++queueOverflows_;
+    Log("dropped (" + std::to_string(kQueueLength) + " requests wait already):", frame);
+    return;
+  }
+  waiting_.push_back({frame, heard});
+  if (waiting_.size() > 1) Log("waits (" + std::to_string(waiting_.size() - 1) + " ahead):", frame);
+}
+
+void Server::ServeWaiting(Clock::time_point now) {
+  // One at a time, each taken up when the one before is done, so that
+  // answers keep their pace however late the loop comes round.
+  while (!waiting_.empty()) {
+    const Clock::time_point start = NextStart();
+    if (start > now) return;
+    const Bytes frame = std::move(waiting_.front().frame);
+    waiting_.pop_front();
+    busyUntil_ = start;
+    Serve(frame, now, start);
+  }
+}
+
+// Takes up a whole request at `start` (no earlier than it was heard) and
+// queues the reply. Returns false for a frame that is not a request at all.
+bool Server::Serve(const Bytes& frame, Clock::time_point now, Clock::time_point start) {
   Log("rx", frame);
   const int slave = model_.SlaveId();
   if (frame[0] != slave && frame[0] != MODBUS_BROADCAST_ADDRESS) {
     // Not handed to libmodbus: its RTU receive would then take the next frame
     // for the other slave's reply and swallow it.
     Log("ignored (for slave " + std::to_string(frame[0]) + ")", {});
-    return;
+    return true;
   }
 
   if (speedFd_ >= 0 && baud_ > 0) {
     const int heard = TerminalBaud(speedFd_);
     if (heard >= 0 && heard != baud_) {
       Log("ignored (line at " + std::to_string(heard) + " baud)", {});
-      return;
+      return true;
     }
   }
 
@@ -244,18 +281,15 @@ void Server::Serve(const Bytes& frame, Clock::time_point now, Clock::time_point 
   ReadAvailable(libEnd_);  // nothing stale may precede the frame
   if (::write(relay_, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) {
     Log("relay write failed:", frame);
-    return;
+    return true;
   }
   std::uint8_t req[MODBUS_RTU_MAX_ADU_LENGTH];
   const int length = modbus_receive(ctx_, req);
   const int receiveError = errno;
   ReadAvailable(libEnd_);
   if (length <= 0) {
-    // Bad CRC and the like: a real slave stays silent and waits for the next
-    // quiet gap, so whatever followed this frame goes too.
     Log(std::string("rejected (") + modbus_strerror(receiveError) + "):", frame);
-    rx_.clear();
-    return;
+    return false;
   }
 
   modbus_reply(ctx_, req, length, mapping_);
@@ -269,8 +303,10 @@ void Server::Serve(const Bytes& frame, Clock::time_point now, Clock::time_point 
     if (ReplyLength(reply) != reply.size()) Log("unexpected reply length:", reply);
     ++served_;
     std::vector<std::string> hits;
-    std::vector<Chunk> chunks =
-        faultsOn_ ? plan_.Apply(served_, reply, &hits) : std::vector<Chunk>{{0, reply}};
+    int workMs = 0;
+    std::vector<Chunk> chunks = faultsOn_ ? plan_.Apply(served_, frame, reply, &hits, &workMs)
+                                          : std::vector<Chunk>{{0, reply}};
+    busyUntil_ = start + std::chrono::milliseconds(workMs);
     std::string note;
     for (const std::string& h : hits) note += (note.empty() ? " (" : ", ") + h;
     if (!note.empty()) note += ")";
@@ -282,10 +318,11 @@ void Server::Serve(const Bytes& frame, Clock::time_point now, Clock::time_point 
       Log("tx" + note, all);
     }
     Queue(chunks, options_.wireTiming
-                      ? std::max(now, heard) + std::chrono::milliseconds(options_.turnaroundMs)
-                      : now);
+                      ? busyUntil_ + std::chrono::milliseconds(options_.turnaroundMs)
+                      : busyUntil_);
   }
   Dump(now);
+  return true;
 }
 
 void Server::ApplyWrites(const std::uint8_t* req, int length) {
@@ -400,6 +437,8 @@ void Server::PowerCycle() {
   modbus_set_slave(ctx_, model_.SlaveId());
   rx_.clear();
   out_.clear();
+  waiting_.clear();
+  busyUntil_ = {};
   txEnd_ = {};
   SyncMapping();
   std::fprintf(stderr, "k9t-sim: power cycle; answering as slave %d\n", model_.SlaveId());
@@ -414,6 +453,9 @@ int Server::PollTimeoutMs(Clock::time_point now) const {
   }
   if (!out_.empty()) {
     timeout = std::min(timeout, duration_cast<milliseconds>(out_.front().due - now) + 1ms);
+  }
+  if (!waiting_.empty()) {
+    timeout = std::min(timeout, duration_cast<milliseconds>(NextStart() - now) + 1ms);
   }
   if (!options_.dumpPath.empty() && model_.registers() != dumped_) {
     timeout = std::min(timeout, duration_cast<milliseconds>(lastDump_ + kDumpPeriod - now) + 1ms);
@@ -460,6 +502,10 @@ void Server::Run() {
   if (options_.wireTiming) {
     std::fprintf(stderr, "k9t-sim: wire timing: %ld request(s) sent into a reply on the wire\n",
                  collisions_);
+  }
+  if (plan_.queues()) {
+    std::fprintf(stderr, "k9t-sim: queue: %ld request(s) lost, %zu were waiting already\n",
+                 queueOverflows_, kQueueLength);
   }
 }
 

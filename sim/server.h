@@ -5,6 +5,7 @@
 
 #include <modbus.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <string>
@@ -41,11 +42,18 @@ class Server {
   // Requests whose first byte came while a reply was on the wire (wire
   // timing only): on a two-wire line both would be lost.
   long collisions() const { return collisions_; }
+  // Requests lost because the queue (a queue fault) was full.
+  long queueOverflows() const { return queueOverflows_; }
 
  private:
   struct Pending {
     Clock::time_point due;
     Bytes bytes;
+  };
+  // A request heard while the controller works on another (queue faults).
+  struct Waiting {
+    Bytes frame;
+    Clock::time_point heard;
   };
 
   void AdvanceModel(Clock::time_point now);
@@ -53,7 +61,11 @@ class Server {
   void Arrived(const std::uint8_t* bytes, std::size_t n, Clock::time_point now);
   bool Transmitting(Clock::time_point now) const;
   void ProcessInput(Clock::time_point now);
-  void Serve(const Bytes& frame, Clock::time_point now, Clock::time_point heard);
+  bool Serve(const Bytes& frame, Clock::time_point now, Clock::time_point start);
+  void Wait(const Bytes& frame, Clock::time_point heard);
+  void ServeWaiting(Clock::time_point now);
+  // When the first waiting request is taken up.
+  Clock::time_point NextStart() const { return std::max(busyUntil_, waiting_.front().heard); }
   void ApplyWrites(const std::uint8_t* req, int length);
   void SyncMapping();
   void Queue(const std::vector<Chunk>& chunks, Clock::time_point start);
@@ -83,6 +95,11 @@ class Server {
   long collisions_ = 0;
   bool faultsOn_ = true;  // --fault-switch: off until SIGUSR1
   std::deque<Pending> out_;
+  // Queue faults: the requests waiting in order, and when the controller is
+  // done with the one it works on.
+  std::deque<Waiting> waiting_;
+  Clock::time_point busyUntil_{};
+  long queueOverflows_ = 0;
   Clock::time_point lastAdvance_{};
   std::chrono::microseconds carry_{0};
   int speedFd_ = -1;

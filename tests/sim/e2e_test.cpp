@@ -648,6 +648,21 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(Ask(p, 1, 150ms).empty()) << "came too early";
                         EXPECT_EQ(p.Receive(7, 2s), kReply40017);
                       }},
+        WireFaultCase{"DropOnlyOneRegister", "drop,register=40105",
+                      [](RawPort& p) {
+                        p.Send(WithCrc(Hex("01 03 00 63 00 0B")));  // 40100..40110
+                        EXPECT_TRUE(p.ReceiveFor(300ms).empty());
+                        EXPECT_EQ(Ask(p, 7), kReply40017);
+                        p.Send(WithCrc(Hex("01 03 00 68 00 01")));  // 40105 alone
+                        EXPECT_TRUE(p.ReceiveFor(300ms).empty());
+                      }},
+        WireFaultCase{"DelayBeyondTheToolsTimeout", "delay,ms=4000",
+                      [](RawPort& p) {
+                        const auto sent = Clock::now();
+                        EXPECT_TRUE(Ask(p, 1, 3800ms).empty()) << "came too early";
+                        EXPECT_EQ(p.Receive(7, 1500ms), kReply40017);
+                        EXPECT_GE(Clock::now() - sent, 4000ms);
+                      }},
         WireFaultCase{"Split", "split,ms=1000",
                       [](RawPort& p) {
                         const Bytes first = Ask(p, 7, 500ms);
@@ -660,6 +675,40 @@ INSTANTIATE_TEST_SUITE_P(
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SimTest, ARefusedCoilOrRegisterReachesAMasterAsItsException) {
+  ASSERT_TRUE(Start({"--fault", "exception,code=2,coil=27", "--fault",
+                     "exception,code=6,register=40105"}));
+  Master m(device(), 1);
+  ASSERT_TRUE(m.ok());
+  struct Case {
+    const char* what;
+    std::function<bool()> ask;
+    int error;  // 0: answered as ever
+  };
+  const Case cases[] = {
+      {"press 00027", [&] { return m.Press(27); }, EMBXILADD},
+      {"press 00026", [&] { return m.Press(26); }, 0},
+      {"read 40105", [&] { return m.Read(40105).has_value(); }, EMBXSBUSY},
+      {"read 40100..40110",
+       [&] {
+         std::uint16_t v[11];
+         return modbus_read_registers(m.ctx(), 99, 11, v) == 11;
+       },
+       EMBXSBUSY},
+      {"write 40104..40105", [&] { return m.WritePair(40104, 0); }, EMBXSBUSY},
+      {"write 40105", [&] { return m.Write(40105, 0); }, EMBXSBUSY},
+      {"read 40104", [&] { return m.Read(40104).has_value(); }, 0},
+      {"read 40017", [&] { return m.Read(40017) == 1; }, 0},
+  };
+  for (const Case& k : cases) {
+    errno = 0;
+    EXPECT_EQ(k.ask(), k.error == 0) << k.what;
+    if (k.error) {
+      EXPECT_EQ(errno, k.error) << k.what << ": " << modbus_strerror(errno);
+    }
+  }
+}
+
 TEST_F(SimTest, MasterRetriesThroughAFaultyReply) {
   ASSERT_TRUE(Start({"--fault", "crc,nth=1", "--fault", "other-slave,nth=2"}));
   Master m(device(), 1);
@@ -670,6 +719,47 @@ TEST_F(SimTest, MasterRetriesThroughAFaultyReply) {
   EXPECT_FALSE(m.Read(40017));
   modbus_flush(m.ctx());
   EXPECT_EQ(m.Read(40017), 1);
+}
+
+// --- A queueing controller ------------------------------------------------------------------
+
+TEST_F(SimTest, AQueueingControllerAnswersARushOfRequestsAtItsOwnPace) {
+  ASSERT_TRUE(Start({"--fault", "queue,ms=300"}));
+  RawPort port(device());
+  ASSERT_TRUE(port.ok());
+  const auto sent = Clock::now();
+  for (int i = 0; i < 4; ++i) port.Send(kRead40017);
+  std::vector<Clock::duration> arrivals;
+  for (int i = 0; i < 4; ++i) {
+    const Bytes reply = port.Receive(kReply40017.size(), 2s);
+    arrivals.push_back(Clock::now() - sent);
+    EXPECT_EQ(reply, kReply40017) << i;
+  }
+  // Lower bounds only (a loaded machine reads late, never early), 5 ms of
+  // slack for the pty.
+  for (std::size_t i = 0; i < arrivals.size(); ++i) {
+    EXPECT_GE(arrivals[i], 300ms * (i + 1) - 5ms) << i;
+    if (i > 0) {
+      EXPECT_GE(arrivals[i] - arrivals[i - 1], 250ms) << i;
+    }
+  }
+  EXPECT_LT(arrivals.back(), 3s);
+}
+
+TEST_F(SimTest, AQueueingControllerLosesRequestsBeyondItsQueueAndSaysSo) {
+  ASSERT_TRUE(Start({"--fault", "queue,ms=50"}));
+  RawPort port(device());
+  ASSERT_TRUE(port.ok());
+  Bytes burst;
+  for (int i = 0; i < 70; ++i) burst.insert(burst.end(), kRead40017.begin(), kRead40017.end());
+  port.Send(burst);
+  // One in hand and 64 waiting are answered, 50 ms apart.
+  const Bytes replies = port.Receive(70 * kReply40017.size(), 65 * 50ms + 2s);
+  EXPECT_EQ(replies.size(), 65 * kReply40017.size());
+  sim_.Signal(SIGTERM);
+  ASSERT_EQ(sim_.Wait(5s), 0);
+  EXPECT_NE(Stderr().find("queue: 5 request(s) lost, 64 were waiting already"), std::string::npos)
+      << Stderr();
 }
 
 // --- Wire timing --------------------------------------------------------------------------

@@ -86,6 +86,7 @@ TEST(FaultRuleTest, ParsesKindsOptionsAndDefaults) {
     long nth, every;
     double rate;
     int ms, count;
+    int code = 4, coil = 0, reg = 0;
   };
   const Case cases[] = {
       {"drop", FaultKind::Drop, 0, 0, -1, 0, 1},
@@ -102,6 +103,21 @@ TEST(FaultRuleTest, ParsesKindsOptionsAndDefaults) {
       {"short,count=3", FaultKind::Short, 0, 0, -1, 0, 3},
       {"stray", FaultKind::Stray, 0, 0, -1, 20, 1},
       {"stray,ms=5,every=2", FaultKind::Stray, 0, 2, -1, 5, 1},
+      {"exception,code=2,coil=27", FaultKind::Exception, 0, 0, -1, 0, 1, 2, 27},
+      {"exception,code=6,register=40105", FaultKind::Exception, 0, 0, -1, 0, 1, 6, 0, 40105},
+      {"exception,register=40001,code=1", FaultKind::Exception, 0, 0, -1, 0, 1, 1, 0, 40001},
+      {"exception,code=255,nth=2", FaultKind::Exception, 2, 0, -1, 0, 1, 255},
+      {"drop,register=40105", FaultKind::Drop, 0, 0, -1, 0, 1, 4, 0, 40105},
+      {"crc,coil=1,every=3", FaultKind::Crc, 0, 3, -1, 0, 1, 4, 1},
+      {"short,coil=65536", FaultKind::Short, 0, 0, -1, 0, 1, 4, 65536},
+      {"drop,coil=00027", FaultKind::Drop, 0, 0, -1, 0, 1, 4, 27},
+      {"garbage,register=105536", FaultKind::Garbage, 0, 0, -1, 0, 1, 4, 0, 105536},
+      {"delay,ms=4000", FaultKind::Delay, 0, 0, -1, 4000, 1},
+      {"delay,ms=10000,coil=27", FaultKind::Delay, 0, 0, -1, 10000, 1, 4, 27},
+      {"queue", FaultKind::Queue, 0, 0, -1, 100, 1},
+      {"queue,ms=300", FaultKind::Queue, 0, 0, -1, 300, 1},
+      {"queue,ms=0,rate=0.5", FaultKind::Queue, 0, 0, 0.5, 0, 1},
+      {"queue,ms=4000,register=40105", FaultKind::Queue, 0, 0, -1, 4000, 1, 4, 0, 40105},
   };
   for (const Case& k : cases) {
     std::string error;
@@ -113,6 +129,9 @@ TEST(FaultRuleTest, ParsesKindsOptionsAndDefaults) {
     EXPECT_DOUBLE_EQ(rule->rate, k.rate) << k.text;
     EXPECT_EQ(rule->ms, k.ms) << k.text;
     EXPECT_EQ(rule->count, k.count) << k.text;
+    EXPECT_EQ(rule->code, k.code) << k.text;
+    EXPECT_EQ(rule->coil, k.coil) << k.text;
+    EXPECT_EQ(rule->reg, k.reg) << k.text;
   }
 }
 
@@ -140,7 +159,25 @@ TEST(FaultRuleTest, RejectsMalformedRules) {
                            "garbage,count=0",
                            "garbage,count=1000",
                            "drop,bogus=1",
-                           "drop nth=1"}) {
+                           "drop nth=1",
+                           "exception,code=0",
+                           "exception,code=256",
+                           "exception,code=0x02",
+                           "exception,code=",
+                           "drop,code=2",
+                           "queue,code=2",
+                           "queue,count=2",
+                           "queue,ms=-1",
+                           "queue,ms=60001",
+                           "QUEUE",
+                           "coil=27",
+                           "drop,coil=0",
+                           "drop,coil=65537",
+                           "drop,coil=00027x",
+                           "drop,register=27",
+                           "drop,register=40000",
+                           "drop,register=105537",
+                           "drop,coil=27,register=40105"}) {
     std::string error;
     EXPECT_FALSE(ParseFaultRule(text, &error)) << "'" << text << "'";
     EXPECT_FALSE(error.empty()) << text;
@@ -154,10 +191,12 @@ FaultRule Rule(const std::string& text) {
   return ParseFaultRule(text, &error).value();
 }
 
+const Bytes kRead40017 = Hex("01 03 00 10 00 01 85 CF");
+
 std::set<long> HitsOver(FaultPlan& plan, long requests, const Bytes& reply) {
   std::set<long> hits;
   for (long i = 1; i <= requests; ++i) {
-    const std::vector<Chunk> chunks = plan.Apply(i, reply);
+    const std::vector<Chunk> chunks = plan.Apply(i, kRead40017, reply);
     if (chunks.empty()) hits.insert(i);
   }
   return hits;
@@ -178,6 +217,12 @@ TEST(FaultPlanTest, SelectsRepliesByNthEveryAndBoth) {
       {"drop,nth=5,every=3", {}},
       {"drop,rate=0", {}},
       {"drop,rate=1", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      // The replies read 40017; nth and every count every request served.
+      {"drop,register=40017", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"drop,register=40018", {}},
+      {"drop,coil=17", {}},
+      {"drop,register=40017,every=3", {3, 6, 9}},
+      {"drop,register=40016,nth=2", {}},
   };
   for (const Case& k : cases) {
     FaultPlan plan({Rule(k.rule)});
@@ -221,6 +266,20 @@ TEST(FaultPlanTest, EachKindChangesTheReplyAsDescribed) {
          ASSERT_EQ(c.size(), 1u);
          EXPECT_EQ(c[0].bytes, Hex("01 83 04 40 F3"));
        }},
+      {"exception,code=2",
+       [&](const std::vector<Chunk>& c) {
+         EXPECT_EQ(c, (std::vector<Chunk>{{0, Hex("01 83 02 C0 F1")}}));
+       }},
+      {"exception,code=6,register=40017",
+       [&](const std::vector<Chunk>& c) {
+         EXPECT_EQ(c, (std::vector<Chunk>{{0, Hex("01 83 06 C1 32")}}));
+       }},
+      {"exception,code=255",
+       [&](const std::vector<Chunk>& c) {
+         ASSERT_EQ(c.size(), 1u);
+         EXPECT_EQ(Bytes(c[0].bytes.begin(), c[0].bytes.begin() + 3), Hex("01 83 FF"));
+         EXPECT_TRUE(CrcValid(c[0].bytes));
+       }},
       {"garbage,count=3",
        [&](const std::vector<Chunk>& c) {
          ASSERT_EQ(c.size(), 1u);
@@ -258,13 +317,14 @@ TEST(FaultPlanTest, EachKindChangesTheReplyAsDescribed) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.rule);
     FaultPlan plan({Rule(k.rule)});
-    k.check(plan.Apply(1, kReply));
+    k.check(plan.Apply(1, kRead40017, kReply));
   }
 }
 
 TEST(FaultPlanTest, CombinedFaultsStack) {
   FaultPlan plan({Rule("delay,ms=20"), Rule("other-slave"), Rule("split,ms=10"), Rule("crc")});
-  const std::vector<Chunk> chunks = plan.Apply(1, Hex("07 05 00 09 FF 00 5D E9"));
+  const Bytes press = Hex("07 05 00 09 FF 00 5D E9");  // answered by its echo
+  const std::vector<Chunk> chunks = plan.Apply(1, press, press);
   ASSERT_EQ(chunks.size(), 2u);
   EXPECT_EQ(chunks[0].pauseMs, 20);
   EXPECT_EQ(chunks[1].pauseMs, 10);
@@ -280,9 +340,96 @@ TEST(FaultPlanTest, OtherSlaveStaysAValidAddress) {
   FaultPlan plan({Rule("other-slave")});
   Bytes reply = Hex("F7 03 02 00 01");
   AppendCrc(reply);
-  const Bytes out = plan.Apply(1, reply).at(0).bytes;
+  const Bytes out = plan.Apply(1, kRead40017, reply).at(0).bytes;
   EXPECT_EQ(out[0], 1);
   EXPECT_TRUE(CrcValid(out));
+}
+
+Bytes WithCrc(const std::string& hex) {
+  Bytes frame = Hex(hex);
+  AppendCrc(frame);
+  return frame;
+}
+
+TEST(FaultPlanTest, CoilAndRegisterFiltersTakeTheOperatorsNumbers) {
+  struct Case {
+    const char* rule;
+    const char* request;  // without its CRC
+    bool hits;
+  };
+  const Case cases[] = {
+      // Function 05 on wire address 26 presses coil 00027.
+      {"drop,coil=27", "01 05 00 1A FF 00", true},
+      {"drop,coil=26", "01 05 00 1A FF 00", false},
+      {"drop,coil=28", "01 05 00 1A FF 00", false},
+      {"drop,coil=1", "01 05 00 00 FF 00", true},
+      {"drop,register=40027", "01 05 00 1A FF 00", false},
+      // 15 and 01 over coils 25..27.
+      {"drop,coil=27", "01 0F 00 18 00 03 01 07", true},
+      {"drop,coil=25", "01 0F 00 18 00 03 01 07", true},
+      {"drop,coil=28", "01 0F 00 18 00 03 01 07", false},
+      {"drop,coil=24", "01 0F 00 18 00 03 01 07", false},
+      {"drop,coil=27", "01 01 00 18 00 03", true},
+      // 03 over 40100..40110 (wire 99, 11 registers).
+      {"drop,register=40105", "01 03 00 63 00 0B", true},
+      {"drop,register=40100", "01 03 00 63 00 0B", true},
+      {"drop,register=40110", "01 03 00 63 00 0B", true},
+      {"drop,register=40099", "01 03 00 63 00 0B", false},
+      {"drop,register=40111", "01 03 00 63 00 0B", false},
+      {"drop,coil=100", "01 03 00 63 00 0B", false},
+      {"drop,register=40001", "01 03 00 00 00 01", true},
+      // 06, 16 and 22 writing 40105 (wire 104).
+      {"drop,register=40105", "01 06 00 68 00 07", true},
+      {"drop,register=40106", "01 06 00 68 00 07", false},
+      {"drop,register=40105", "01 10 00 67 00 02 04 00 01 00 02", true},
+      {"drop,register=40106", "01 10 00 67 00 02 04 00 01 00 02", false},
+      {"drop,register=40105", "01 16 00 68 FF 00 00 01", true},
+      // 23 reads 40001..40002 and writes 40105: either range counts.
+      {"drop,register=40002", "01 17 00 00 00 02 00 68 00 01 02 00 05", true},
+      {"drop,register=40105", "01 17 00 00 00 02 00 68 00 01 02 00 05", true},
+      {"drop,register=40003", "01 17 00 00 00 02 00 68 00 01 02 00 05", false},
+      // Input registers (04) are not holding registers.
+      {"drop,register=40105", "01 04 00 68 00 01", false},
+      // The filter goes with any kind.
+      {"delay,ms=70,register=40105", "01 03 00 68 00 01", true},
+      {"delay,ms=70,register=40105", "01 03 00 10 00 01", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.rule) + " on " + k.request);
+    FaultPlan plan({Rule(k.rule)});
+    std::vector<std::string> applied;
+    const std::vector<Chunk> chunks = plan.Apply(1, WithCrc(k.request), kReply, &applied);
+    EXPECT_EQ(applied.size(), k.hits ? 1u : 0u);
+    EXPECT_EQ(chunks == (std::vector<Chunk>{{0, kReply}}), !k.hits);
+  }
+}
+
+TEST(FaultPlanTest, QueueRulesGiveTheWorkTimeAndLeaveTheReply) {
+  struct Case {
+    std::vector<const char*> rules;
+    int workMs;
+    std::vector<Chunk> chunks;
+  };
+  const Case cases[] = {
+      {{"queue,ms=300"}, 300, {{0, kReply}}},
+      {{"queue"}, 100, {{0, kReply}}},
+      {{"queue,ms=300,register=40105"}, 0, {{0, kReply}}},
+      {{"queue,ms=300,register=40017"}, 300, {{0, kReply}}},
+      {{"queue,ms=100", "queue,ms=50,register=40017"}, 150, {{0, kReply}}},
+      {{"queue,ms=300", "delay,ms=20"}, 300, {{20, kReply}}},
+      {{"queue,ms=300", "drop"}, 300, {}},
+      {{"delay,ms=4000"}, 0, {{4000, kReply}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::PrintToString(k.rules));
+    std::vector<FaultRule> rules;
+    for (const char* r : k.rules) rules.push_back(Rule(r));
+    FaultPlan plan(rules);
+    EXPECT_EQ(plan.queues(), std::string(k.rules[0]).starts_with("queue"));
+    int workMs = -1;
+    EXPECT_EQ(plan.Apply(1, kRead40017, kReply, nullptr, &workMs), k.chunks);
+    EXPECT_EQ(workMs, k.workMs);
+  }
 }
 
 // --- Command line ------------------------------------------------------------------
