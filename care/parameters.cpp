@@ -280,7 +280,11 @@ class DuplicateKeys {
 
   QString where() const {
     if (path_.isEmpty()) return QStringLiteral("文件的最外层");
-    return path_.join(QStringLiteral("的"));
+    // “steps”第1项的“registers”第2项
+    QString at;
+    for (const QString& part : path_)
+      at += (at.isEmpty() || part.startsWith(u'第')) ? part : QStringLiteral("的") + part;
+    return at;
   }
 
   void value() {
