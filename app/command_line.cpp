@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTextStream>
+#include <cstdlib>
 
 #include "about.h"
 
@@ -17,6 +18,24 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+struct KnownOption {
+  const char* name;
+  bool takesValue;
+};
+// Qt's own options, as QGuiApplication and QApplication document them;
+// those that take a value also take it as "-style=fusion".
+const KnownOption kQtOptions[] = {
+    {"style", true},        {"stylesheet", true},   {"qmljsdebugger", true},
+    {"platform", true},     {"platformpluginpath", true}, {"platformtheme", true},
+    {"plugin", true},       {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true}, {"session", true},      {"display", true},
+    {"geometry", true},     {"dialogs", true},      {"fontengine", true},
+    {"widgetcount", false}, {"reverse", false}};
+// The care commands' options: on their own they are a command left out.
+const KnownOption kCareOptions[] = {{"port", true}, {"id", true},    {"baud", true},
+                                    {"ids", true},  {"wait", true},  {"save", false},
+                                    {"link-settings", false}};
+
 struct Parser {
   Parser() {
     // "-reverse" is Qt's option, not -r -e -v ...: one dash, one word, as Qt
@@ -24,9 +43,21 @@ struct Parser {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral(
         "K9T sample changer commissioning tool: a Modbus RTU master for the two-axis\n"
-        "stepper-motor controller on one serial line. Without options it opens its window."));
+        "stepper-motor controller on one serial line. Without options it opens its window.\n"
+        "scan, backup, compare, restore: the controller care tools, without a window\n"
+        "(k9t-tool scan --help)."));
     parser.addOption(help);
     parser.addOption(version);
+    const auto add = [this](const auto& list) {
+      for (const KnownOption& known : list) {
+        QCommandLineOption o(QString::fromLatin1(known.name), QString(),
+                             known.takesValue ? QStringLiteral("value") : QString());
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+      }
+    };
+    add(kQtOptions);
+    add(kCareOptions);
   }
   QCommandLineParser parser;
   QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
@@ -83,7 +114,18 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments, QTextStream& 
     out.flush();
     return 0;
   }
-  if (onlyOurs && !p.parser.positionalArguments().isEmpty())
+  // Every option is known here, Qt's too: what is left is a usage error,
+  // refused whether or not a display is there.
+  for (const KnownOption& care : kCareOptions) {
+    if (!p.parser.isSet(QString::fromLatin1(care.name))) continue;
+    const QString program = ProgramName(arguments);
+    err << program << ": --" << care.name << " belongs to a command: " << program
+        << " scan|backup|compare|restore --" << care.name << " ...\nTry '" << program
+        << " --help'.\n";
+    err.flush();
+    return kUsageError;
+  }
+  if (!onlyOurs || !p.parser.positionalArguments().isEmpty())
     return RefuseUnknownArguments(arguments, err);
   return std::nullopt;
 }
@@ -102,6 +144,38 @@ std::optional<int> RefuseUnknownArguments(const QStringList& arguments, QTextStr
   err << program << ": " << problem << "\nTry '" << program << " --help'.\n";
   err.flush();
   return kUsageError;
+}
+
+namespace {
+
+QtMessageHandler g_earlierHandler = nullptr;
+
+void FatalMeansNoDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    if (g_earlierHandler) {
+      g_earlierHandler(type, context, text);
+    } else {
+      QTextStream err(stderr);
+      err << qFormatLogMessage(type, context, text) << "\n";
+    }
+    return;
+  }
+  // Qt cannot continue here; it would abort. What it said goes first.
+  QTextStream err(stderr);
+  err << text << "\n"
+      << "k9t-tool: 无法打开窗口：没有可用的图形显示（DISPLAY 未设置或无法连接）。"
+         "不需要窗口的命令见 k9t-tool --help。\n";
+  err.flush();
+  std::_Exit(kUsageError);
+}
+
+}  // namespace
+
+void RefuseToStartWithoutDisplay(bool on) {
+  if (on)
+    g_earlierHandler = qInstallMessageHandler(FatalMeansNoDisplay);
+  else
+    qInstallMessageHandler(g_earlierHandler);
 }
 
 }  // namespace k9t

@@ -1,7 +1,7 @@
 // The tool's command line: --help and --version, answered before any
 // window opens (they work without a display), and a clear refusal of
-// anything else it does not know once Qt has taken its own options
-// (-platform, -style, ...).
+// anything else it does not know, Qt's own options (-platform, -style, ...)
+// left for Qt.
 #pragma once
 
 #include <QStringList>
@@ -20,10 +20,11 @@ void UseParentConsole(int argc);
 QStringList Arguments(int argc, char* argv[]);
 
 // --help (-h) or --version (-v) among `arguments`: the answer is written to
-// `out` and the exit code returned. So is the refusal of an argument the
-// tool does not know, on `err`, when nothing else is on the line (no
-// option of Qt's can have brought it). Anything else is left for the
-// window's start.
+// `out` and the exit code returned. So is the refusal, on `err` with exit
+// code 2, of an argument that is neither the tool's nor one of Qt's
+// documented options, and of a care command's option (--port ...) without
+// its command: before any window, so with or without a display. Anything
+// else is left for the window's start.
 std::optional<int> AnswerCommandLine(const QStringList& arguments, QTextStream& out,
                                      QTextStream& err);
 
@@ -31,5 +32,10 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments, QTextStream& 
 // argument the tool does not know is reported on `err`, with a pointer to
 // --help, and the exit code returned; nothing when the window may start.
 std::optional<int> RefuseUnknownArguments(const QStringList& arguments, QTextStream& err);
+
+// Around the window's start: a window that cannot open (no display, or one
+// that cannot be reached) ends the program with a message in words and exit
+// code 2 instead of Qt's abort. Qt's other messages go on as before.
+void RefuseToStartWithoutDisplay(bool on);
 
 }  // namespace k9t

@@ -27,7 +27,9 @@ int main(int argc, char* argv[]) {
   }
 
   const auto runtimeDir = k9t::ProvideRuntimeDir();
+  k9t::RefuseToStartWithoutDisplay(true);
   QApplication app(argc, argv);
+  k9t::RefuseToStartWithoutDisplay(false);
   {
     QTextStream err(stderr);
     if (const auto code = k9t::RefuseUnknownArguments(app.arguments(), err)) return *code;

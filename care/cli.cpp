@@ -32,13 +32,18 @@ const char* const kUsageText =
     "       k9t-tool compare FILE1 FILE2\n"
     "       k9t-tool restore --port P --id N [--baud B] FILE [--save] [--link-settings]\n"
     "--port takes what the port box takes: a number (see K9T_PORT_<n>) or a device path.\n"
+    "--baud: one of the baud rates of the main screen's box, listed below.\n"
     "scan probes at each usual baud rate (9600 19200 38400 57600 115200) unless --baud\n"
     "names some; --wait adds to the wire time of each probe (default 100 ms).\n"
     "restore writes the differing registers, reads each back, and with --save has the\n"
     "controller store them; the device ID and baud rate only with --link-settings.\n";
 
+QString UsageText() {
+  return QString::fromUtf8(kUsageText) + "baud rates: " + StandardBaudList(" ") + "\n";
+}
+
 int Usage(const QString& why) {
-  Err() << "k9t-tool: " << why << "\n" << kUsageText;
+  Err() << "k9t-tool: " << why << "\n" << UsageText();
   Err().flush();
   return kUsage;
 }
@@ -90,6 +95,14 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
     if (!scan && cl.isSet(only)) return Usage(QStringLiteral("--%1 is for scan only").arg(only));
   if (scan && cl.isSet("id")) return Usage("scan takes --ids, not --id");
   p->target.port = cl.value("port");
+  if (cl.isSet("port")) {
+    int number = 0;
+    QString name, why;
+    if (p->target.port.trimmed().isEmpty())
+      return Usage("--port is empty: give a port number or a serial device");
+    if (!ParsePortText(p->target.port, &number, &name, &why))
+      return Usage("--port takes a port number from 0 to 255 or a serial device");
+  }
   if (cl.isSet("id")) {
     bool ok = false;
     p->target.id = cl.value("id").toInt(&ok);
@@ -98,8 +111,8 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
     p->haveId = true;
   }
   if (!scan && cl.isSet("baud")) {
-    const auto baud = ParseBaud(cl.value("baud"));
-    if (!baud) return Usage("--baud must be a positive whole number");
+    const auto baud = ParseStandardBaud(cl.value("baud"));
+    if (!baud) return Usage("--baud must be one of " + StandardBaudList(", "));
     p->target.baud = *baud;
   }
   p->files = cl.positionalArguments();
@@ -134,8 +147,10 @@ int Scan(const QStringList& args) {
   if (p.parser.isSet("baud")) {
     bauds.clear();
     for (const QString& b : p.parser.value("baud").split(u',')) {
-      const auto baud = ParseBaud(b);
-      if (!baud) return Usage("--baud takes baud rates separated by commas, e.g. 9600,115200");
+      const auto baud = ParseStandardBaud(b);
+      if (!baud)
+        return Usage("--baud takes baud rates separated by commas, each one of " +
+                     StandardBaudList(", "));
       bauds.push_back(*baud);
     }
   }
@@ -287,7 +302,10 @@ int RunCareArguments(const QStringList& args) {
   // QCommandLineParser takes the first word as the program name.
   const QStringList rest = QStringList{args.value(0)} + args.mid(2);
   int rc = kUsage;
-  if (command == "scan")
+  if (rest.contains("--help") || rest.contains("-h")) {
+    Out() << UsageText();
+    rc = kOk;
+  } else if (command == "scan")
     rc = Scan(rest);
   else if (command == "backup")
     rc = Backup(rest);

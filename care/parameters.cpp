@@ -1,12 +1,15 @@
 #include "parameters.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QSet>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "safe_file.h"
 
 namespace k9t::care {
 namespace {
@@ -225,6 +228,130 @@ bool ReadRegisters(const QJsonValue& json, bool step, int stepNumber, Values* ou
   return true;
 }
 
+// Qt's reader keeps the last of two members of one name, and a file that
+// names "registers" twice would restore only the second. A scan of the
+// tokens of a text Qt has found to be valid JSON finds the first member
+// whose name its object has given already, and says where it stands.
+class DuplicateKeys {
+ public:
+  explicit DuplicateKeys(const QByteArray& json) : s_(json) {}
+
+  // The complaint about the first repeated name; empty when there is none.
+  QString find() {
+    skipBlanks();
+    value();
+    return found_;
+  }
+
+ private:
+  void skipBlanks() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
+      ++i_;
+  }
+
+  // A string from its opening quote on, escapes decoded.
+  QString string() {
+    QString out;
+    qsizetype run = ++i_;
+    const auto flush = [&] { out += QString::fromUtf8(s_.constData() + run, i_ - run); };
+    while (i_ < s_.size() && s_[i_] != '"') {
+      if (s_[i_] != '\\') {
+        ++i_;
+        continue;
+      }
+      flush();
+      const char e = s_.at(i_ + 1);
+      i_ += 2;
+      if (e == 'u') {
+        out += QChar(static_cast<char16_t>(s_.mid(i_, 4).toUShort(nullptr, 16)));
+        i_ += 4;
+      } else {
+        const char* from = "bfnrt";
+        const char* to = "\b\f\n\r\t";
+        const char* at = std::strchr(from, e);
+        out += QChar::fromLatin1(at ? to[at - from] : e);
+      }
+      run = i_;
+    }
+    flush();
+    ++i_;  // the closing quote
+    return out;
+  }
+
+  QString where() const {
+    if (path_.isEmpty()) return QStringLiteral("文件的最外层");
+    // “steps”第1项的“registers”第2项
+    QString at;
+    for (const QString& part : path_)
+      at += (at.isEmpty() || part.startsWith(u'第')) ? part : QStringLiteral("的") + part;
+    return at;
+  }
+
+  void value() {
+    if (!found_.isEmpty() || i_ >= s_.size()) return;
+    const char c = s_[i_];
+    if (c == '{') {
+      object();
+    } else if (c == '[') {
+      array();
+    } else if (c == '"') {
+      string();
+    } else {
+      while (i_ < s_.size() && !std::strchr(",]} \t\n\r", s_[i_])) ++i_;
+    }
+  }
+
+  void object() {
+    ++i_;
+    QSet<QString> names;
+    for (;;) {
+      skipBlanks();
+      if (i_ >= s_.size() || s_[i_] == '}') break;
+      if (s_[i_] == ',') {
+        ++i_;
+        continue;
+      }
+      const QString name = string();
+      if (names.contains(name)) {
+        found_ = QStringLiteral("键“%1”在%2出现了两次：同一个对象中每个键只能出现一次")
+                     .arg(name, where());
+        return;
+      }
+      names.insert(name);
+      skipBlanks();
+      ++i_;  // the colon
+      skipBlanks();
+      path_.append(QStringLiteral("“%1”").arg(name));
+      value();
+      path_.removeLast();
+      if (!found_.isEmpty()) return;
+    }
+    ++i_;
+  }
+
+  void array() {
+    ++i_;
+    for (int index = 1;; ++index) {
+      skipBlanks();
+      if (i_ >= s_.size() || s_[i_] == ']') break;
+      if (s_[i_] == ',') {
+        ++i_;
+        skipBlanks();
+      }
+      path_.append(QStringLiteral("第%1项").arg(index));
+      value();
+      path_.removeLast();
+      if (!found_.isEmpty()) return;
+    }
+    ++i_;
+  }
+
+  const QByteArray& s_;
+  qsizetype i_ = 0;
+  QStringList path_;
+  QString found_;
+};
+
 }  // namespace
 
 QByteArray ToJson(const Snapshot& s) {
@@ -253,6 +380,10 @@ std::optional<Snapshot> FromJson(const QByteArray& json, QString* error) {
   }
   if (!doc.isObject()) {
     *error = QStringLiteral("文件内容不是 JSON 对象");
+    return std::nullopt;
+  }
+  if (const QString repeated = DuplicateKeys(json).find(); !repeated.isEmpty()) {
+    *error = repeated;
     return std::nullopt;
   }
   const QJsonObject root = doc.object();
@@ -301,33 +432,15 @@ std::optional<Snapshot> FromJson(const QByteArray& json, QString* error) {
 }
 
 bool SaveFile(const QString& path, const Snapshot& snapshot, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
-    return false;
-  }
-  file.write(ToJson(snapshot));
-  if (!file.commit()) {
-    *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
-    return false;
-  }
-  return true;
+  return files::WriteFile(path, ToJson(snapshot), error);
 }
 
 std::optional<Snapshot> LoadFile(const QString& path, QString* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("无法打开文件“%1”：%2").arg(path, file.errorString());
-    return std::nullopt;
-  }
   // Far larger than any backup: a wrong file is not read into memory whole.
-  constexpr qint64 kLargest = 4 << 20;
-  if (file.size() > kLargest) {
-    *error = QStringLiteral("文件“%1”太大，不是参数备份").arg(path);
-    return std::nullopt;
-  }
+  const auto bytes = files::ReadFile(path, error);
+  if (!bytes) return std::nullopt;
   QString why;
-  auto s = FromJson(file.readAll(), &why);
+  auto s = FromJson(*bytes, &why);
   if (!s) *error = QStringLiteral("文件“%1”：%2").arg(path, why);
   return s;
 }

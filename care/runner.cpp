@@ -8,14 +8,6 @@
 namespace k9t::care {
 namespace {
 
-bool IsNumberText(const QString& text) {
-  for (QChar c : text) {
-    if (c == u' ' || c == u'\t' || c == u'\n') continue;
-    return c.isDigit() || c == u'+' || c == u'-' || c == u'.' || c == u'&';
-  }
-  return true;
-}
-
 std::uint8_t FunctionOf(Request::Kind kind) {
   switch (kind) {
     case Request::Kind::Read:
@@ -32,22 +24,6 @@ std::uint8_t FunctionOf(Request::Kind kind) {
 }
 
 }  // namespace
-
-bool ParsePort(const QString& text, int* number, QString* name, QString* error) {
-  if (IsNumberText(text)) {
-    const auto n = TypedWhole(text, 1, 0, 255);
-    if (!n) {
-      *error = QStringLiteral("串口号必须在 0 到 255 之间");
-      return false;
-    }
-    *number = static_cast<int>(*n);
-    name->clear();
-    return true;
-  }
-  *number = 0;
-  *name = text.trimmed();
-  return true;
-}
 
 Runner::Runner(std::unique_ptr<SerialLine> line, QObject* parent)
     : QObject(parent), control_(std::move(line)) {
@@ -71,7 +47,7 @@ Runner::~Runner() {
 bool Runner::Start(const Target& target, Job* job, QString* error) {
   int number = 0;
   QString name;
-  if (!ParsePort(target.port, &number, &name, error)) return false;
+  if (!ParsePortText(target.port, &number, &name, error)) return false;
   if (target.id < 0 || target.id > 255) {
     *error = QStringLiteral("设备ID号必须在 0 到 255 之间");
     return false;

@@ -69,10 +69,6 @@ struct Target {
   int id = 1;
   int baud = 9600;
 };
-// The port box's rule: a text that starts with a digit is a port number
-// (0 to 255), any other names a device. False with the reason in words.
-bool ParsePort(const QString& text, int* number, QString* name, QString* error);
-
 class Runner : public QObject {
   Q_OBJECT
  public:

@@ -105,7 +105,7 @@ std::optional<Target> CareWindow::target(bool needId) {
   t.port = PortBox->text();
   int number = 0;
   QString name, error;
-  if (!ParsePort(t.port, &number, &name, &error)) {
+  if (!ParsePortText(t.port, &number, &name, &error)) {
     say(error, true);
     return std::nullopt;
   }
@@ -117,9 +117,9 @@ std::optional<Target> CareWindow::target(bool needId) {
     }
     t.id = static_cast<int>(*id);
   }
-  const auto baud = ParseBaud(BaudBox->text());
+  const auto baud = ParseStandardBaud(BaudBox->text());
   if (!baud) {
-    say(QStringLiteral("通信波特率必须是正整数，例如 9600"), true);
+    say(StandardBaudRule(), true);
     return std::nullopt;
   }
   t.baud = *baud;

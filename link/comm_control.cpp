@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "modbus.h"
@@ -268,10 +269,10 @@ bool ParseSettings(const QString& settings, LineSettings* out, QString* error) {
         QStringLiteral("尚未设定通信参数：请先在主界面输入串口号、设备ID号和波特率，再点击“设定”");
     return false;
   }
-  const std::optional<qint32> baud = ParseBaud(parts.value(0));
+  const std::optional<qint32> baud = ParseStandardBaud(parts.value(0));
   if (!baud) {
-    *error =
-        QStringLiteral("通信波特率“%1”无效：请输入正整数，例如 9600").arg(parts.value(0).trimmed());
+    *error = QStringLiteral("通信波特率“%1”无效：%2")
+                 .arg(parts.value(0).trimmed(), StandardBaudRule());
     return false;
   }
   const bool framing = parts.size() == 4 &&
@@ -296,6 +297,24 @@ std::optional<qint32> ParseBaud(const QString& text) {
   }
   if (baud == 0) return std::nullopt;
   return static_cast<qint32>(baud);
+}
+
+QString StandardBaudList(const QString& separator) {
+  QStringList list;
+  for (qint32 b : kStandardBauds) list.append(QString::number(b));
+  return list.join(separator);
+}
+
+std::optional<qint32> ParseStandardBaud(const QString& text) {
+  const auto baud = ParseBaud(text);
+  if (!baud || std::find(std::begin(kStandardBauds), std::end(kStandardBauds), *baud) ==
+                   std::end(kStandardBauds))
+    return std::nullopt;
+  return baud;
+}
+
+QString StandardBaudRule() {
+  return QStringLiteral("通信波特率必须是以下之一：%1").arg(StandardBaudList());
 }
 
 }  // namespace k9t

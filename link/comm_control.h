@@ -218,7 +218,18 @@ class CommControl : public QObject {
 // included, gives nothing.
 std::optional<qint32> ParseBaud(const QString& text);
 
-// Checks a settings text "baud,N,8,1": the baud is a positive whole number
+// The baud rates the tool takes, from the lowest.
+inline constexpr qint32 kStandardBauds[] = {1200,  2400,  4800,  9600,   14400,
+                                            19200, 38400, 57600, 115200, 230400};
+// "1200、2400、…、230400" (separator "、") or "1200, 2400, ..." (", ").
+QString StandardBaudList(const QString& separator = QStringLiteral("、"));
+// A baud text as ParseBaud reads it, taken only when it is one of
+// kStandardBauds.
+std::optional<qint32> ParseStandardBaud(const QString& text);
+// "通信波特率必须是以下之一：1200、2400、…": what the boxes tell.
+QString StandardBaudRule();
+
+// Checks a settings text "baud,N,8,1": the baud is one of kStandardBauds
 // and the framing is no parity, 8 data bits, 1 stop bit. On failure returns
 // false with the reason in `error`.
 bool ParseSettings(const QString& settings, LineSettings* out, QString* error);

@@ -133,6 +133,16 @@ double ReadNumber(QStringView text) {
   return d.negative ? -value : value;
 }
 
+bool BeginsWithNumber(QStringView text) {
+  const std::string s = Condensed(text);
+  if (s.size() >= 2 && s[0] == '&') {
+    const int base = (s[1] == 'H' || s[1] == 'h') ? 16 : (s[1] == 'O' || s[1] == 'o') ? 8 : 0;
+    return base > 0 && s.size() > 2 && DigitValue(s[2], base) >= 0;
+  }
+  Decimal d;
+  return ReadDecimal(s, &d);
+}
+
 double RoundHalfEven(double x) {
   if (!std::isfinite(x)) return x;
   const double down = std::floor(x);

@@ -20,6 +20,10 @@ namespace k9t {
 // which every range check refuses; one too small reads 0.
 double ReadNumber(QStringView text);
 
+// The text begins with a number that has at least one digit, as ReadNumber
+// reads it ("4", "+4", " 4x", "&H4", ".5"); not "", ".", "-", "&H", "..".
+bool BeginsWithNumber(QStringView text);
+
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double x);
 

@@ -1,14 +1,38 @@
 #include "serial_line.h"
 
+#include "numeric_text.h"
+
 #include <QFileInfo>
 #include <QSerialPort>
 #include <chrono>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace k9t {
+
+namespace {
+
+// A name that exists and is no character device (a folder, a file, a FIFO,
+// "..") is no serial port; one that does not exist is left for the port's
+// open to report as missing.
+bool IsSerialDevice(const QString& device) {
+#ifdef Q_OS_UNIX
+  // As the serial port finds it: a name that is no path is looked for in /dev.
+  const bool path = device.startsWith(u'/') || device.startsWith(QLatin1String("./")) ||
+                    device.startsWith(QLatin1String("../"));
+  const QString location = path ? device : QStringLiteral("/dev/") + device;
+  struct stat st {};
+  return ::stat(QFile::encodeName(location).constData(), &st) != 0 || S_ISCHR(st.st_mode);
+#else
+  Q_UNUSED(device);
+  return true;
+#endif
+}
+
+}  // namespace
 
 qint64 SerialLine::nowNs() const {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -31,6 +55,10 @@ bool SerialPortLine::open(const QString& device, const LineSettings& settings) {
   device_ = device;
   errorText_.clear();
   port_->setPortName(device);
+  if (!IsSerialDevice(device)) {
+    errorText_ = QStringLiteral("无法打开串口 %1：不是串口设备").arg(device);
+    return false;
+  }
   if (!port_->open(QIODevice::ReadWrite)) {
     QString group;
     const bool denied =
@@ -101,6 +129,26 @@ QString PortDevice(int number, const QString& name, const QProcessEnvironment& e
   // QSerialPort reaches COM10 and above by this name as well.
   if (scheme == PortScheme::Windows) return QStringLiteral("COM%1").arg(number);
   return QStringLiteral("/dev/ttyUSB%1").arg(number - 1);
+}
+
+bool ParsePortText(const QString& text, int* number, QString* name, QString* error) {
+  if (text.trimmed().isEmpty()) {
+    *error = QStringLiteral("串口号为空：请输入串口号（例如 4）或串口设备名（例如 /dev/ttyUSB0）");
+    return false;
+  }
+  if (BeginsWithNumber(text)) {
+    const auto n = TypedWhole(text, 1, 0, 255);
+    if (!n) {
+      *error = QStringLiteral("串口号必须在 0 到 255 之间");
+      return false;
+    }
+    *number = static_cast<int>(*n);
+    name->clear();
+    return true;
+  }
+  *number = 0;
+  *name = text.trimmed();
+  return true;
 }
 
 QString DescribePortError(int error) {

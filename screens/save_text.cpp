@@ -2,7 +2,8 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
+
+#include "safe_file.h"
 
 namespace k9t {
 
@@ -12,13 +13,7 @@ QString ChooseFileToSave(QWidget* parent, const QString& suggestedName) {
 }
 
 bool WriteTextFile(const QString& path, const QString& text, QString* error) {
-  QSaveFile file(path);
-  const QByteArray bytes = text.toUtf8();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    *error = QStringLiteral("无法保存到文件 %1：%2").arg(path, file.errorString());
-    return false;
-  }
-  return true;
+  return files::WriteFile(path, text.toUtf8(), error);
 }
 
 bool SaveTextAs(QWidget* parent, const FileChooser& choose, const QString& suggestedName,

@@ -19,16 +19,6 @@ constexpr int kCoil = modbus::kWriteSingleCoil;
 constexpr int kWriteOne = modbus::kWriteSingleRegister;
 constexpr int kWriteMany = modbus::kWriteMultipleRegisters;
 
-// A port box text that starts with a digit (after blanks), a sign, a point
-// or "&" is a number; anything else names a device.
-bool IsPortNumberText(const QString& text) {
-  for (QChar c : text) {
-    if (c == u' ' || c == u'\t' || c == u'\n') continue;
-    return c.isDigit() || c == u'+' || c == u'-' || c == u'.' || c == u'&';
-  }
-  return true;  // empty: port 0
-}
-
 }  // namespace
 
 const QString Form1::kClearPrompt = QStringLiteral("                    确定要参数清零吗 ?");
@@ -107,21 +97,15 @@ void Form1::connectSetUp() {
   // Refuse what cannot address the controller before anything changes.
   const QString portText = Text5->text();
   int portNumber = 0;
-  QString portName;
-  if (IsPortNumberText(portText)) {
-    const auto n = TypedWhole(portText, 1, 0, 255);
-    if (!n) {
-      host.Tell(kNoticeTitle, QStringLiteral("串口号必须在 0 到 255 之间"));
-      return;
-    }
-    portNumber = static_cast<int>(*n);
-  } else {
-    portName = portText.trimmed();
+  QString portName, portError;
+  if (!ParsePortText(portText, &portNumber, &portName, &portError)) {
+    host.Tell(kNoticeTitle, portError);
+    return;
   }
   const auto id = typedDeviceId(true);
   if (!id) return;
-  if (!ParseBaud(Text1->text())) {
-    host.Tell(kNoticeTitle, QStringLiteral("通信波特率必须是正整数，例如 9600"));
+  if (!ParseStandardBaud(Text1->text())) {
+    host.Tell(kNoticeTitle, StandardBaudRule());
     return;
   }
 

@@ -112,6 +112,52 @@ TEST(CareFile, RefusesWhatCannotBeRestoredWithTheReason) {
   }
 }
 
+// Qt's reader keeps the last of two members of one name; a file that names
+// one twice in any object is refused, the key and its place named, even
+// when what the last member says would be fine.
+TEST(CareFile, AKeyTwiceInOneObjectIsRefusedWithTheKeyNamed) {
+  const QByteArray good = ToJson(Sample());
+  // The sample with `extra` put in front of the first `before` after `at`.
+  const auto twice = [&](const char* at, const char* before, const char* extra) {
+    QByteArray json = good;
+    const qsizetype start = at ? json.indexOf(at) : 0;
+    json.insert(json.indexOf(before, start), extra);
+    return json;
+  };
+  const struct {
+    const char* name;
+    QByteArray json;
+    const char16_t* mention;
+  } cases[] = {
+      {"the top level, the first with 99999",
+       twice(nullptr, "\"registers\"", "\"registers\": [{\"number\": 40001, \"value\": 99999}],"),
+       u"键“registers”在文件的最外层出现了两次"},
+      {"a register's value", twice(nullptr, "\"value\"", "\"value\": 99999, "),
+       u"键“value”在“registers”第1项出现了两次"},
+      {"a step's number", twice("\"steps\"", "\"step\"", "\"step\": 2, "),
+       u"键“step”在“steps”第1项出现了两次"},
+      {"a step's register",
+       twice("\"steps\"", "\"number\"", "\"number\": 40031, "),
+       u"键“number”在“steps”第1项的“registers”第1项出现了两次"},
+      {"the same name written with an escape", twice(nullptr, "\"format\"", "\"f\\u006frmat\": 1, "),
+       u"键“format”"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(QJsonDocument::fromJson(c.json).isNull()) << c.json.left(300).toStdString();
+    QString error;
+    EXPECT_FALSE(FromJson(c.json, &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf16(c.mention))) << error.toStdString();
+  }
+  // One name in many objects, and names that differ only in an escape's
+  // meaning, are fine.
+  QString error;
+  EXPECT_TRUE(FromJson(good, &error)) << error.toStdString();
+  EXPECT_TRUE(FromJson(twice(nullptr, "\"format\"", "\"note\": \"a \\\"b\\\" c\", \"note2\": 1, "),
+                       &error))
+      << error.toStdString();
+}
+
 TEST(CareCompare, EveryRegisterAndStepFieldSideBySide) {
   Snapshot a = Sample(), b = Sample();
   b.registers[40002] = 16;

@@ -49,6 +49,37 @@ TEST(Start, TheWindowOpensWithNothingOnStderr) {
   EXPECT_EQ(tool.readAllStandardOutput().toStdString(), "");
 }
 
+// Without a display every form ends at once with exit code 2 and a
+// message: a usage error as such, the window as one that cannot open.
+TEST(Start, WithoutADisplayEveryFormEndsWithExitCode2AndAMessage) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    env.remove(QString::fromLatin1(name));
+  const struct {
+    QStringList args;
+    const char* says;
+  } cases[] = {
+      {{}, "没有可用的图形显示"},
+      {{"-style", "fusion"}, "没有可用的图形显示"},
+      {{"--port", "X"}, "--port belongs to a command"},
+      {{"--frobnicate"}, "Unknown option 'frobnicate'"},
+      {{"frobnicate"}, "unknown command"},
+      {{"scan", "--port", "4", "--baud", "1"}, "230400"},
+      {{"backup", "--port", "", "--id", "1", "b.json"}, "--port is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(u' ').toStdString());
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(K9T_TOOL_PATH), c.args);
+    ASSERT_TRUE(tool.waitForFinished(20000));
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool.exitCode(), 2);
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << err.toStdString();
+  }
+}
+
 }  // namespace
 
 // Starts a private X server for the test, on a display it picks itself.

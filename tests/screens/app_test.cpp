@@ -44,8 +44,14 @@ TEST(CommandLine, HelpVersionAndWhatTheToolDoesNotKnow) {
       {{"k9t-tool", "-style", "fusion"}, {}, "", "", {}},
       // A word alone cannot be an option's value: refused at once.
       {{"k9t-tool", "frobnicate"}, 2, "", "k9t-tool: unknown command \"frobnicate\"\n", {}},
-      // Next to an unknown option it may be; left for Qt, then refused.
-      {{"k9t-tool", "--frobnicate"}, {}, "", "", 2},
+      // Qt's documented options are known here: anything else is refused
+      // before the window, with or without a display.
+      {{"k9t-tool", "--frobnicate"}, 2, "", "k9t-tool: Unknown option 'frobnicate'.\n", {}},
+      {{"k9t-tool", "-style=fusion", "-platform", "offscreen"}, {}, "", "", {}},
+      {{"k9t-tool", "-platform"}, 2, "", "k9t-tool: Missing value after '-platform'.\n", {}},
+      // A care command's option without its command.
+      {{"k9t-tool", "--port", "4"}, 2, "", "k9t-tool: --port belongs to a command", {}},
+      {{"k9t-tool", "--save"}, 2, "", "k9t-tool: --save belongs to a command", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -62,7 +68,7 @@ TEST(CommandLine, HelpVersionAndWhatTheToolDoesNotKnow) {
     // What QApplication leaves of these (none holds a Qt option it takes).
     QStringList left = c.arguments;
     left.removeAll("-reverse");
-    if (left.contains("-style")) left = {left.first()};
+    if (left.contains("-style") || left.contains("-platform")) left = {left.first()};
     QString lateErr;
     QTextStream lateStream(&lateErr);
     EXPECT_EQ(RefuseUnknownArguments(left, lateStream), c.after);

@@ -509,10 +509,16 @@ TEST_F(MainScreen, NoCommandGoesToTheBroadcastOrAReservedAddress) {
   }
 }
 
-// A baud text that is not a whole positive number is refused by the screen
-// before anything is stored, opened or sent.
-TEST_F(MainScreen, ABaudTextThatIsNoWholePositiveNumberIsRefused) {
+// A baud text that is not one of the baud rates the tool takes is refused
+// by the screen, with the list, before anything is stored, opened or sent;
+// the box keeps the text as typed.
+TEST_F(MainScreen, ABaudTextThatIsNoBaudRateOfTheListIsRefused) {
   const QString refused[] = {"fast",
+                             "1",
+                             "12",
+                             "9601",
+                             "1199",
+                             "460800",
                              "0",
                              "",
                              "  ",
@@ -529,7 +535,10 @@ TEST_F(MainScreen, ABaudTextThatIsNoWholePositiveNumberIsRefused) {
     form().Text1->setText(text);
     Click("Command4");
     ASSERT_EQ(dialogs.told.size(), 1);
-    EXPECT_EQ(dialogs.told[0], u"提示|通信波特率必须是正整数，例如 9600");
+    EXPECT_EQ(dialogs.told[0],
+              u"提示|通信波特率必须是以下之一："
+              u"1200、2400、4800、9600、14400、19200、38400、57600、115200、230400");
+    EXPECT_EQ(form().Text1->text(), text);
     EXPECT_EQ(line().opens(), 0);
     EXPECT_FALSE(form().MSComm1.PortOpen());
     EXPECT_FALSE(form().Timer1.isActive());
@@ -541,7 +550,10 @@ TEST_F(MainScreen, ABaudTextThatIsNoWholePositiveNumberIsRefused) {
   }
   // Blanks around the number and full-width digits are fine.
   const std::pair<QString, qint32> accepted[] = {{" 19200 ", 19200},
-                                                 {QString::fromUtf16(u"９６００"), 9600}};
+                                                 {QString::fromUtf16(u"９６００"), 9600},
+                                                 {"1200", 1200},
+                                                 {"14400", 14400},
+                                                 {"230400", 230400}};
   for (const auto& [text, baud] : accepted) {
     SCOPED_TRACE(text.toStdString());
     form().Text1->setText(text);

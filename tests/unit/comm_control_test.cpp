@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "memory_line.h"
@@ -71,6 +73,7 @@ TEST_F(Control, RefusedOpensAreReportedInWordsAndNothingIsSent) {
       {"settings never set", [](Rig& t) { t.control->setSettings(""); }, u"设定"},
       {"baud not a number", [](Rig& t) { t.control->setSettings("96OO,N,8,1"); }, u"96OO"},
       {"baud zero", [](Rig& t) { t.control->setSettings("0,N,8,1"); }, u"波特率"},
+      {"baud off the list", [](Rig& t) { t.control->setSettings("12,N,8,1"); }, u"230400"},
       {"other framing", [](Rig& t) { t.control->setSettings("9600,E,8,1"); }, u"N,8,1"},
       {"port with no device", [](Rig& t) { t.control->setCommPort(0); }, u"0"},
       {"device refuses", [](Rig& t) { t.line->refuseOpen(QStringLiteral("设备正被其他程序占用")); },
@@ -127,6 +130,88 @@ TEST(BaudText, OnlyAWholePositiveNumberInDigits) {
   EXPECT_FALSE(ParseSettings(QString::fromUtf16(u"1\0 2,N,8,1", 10), &settings, &error));
   EXPECT_TRUE(ParseSettings(QString::fromUtf16(u"９６００,N,8,1"), &settings, &error));
   EXPECT_EQ(settings.baud, 9600);
+}
+
+TEST(StandardBaud, OnlyTheListsRatesAreTaken) {
+  const std::pair<QString, std::optional<qint32>> cases[] = {
+      {"1200", 1200},     {"2400", 2400},     {"4800", 4800},     {"9600", 9600},
+      {"14400", 14400},   {"19200", 19200},   {"38400", 38400},   {"57600", 57600},
+      {"115200", 115200}, {"230400", 230400}, {" 009600 ", 9600}, {QString::fromUtf16(u"１２００"), 1200},
+      {"1", std::nullopt}, {"12", std::nullopt}, {"300", std::nullopt}, {"9601", std::nullopt},
+      {"28800", std::nullopt}, {"460800", std::nullopt}, {"2147483647", std::nullopt},
+      {"0", std::nullopt}, {"fast", std::nullopt},
+  };
+  for (const auto& [text, baud] : cases) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_EQ(ParseStandardBaud(text), baud);
+  }
+  EXPECT_EQ(StandardBaudList(), "1200、2400、4800、9600、14400、19200、38400、57600、115200、230400");
+}
+
+// The port box's and --port's rule: empty is refused as empty, a text that
+// begins with a number is a port number, any other a device name.
+TEST(PortText, ANumberWithADigitIsAPortAnythingElseADevice) {
+  const struct {
+    QString text;
+    bool ok;
+    int number;
+    const char* name;
+    const char16_t* error;
+  } cases[] = {
+      {"4", true, 4, "", nullptr},
+      {" 4 ", true, 4, "", nullptr},
+      {"+4", true, 4, "", nullptr},
+      {"&H4", true, 4, "", nullptr},
+      {"&O10", true, 8, "", nullptr},
+      {QString::fromUtf16(u"４"), true, 4, "", nullptr},
+      {"0", true, 0, "", nullptr},
+      {"4abc", true, 4, "", nullptr},
+      {"", false, 0, "", u"串口号为空"},
+      {"   ", false, 0, "", u"串口号为空"},
+      {"256", false, 0, "", u"0 到 255"},
+      {"-1", false, 0, "", u"0 到 255"},
+      {"..", true, 0, "..", nullptr},
+      {".", true, 0, ".", nullptr},
+      {"-", true, 0, "-", nullptr},
+      {"&H", true, 0, "&H", nullptr},
+      {"&Hg", true, 0, "&Hg", nullptr},
+      {" /dev/ttyACM0 ", true, 0, "/dev/ttyACM0", nullptr},
+      {"ttyS0", true, 0, "ttyS0", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    int number = -1;
+    QString name = "unset", error;
+    EXPECT_EQ(ParsePortText(c.text, &number, &name, &error), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(number, c.number);
+      EXPECT_EQ(name, QString::fromUtf8(c.name));
+    } else {
+      EXPECT_TRUE(error.contains(QString::fromUtf16(c.error))) << error.toStdString();
+    }
+  }
+}
+
+// A device name that is no serial device is refused as such by the real
+// serial line; one that is missing is told as missing.
+TEST(PortText, ANameThatIsNoSerialDeviceIsRefusedAsSuch) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath("plain"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const std::pair<QString, const char16_t*> cases[] = {
+      {"..", u"不是串口设备"},
+      {dir.path(), u"不是串口设备"},
+      {file.fileName(), u"不是串口设备"},
+      {dir.filePath("missing"), u"设备不存在"},
+  };
+  for (const auto& [device, reason] : cases) {
+    SCOPED_TRACE(device.toStdString());
+    SerialPortLine line;
+    EXPECT_FALSE(line.open(device, LineSettings{9600}));
+    EXPECT_TRUE(line.errorText().contains(QString::fromUtf16(reason)))
+        << line.errorText().toStdString();
+  }
 }
 
 TEST_F(Control, OneEventOnceTheThresholdIsReachedAndInputReturnsAll) {

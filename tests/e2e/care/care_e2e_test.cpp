@@ -16,11 +16,17 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <iostream>
 #include <csignal>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "form1.h"
 #include "forms.h"
 #include "jobs.h"
+#include "scratch_mount.h"
 #include "screen_rig.h"
 #include "serial_line.h"
 #include "sim_process.h"
@@ -326,6 +332,115 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
   ::kill(static_cast<pid_t>(sim.process().processId()), SIGHUP);
   QTest::qWait(300);
   EXPECT_EQ(Tool({"compare", "--port", port, "--id", "7", edited}).rc, 0);
+}
+
+
+// A backup that cannot be written whole keeps the previous one byte for
+// byte, replaces no device, leaves no temporary and says why, exit 1; a
+// file to restore from that is no regular file, too large or names a key
+// twice is refused at once, exit 1, nothing written to the controller.
+TEST_F(Care, WhatCannotBeWrittenOrReadIsRefusedAndTheOldBackupStays) {
+  SimProcess sim(WithState(kPrepared));
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  const QString port = sim.device();
+  const QByteArray previous = "{\"previous\": \"backup\"}\n";
+  const auto put = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+  };
+  k9t::testing::ScratchMount full(dir.filePath("full"), "size=64k");
+  if (full.mounted()) {
+    put(dir.filePath("full/prev.json"), previous);
+    QFile filler(dir.filePath("full/filler"));
+    EXPECT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(4096, 'x')) > 0) {
+    }
+  }
+  k9t::testing::ScratchMount readOnly(dir.filePath("ro"), "size=64k");
+  if (readOnly.mounted()) {
+    put(dir.filePath("ro/prev.json"), previous);
+    readOnly.makeReadOnly();
+  }
+  const QString node = dir.filePath("full-device");
+  const bool haveNode =
+      ::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+  const QString fifo = dir.filePath("fifo");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QDir(dir.path()).mkdir("folder");
+
+  const struct {
+    const char* name;
+    bool possible;
+    QString target;
+    const char* says;
+    bool previousThere;
+  } backups[] = {
+      {"a full disk", full.mounted(), dir.filePath("full/prev.json"), "磁盘已满", true},
+      {"a read-only disk", readOnly.mounted(), dir.filePath("ro/prev.json"), "只读", true},
+      {"a device node", haveNode, node, "设备", false},
+      {"a FIFO", true, fifo, "FIFO", false},
+      {"a folder", true, dir.filePath("folder"), "文件夹", false},
+      {"a missing folder", true, dir.filePath("no/such/b.json"), "不存在", false},
+  };
+  for (const auto& b : backups) {
+    SCOPED_TRACE(b.name);
+    if (!b.possible) {
+      std::cout << "[ skipped  ] " << b.name << ": not to be made here (root may mount)\n";
+      continue;
+    }
+    const ToolRun r = Tool({"backup", "--port", port, "--id", "7", b.target});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(b.says))) << r.err.toStdString();
+    if (b.previousThere) {
+      QFile f(b.target);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), previous);
+      EXPECT_TRUE(r.err.contains("原有文件保持不变")) << r.err.toStdString();
+    }
+  }
+  if (haveNode) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
+  QDirIterator left(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (left.hasNext()) EXPECT_FALSE(left.next().contains(".k9t-"));
+
+  // Files to restore from that are none.
+  const QString large = dir.filePath("large.json"), doubled = dir.filePath("doubled.json");
+  put(large, QByteArray(5 << 20, ' '));
+  {
+    const ToolRun r = Tool({"backup", "--port", port, "--id", "7", dir.filePath("good.json")});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    QFile good(dir.filePath("good.json"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    QByteArray json = good.readAll();
+    json.insert(json.indexOf("\"registers\""), "\"registers\": [{\"number\": 40001, \"value\": 99999}],");
+    put(doubled, json);
+  }
+  const struct {
+    QStringList args;
+    int rc;
+    const char* says;
+  } reads[] = {
+      {{"restore", "--port", port, "--id", "7", "/dev/zero"}, 1, "设备"},
+      {{"restore", "--port", port, "--id", "7", fifo}, 1, "FIFO"},
+      {{"restore", "--port", port, "--id", "7", large}, 1, "超过 4 MB"},
+      {{"restore", "--port", port, "--id", "7", doubled}, 1, "键“registers”"},
+      {{"compare", doubled, dir.filePath("good.json")}, 2, "键“registers”"},
+      {{"backup", "--port", "..", "--id", "7", dir.filePath("b.json")}, 1, "不是串口设备"},
+  };
+  for (const auto& c : reads) {
+    SCOPED_TRACE(c.args.join(u' ').toStdString());
+    QElapsedTimer clock;
+    clock.start();
+    const ToolRun r = Tool(c.args);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(r.rc, c.rc);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("written")) << r.out.toStdString();
+  }
 }
 
 }  // namespace

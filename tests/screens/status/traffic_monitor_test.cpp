@@ -184,7 +184,8 @@ TEST(MonitorLines, SaveAsWritesTheShownLinesToTheChosenFile) {
   m.saveAs();
   QMessageBox* box = m.findChild<QMessageBox*>("MessageBox");
   ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(box->text().contains("无法保存到文件")) << S(box->text());
+  EXPECT_TRUE(box->text().contains("无法写入文件")) << S(box->text());
+  EXPECT_TRUE(box->text().contains("不存在")) << S(box->text());
   EXPECT_TRUE(box->text().contains("no/such/dir/x.txt"));
   box->close();
 }
