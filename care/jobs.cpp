@@ -53,9 +53,10 @@ void QueueJob::Took(const Request&, const Outcome& outcome) {
   const QString why = outcome.status == S::NoAnswer
                           ? QStringLiteral("控制器没有应答（%1）").arg(item.what)
                       : outcome.exception < 0 ? QStringLiteral("数值无法发送（%1）").arg(item.what)
-                                              : QStringLiteral("控制器拒绝了请求（%1，异常码 %2）")
-                                                    .arg(item.what)
-                                                    .arg(outcome.exception);
+                      : outcome.exception == modbus::kSlaveBusy
+                          ? QStringLiteral("控制器一直忙，没有执行（%1）").arg(item.what)
+                          : QStringLiteral("控制器拒绝了请求（%1：%2）")
+                                .arg(item.what, modbus::ExceptionName(outcome.exception));
   Fail(why, item.putBack);
 }
 

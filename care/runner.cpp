@@ -176,8 +176,26 @@ void Runner::onComm() {
   const std::uint8_t function = FunctionOf(current_->kind);
   Outcome outcome;
   if (reply.Is(function | modbus::kExceptionBit, 3)) {
+    const int code = reply.Byte(2);
+    control_.NoteAccepted();
+    if (code == modbus::kAcknowledge && function != modbus::kReadHoldingRegisters) {
+      // Taken, and still being carried out: the write is done with.
+      take({Outcome::Status::Answered});
+      return;
+    }
+    if ((code == modbus::kSlaveBusy || code == modbus::kAcknowledge) &&
+        attempt_ < current_->attempts) {
+      // Busy is no refusal: the request goes again once the link's RTO has
+      // passed, within its attempts.
+      const qint64 wait =
+          current_->waitNs > 0 ? current_->waitNs : control_.ResponseTimeoutNs(frame_);
+      sentNs_ = control_.NowNs() - wait + control_.Pace().Rto();
+      return;
+    }
     outcome.status = Outcome::Status::Refused;
-    outcome.exception = reply.Byte(2);
+    outcome.exception = code;
+    take(outcome);
+    return;
   } else if (function == modbus::kReadHoldingRegisters) {
     if (!reply.Is(function, 3 + 2 * current_->quantity)) return;
     outcome.status = Outcome::Status::Answered;

@@ -127,7 +127,7 @@ void CommControl::Service() {
   // the controller is given longer from now on.
   const Transmission* last = exchanges_.LastUnanswered();
   if (!lastAnswered_ && last && last->seq == lastSeq_ && backedOffSeq_ != lastSeq_ &&
-      line_->nowNs() >= lastDueNs_ - kDueSlackNs) {
+      line_->nowNs() >= lastDueNs_ - DueSlackNs()) {
     backedOffSeq_ = lastSeq_;
     pace_->BackOff();
   }
@@ -142,7 +142,7 @@ bool CommControl::LineBusy() const {
   if (lastRxNs_ >= 0 && now - lastRxNs_ < std::max(kMinFrameGapNs, threeAndAHalf)) return true;
   const Transmission* last = exchanges_.LastUnanswered();
   if (lastAnswered_ || !last || last->seq != lastSeq_) return false;
-  return now < lastDueNs_ - kDueSlackNs;
+  return now < lastDueNs_ - DueSlackNs();
 }
 
 qint64 CommControl::ResponseTimeoutNs(const QByteArray& request) const {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <algorithm>
 #include <optional>
 
 #include "exchanges.h"
@@ -44,9 +45,11 @@ class CommControl : public QObject {
   static constexpr qint64 kTurnaroundNs = 10'000'000;
   // The least silence between two frames (3.5 characters above 19200 baud).
   static constexpr qint64 kMinFrameGapNs = 1'750'000;
-  // A timer tick may come a little before its interval is up; a repeat due
-  // within this much counts as due.
+  // A timer tick may come a little before its interval is up (the last
+  // write came late in its tick): a repeat due within a quarter of a tick,
+  // and at least this much, counts as due.
   static constexpr qint64 kDueSlackNs = 2'000'000;
+  qint64 DueSlackNs() const { return std::max(kDueSlackNs, pace_->Tick() / 4); }
 
   explicit CommControl(std::unique_ptr<SerialLine> line, QObject* parent = nullptr);
   ~CommControl() override;

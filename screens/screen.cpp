@@ -29,6 +29,8 @@ Screen::Screen(int number, Module1& link, ScreenHost& host, QWidget* parent)
   connect(&MSComm1, &CommControl::Fault, this, &Screen::onFault);
   connect(&MSComm1, &CommControl::Restored, this, [this] { OnRestored(); });
   MSComm1.setMatching(true);
+  // The pace belongs to the program's link: it survives the screen changes.
+  MSComm1.setPace(&link.Pace);
   MSComm1.setTap(host.Tap(), number_);
   link.RegisterControl(number_, &MSComm1);
 }
@@ -105,6 +107,7 @@ void Screen::retireStateLife() {
   // until its echo. What else a state repeats ends with the state.
   if (life.row->kind == CommandKind::Once || life.row->stop) {
     life.side = true;
+    life.dueNs = life.lastWrittenNs + MSComm1.Pace().Rto();
     side_.push_back(std::move(life));
   }
 }
@@ -359,7 +362,7 @@ bool Screen::sendDueRepeat() {
   for (std::size_t i = 0; i < side_.size(); ++i) {
     Life& c = side_[i];
     if (c.row->kind != CommandKind::Repeated) continue;
-    if (now < c.dueNs - CommControl::kDueSlackNs) continue;
+    if (now < c.dueNs - MSComm1.DueSlackNs()) continue;
     writeSide(c);
     sideTurn_ = false;
     return true;
@@ -388,6 +391,8 @@ void Screen::checkDeadlines() {
     } else {
       state_->toldStill = true;
       tell(StillSendingText(state_->caption), true);
+      // It goes on; a form may let it go on beside its own requests.
+      OnCommandEnded(*state_->row, CommandOutcome::StillSending, true);
     }
   }
   // A press held for a busy line: a stop waits for the line however long;

@@ -96,11 +96,15 @@ class Screen : public QWidget {
   // response timeout of a coil write.
   qint64 CommandWaitNs() const;
 
-  // A command of this screen ended without its echo: refused, busy, not
-  // confirmed or not sent. The base has told the operator; the form puts
-  // its colours back and goes where it goes after a command that was not
-  // confirmed, so that no state waits for ever. A refused field write: the
-  // field shows the refusal and is not written again until its text changes.
+  // A command of this screen ended other than by the reply rules: refused,
+  // busy, not confirmed or not sent (told by the base), or, for one beside
+  // the state machine, confirmed by its echo. StillSending: a repeated
+  // command is not confirmed yet and goes on; a form that leaves its state
+  // then lets it go on beside its own requests. The form puts its colours
+  // back and, for the current state's command, goes where it goes after a
+  // command that was not confirmed, so that no state waits for ever. A
+  // refused field write: the field shows the refusal and is not written
+  // again until its text changes.
   // `current` is true when the command is the one the current state waits
   // for (the form leaves that state), false for one beside the state machine
   // or left behind by a later state (only its colour goes back).

@@ -186,6 +186,9 @@ void Form5::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool) 
     if (outcome == CommandOutcome::Refused) {
       controllerRefusal_ = LastTold();
       CommandCode = kRunCountArmed;
+      // A state entry of its own, so that the next value may be written;
+      // the poll keeps its place and resumes there.
+      if (CommState != kCommandInFlight) CommState = static_cast<std::uint8_t>(CommState);
     } else {
       CommandCode = kNoCommand;
     }
@@ -197,6 +200,7 @@ void Form5::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool) 
     if (QByteArrayView(row.control) == QByteArrayView(k.name)) c = &k;
   if (!c) return;
   // The poll resumes all the same; the operator decides what to do next.
+  // A stop not confirmed yet goes on being written beside the poll.
   if (CommState == kCommandInFlight && inFlight_ == c->code)
     endCommand();
   else if (CommandCode == c->code)
@@ -223,9 +227,6 @@ void Form5::runCountChanged() {
   if (CommandCode == kRunCountArmed) {
     ForgetQueued();
     CommandCode = kWritingRunCount;
-    // A state entry of its own, so that a write refused before may go
-    // again; the poll keeps its place and resumes there when the write ends.
-    if (CommState != kCommandInFlight) CommState = static_cast<std::uint8_t>(CommState);
   }
   showRunCountState();
 }

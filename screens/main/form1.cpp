@@ -360,7 +360,8 @@ QString Form1::CaptionOf(const CommandRow& row) const {
   return Screen::CaptionOf(row);
 }
 
-void Form1::OnCommandEnded(const CommandRow& row, CommandOutcome, bool current) {
+void Form1::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) {
+  if (outcome == CommandOutcome::StillSending) return;  // it goes on
   // Refused, busy, not confirmed or not sent: the button shows nothing
   // pending, and the state machine does not wait for the rest.
   if (auto* button = findChild<QPushButton*>(QString::fromLatin1(row.control)))

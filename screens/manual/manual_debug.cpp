@@ -213,7 +213,8 @@ void ManualDebug::OnRestored() {
   if (Find(design_.download, CommState) && !startDownload()) CommState = kDownloadStopped;
 }
 
-void ManualDebug::OnCommandEnded(const CommandRow& row, CommandOutcome, bool current) {
+void ManualDebug::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) {
+  if (outcome == CommandOutcome::StillSending) return;  // it goes on
   // Refused, busy or not sent: the chain stops where it is told.
   if (!current) return;
   if (QByteArrayView(row.control) == "Command13") {

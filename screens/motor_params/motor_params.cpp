@@ -207,7 +207,8 @@ void MotorParams::OnRestored() {
   if (Find(design_.download, CommState) && !startDownload()) CommState = kDownloadStopped;
 }
 
-void MotorParams::OnCommandEnded(const CommandRow& row, CommandOutcome, bool current) {
+void MotorParams::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) {
+  if (outcome == CommandOutcome::StillSending) return;  // it goes on
   // Refused, busy or not sent: the chain stops where it is told.
   if (!current) return;
   if (QByteArrayView(row.control) == "Command3") {

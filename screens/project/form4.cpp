@@ -238,6 +238,7 @@ QString Form4::CaptionOf(const CommandRow& row) const {
 }
 
 void Form4::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) {
+  if (outcome == CommandOutcome::StillSending) return;  // it goes on
   if (const ProjectField* f = fieldOf(row)) {
     if (outcome == CommandOutcome::Refused) {
       // Framed in red with the refusal; not written again until its text

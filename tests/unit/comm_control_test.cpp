@@ -277,9 +277,9 @@ TEST_F(Control, ARepeatWaitsForTheRtoLearntFromTheController) {
   EXPECT_EQ(control->Pace().Rto(), 450'000'000);
   clock.advanceMs(4);
   control->setOutput(Hex("01030010000185CF"));
-  clock.advanceMs(447);
+  clock.advanceMs(420);
   EXPECT_TRUE(control->LineBusy());  // its answer may still come
-  clock.advanceMs(2);
+  clock.advanceMs(6);  // within a quarter tick of its due time: a tick that comes early
   EXPECT_FALSE(control->LineBusy());
   control->Service();  // the repeat fell due: RTO doubles
   EXPECT_EQ(control->Pace().Rto(), 900'000'000);

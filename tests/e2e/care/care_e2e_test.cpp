@@ -163,6 +163,36 @@ TEST_F(Care, RestoreAfterAClearBringsEverythingBackAcrossAPowerCycle) {
   EXPECT_EQ(after, before);
 }
 
+// A care write answered by an exception: 05 (taken, still working) is done
+// with, 06 (busy) is tried again within the request's attempts, anything
+// else is a refusal told with the code's name.
+TEST_F(Care, ACareWriteTakesEachExceptionAsItsCodeSays) {
+  struct Case {
+    const char* fault;
+    const char16_t* error;  // empty: done
+  };
+  const Case cases[] = {
+      {"exception,code=2,coil=3", u"控制器拒绝了请求（线圈：非法数据地址（02））"},
+      {"exception,code=1,coil=3", u"控制器拒绝了请求（线圈：非法功能（01））"},
+      {"exception,code=5,coil=3", u""},
+      {"exception,code=6,coil=3,nth=1", u""},  // busy once: the second copy goes through
+      {"exception,code=6,coil=3", u"控制器一直忙，没有执行（线圈）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    SimProcess sim(WithState(kPrepared) + QStringList{"--fault", c.fault});
+    ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+    CoilJob clear(3);
+    Run(sim.device(), clear);
+    const QString want = QString::fromUtf16(c.error);
+    if (want.isEmpty()) {
+      EXPECT_TRUE(clear.error().isEmpty()) << clear.error().toStdString();
+    } else {
+      EXPECT_TRUE(clear.error().startsWith(want)) << clear.error().toStdString();
+    }
+  }
+}
+
 TEST_F(Care, ALineLostMidwayStopsTheRestoreAndSaysWhatWasWritten) {
   SimProcess sim(WithState(kPrepared));
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();

@@ -390,5 +390,131 @@ INSTANTIATE_TEST_SUITE_P(Screens, FaultMatrix, ::testing::ValuesIn(AllCases()),
                            return name;
                          });
 
+// Every screen's command against a controller that refuses it, and against
+// one whose screen read keeps failing while the command is pressed: the
+// refusal is told with its code's name and the command is not written
+// again; the failing read never holds the command back for longer than a
+// response timeout and the link's RTO.
+struct CommandFaultCase {
+  const char* name;
+  const char* open;    // the main screen's button; null: the main screen
+  const char* button;  // the command
+  Coil coil;
+  const char16_t* caption;
+  int failingRegister;  // a register the screen reads on and on
+};
+
+const CommandFaultCase kCommandFaults[] = {
+    {"Form1", nullptr, "Command13", coil::ProjectStop, u"急停", 40017},
+    {"Form2", "Command1", "Command3", coil::SaveParameters, u"参数保存00001", 40001},
+    {"Form6", "Command10", "Command3", coil::SaveParameters, u"参数保存00001", 40080},
+    {"Form3", "Command2", "Command5", coil::Stop1, u"停止  00027", 40018},
+    {"Form7", "Command11", "Command2", coil::SingleRun2, u"单次运行00020", 40087},
+    {"Form4", "Command3", "Command3", coil::NextStep, u"下一步00019", 40025},
+    {"Form5", "Command5", "Command3", coil::ProjectStop, u"工程停止00004", 40105},
+};
+
+class CommandFault : public ::testing::TestWithParam<std::pair<int, bool>> {
+ protected:
+  const CommandFaultCase& c() const { return kCommandFaults[GetParam().first]; }
+  bool refused() const { return GetParam().second; }
+
+  void SetUp() override {
+    const QString rule = refused()
+                             ? QStringLiteral("exception,code=2,coil=%1").arg(c().coil.number)
+                             : QStringLiteral("exception,code=4,register=%1").arg(c().failingRegister);
+    sim_ = std::make_unique<SimProcess>(
+        QStringList{"--wire-timing", "--fault", rule, "--verbose", "--seed", "15"});
+    ASSERT_TRUE(sim_->running()) << sim_->error().toStdString();
+    qputenv("K9T_PORT_4", sim_->device().toUtf8());
+    host_ =
+        std::make_unique<Host>(link_, dialogs_, [] { return std::make_unique<SerialPortLine>(); });
+    RegisterForms(*host_);
+    host_->Show(1);
+  }
+  void TearDown() override {
+    host_.reset();
+    sim_.reset();
+    qunsetenv("K9T_PORT_4");
+  }
+  void Press(const char* name) {
+    auto* b = host_->current()->findChild<QPushButton*>(name);
+    ASSERT_NE(b, nullptr) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  int Received() {
+    stderr_ += sim_->process().readAllStandardError();
+    return static_cast<int>(stderr_.count("rx " + CoilFrameHex(c().coil)));
+  }
+  int Reads() {
+    stderr_ += sim_->process().readAllStandardError();
+    return static_cast<int>(stderr_.count("rx 01 03"));
+  }
+
+  std::unique_ptr<SimProcess> sim_;
+  Module1 link_;
+  testing::ScriptedDialogs dialogs_;
+  std::unique_ptr<Host> host_;
+  QByteArray stderr_;
+};
+
+TEST_P(CommandFault, IsToldOrGoesOutAndTheScreenGoesOn) {
+  Press("Command4");  // "设定"
+  if (c().open) {
+    auto* main = qobject_cast<Form1*>(host_->current());
+    ASSERT_TRUE(WaitFor([&] { return main->Label4->isVisible(); }, 10000)) << "no connection";
+    QTest::qWait(500);
+    Press(c().open);
+  }
+  link_.HomePressed = 1;
+  QTest::qWait(800);  // the screen reads (and, with the failing read, repeats it)
+  dialogs_.told.clear();
+  QElapsedTimer clock;
+  clock.start();
+  Press(c().button);
+  ASSERT_TRUE(WaitFor([&] { return Received() >= 1; }, 5000)) << "the command never went out";
+  const qint64 wentAfterMs = clock.elapsed();
+  QTest::qWait(2500);
+  const QString caption = QString::fromUtf16(c().caption);
+  if (refused()) {
+    EXPECT_EQ(Received(), 1) << "a refused command was written again";
+    EXPECT_TRUE(dialogs_.told.contains(
+        QStringLiteral("提示|控制器拒绝“%1”：非法数据地址（02）").arg(caption)))
+        << dialogs_.told.join("\n").toStdString();
+  } else {
+    // Within one response timeout and the link's RTO (at most 1 s).
+    EXPECT_LT(wentAfterMs, 2500) << "the command waited " << wentAfterMs << " ms";
+    EXPECT_FALSE(dialogs_.told.join("").contains(u"未确认"))
+        << dialogs_.told.join("\n").toStdString();
+  }
+  // Not stuck: the auto-run poll goes on (the other screens idle after a
+  // command, as designed), and a new press goes out again.
+  const int reads = Reads();
+  QTest::qWait(1500);
+  if (host_->current()->number() == 5) {
+    EXPECT_GT(Reads(), reads);
+  }
+  const int copies = Received();
+  Press(c().button);
+  EXPECT_TRUE(WaitFor([&] { return Received() > copies; }, 3000)) << "pressed again: not sent";
+  std::printf("command fault: | %s | %s | went after %lld ms | %s |\n", c().name,
+              refused() ? "refused (02)" : "read failing (04)", static_cast<long long>(wentAfterMs),
+              dialogs_.told.join(" / ").toUtf8().constData());
+  std::fflush(stdout);
+}
+
+std::vector<std::pair<int, bool>> CommandFaultCases() {
+  std::vector<std::pair<int, bool>> cases;
+  for (int i = 0; i < int(std::size(kCommandFaults)); ++i)
+    for (bool refused : {true, false}) cases.push_back({i, refused});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CommandFault, ::testing::ValuesIn(CommandFaultCases()),
+                         [](const auto& info) {
+                           return std::string(kCommandFaults[info.param.first].name) +
+                                  (info.param.second ? "_refused" : "_read_failing");
+                         });
+
 }  // namespace
 }  // namespace k9t

@@ -75,6 +75,14 @@ class AutoRun : public ::testing::Test, public ScreenRig {
   Form5& form() { return *static_cast<Form5*>(host.current()); }
   QByteArray TickFrame() { return ScreenRig::TickFrame(form()); }
   void Tick() { ScreenRig::Tick(form()); }
+  // Ticks until the screen writes, at most `ticks` times: the frame written,
+  // empty when none went out. An unanswered request goes again only once the
+  // link's RTO has passed, and RTO never exceeds a second.
+  QByteArray NextFrame(int ticks = 11) {
+    for (int i = 0; i < ticks; ++i)
+      if (QByteArray f = TickFrame(); !f.isEmpty()) return f;
+    return {};
+  }
   // One read of the cycle: the tick sends it and the controller answers.
   void Step(const Machine& m) {
     const std::uint8_t state = form().CommState;
@@ -200,7 +208,8 @@ TEST_F(AutoRun, ThePollReadsFiveBlocksInTurnEachRepeatedUntilAnswered) {
       SCOPED_TRACE(std::to_string(cycle) + "/" + std::to_string(i));
       EXPECT_EQ(form().CommState, i);
       EXPECT_EQ(TickFrame(), reads[i].request);
-      EXPECT_EQ(TickFrame(), reads[i].request);
+      // Unanswered, it goes again once the link's RTO has passed.
+      EXPECT_EQ(NextFrame(), reads[i].request);
       EXPECT_EQ(form().MSComm1.RThreshold(), reads[i].threshold);
       EXPECT_EQ(form().ReplyTag, reads[i].tag);
       // The controller answers both copies; only the first moves the poll on.
@@ -211,11 +220,41 @@ TEST_F(AutoRun, ThePollReadsFiveBlocksInTurnEachRepeatedUntilAnswered) {
   }
 }
 
-TEST_F(AutoRun, ASilentControllerIsAskedForTheFirstBlockOnEveryTick) {
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(TickFrame(), kRead1) << i;
-  EXPECT_EQ(line().written().size(), 10);
+TEST_F(AutoRun, ASilentControllerIsAskedForTheFirstBlockAtABackedOffPace) {
+  // RTO starts at one tick and doubles with every repeat, up to a second:
+  // copies at 0, 0.1, 0.3, 0.7, 1.5 and 2.5 s, then once a second.
+  QList<qint64> copiesMs;
+  qint64 firstNs = -1;
+  for (int i = 0; i < 46; ++i) {
+    const QByteArray sent = TickFrame();
+    if (sent.isEmpty()) continue;
+    EXPECT_EQ(sent, kRead1) << i;
+    if (firstNs < 0) firstNs = clock.ns;
+    copiesMs.append((clock.ns - firstNs) / 1'000'000);
+  }
+  EXPECT_EQ(copiesMs, (QList<qint64>{0, 100, 300, 700, 1500, 2500, 3500, 4500}));
+  // The pace is the program's link's, kept across the screens.
+  EXPECT_EQ(form().MSComm1.Pace().Rto(), LinkPace::kCeilingNs);
+  EXPECT_EQ(link.Pace.Rto(), LinkPace::kCeilingNs);
   EXPECT_EQ(form().CommState, 0);
   EXPECT_TRUE(dialogs.told.isEmpty());
+}
+
+TEST_F(AutoRun, AnAnswerSetsThePaceFromItsRoundTrip) {
+  EXPECT_EQ(TickFrame(), kRead1);
+  // Answered 100 ms after the write: SRTT 100 ms and RTTVAR 50 ms give an
+  // RTO of 300 ms.
+  Advance(100);
+  line().deliver(Machine{}.Block(0));
+  EXPECT_EQ(form().CommState, 1);
+  EXPECT_EQ(form().MSComm1.Pace().Srtt(), 100'000'000);
+  EXPECT_EQ(form().MSComm1.Pace().Rto(), 300'000'000);
+  // Answered, the line is free for the next read on the next tick; that one
+  // unanswered goes again only after the 300 ms.
+  EXPECT_EQ(TickFrame(), kRead2);
+  EXPECT_TRUE(TickFrame().isEmpty());
+  EXPECT_TRUE(TickFrame().isEmpty());
+  EXPECT_EQ(TickFrame(), kRead2);
 }
 
 TEST_F(AutoRun, EachReplyFillsItsBoxes) {
@@ -291,11 +330,12 @@ TEST_F(AutoRun, RepliesThatMatchNoRowChangeNothingAndTheReadRepeats) {
   };
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
-    EXPECT_EQ(TickFrame(), kRead1);
+    EXPECT_EQ(NextFrame(), kRead1);
     line().deliver(bytes);
     EXPECT_EQ(form().CommState, 0);
     EXPECT_EQ(Text("Text3"), "0");
-    EXPECT_EQ(TickFrame(), kRead1);
+    // Asked again, at the link's pace; nothing else goes out meanwhile.
+    EXPECT_EQ(NextFrame(), kRead1);
   }
 }
 
@@ -303,13 +343,14 @@ struct Button {
   const char* name;
   int code;
   int coil;
+  bool repeated;  // the stop: written again at its due times until its echo
 };
 const Button kButtons[] = {
-    {"Command2", 10, 9},  {"Command3", 11, 4},  {"Command4", 12, 7},
-    {"Command5", 13, 11}, {"Command6", 14, 25}, {"Command7", 15, 26},
+    {"Command2", 10, 9, false},  {"Command3", 11, 4, true},   {"Command4", 12, 7, false},
+    {"Command5", 13, 11, false}, {"Command6", 14, 25, false}, {"Command7", 15, 26, false},
 };
 
-TEST_F(AutoRun, AButtonSendsItsCoilOnceAtTheStartOfTheNextCycle) {
+TEST_F(AutoRun, AButtonSendsItsCoilAtTheStartOfTheNextCycleOnceOrUntilItsEcho) {
   for (const Button& b : kButtons) {
     SCOPED_TRACE(b.name);
     const Machine m;
@@ -324,15 +365,20 @@ TEST_F(AutoRun, AButtonSendsItsCoilOnceAtTheStartOfTheNextCycle) {
     EXPECT_EQ(TickFrame(), kRead4);
     line().deliver(m.Block(3));
     EXPECT_EQ(TickFrame(), kRead5);
-    EXPECT_EQ(TickFrame(), kRead5);  // unanswered: asked again, no coil yet
+    EXPECT_EQ(NextFrame(), kRead5);  // unanswered: asked again, no coil yet
     line().deliver(m.Block(4));
     line().deliver(m.Block(4));
     EXPECT_EQ(TickFrame(), CoilRequest(b.coil));
     EXPECT_EQ(form().MSComm1.RThreshold(), 8);
     EXPECT_EQ(form().CommState, Form5::kCommandInFlight);
-    // In flight nothing goes out, the coil included.
-    EXPECT_TRUE(TickFrame().isEmpty());
-    EXPECT_TRUE(TickFrame().isEmpty());
+    if (b.repeated) {
+      // The stop goes again at the link's pace, and nothing else goes out.
+      EXPECT_EQ(NextFrame(), CoilRequest(b.coil));
+    } else {
+      // In flight nothing goes out, the coil included: once per press, for
+      // as long as its verdict is not due.
+      for (int i = 0; i < 9; ++i) EXPECT_TRUE(TickFrame().isEmpty()) << i;
+    }
     Answer();
     EXPECT_EQ(form().CommState, 0);
     EXPECT_EQ(form().CommandCode, 0);
@@ -395,8 +441,8 @@ TEST_F(AutoRun, ACommandWithoutItsEchoIsToldAsNotConfirmedAndThePollResumes) {
   Advance(200);  // beyond the response timeout
   EXPECT_EQ(TickFrame(), kRead1);
   EXPECT_EQ(dialogs.told,
-            QStringList{"提示|“坐标清零1 00011”未确认：控制器没有应答，命令可能没有执行。"
-                        "请检查通信后再按一次。"});
+            QStringList{"提示|“坐标清零1 00011”未确认：控制器没有及时应答，命令可能已经执行。"
+                        "请先查看机器状态，再决定是否重按。"});
   EXPECT_EQ(form().CommandCode, 0);
   // Its late echo is no reply to the read now awaited.
   line().deliver(EchoOf(CoilRequest(11)));
@@ -404,6 +450,57 @@ TEST_F(AutoRun, ACommandWithoutItsEchoIsToldAsNotConfirmedAndThePollResumes) {
   line().deliver(Machine{.countLow = 3}.Block(0));
   EXPECT_EQ(form().CommState, 1);
   EXPECT_EQ(Text("Text3"), "3");
+}
+
+TEST_F(AutoRun, AnExceptionAnsweringACommandEndsItAsItsCodeSays) {
+  struct Case {
+    const char* button;
+    int coil;
+    int code;
+    const char* told;  // nullptr: nothing
+    bool again;        // written again before its echo ends it
+  };
+  const Case cases[] = {
+      {"Command2", 9, 5, nullptr, false},  // taken, still being carried out
+      {"Command2", 9, 6, "提示|控制器忙，“工程启动00009”没有执行。请稍后再按。", false},
+      {"Command2", 9, 2, "提示|控制器拒绝“工程启动00009”：非法数据地址（02）", false},
+      {"Command3", 4, 6, nullptr, true},  // busy: the stop simply goes again
+      {"Command3", 4, 2, "提示|控制器拒绝“工程停止00004”：非法数据地址（02）", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.code));
+    dialogs.told.clear();
+    line().clearWritten();
+    testing::ClickOn(form(), c.button);
+    EXPECT_EQ(TickFrame(), CoilRequest(c.coil));
+    line().deliver(ExceptionReply(5, c.code));
+    EXPECT_EQ(dialogs.told, c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList{});
+    if (c.again) {
+      EXPECT_EQ(form().CommState, Form5::kCommandInFlight);
+      EXPECT_EQ(NextFrame(), CoilRequest(c.coil));
+      Answer();
+    }
+    // The poll resumes, and the command is not written again without a press.
+    EXPECT_EQ(form().CommState, 0);
+    EXPECT_EQ(form().CommandCode, 0);
+    EXPECT_EQ(NextFrame(), kRead1);
+    line().deliver(Machine{}.Block(0));
+    for (int i = 1; i < 5; ++i) Step(Machine{});
+    EXPECT_EQ(line().written().count(CoilRequest(c.coil)), c.again ? 2 : 1);
+  }
+}
+
+TEST_F(AutoRun, AKeyThatChangesTheRunCountArmsTheBoxAsAClickDoes) {
+  // Set by the program, or merely reached by Tab, the box is not armed.
+  testing::TypeInto(form(), "Text3", "9");
+  form().Text3->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(form().Text3, Qt::Key_End);
+  EXPECT_EQ(form().CommandCode, Form5::kNoCommand);
+  EXPECT_EQ(TickFrame(), kRead1);
+  // A key typed into it is written, as after a click.
+  QTest::keyClicks(form().Text3, "5");
+  EXPECT_EQ(form().CommandCode, Form5::kWritingRunCount);
+  EXPECT_EQ(NextFrame(), RunCountWrite(95, 0));
 }
 
 TEST_F(AutoRun, TheRunCountIsWrittenDigitByDigitWhileThePollWaits) {
@@ -449,7 +546,8 @@ TEST_F(AutoRun, AClickOnTheBoxEndsTheWriteAndArmsItAgain) {
   EXPECT_EQ(form().CommandCode, Form5::kRunCountArmed);
   EXPECT_EQ(TickFrame(), kRead1);
   TypeCount("6");
-  EXPECT_EQ(TickFrame(), RunCountWrite(6, 0));
+  // The read is unanswered: the write goes once the link's RTO has passed.
+  EXPECT_EQ(NextFrame(), RunCountWrite(6, 0));
 }
 
 TEST_F(AutoRun, AnArmedBoxWritesBackACountThatChangedOnTheController) {
@@ -466,6 +564,8 @@ TEST_F(AutoRun, TheCountBeingTypedIsNotOverwrittenByALateRead) {
   EXPECT_EQ(TickFrame(), kRead1);
   ClickBox();
   TypeCount("7");
+  // The answer to the read written before the typing still counts: the
+  // coordinate is shown, and the box stays the operator's.
   line().deliver(Machine{.countLow = 99, .coord1Low = 150}.Block(0));
   EXPECT_EQ(Text("Text3"), "7");
   EXPECT_EQ(Text("Text1"), "1.5");
@@ -494,6 +594,7 @@ TEST_F(AutoRun, TypedCountsBecomeThePairRoundedHalfToEven) {
     testing::TypeInto(form(), "Text3", QString::fromUtf8(c.text));
     EXPECT_EQ(TickFrame(), RunCountWrite(c.low, c.high));
     EXPECT_FALSE(form().RunCountRefused());
+    Answer();  // a prompt controller: the next write goes on the next tick
   }
 }
 
@@ -545,13 +646,13 @@ TEST_F(AutoRun, AClickOnTheBoxWhileACommandIsInFlightIsKeptAfterItsEcho) {
     }
     EXPECT_EQ(form().CommState, 0);
     EXPECT_EQ(form().CommandCode, Form5::kWritingRunCount);
-    EXPECT_EQ(TickFrame(), RunCountWrite(12, 0));
+    EXPECT_EQ(NextFrame(), RunCountWrite(12, 0));
     EXPECT_EQ(dialogs.told.size(), c.echo ? 0 : 1);
-    // Ended by the box; the poll picks up at its first read. The controller
-    // took the count, so the box stays as it is and the write does not start
-    // again.
+    // Ended by the box; the poll picks up at its first read, once the
+    // unanswered write's RTO has passed. The controller took the count, so
+    // the box stays as it is and the write does not start again.
     ClickBox();
-    EXPECT_EQ(TickFrame(), kRead1);
+    EXPECT_EQ(NextFrame(), kRead1);
     line().deliver(Machine{.countLow = 12}.Block(0));
     EXPECT_EQ(form().CommandCode, Form5::kRunCountArmed);
     for (int i = 1; i < 5; ++i) Step(Machine{});
@@ -580,30 +681,65 @@ TEST_F(AutoRun, EachCycleAddsOnePointOfBothCoordinatesToThePlot) {
   EXPECT_TRUE(line().written().size() > 0);
 }
 
-TEST_F(AutoRun, ACommandGivenWhileTheLineIsAwayGoesOutWhenItComesBack) {
+TEST_F(AutoRun, WhileTheLineIsAwayOnlyTheStopIsTakenAndItGoesOutWhenTheLineIsBack) {
   form().MSComm1.setReopenInterval(1);
   const auto comeBack = [this] {
     EXPECT_TRUE(testing::WaitFor([this] { return line().isOpen(); }, 2000));
   };
-  // Pressed during the dropout: the stop waits for the line.
+  const QString startNotSent = "提示|串口已断开，“工程启动00009”没有发送。请等通信恢复后再按。";
+  // Pressed during the dropout: a start is refused at once; the stop waits
+  // for the line.
   line().pull("设备已不可用");
+  ASSERT_EQ(dialogs.told.size(), 1);
+  EXPECT_TRUE(dialogs.told[0].startsWith("通信错误|"));
+  testing::ClickOn(form(), "Command2");
+  EXPECT_EQ(dialogs.told.last(), startNotSent);
+  EXPECT_EQ(form().CommandCode, 0);
   testing::ClickOn(form(), "Command3");
+  EXPECT_EQ(form().CommandCode, 11);
   EXPECT_TRUE(TickFrame().isEmpty());
   comeBack();
   EXPECT_EQ(TickFrame(), CoilRequest(4));
+  EXPECT_EQ(line().written().count(CoilRequest(9)), 0);
 
-  // Lost with the coil in flight: not confirmed, and the poll goes on once
-  // the line is back.
+  // Lost with the stop in flight: it is kept, told still unconfirmed at its
+  // verdict time and goes on beside the poll, which resumes; once the line
+  // is back the stop and the poll take turns until its echo.
+  dialogs.told.clear();
   line().pull("设备已不可用");
   Advance(1200);
   EXPECT_TRUE(TickFrame().isEmpty());
   EXPECT_EQ(form().CommState, 0);
   EXPECT_EQ(form().CommandCode, 0);
-  ASSERT_EQ(dialogs.told.size(), 3);
+  ASSERT_EQ(dialogs.told.size(), 2);
   EXPECT_TRUE(dialogs.told[0].startsWith("通信错误|"));
-  EXPECT_TRUE(dialogs.told[2].startsWith("提示|“工程停止00004”未确认"));
+  EXPECT_EQ(dialogs.told[1], "提示|“工程停止00004”尚未确认，仍在发送");
   comeBack();
+  QByteArray frame;
+  for (int i = 0; i < 15 && frame != CoilRequest(4); ++i) frame = TickFrame();
+  ASSERT_EQ(frame, CoilRequest(4));
+  Answer();
+  const auto stops = line().written().count(CoilRequest(4));
+  for (int i = 0; i < 12; ++i) TickFrame();
+  EXPECT_EQ(line().written().count(CoilRequest(4)), stops);  // confirmed: not written again
+  EXPECT_EQ(line().written().last(), kRead1);
+  EXPECT_EQ(dialogs.told.size(), 2);  // the echo came: nothing more to tell
+
+  // A start still waiting for the cycle's start when the line goes is
+  // dropped and told; the poll goes on without it once the line is back.
+  line().deliver(Machine{}.Block(0));
+  testing::ClickOn(form(), "Command2");
+  EXPECT_EQ(form().CommandCode, 10);
+  dialogs.told.clear();
+  line().pull("设备已不可用");
+  EXPECT_EQ(form().CommandCode, 0);
+  ASSERT_EQ(dialogs.told.size(), 2);
+  EXPECT_TRUE(dialogs.told[0].startsWith("通信错误|"));
+  EXPECT_EQ(dialogs.told[1], startNotSent);
+  comeBack();
+  for (int i = 1; i < 5; ++i) Step(Machine{});
   EXPECT_EQ(TickFrame(), kRead1);
+  EXPECT_EQ(line().written().count(CoilRequest(9)), 0);
 }
 
 TEST_F(AutoRun, ReturnHandsTheLineBackToTheMainScreen) {

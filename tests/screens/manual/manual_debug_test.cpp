@@ -685,6 +685,7 @@ TEST_F(ManualScreen, AStopRepeatsUntilItsEchoAndAnOutputGoesOnce) {
                        Case{"Command8", false}, Case{"Command11", false}}) {
     SCOPED_TRACE(c.button);
     ManualDebug& f = Open(3);
+    link.Pace.Reset();  // each case on a freshly learnt line
     ReadBack();
     dialogs.told.clear();
     Button(c.button)->click();

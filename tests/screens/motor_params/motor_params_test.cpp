@@ -428,7 +428,7 @@ TEST_F(MotorScreen, RepliesThatMatchNoRowChangeNothingButTheEcho) {
     line().deliver(c.bytes);
     EXPECT_EQ(f.CommState, 0);
     EXPECT_EQ(Box("Text1")->text(), "0");
-    EXPECT_EQ(TickFrame(), ReadRequest(0, 6));  // asked again
+    EXPECT_EQ(RepeatFrame(f), ReadRequest(0, 6));  // asked again, at the link's pace
     EXPECT_EQ(f.Text10->text(), EchoText(c.bytes));
   }
 }

@@ -59,6 +59,14 @@ class ProjectScreen : public ::testing::Test, public ScreenRig {
     return b;
   }
   QByteArray TickFrame() { return ScreenRig::TickFrame(form()); }
+  // Ticks until the screen writes, at most `ticks` times: the frame written,
+  // empty when none went out. An unanswered request goes again only once the
+  // link's RTO has passed, and RTO never exceeds a second.
+  QByteArray NextFrame(int ticks = 11) {
+    for (int i = 0; i < ticks; ++i)
+      if (QByteArray f = TickFrame(); !f.isEmpty()) return f;
+    return {};
+  }
   // A mouse click into a box, as the operator arms it.
   void ClickBox(const char* name) { QTest::mouseClick(Box(name), Qt::LeftButton); }
   // Arms a box and types over its text.
@@ -262,9 +270,9 @@ TEST_F(ProjectScreen, ReadsTheWindowBackInFourTicksAndThenFallsSilent) {
   for (const Step& s : steps) {
     SCOPED_TRACE(state);
     EXPECT_EQ(form().CommState, state);
-    // Unanswered, a block goes out again on every tick.
+    // Unanswered, a block goes out again once the link's RTO has passed.
     EXPECT_EQ(TickFrame(), s.request);
-    EXPECT_EQ(TickFrame(), s.request);
+    EXPECT_EQ(NextFrame(), s.request);
     EXPECT_EQ(form().MSComm1.RThreshold(), s.threshold);
     EXPECT_EQ(form().ReplyTag, state + 1);
     line().deliver(s.reply);
@@ -283,8 +291,18 @@ TEST_F(ProjectScreen, ReadsTheWindowBackInFourTicksAndThenFallsSilent) {
   EXPECT_TRUE(dialogs.told.isEmpty());
 }
 
-TEST_F(ProjectScreen, WithoutAControllerBlock1RepeatsAndTheBoxesKeepTheirTexts) {
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(TickFrame(), kBlock1);
+TEST_F(ProjectScreen, WithoutAControllerBlock1RepeatsAtABackedOffPaceAndTheBoxesKeepTheirTexts) {
+  // Copies at 0, 0.1, 0.3, 0.7 and 1.5 s: RTO doubles with every repeat.
+  QList<qint64> copiesMs;
+  qint64 firstNs = -1;
+  for (int i = 0; i < 16; ++i) {
+    const QByteArray sent = TickFrame();
+    if (sent.isEmpty()) continue;
+    EXPECT_EQ(sent, kBlock1) << i;
+    if (firstNs < 0) firstNs = clock.ns;
+    copiesMs.append((clock.ns - firstNs) / 1'000'000);
+  }
+  EXPECT_EQ(copiesMs, (QList<qint64>{0, 100, 300, 700, 1500}));
   EXPECT_EQ(form().CommState, 0);
   for (const Placed& p : kPlaced) EXPECT_EQ(Box(p.box)->text(), p.initial) << p.box;
 }
@@ -301,13 +319,13 @@ TEST_F(ProjectScreen, RepliesThatDoNotAnswerBlock1AreDropped) {
   };
   for (auto [what, reply] : replies) {
     SCOPED_TRACE(what);
-    EXPECT_EQ(TickFrame(), kBlock1);
+    EXPECT_EQ(NextFrame(), kBlock1);  // asked again at the link's pace
     line().deliver(reply);
     EXPECT_EQ(form().CommState, 0);
     EXPECT_EQ(Box("Text1")->text(), "1");
     EXPECT_EQ(Box("Text6")->text(), "0");
   }
-  EXPECT_EQ(TickFrame(), kBlock1);
+  EXPECT_EQ(NextFrame(), kBlock1);
   line().deliver(kWorked1);
   EXPECT_EQ(form().CommState, 1);
 }
@@ -388,7 +406,8 @@ TEST_F(ProjectScreen, AStepCoilWithoutItsEchoIsToldNotConfirmedAndTheWindowIsRea
   // Where the controller stands is read back; the coil is not sent again.
   EXPECT_EQ(sent, kBlock1);
   EXPECT_EQ(form().CommState, 0);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(TickFrame(), kBlock1);
+  // Unanswered, block 1 goes again at the link's pace; the coil never does.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(NextFrame(), kBlock1);
   EXPECT_EQ(line().written().count(CoilRequest(18)), 1);
 }
 
@@ -398,14 +417,17 @@ TEST_F(ProjectScreen, TheEchoOfAnAbandonedProjectReadDoesNotEndAPendingStep) {
   EXPECT_EQ(TickFrame(), CoilRequest(2));
   testing::ClickOn(form(), "Command3");
   EXPECT_EQ(TickFrame(), CoilRequest(19));
+  // The project read's echo confirms it: its button is no longer shown as
+  // pending, but the step stays where it is and the read-back pace with it.
   line().deliver(EchoOf(CoilRequest(2)));
   EXPECT_EQ(form().CommState, Form4::kNextStep);
-  EXPECT_EQ(Colour(form().Command4), colour::Red);  // abandoned, still red
+  EXPECT_EQ(Colour(form().Command4), ButtonFace());
   EXPECT_EQ(form().Timer1.interval(), Form4::kIntervalMs);
   line().deliver(EchoOf(CoilRequest(19)));
   EXPECT_EQ(form().CommState, 0);
   EXPECT_EQ(TickFrame(), kBlock1);
-  EXPECT_EQ(Colour(form().Command4), colour::Red);
+  EXPECT_EQ(line().written().count(CoilRequest(2)), 1);
+  EXPECT_TRUE(dialogs.told.isEmpty());
 }
 
 // --- Project commands ---------------------------------------------------------
@@ -500,28 +522,41 @@ TEST_F(ProjectScreen, AProjectCommandWithoutItsEchoIsToldNotConfirmedAndTheWindo
     EXPECT_TRUE(sent.isEmpty() || sent == kBlock1) << sent.toHex().toStdString();
     EXPECT_EQ(form().CommState, 0);
     EXPECT_EQ(form().Timer1.interval(), Form4::kIntervalMs);
-    EXPECT_EQ(TickFrame(), kBlock1);
+    if (sent.isEmpty()) sent = NextFrame();
+    EXPECT_EQ(sent, kBlock1);
     EXPECT_EQ(line().written().count(CoilRequest(c.coil)), 1);
     ReadBack(kWorked1, kWorked2, kWorked3, kWorked4);
   }
 }
 
-TEST_F(ProjectScreen, AProjectCommandWrittenBeforeTheLineWentGoesAgainWhenItReturns) {
+TEST_F(ProjectScreen, AProjectCommandWrittenBeforeTheLineWentIsToldNotConfirmedAndNotSentAgain) {
   ReadBackWorked();
   testing::ClickOn(form(), "Command5");
   EXPECT_EQ(TickFrame(), CoilRequest(1));
   form().MSComm1.setReopenInterval(10);
   QSignalSpy restored(&form().MSComm1, &CommControl::Restored);
   line().pull("设备已不可用");
+  // It may have run before the line went: told at the loss, and the window
+  // is read again once the line is back.
+  ASSERT_EQ(dialogs.told.size(), 2);
+  EXPECT_TRUE(dialogs.told[0].startsWith("通信错误|"));
+  EXPECT_EQ(dialogs.told[1], Told("“参数保存00001”未确认：控制器没有及时应答，命令可能已经执行。"
+                                  "请先查看机器状态，再决定是否重按。"));
+  EXPECT_EQ(form().CommState, 0);
+  EXPECT_EQ(Colour(form().Command5), ButtonFace());
+  EXPECT_EQ(form().Timer1.interval(), Form4::kIntervalMs);
+  // Pressed while the line is away, a project command is refused at once.
+  testing::ClickOn(form(), "Command4");
+  EXPECT_EQ(dialogs.told.last(),
+            Told("串口已断开，“工程读取00002”没有发送。请等通信恢复后再按。"));
+  EXPECT_EQ(Colour(form().Command4), ButtonFace());
+  EXPECT_EQ(form().CommState, 0);
   ASSERT_TRUE(restored.wait(2000));
-  EXPECT_EQ(form().CommState, Form4::kSave);
-  EXPECT_EQ(Colour(form().Command5), colour::Red);
-  // The two-line caption is drawn on the red the button has now.
-  const QImage shown = form().Command5->grab().toImage();
-  EXPECT_EQ(shown.pixelColor(4, shown.height() / 2), colour::Red);
-  EXPECT_EQ(TickFrame(), CoilRequest(1));
-  Answer();
-  EXPECT_EQ(form().CommState, Form4::kSavePause);
+  EXPECT_EQ(TickFrame(), kBlock1);
+  ReadBack(kWorked1, kWorked2, kWorked3, kWorked4);
+  EXPECT_EQ(line().written().count(CoilRequest(1)), 1);  // the copy before the loss
+  EXPECT_EQ(line().written().count(CoilRequest(2)), 0);
+  EXPECT_EQ(dialogs.told.size(), 3);
 }
 
 // --- Field editing ------------------------------------------------------------
@@ -567,6 +602,7 @@ TEST_F(ProjectScreen, EveryFieldIsArmedByAClickAndWrittenFromItsFirstChange) {
     EXPECT_EQ(form().CommState, w.write);
     EXPECT_EQ(TickFrame(), w.request);
     EXPECT_EQ(form().MSComm1.RThreshold(), 8);
+    Answer();  // a prompt controller: the next box's write goes on the next tick
   }
   EXPECT_TRUE(dialogs.told.isEmpty());
 }
@@ -581,6 +617,7 @@ TEST_F(ProjectScreen, TypedTextsAreReadAsTheirLeadingNumberRoundedHalfToEven) {
     SCOPED_TRACE(text);
     testing::TypeInto(form(), "Text7", text);
     EXPECT_EQ(TickFrame(), WriteRegisterRequest(40028, value));
+    Answer();  // a prompt controller: the next write goes on the next tick
   }
   struct Pair {
     const char* box;
@@ -601,24 +638,32 @@ TEST_F(ProjectScreen, TypedTextsAreReadAsTheirLeadingNumberRoundedHalfToEven) {
     Edit(p.box, "1");
     testing::TypeInto(form(), p.box, p.text);
     EXPECT_EQ(TickFrame(), WriteRegistersRequest(p.first, {p.low, p.high}));
+    Answer();
   }
 }
 
-TEST_F(ProjectScreen, AWriteGoesOutOnEveryTickWithTheTextAsItStands) {
+TEST_F(ProjectScreen, AWriteGoesOutWhileTheLineIsFreeWithTheTextAsItStands) {
   ReadBackWorked();
   ClickBox("Text6");
   Box("Text6")->selectAll();
   for (auto [key, value] : {std::pair{'1', 1}, {'5', 15}, {'0', 150}, {'0', 1500}}) {
     QTest::keyClick(Box("Text6"), key);
     EXPECT_EQ(TickFrame(), WriteRegisterRequest(40031, static_cast<std::uint16_t>(value)));
-    Answer();  // the echoes of the step parameters end nothing
+    // The echoes of the step parameters end nothing, and count as answers.
+    const quint64 accepted = form().MSComm1.Figures().accepted;
+    Answer();
+    EXPECT_EQ(form().MSComm1.Figures().accepted, accepted + 1);
+    // Answered at once, the write goes again on the next tick.
     EXPECT_EQ(TickFrame(), WriteRegisterRequest(40031, static_cast<std::uint16_t>(value)));
+    Answer();
   }
-  // Cleared, the box writes 0 for as long as it is empty.
+  // Cleared, the box writes 0 for as long as it is empty: on the next tick
+  // after an answer, at the link's pace without one.
   Box("Text6")->selectAll();
   QTest::keyClick(Box("Text6"), Qt::Key_Backspace);
   EXPECT_EQ(TickFrame(), WriteRegisterRequest(40031, 0));
-  EXPECT_EQ(TickFrame(), WriteRegisterRequest(40031, 0));
+  EXPECT_EQ(NextFrame(), WriteRegisterRequest(40031, 0));
+  Answer();
   // Another click ends it; a second click into the same box re-arms it.
   ClickBox("Text6");
   EXPECT_EQ(form().CommState, 65);
@@ -637,10 +682,11 @@ TEST_F(ProjectScreen, TheProjectNumberAndCurrentStepEndOnTheirOwnEchoAndReadBack
     const QByteArray first = TickFrame();
     testing::TypeInto(form(), box, box == QLatin1String("Text1") ? "1" : "3");
     EXPECT_EQ(TickFrame(), request);
-    // The echo of the value typed before is not the echo of this one.
+    // The echo of the value typed before is not the echo of this one, which
+    // goes again at the link's pace.
     line().deliver(EchoOf(first));
     EXPECT_NE(form().CommState, 0);
-    EXPECT_EQ(TickFrame(), request);
+    EXPECT_EQ(NextFrame(), request);
     Answer();
     EXPECT_EQ(form().CommState, 0);
     EXPECT_EQ(form().ReplyTag, 0);
@@ -650,16 +696,22 @@ TEST_F(ProjectScreen, TheProjectNumberAndCurrentStepEndOnTheirOwnEchoAndReadBack
   }
 }
 
-TEST_F(ProjectScreen, FocusWithoutAClickDoesNotArmABox) {
+TEST_F(ProjectScreen, FocusAloneDoesNotArmABoxButAKeyThatChangesItsTextDoes) {
   ReadBackWorked();
   Box("Text6")->setFocus(Qt::TabFocusReason);
-  QTest::keyClicks(Box("Text6"), "99");
-  EXPECT_EQ(Box("Text6")->text(), "12099");
+  QTest::keyClick(Box("Text6"), Qt::Key_End);  // moves the cursor, changes nothing
   EXPECT_EQ(form().CommState, Form4::kReadBackDone);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(TickFrame().isEmpty());
-  // The next read-back overwrites it.
+  // Typed into a box reached by Tab, the value is written as if the box had
+  // been clicked first.
+  QTest::keyClicks(Box("Text6"), "99");
+  EXPECT_EQ(Box("Text6")->text(), "12099");
+  EXPECT_EQ(form().CommState, 17);
+  EXPECT_EQ(TickFrame(), WriteRegisterRequest(40031, 12099));
+  Answer();
+  // The next read-back shows what the controller holds.
   testing::ClickOn(form(), "Command4");
-  Tick(form());
+  EXPECT_EQ(TickFrame(), CoilRequest(2));
   Answer();
   ReadBackWorked();
   EXPECT_EQ(Box("Text6")->text(), "120");
@@ -713,9 +765,11 @@ TEST_F(ProjectScreen, TotalStepsThatPassTheCheckAreWrittenWithoutFurtherChecks) 
   testing::TypeInto(form(), "Text2", "12");
   EXPECT_EQ(form().CommState, 11);
   EXPECT_EQ(TickFrame(), WriteRegisterRequest(40026, 12));
+  Answer();
   for (auto [text, value] : {std::pair{"0", 0}, {"30", 30}}) {
     testing::TypeInto(form(), "Text2", text);
     EXPECT_EQ(TickFrame(), WriteRegisterRequest(40026, static_cast<std::uint16_t>(value)));
+    Answer();
   }
   EXPECT_EQ(dialogs.told.size(), 1);
 }
@@ -765,10 +819,32 @@ TEST_F(ProjectScreen, AValueThatCannotBeSentIsMarkedAtItsBoxAndNothingIsWrittenF
     EXPECT_TRUE(box->toolTip().isEmpty());
     EXPECT_TRUE(box->styleSheet().isEmpty());
     EXPECT_EQ(TickFrame(), u.resumed);
+    Answer();  // a prompt controller: the next box's write goes on the next tick
   }
   // Shown at the box, never as a message on every tick.
   EXPECT_TRUE(dialogs.told.isEmpty());
   EXPECT_TRUE(Box("Text6")->toolTip().isEmpty());
+}
+
+TEST_F(ProjectScreen, AWriteTheControllerRefusesIsMarkedAtItsBoxUntilItsTextChanges) {
+  ReadBackWorked();
+  Edit("Text6", "150");
+  EXPECT_EQ(TickFrame(), WriteRegisterRequest(40031, 150));
+  line().deliver(ExceptionReply(6, 3));
+  const QString refusal = "控制器拒绝“速度40031”：非法数据值（03）";
+  EXPECT_EQ(dialogs.told, QStringList{Told(refusal)});
+  QLineEdit* box = Box("Text6");
+  EXPECT_TRUE(box->styleSheet().contains("255, 0, 0")) << box->styleSheet().toStdString();
+  EXPECT_EQ(box->toolTip(), refusal);
+  EXPECT_EQ(form().CommState, 65);  // armed again, not writing
+  for (int i = 0; i < 12; ++i) EXPECT_TRUE(TickFrame().isEmpty()) << i;
+  // A new text is a new value: the mark goes and the value is written.
+  testing::TypeInto(form(), "Text6", "151");
+  EXPECT_TRUE(box->toolTip().isEmpty());
+  EXPECT_TRUE(box->styleSheet().isEmpty());
+  EXPECT_EQ(TickFrame(), WriteRegisterRequest(40031, 151));
+  Answer();
+  EXPECT_EQ(dialogs.told.size(), 1);
 }
 
 TEST_F(ProjectScreen, TheMarkerNamesTheField) {
