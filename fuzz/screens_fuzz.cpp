@@ -24,6 +24,7 @@
 #include <deque>
 #include <map>
 
+#include "command_kinds.h"
 #include "controller.h"
 #include "dialogs.h"
 #include "form4_design.h"
@@ -69,11 +70,12 @@ const char* const kTexts[] = {"",      "0",     "1",     "-1",         "7",
                               "0.01",  "-0.01", "4",     "&O17",       "99999999999999999999"};
 
 // Coils that make the machine move or step: never twice for one press.
-constexpr int kOnceCoils[] = {
-    coil::SingleRun1.number, coil::SingleRun2.number,   coil::PreviousStep.number,
-    coil::NextStep.number,   coil::ProjectStart.number, coil::Forward1.number,
-    coil::Reverse1.number,   coil::Forward2.number,     coil::Reverse2.number,
-    coil::DataZero1.number,  coil::DataZero2.number};
+// A coil sent once per press on the screen that writes it, by the command
+// table: what moves the machine or changes the program, and the outputs.
+bool IsOnce(int screen, int coil) {
+  const CommandRow* row = CommandRowOf(screen, WriteOf::Coil, coil);
+  return row && row->kind == CommandKind::Once;
+}
 
 struct BoxRegister {
   QString box;
@@ -377,6 +379,7 @@ class Session {
         if (line() && line()->isOpen()) {
           g_trail += QStringLiteral(" lost");
           refuse_ = true;
+          lostSincePress_ = true;
           line()->refuseOpen(QStringLiteral("设备不存在"));
           line()->pull(QStringLiteral("设备已不可用"));
         }
@@ -397,12 +400,16 @@ class Session {
   }
 
   // An operator action: moving commands may go out once more.
-  void Operated() { onceSent_.clear(); }
+  void Operated() {
+    onceSent_.clear();
+    lostSincePress_ = false;
+  }
 
   void Check() {
     // Frames written since the last look, on whichever line wrote them.
     for (LineSeen& l : lines_) {
       if (!l.line) continue;
+      if (l.screen == 0) l.screen = form()->number();
       qsizetype& seen = l.seen;
       const auto& frames = l.line->written();
       for (; seen < frames.size(); ++seen) {
@@ -413,9 +420,12 @@ class Session {
         if (static_cast<std::uint8_t>(frame[1]) == 0x05) {
           const int c =
               (static_cast<std::uint8_t>(frame[2]) << 8 | static_cast<std::uint8_t>(frame[3])) + 1;
-          if (std::find(std::begin(kOnceCoils), std::end(kOnceCoils), c) != std::end(kOnceCoils)) {
+          if (IsOnce(l.screen, c)) {
             if (onceSent_.contains(c))
               Fail(QStringLiteral("coil %1 written twice for one press").arg(c));
+            // Starting the machine when a lost line is back would surprise.
+            if (lostSincePress_)
+              Fail(QStringLiteral("coil %1 written after a line loss without a new press").arg(c));
             onceSent_ << c;
           }
         }
@@ -453,6 +463,7 @@ class Session {
   struct LineSeen {
     QPointer<MemoryLine> line;
     qsizetype seen = 0;
+    int screen = 0;  // the form it belongs to: the one shown when it was first looked at
   };
   std::vector<LineSeen> lines_;
   Host host_;
@@ -461,6 +472,7 @@ class Session {
   std::deque<QByteArray> inbox_;
   std::deque<Held> held_;
   QSet<int> onceSent_;
+  bool lostSincePress_ = false;
   QPointer<Screen> known_;
   QHash<QLineEdit*, QString> boxes_;
   QHash<QString, HoldingRegister> mapped_;

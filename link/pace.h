@@ -11,12 +11,26 @@
 // backed-off RTO carries over to later requests until the next sample
 // replaces it.
 //
-// A prompt controller is therefore asked again on every tick, as the screens'
-// design asks; a silent one gets copies at 0, 0.1, 0.3, 0.7, 1.5, 2.5 s and
-// then once a second; a controller that queues what it hears keeps a backlog
-// of two or three instead of one that grows with every tick. A controller
-// that comes alive after a silence is read about half a second later than
-// with every-tick repeats: that is the price.
+// A prompt controller is therefore still asked on every tick, as the
+// screens' design asks; a silent one gets copies at 0, 0.1, 0.3, 0.7, 1.5,
+// 2.5 s and then once a second (the design asked on every tick without
+// limit, which floods a slow or queueing controller); a controller that
+// queues what it hears keeps a backlog of two or three instead of one that
+// grows with every tick. A command's verdict waits for its response timeout
+// or SRTT + max(4 x RTTVAR, 100 ms), whichever is later, so that a command
+// a 1.5 s controller carried out is not told "not confirmed".
+//
+// What remains (measured by the randomised controllers of the tests, 20,000
+// runs a setting): no value is ever taken from the answer to another
+// request. A copy of a request the controller never heard stays kept and
+// takes up one later answer of its shape: with a 4 s controller and 30 % of
+// requests lost a sequence of eight requests takes 41 s on average; after
+// five minutes of silence 256 copies are kept (the bound) and a sequence
+// whose next request shares the silent one's reply shape takes about four
+// minutes to get through. A controller that comes alive is read about half
+// a second later than with every-tick repeats. A sample taken from the
+// oldest copy can be far above the true round trip when the copies before
+// went unheard: RTO and the verdict then wait longer, never less.
 //
 // The estimate belongs to the program's link, not to a screen: it survives
 // the hand-off between screens and starts afresh when the operator connects

@@ -6,7 +6,9 @@
 //   drop         no reply
 //   crc          the reply with its last CRC byte inverted
 //   split        the reply in two parts, ms (default 30) apart
-//   delay        the reply after ms (default 50)
+//   delay        the reply ms (default 50) after its request, whatever else is
+//                being answered meanwhile (a gateway); see queue for a controller
+//                that works on one request at a time
 //   garbage      count (default 1) junk bytes before the reply
 //   exception    exception code (1..255, default 4: server failure) instead
 //                of the reply; a write is still carried out

@@ -383,10 +383,16 @@ void Server::ApplyWrites(const std::uint8_t* req, int length) {
 }
 
 void Server::Queue(const std::vector<Chunk>& chunks, Clock::time_point start) {
-  // After whatever is still to go out: the transmitter sends one thing at a time.
-  Clock::time_point at = out_.empty() ? start : std::max(start, out_.back().due + byteTime_);
+  // The first chunk's pause counts from the request, each later one's from
+  // the chunk before; and nothing goes before whatever is still to go out:
+  // the transmitter sends one thing at a time.
+  const Clock::time_point free = out_.empty() ? start : out_.back().due + byteTime_;
+  Clock::time_point at = start;
+  bool first = true;
   for (const Chunk& chunk : chunks) {
     at += std::chrono::milliseconds(chunk.pauseMs);
+    if (first) at = std::max(at, free);
+    first = false;
     if (!options_.wireTiming) {
       out_.push_back({at, chunk.bytes});
       continue;

@@ -122,8 +122,11 @@ TEST(ServerTest, TimingFaultsSetWhenEachReplyGoesOut) {
       // A delay on the reply does not hold the controller up.
       {{"queue,ms=300", "delay,ms=50"}, {{0, a}, {0, a}}, {350, 650}},
       {{"queue,ms=300", "drop,nth=1"}, {{0, a}, {0, a}}, {600}},
-      // A delay alone, as ever: each reply its delay after the one before.
-      {{"delay,ms=300"}, {{0, a}, {0, a}}, {300, 600}},
+      // A delay alone: each reply its delay after its own request, as a
+      // gateway in between answers; a controller that works on one request
+      // at a time is the queue's.
+      {{"delay,ms=300"}, {{0, a}, {0, a}}, {300, 300}},
+      {{"delay,ms=300"}, {{0, a}, {100, a}}, {300, 400}},
       {{"delay,ms=4000"}, {{0, a}}, {4000}},
       {{"delay,ms=300,register=40105"}, {{0, a}, {0, b}}, {0, 300}},
   };

@@ -1,0 +1,211 @@
+// The program over the real serial path against a virtual controller that
+// answers seconds late, and one that goes away and comes back: the values
+// shown are the controller's, a command it carried out is confirmed, a
+// command pressed while the line is away never starts the machine later,
+// and a field edited on the project screen keeps the strip's figures honest.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include "dialogs.h"
+#include "form1.h"
+#include "form4.h"
+#include "form5.h"
+#include "forms.h"
+#include "host.h"
+#include "module1.h"
+#include "screen_rig.h"
+#include "serial_line.h"
+#include "sim_process.h"
+#include "status_strip.h"
+#include "traffic.h"
+#include "wait_for.h"
+
+namespace k9t {
+namespace {
+
+using testing::SimProcess;
+using testing::WaitFor;
+
+class SlowController : public ::testing::Test {
+ protected:
+  ~SlowController() override {
+    host.reset();
+    qunsetenv("K9T_PORT_4");
+  }
+  QStringList WithState(const QStringList& lines) {
+    QFile f(dir.filePath("controller.state"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# k9t-sim saved parameters v1\n");
+    for (const QString& l : lines) f.write((l + "\n").toUtf8());
+    return {"--state", f.fileName(), "--verbose"};
+  }
+  void StartProgram(const QString& device) {
+    qputenv("K9T_PORT_4", device.toUtf8());
+    host = std::make_unique<Host>(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
+    RegisterForms(*host);
+    host->Show(screens::kMain);
+  }
+  Form1& main() { return *static_cast<Form1*>(host->current()); }
+  void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+  void Click(const char* name) {
+    auto* b = host->current()->findChild<QAbstractButton*>(QLatin1String(name));
+    ASSERT_NE(b, nullptr) << name;
+    Click(b);
+  }
+  bool Connected(int ms = 30000) {
+    return WaitFor([&] { return main().Label4->isVisible() && main().CommState == 100; }, ms);
+  }
+  // How often the controller heard coil `n` written.
+  static int Heard(SimProcess& sim, QByteArray* log, int n) {
+    *log += sim.process().readAllStandardError();
+    const QString coil = QStringLiteral("%1").arg(n - 1, 2, 16, QLatin1Char('0')).toUpper();
+    return static_cast<int>(log->count(QStringLiteral("rx 01 05 00 %1 FF 00").arg(coil).toLatin1()));
+  }
+  QStringList Told() const {
+    QStringList told;
+    for (const QString& t : dialogs.told)
+      if (t.startsWith(u"提示|")) told << t;
+    return told;
+  }
+
+  QTemporaryDir dir;
+  Module1 link;
+  testing::ScriptedDialogs dialogs;
+  std::unique_ptr<Host> host;
+};
+
+// A controller (or a gateway before it) that answers every request 2.5 s
+// late: the motor-2 dial shows its own target, never the late answer to
+// motor 1's read of the same shape.
+TEST_F(SlowController, TheDialsShowTheirOwnTargetsWhenEveryAnswerIsLate) {
+  SimProcess sim(WithState({"40010=9000", "40088=0"}) + QStringList{"--fault", "delay,ms=2500"});
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  StartProgram(sim.device());
+  Click(main().Command4);
+  const bool connected = Connected(60000);
+  ASSERT_TRUE(connected) << "CommState " << int(main().CommState) << " kept "
+                         << main().MSComm1.Kept() << " rto " << main().MSComm1.Pace().Rto() << " srtt "
+                         << main().MSComm1.Pace().Srtt() << " figures "
+                         << host->Tap()->figures().written << "/" << host->Tap()->figures().answered
+                         << " sim: "
+                         << sim.process().readAllStandardError().right(3000).toStdString();
+  EXPECT_TRUE(main().Frame1->option(3)->isChecked());  // 90
+  EXPECT_TRUE(main().Frame2->option(0)->isChecked());  // 0, not motor 1's 90
+  EXPECT_TRUE(Told().isEmpty()) << Told().join("\n").toStdString();
+}
+
+// The auto-run poll against the same late controller: coordinate 2 shows
+// what 40097-40098 hold, never output 2's state read from 40056.
+TEST_F(SlowController, TheAutoRunCoordinatesAreTheirOwnWhenEveryAnswerIsLate) {
+  SimProcess sim(WithState({"40097=0", "40098=32768", "40056=1"}) +
+                 QStringList{"--fault", "delay,ms=2500"});
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  StartProgram(sim.device());
+  Click(main().Command4);
+  ASSERT_TRUE(Connected(60000));
+  Click(main().Command5);
+  auto* f5 = qobject_cast<Form5*>(host->current());
+  ASSERT_NE(f5, nullptr);
+  QStringList shown;
+  const auto watch = [&] {
+    if (shown.isEmpty() || shown.last() != f5->Text14->text()) shown << f5->Text14->text();
+    return false;
+  };
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        watch();
+        return f5->Text14->text() == u"-21474836.48";
+      },
+      60000))
+      << shown.join(", ").toStdString();
+  WaitFor(watch, 8000);  // two more cycles
+  EXPECT_EQ(shown, (QStringList{"0", "-21474836.48"}));
+}
+
+// A controller that answers in 1.5 s: once the pace has learnt it, "启动"
+// makes each single run once and is confirmed, not told "未确认".
+TEST_F(SlowController, AStartOnA1500MsControllerIsConfirmed) {
+  SimProcess sim(WithState({"40010=0", "40088=0"}) + QStringList{"--fault", "delay,ms=1500"});
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  QByteArray log;
+  StartProgram(sim.device());
+  Click(main().Command4);
+  ASSERT_TRUE(Connected(60000));
+  link.HomePressed = 1;
+  Click(main().Command12);  // "启动"
+  ASSERT_TRUE(WaitFor([&] { return Heard(sim, &log, 20) == 1; }, 60000))
+      << Told().join("\n").toStdString() << " CommState " << int(main().CommState);
+  ASSERT_TRUE(WaitFor([&] { return main().CommState == 100; }, 30000));
+  QTest::qWait(2000);
+  EXPECT_EQ(Heard(sim, &log, 8), 1);
+  EXPECT_EQ(Heard(sim, &log, 20), 1);
+  EXPECT_TRUE(Told().isEmpty()) << Told().join("\n").toStdString();
+}
+
+// "工程启动00009" pressed while the controller is away is refused at the
+// press, and never written when the line is back.
+TEST_F(SlowController, AProjectStartPressedWhileTheLineIsAwayNeverGoesOutLater) {
+  const QString device = dir.filePath("controller");
+  const QStringList args = WithState({}) + QStringList{"--link", device};
+  auto sim = std::make_unique<SimProcess>(args);
+  ASSERT_TRUE(sim->running()) << sim->error().toStdString();
+  StartProgram(device);
+  Click(main().Command4);
+  ASSERT_TRUE(Connected());
+  Click(main().Command5);
+  auto* f5 = qobject_cast<Form5*>(host->current());
+  ASSERT_NE(f5, nullptr);
+  f5->MSComm1.setReopenInterval(50);
+  QTest::qWait(500);
+  sim->kill();
+  QFile::remove(device);
+  ASSERT_TRUE(WaitFor([&] { return f5->MSComm1.Lost(); }, 5000));
+  dialogs.told.clear();
+  Click(f5->Command2);  // "工程启动00009"
+  EXPECT_EQ(Told(), QStringList{"提示|串口已断开，“工程启动00009”没有发送。请等通信恢复后再按。"});
+  sim = std::make_unique<SimProcess>(args);
+  ASSERT_TRUE(sim->running()) << sim->error().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return f5->MSComm1.PortOpen(); }, 10000));
+  QByteArray log;
+  ASSERT_TRUE(WaitFor([&] {
+    log += sim->process().readAllStandardError();
+    return log.count("rx 01 03") >= 5;  // the poll is back
+  }, 10000));
+  QTest::qWait(1000);
+  EXPECT_EQ(Heard(*sim, &log, 9), 0);
+}
+
+// Three seconds of typing into a field of the project screen: every write
+// is answered and counted, so the strip says the line is sound.
+TEST_F(SlowController, EditingAProjectFieldKeepsTheStripSound) {
+  SimProcess sim(WithState({}));
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  StartProgram(sim.device());
+  Click(main().Command4);
+  ASSERT_TRUE(Connected());
+  Click(main().Command3);
+  auto* f4 = qobject_cast<Form4*>(host->current());
+  ASSERT_NE(f4, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return f4->CommState == Form4::kReadBackDone; }, 10000));
+  QLineEdit* box = f4->box(QStringLiteral("Text6"));
+  ASSERT_NE(box, nullptr);
+  QTest::mouseClick(box, Qt::LeftButton);
+  box->selectAll();
+  for (int i = 0; i < 10; ++i) {
+    QTest::keyClicks(box, QString::number(i % 10));
+    QTest::qWait(300);
+  }
+  QTest::qWait(200);
+  const TrafficFigures& f = host->Tap()->figures();
+  EXPECT_LE(f.written - f.answered, 1u) << f.written << " requests, " << f.answered << " answers";
+  EXPECT_GT(f.written, 20u);
+  auto* strip = f4->findChild<StatusStrip*>(QStringLiteral("StatusStrip"));
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->state()->text(), u"通信正常");
+}
+
+}  // namespace
+}  // namespace k9t
