@@ -92,6 +92,9 @@ class Screen : public QWidget {
   bool Press(const char* control, bool queued = false);
   // A queued command that has not gone out was replaced by another action.
   void ForgetQueued();
+  // The press handler found the command cannot start after all (a value
+  // that does not fit): nothing is pending.
+  void ForgetPress() { pending_.reset(); }
   // How long a queued command waits for the screen's moment at most: the
   // response timeout of a coil write.
   qint64 CommandWaitNs() const;

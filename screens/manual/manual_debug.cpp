@@ -182,7 +182,7 @@ void ManualDebug::tellRefusal(const Refusal& refusal) {
 }
 
 void ManualDebug::download() {
-  if (Press("Command12")) startDownload();
+  if (Press("Command12") && !startDownload()) ForgetPress();
 }
 
 bool ManualDebug::startDownload() {

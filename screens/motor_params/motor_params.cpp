@@ -177,7 +177,7 @@ void MotorParams::tellRefusal(const Refusal& refusal) {
 }
 
 void MotorParams::download() {
-  if (Press("Command2")) startDownload();
+  if (Press("Command2") && !startDownload()) ForgetPress();
 }
 
 bool MotorParams::startDownload() {
