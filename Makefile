@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test demo bench package clean fuzz soak
+.PHONY: all deps configure build test check demo bench package clean fuzz soak
 
 all: build
 
@@ -18,6 +18,10 @@ build: configure
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
+
+# The developer's loop: the unit and screen tests, in seconds.
+check: build
+	@ctest --test-dir $(BUILD) -L '^(unit|screen)$$' -j $(JOBS) --timeout 120
 
 demo: build
 	@scripts/demo.sh $(BUILD)

@@ -58,8 +58,10 @@ class AnswerDialogs : public Dialogs {
   bool Ask(QWidget*, const QString&, const QString&) override { return yes; }
   void Tell(QWidget*, const QString&, const QString& text) override {
     if (text.isEmpty()) Fail("a message without words");
+    told << text;
   }
   bool yes = true;
+  QStringList told;
 };
 
 const char* const kTexts[] = {"",      "0",     "1",     "-1",         "7",
@@ -236,6 +238,11 @@ class Session {
 
   void Tick(Input& in) {
     const int ms = form()->Timer1.interval() + (in.Chance(20) ? in.Below(1500) : 0);
+    // A stop pressed waits only for a free line: the time the line was free
+    // since the press counts against it.
+    if (stop_.coil != 0 && form()->number() == stop_.screen && form()->MSComm1.PortOpen() &&
+        !form()->MSComm1.LineBusy())
+      stop_.freeMs += ms;
     clock_.advanceMs(ms);
     controller_.model().Advance(ms);
     shown_.Note(controller_.model());
@@ -316,7 +323,12 @@ class Session {
         dialogs_.yes = in.Chance(70);
         g_trail += QStringLiteral(" click(%1:%2)").arg(f->number()).arg(b->objectName());
         Operated();
+        const QByteArray name = b->objectName().toLatin1();
+        const CommandRow* row = CommandRowOf(f->number(), name.constData());
+        const int screen = f->number();
+        dialogs_.told.clear();
         QTest::mouseClick(b, Qt::LeftButton);
+        if (row && row->stop) stop_ = {row->number, screen, 0};
         break;
       }
       case 8:
@@ -403,6 +415,7 @@ class Session {
   void Operated() {
     onceSent_.clear();
     lostSincePress_ = false;
+    stop_ = {};
   }
 
   void Check() {
@@ -420,6 +433,7 @@ class Session {
         if (static_cast<std::uint8_t>(frame[1]) == 0x05) {
           const int c =
               (static_cast<std::uint8_t>(frame[2]) << 8 | static_cast<std::uint8_t>(frame[3])) + 1;
+          if (c == stop_.coil) stop_ = {};
           if (IsOnce(l.screen, c)) {
             if (onceSent_.contains(c))
               Fail(QStringLiteral("coil %1 written twice for one press").arg(c));
@@ -430,6 +444,23 @@ class Session {
           }
         }
         inbox_.push_back(frame);
+      }
+    }
+    // A pressed stop goes out within a response timeout and the link's RTO
+    // (at most 1 s) of free line, or the operator is told why not.
+    if (stop_.coil != 0) {
+      const QString told = dialogs_.told.join(u'\n');
+      if (told.contains(u"没有发送") || told.contains(u"拒绝") || told.contains(u"设备ID号") ||
+          form()->number() != stop_.screen) {
+        stop_ = {};
+      } else {
+        const qint64 limitMs =
+            form()->MSComm1.ResponseTimeoutNs(t::CoilRequest(stop_.coil)) / 1'000'000 + 1000 +
+            2 * form()->Timer1.interval();
+        if (stop_.freeMs > limitMs)
+          Fail(QStringLiteral("stop coil %1 not written after %2 ms of free line")
+                   .arg(stop_.coil)
+                   .arg(stop_.freeMs));
       }
     }
     // What the boxes show.
@@ -473,6 +504,11 @@ class Session {
   std::deque<Held> held_;
   QSet<int> onceSent_;
   bool lostSincePress_ = false;
+  struct PendingStop {
+    int coil = 0;  // 0: none
+    int screen = 0;
+    qint64 freeMs = 0;
+  } stop_;
   QPointer<Screen> known_;
   QHash<QLineEdit*, QString> boxes_;
   QHash<QString, HoldingRegister> mapped_;

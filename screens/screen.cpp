@@ -145,9 +145,8 @@ void Screen::tell(const QString& text, bool alarm) {
 
 void Screen::noteLate(const Life& life) {
   if (Traffic* tap = host.Tap())
-    tap->NoteNotice(number_,
-                    ConfirmedLateText(life.caption, MSComm1.NowNs() - life.firstWrittenNs), false,
-                    MSComm1.NowNs());
+    tap->NoteNotice(number_, ConfirmedLateText(life.caption, MSComm1.NowNs() - life.firstWrittenNs),
+                    false, MSComm1.NowNs());
 }
 
 void Screen::endLife(const Life& life, CommandOutcome outcome, bool current, int code) {
@@ -165,7 +164,7 @@ void Screen::endLife(const Life& life, CommandOutcome outcome, bool current, int
       late_.push_back(life);
       break;
     case CommandOutcome::NotSent:
-      tell(NotSentText(life.caption, MSComm1.Lost() ? NotSentWhy::LineAway
+      tell(NotSentText(life.caption, MSComm1.Lost()       ? NotSentWhy::LineAway
                                      : MSComm1.PortOpen() ? NotSentWhy::LineBusy
                                                           : NotSentWhy::LineClosed),
            true);

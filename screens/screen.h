@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "comm_control.h"
 #include "command_kinds.h"
 #include "commands.h"
-#include "comm_control.h"
 #include "registers.h"
 #include "reply.h"
 #include "screen_numbers.h"
@@ -165,8 +165,8 @@ class Screen : public QWidget {
     qint64 pressedNs = -1;    // when the operator gave it
     qint64 firstWrittenNs = -1;
     qint64 lastWrittenNs = -1;
-    qint64 dueNs = 0;         // a repeated one goes again from then on
-    bool toldStill = false;   // told still sending
+    qint64 dueNs = 0;        // a repeated one goes again from then on
+    bool toldStill = false;  // told still sending
     bool written() const { return firstSeq != 0; }
     bool answers(const Transmission& t) const {
       return written() && t.seq >= firstSeq && t.seq <= lastSeq && t.request == frame;
@@ -210,14 +210,14 @@ class Screen : public QWidget {
   EchoDisplay* echo_ = nullptr;
 
   std::uint64_t seenEntries_ = 0;
-  quint64 entrySeq_ = 1;  // first sequence number written in the current state
-  QByteArray awaited_;    // the request the current state waits for
-  std::optional<Life> state_;     // the command of the current state
+  quint64 entrySeq_ = 1;       // first sequence number written in the current state
+  QByteArray awaited_;         // the request the current state waits for
+  std::optional<Life> state_;  // the command of the current state
   std::optional<Pending> pending_;
-  std::vector<Life> side_;        // coil buttons and stops left running
-  std::vector<Life> late_;        // told not confirmed: a late echo is still noted
+  std::vector<Life> side_;  // coil buttons and stops left running
+  std::vector<Life> late_;  // told not confirmed: a late echo is still noted
   QString lastTold_;
-  bool sideTurn_ = true;          // a side repeat goes before the screen's next request
+  bool sideTurn_ = true;  // a side repeat goes before the screen's next request
   std::uint64_t refusedEntry_ = ~std::uint64_t{0};  // the state entry told of a refused write
   // The last command of the state machine that ended without its echo, and
   // in which entry: it is not written again in that entry.

@@ -33,7 +33,7 @@ Form1::Form1(Module1& link, ScreenHost& host) : Screen(kNumber, link, host) {
 }
 
 bool Form1::Idle() const {
-  return CommState == 7 || CommState == 32 || CommState == 100;
+  return CommState == kNewIdSaved || CommState == kHomed || CommState == kIdle;
 }
 
 void Form1::OnRestored() {
@@ -71,7 +71,7 @@ void Form1::load() {
     // Back from another screen before any "设定": there is nothing to
     // reconnect to, so the boxes keep their design texts and no port opens.
     link.ActiveScreen = kNumber;
-    CommState = 0;
+    CommState = kProbe;
   } else if (link.ActiveScreen > 1) {
     // Returning from another screen: reopen the line with the stored
     // settings and run the connection sequence again.
@@ -82,7 +82,7 @@ void Form1::load() {
       SetBackColour(Command4, colour::Red);
     }
     link.ActiveScreen = kNumber;
-    CommState = 0;
+    CommState = kProbe;
     Text2->setText(ShowInteger(link.SlaveId));
     Timer1.setInterval(kIntervalMs);
     Text5->setText(link.PortName.isEmpty() ? ShowInteger(link.PortNumber) : link.PortName);
@@ -132,7 +132,7 @@ void Form1::connectSetUp() {
   link.SlaveId = static_cast<std::int16_t>(*id);
   SetBackColour(Command4, colour::Red);
   link.ActiveScreen = kNumber;
-  CommState = 0;
+  CommState = kProbe;
 }
 
 std::optional<int> Form1::typedDeviceId(bool tell) {
@@ -153,7 +153,7 @@ std::optional<int> Form1::typedNewId(bool tell) {
 // their first request.
 void Form1::home() {  // "回零"
   if (!Press("Command14")) return;
-  CommState = 30;
+  CommState = kHome1;
   link.HomePressed = 1;
   SetBackColour(Command14, colour::Red);
 }
@@ -161,36 +161,36 @@ void Form1::home() {  // "回零"
 void Form1::start() {  // "启动", only after "回零"
   if (link.HomePressed != 1) return;
   if (!Press("Command12")) return;
-  CommState = 40;
+  CommState = kSingleRun1;
   SetBackColour(Command12, colour::Red);
 }
 
 void Form1::emergencyStop() {  // "急停"
   if (!Press("Command13")) return;
-  CommState = 50;
+  CommState = kEmergencyStop;
   SetBackColour(Command13, colour::Red);
 }
 
 void Form1::OnTick() {
   if (reconnect_ && Idle()) {
     reconnect_ = false;
-    CommState = 0;
+    CommState = kProbe;
   }
   switch (CommState) {
-    case 0:
+    case kProbe:
       ReadRegisters(reg::DeviceId, 1);
       ReplyTag = 1;
       ConnectNotice = 1;
       break;
-    case 1:
+    case kReadTarget1:
       ReadRegisters(reg::RunDistance1Low, 2);
       ReplyTag = 2;
       break;
-    case 2:
+    case kReadTarget2:
       ReadRegisters(reg::RunDistance2Low, 2);
       ReplyTag = 3;
       break;
-    case 5:
+    case kWriteNewId:
       // The box may have been edited since the click: an ID that cannot
       // serve as the controller's address is not written.
       if (const auto id = typedNewId(false)) {
@@ -198,50 +198,50 @@ void Form1::OnTick() {
         ReplyTag = 2;
       }
       break;
-    case 6:
+    case kSaveNewId:
       WriteCoil(coil::SaveParameters);
       ReplyTag = 3;
       Timer1.setInterval(kSaveIntervalMs);
       break;
-    case 30:
+    case kHome1:
       WriteCoil(coil::MechZero1);
       ReplyTag = 30;
       break;
-    case 31:
+    case kHome2:
       ReplyTag = 31;
       if (WriteCoil(coil::MechZero2)) SetBackColour(Command14, ButtonFace());
       break;
     // A single run repeated would move the motor twice: once per press.
-    case 40:
+    case kSingleRun1:
       if (WriteCoil(coil::SingleRun1)) ReplyTag = 40;
       break;
-    case 41:
+    case kSingleRun2:
       if (WriteCoil(coil::SingleRun2)) {
         ReplyTag = 41;
         SetBackColour(Command12, ButtonFace());
       }
       break;
-    case 50:
+    case kEmergencyStop:
       ReplyTag = 50;
       if (WriteCoil(coil::ProjectStop)) SetBackColour(Command13, ButtonFace());
       break;
     // The clear and the initialisation go at the confirmation if the line
     // was free then, else on the first free tick; once either way.
-    case 10:
+    case kClear:
       WriteCoil(coil::ClearParameters);
       break;
-    case 20:
+    case kInitialise:
       WriteCoil(coil::InitialiseParameters);
       break;
-    case 60:
+    case kWriteTarget1:
       WriteRegisters(reg::RunDistance1Low, 2);
       ReplyTag = 60;
       break;
-    case 70:
+    case kWriteTarget2:
       WriteRegisters(reg::RunDistance2Low, 2);
       ReplyTag = 70;
       break;
-    default:  // 7, 32, 100 and any other: nothing
+    default:  // kNewIdSaved, kHomed, kIdle and any other: nothing
       break;
   }
 }
@@ -250,7 +250,7 @@ void Form1::OnReply(const Reply& r) {
   if (static_cast<std::uint8_t>(r.bytes().at(0)) == 0xFF) return;
 
   // 1: the probe.
-  if (ReplyTag == 1 && CommState == 0 && r.Is(kRead, 5)) {
+  if (ReplyTag == 1 && CommState == kProbe && r.Is(kRead, 5)) {
     int id = r.Word(3);
     if (id == 0 || id > 254) id = 1;
     link.SlaveId = static_cast<std::int16_t>(id);
@@ -261,42 +261,42 @@ void Form1::OnReply(const Reply& r) {
       ConnectNotice = 2;
       Command7->setEnabled(true);
     }
-    CommState = 1;
+    CommState = kReadTarget1;
   }
   // 2, 3: the new device ID written, then saved.
-  if (ReplyTag == 2 && CommState == 5 && r.Is(kWriteOne)) {
+  if (ReplyTag == 2 && CommState == kWriteNewId && r.Is(kWriteOne)) {
     SetBackColour(Command7, ButtonFace());
-    CommState = 6;
+    CommState = kSaveNewId;
   }
-  if (ReplyTag == 3 && CommState == 6 && r.Is(kCoil)) {
+  if (ReplyTag == 3 && CommState == kSaveNewId && r.Is(kCoil)) {
     if (const auto id = typedNewId(false)) link.SlaveId = static_cast<std::int16_t>(*id);
-    CommState = 7;
+    CommState = kNewIdSaved;
   }
   // 4, 5: clear and initialise; then the connection sequence again.
-  if (CommState == 10 && r.Is(kCoil)) {
+  if (CommState == kClear && r.Is(kCoil)) {
     SetBackColour(Command8, ButtonFace());
-    CommState = 0;
+    CommState = kProbe;
   }
-  if (CommState == 20 && r.Is(kCoil)) {
+  if (CommState == kInitialise && r.Is(kCoil)) {
     SetBackColour(Command9, ButtonFace());
-    CommState = 0;
+    CommState = kProbe;
   }
   // 6 to 12: the command chains.
-  if (ReplyTag == 30 && CommState == 30 && r.Is(kCoil)) CommState = 31;
-  if (ReplyTag == 31 && CommState == 31 && r.Is(kCoil)) CommState = 32;
-  if (ReplyTag == 40 && CommState == 40 && r.Is(kCoil)) CommState = 41;
-  if (ReplyTag == 41 && CommState == 41 && r.Is(kCoil)) CommState = 100;
-  if (ReplyTag == 50 && CommState == 50 && r.Is(kCoil)) CommState = 100;
-  if (ReplyTag == 60 && CommState == 60 && r.Is(kWriteMany)) CommState = 100;
-  if (ReplyTag == 70 && CommState == 70 && r.Is(kWriteMany)) CommState = 100;
+  if (ReplyTag == 30 && CommState == kHome1 && r.Is(kCoil)) CommState = kHome2;
+  if (ReplyTag == 31 && CommState == kHome2 && r.Is(kCoil)) CommState = kHomed;
+  if (ReplyTag == 40 && CommState == kSingleRun1 && r.Is(kCoil)) CommState = kSingleRun2;
+  if (ReplyTag == 41 && CommState == kSingleRun2 && r.Is(kCoil)) CommState = kIdle;
+  if (ReplyTag == 50 && CommState == kEmergencyStop && r.Is(kCoil)) CommState = kIdle;
+  if (ReplyTag == 60 && CommState == kWriteTarget1 && r.Is(kWriteMany)) CommState = kIdle;
+  if (ReplyTag == 70 && CommState == kWriteTarget2 && r.Is(kWriteMany)) CommState = kIdle;
   // 13, 14: the targets read back onto the dials.
-  if (ReplyTag == 2 && CommState == 1 && r.Is(kRead, 7)) {
+  if (ReplyTag == 2 && CommState == kReadTarget1 && r.Is(kRead, 7)) {
     readBack(1, r);
-    CommState = 2;
+    CommState = kReadTarget2;
   }
-  if (ReplyTag == 3 && CommState == 2 && r.Is(kRead, 7)) {
+  if (ReplyTag == 3 && CommState == kReadTarget2 && r.Is(kRead, 7)) {
     readBack(2, r);
-    CommState = 100;
+    CommState = kIdle;
   }
 }
 
@@ -320,7 +320,7 @@ void Form1::chooseDial(int motor, int index) {
 void Form1::setTarget(int motor, int index) {
   combo(motor)->setCurrentIndex(index);
   link.TxWords = {kPositionStep * index, 0};
-  CommState = motor == 1 ? 60 : 70;
+  CommState = motor == 1 ? kWriteTarget1 : kWriteTarget2;
 }
 
 void Form1::comboChosen(int motor) {
@@ -338,7 +338,7 @@ void Form1::comboChosen(int motor) {
 void Form1::setNewId() {
   // The new ID goes to the controller at the connection's address.
   if (!typedNewId(true) || !Press("Command7")) return;
-  CommState = 5;
+  CommState = kWriteNewId;
   SetBackColour(Command7, colour::Red);
 }
 
@@ -369,7 +369,7 @@ void Form1::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool c
   if (!current) return;
   const QByteArrayView control(row.control);
   // A dial shows what the controller holds: the targets are read back.
-  CommState = control == "Frame1" || control == "Frame2" ? 1 : 100;
+  CommState = control == "Frame1" || control == "Frame2" ? kReadTarget1 : kIdle;
 }
 
 void Form1::navigate(int target) {
@@ -513,9 +513,10 @@ void Form1::wireClicks() {
   connect(Command12, &QPushButton::clicked, this, &Form1::start);
   connect(Command13, &QPushButton::clicked, this, &Form1::emergencyStop);
   connect(Command8, &QPushButton::clicked, this,
-          [this] { askAndSend(Command8, kClearPrompt, coil::ClearParameters, 10); });
-  connect(Command9, &QPushButton::clicked, this,
-          [this] { askAndSend(Command9, kInitialisePrompt, coil::InitialiseParameters, 20); });
+          [this] { askAndSend(Command8, kClearPrompt, coil::ClearParameters, kClear); });
+  connect(Command9, &QPushButton::clicked, this, [this] {
+    askAndSend(Command9, kInitialisePrompt, coil::InitialiseParameters, kInitialise);
+  });
   connect(Command6, &QPushButton::clicked, this, [this] { host.Quit(); });
   connect(Frame1, &AngleDial::chosen, this, [this](int i) { chooseDial(1, i); });
   connect(Frame2, &AngleDial::chosen, this, [this](int i) { chooseDial(2, i); });

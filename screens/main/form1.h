@@ -26,6 +26,26 @@ class Form1 : public Screen {
   static constexpr int kPositionStep = 3000;   // register value per 30 degrees
   // A new device ID the controller is given: a Modbus slave address of its
   // own (0 is the broadcast address, 248 and above are reserved).
+  // CommState: the connection sequence, the new device ID, the parameter
+  // commands, the command chains and the dials' writes.
+  static constexpr std::uint8_t kProbe = 0;        // 40017 read
+  static constexpr std::uint8_t kReadTarget1 = 1;  // 40010-40011 read onto motor 1's dial
+  static constexpr std::uint8_t kReadTarget2 = 2;  // 40088-40089 onto motor 2's
+  static constexpr std::uint8_t kWriteNewId = 5;
+  static constexpr std::uint8_t kSaveNewId = 6;
+  static constexpr std::uint8_t kNewIdSaved = 7;   // idle
+  static constexpr std::uint8_t kClear = 10;       // 参数清零00003, its echo awaited
+  static constexpr std::uint8_t kInitialise = 20;  // 参数初始化00037
+  static constexpr std::uint8_t kHome1 = 30;       // 回零: motor 1, then motor 2
+  static constexpr std::uint8_t kHome2 = 31;
+  static constexpr std::uint8_t kHomed = 32;       // idle
+  static constexpr std::uint8_t kSingleRun1 = 40;  // 启动: motor 1, then motor 2
+  static constexpr std::uint8_t kSingleRun2 = 41;
+  static constexpr std::uint8_t kEmergencyStop = 50;
+  static constexpr std::uint8_t kWriteTarget1 = 60;  // a dial chosen
+  static constexpr std::uint8_t kWriteTarget2 = 70;
+  static constexpr std::uint8_t kIdle = 100;
+
   static constexpr int kLowestNewId = modbus::kLowestSlave;
   static constexpr int kHighestNewId = modbus::kHighestSlave;
 
