@@ -26,6 +26,19 @@
 namespace k9t::files {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kPeakAllowanceKb = 32 * 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr qint64 kPeakAllowanceKb = 32 * 1024;
+#else
+constexpr qint64 kPeakAllowanceKb = 8 * 1024;
+#endif
+#else
+constexpr qint64 kPeakAllowanceKb = 8 * 1024;
+#endif
+
+
 using k9t::testing::ScratchMount;
 
 QByteArray Payload(qsizetype size) {
@@ -360,8 +373,9 @@ TEST(Reader, RefusesAtOnceWhatIsNoRegularFileOrTooLarge) {
       EXPECT_FALSE(reading.get());
       EXPECT_TRUE(error.contains(QString::fromUtf16(t.reason))) << error.toStdString();
       EXPECT_TRUE(error.contains(QFileInfo(path).fileName())) << error.toStdString();
-      // At most the bound and its buffers, never the whole of what is there.
-      EXPECT_LT(PeakKb() - peakBefore, 8 * 1024);
+      // At most the bound and its buffers, never the whole of what is there
+      // (AddressSanitizer keeps freed buffers a while and pads every one).
+      EXPECT_LT(PeakKb() - peakBefore, kPeakAllowanceKb);
     }
   }
   ::close(listener);
