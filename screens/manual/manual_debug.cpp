@@ -42,7 +42,7 @@ const QString ManualDebug::kForward = QStringLiteral("正向");
 const QString ManualDebug::kReverse = QStringLiteral("反向");
 
 ManualDebug::ManualDebug(const ManualDebugDesign& design, Module1& link, ScreenHost& host)
-    : Screen(design.number, link, host), design_(design) {
+    : ParameterScreen(design.number, link, host), design_(design) {
   setWindowTitle(design_.windowTitle);
   buildControls();
   placeControls();
@@ -181,15 +181,7 @@ void ManualDebug::tellRefusal(const Refusal& refusal) {
             QStringLiteral("“%1”必须在 0 到 %2 之间").arg(refusal.caption, refusal.highest));
 }
 
-void ManualDebug::download() {
-  if (Press("Command12") && !startDownload()) ForgetPress();
-}
-
-bool ManualDebug::startDownload() {
-  // Every box is checked before anything changes: a value that does not fit
-  // its register is never sent, and a download that cannot complete does
-  // not start.
-  std::vector<std::int32_t> first;
+bool ManualDebug::CheckDownload(std::vector<std::int32_t>* firstWords) {
   for (const ManualBlock& b : design_.download) {
     Refusal refusal;
     auto words = wordsOf(b.part, &refusal);
@@ -197,44 +189,13 @@ bool ManualDebug::startDownload() {
       tellRefusal(refusal);
       return false;
     }
-    if (b.state == kDownload) first = std::move(*words);
+    if (b.state == kDownload) *firstWords = std::move(*words);
   }
-  link.TxWords = std::move(first);
-  CommState = kDownload;
-  SetBackColour(Command12, colour::Red);
   return true;
 }
 
-void ManualDebug::OnRestored() {
-  // The controller may have restarted while the line was away and lost the
-  // parameters written before: the download starts over from the boxes as
-  // they stand, so that "done" means every block of one run was
-  // acknowledged.
-  if (Find(design_.download, CommState) && !startDownload()) CommState = kDownloadStopped;
-}
-
-void ManualDebug::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) {
-  if (outcome == CommandOutcome::StillSending) return;  // it goes on
-  // Refused, busy or not sent: the chain stops where it is told.
-  if (!current) return;
-  if (QByteArrayView(row.control) == "Command13") {
-    SetBackColour(Command13, ButtonFace());
-    CommState = kSaved;
-  } else if (Find(design_.download, CommState)) {
-    CommState = kDownloadStopped;
-  }
-}
-
-void ManualDebug::save() {
-  if (!Press("Command13")) return;
-  CommState = kSave;
-  SetBackColour(Command13, colour::Red);
-}
-
-void ManualDebug::goBack() {
-  // Closes this screen's port, unloads it and shows the main screen, whose
-  // load finds this screen's number in ActiveScreen and reconnects.
-  GoTo(screens::kMain);
+bool ManualDebug::InDownload() const {
+  return Find(design_.download, CommState) != nullptr;
 }
 
 void ManualDebug::buildControls() {
@@ -295,6 +256,7 @@ void ManualDebug::buildControls() {
   Command1 = MakeButton(this, "Command1", QStringLiteral("返回"));
 
   connect(Command1, &QPushButton::clicked, this, &ManualDebug::goBack);
+  SetChainButtons(Command12, Command13);
   connect(Command12, &QPushButton::clicked, this, &ManualDebug::download);
   connect(Command13, &QPushButton::clicked, this, &ManualDebug::save);
 }

@@ -15,20 +15,13 @@
 
 #include "echo_display.h"
 #include "manual_debug_design.h"
-#include "screen.h"
+#include "parameter_screen.h"
 
 namespace k9t {
 
-class ManualDebug : public Screen {
+class ManualDebug : public ParameterScreen {
   Q_OBJECT
  public:
-  static constexpr std::uint8_t kSave = 5;        // the tick writes coil 00001
-  static constexpr std::uint8_t kSaved = 6;       // idle
-  static constexpr std::uint8_t kDownload = 100;  // the first download block
-  // Idle after a download that stopped because a signal box no longer fits
-  // its register; "参数下载" stays red, as for any chain that did not finish.
-  static constexpr std::uint8_t kDownloadStopped = 250;
-
   static const QString kForward;  // "正向", direction 0
   static const QString kReverse;  // "反向", direction 1
 
@@ -56,8 +49,8 @@ class ManualDebug : public Screen {
  protected:
   void OnTick() override;
   void OnReply(const Reply& reply) override;
-  void OnRestored() override;
-  void OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) override;
+  bool CheckDownload(std::vector<std::int32_t>* firstWords) override;
+  bool InDownload() const override;
 
  private:
   // A box whose number does not fit its register, and the largest value
@@ -69,12 +62,6 @@ class ManualDebug : public Screen {
 
   void buildControls();
   void placeControls();
-  void download();  // "参数下载"
-  // The boxes checked and the first block's words taken; false after a
-  // refusal, which the operator has been told.
-  bool startDownload();
-  void save();    // "参数保存 00001"
-  void goBack();  // "返回"
   void send(const ManualBlock& block);
   void show(const ManualBlock& block, const Reply& reply);
   // The register values of a block from the boxes as they stand: speed,

@@ -9,34 +9,16 @@
 #include "modbus.h"
 #include "module1.h"
 #include "numeric_text.h"
+#include "register_box.h"
 #include "screen_host.h"
 #include "widgets.h"
 
 namespace k9t {
 namespace {
 
-bool IsPair(const HoldingRegister& reg) {
-  return reg.kind == RegKind::PairLow;
-}
-bool InHundredths(const HoldingRegister& reg) {
-  return reg.unit == RegUnit::Hundredths;
-}
-int RegisterCount(const HoldingRegister& reg) {
-  return IsPair(reg) ? 2 : 1;
-}
-
-// The largest register value a box can be given: a pair holds 0 to
-// 2147483647, a register written with function 16 0 to 65535, and one
-// written with function 06 0 to 32767 (the frame carries no more).
-std::int64_t Highest(const HoldingRegister& reg, int function) {
-  if (IsPair(reg)) return 2147483647;
-  return function == modbus::kWriteSingleRegister ? 32767 : 65535;
-}
-
-// What a register value looks like in its box.
-QString Shown(const HoldingRegister& reg, double value) {
-  return InHundredths(reg) ? ShowHundredths(value) : ShowDecimal(value);
-}
+using register_box::Highest;
+using register_box::IsPair;
+using register_box::Shown;
 
 const ParamBlock* Find(const std::vector<ParamBlock>& chain, std::uint8_t state) {
   for (const ParamBlock& b : chain)
@@ -46,9 +28,8 @@ const ParamBlock* Find(const std::vector<ParamBlock>& chain, std::uint8_t state)
 
 }  // namespace
 
-
 MotorParams::MotorParams(const MotorParamsDesign& design, Module1& link, ScreenHost& host)
-    : Screen(design.number, link, host), design_(design) {
+    : ParameterScreen(design.number, link, host), design_(design) {
   buildControls();
   placeControls();
   Timer1.setInterval(kIntervalMs);
@@ -114,7 +95,8 @@ void MotorParams::OnReply(const Reply& r) {
   // Each row needs the next ReplyTag after the one before it, which only
   // the next tick sets: a reply moves the chain on by one step at most.
   for (const ParamBlock& b : design_.readBack) {
-    if (ReplyTag == b.tag && CommState == b.state && r.Is(modbus::kReadHoldingRegisters, 3 + 2 * b.quantity)) {
+    if (ReplyTag == b.tag && CommState == b.state &&
+        r.Is(modbus::kReadHoldingRegisters, 3 + 2 * b.quantity)) {
       show(b, r);
       CommState = b.next;
     }
@@ -136,7 +118,7 @@ void MotorParams::show(const ParamBlock& b, const Reply& r) {
     // Both unsigned: a register holding 32768 to 65535 shows that number.
     const double value = IsPair(p->reg) ? double(r.Pair(at)) : double(r.Word(at));
     box(QLatin1String(p->name))->setText(Shown(p->reg, value));
-    k += RegisterCount(p->reg);
+    k += register_box::Count(p->reg);
   }
 }
 
@@ -151,8 +133,7 @@ std::optional<std::vector<std::int32_t>> MotorParams::wordsOf(const ParamBlock& 
       return std::nullopt;
     }
     const std::int64_t highest = Highest(p->reg, b.function);
-    const auto v =
-        TypedWhole(box(QLatin1String(p->name))->text(), InHundredths(p->reg) ? 100 : 1, 0, highest);
+    const auto v = register_box::Typed(box(QLatin1String(p->name))->text(), p->reg, highest);
     if (!v) {
       *refusal = {p, highest};
       return std::nullopt;
@@ -164,7 +145,7 @@ std::optional<std::vector<std::int32_t>> MotorParams::wordsOf(const ParamBlock& 
     } else {
       words.push_back(static_cast<std::int32_t>(*v));
     }
-    k += RegisterCount(p->reg);
+    k += register_box::Count(p->reg);
   }
   return words;
 }
@@ -172,19 +153,10 @@ std::optional<std::vector<std::int32_t>> MotorParams::wordsOf(const ParamBlock& 
 void MotorParams::tellRefusal(const Refusal& refusal) {
   if (!refusal.box) return;
   const HoldingRegister& reg = refusal.box->reg;
-  host.Tell(kNoticeTitle, QStringLiteral("“%1”必须在 0 到 %2 之间")
-                             .arg(refusal.box->caption, Shown(reg, double(refusal.highest))));
+  host.Tell(kNoticeTitle, register_box::RangeText(refusal.box->caption, reg, refusal.highest));
 }
 
-void MotorParams::download() {
-  if (Press("Command2") && !startDownload()) ForgetPress();
-}
-
-bool MotorParams::startDownload() {
-  // Every box is checked before anything changes: a value that does not fit
-  // its register is never sent, and a download that cannot complete does
-  // not start.
-  std::vector<std::int32_t> first;
+bool MotorParams::CheckDownload(std::vector<std::int32_t>* firstWords) {
   for (const ParamBlock& b : design_.download) {
     Refusal refusal{};
     auto words = wordsOf(b, &refusal);
@@ -192,43 +164,13 @@ bool MotorParams::startDownload() {
       tellRefusal(refusal);
       return false;
     }
-    if (b.state == kDownload) first = std::move(*words);
+    if (b.state == kDownload) *firstWords = std::move(*words);
   }
-  link.TxWords = std::move(first);
-  CommState = kDownload;
-  SetBackColour(Command2, colour::Red);
   return true;
 }
 
-void MotorParams::OnRestored() {
-  // The controller may have restarted while the line was away and lost the
-  // blocks written before: the download starts over from the boxes as they
-  // stand, so that "done" means every block of one run was acknowledged.
-  if (Find(design_.download, CommState) && !startDownload()) CommState = kDownloadStopped;
-}
-
-void MotorParams::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) {
-  if (outcome == CommandOutcome::StillSending) return;  // it goes on
-  // Refused, busy or not sent: the chain stops where it is told.
-  if (!current) return;
-  if (QByteArrayView(row.control) == "Command3") {
-    SetBackColour(Command3, ButtonFace());
-    CommState = kSaved;
-  } else if (Find(design_.download, CommState)) {
-    CommState = kDownloadStopped;
-  }
-}
-
-void MotorParams::save() {
-  if (!Press("Command3")) return;
-  CommState = kSave;
-  SetBackColour(Command3, colour::Red);
-}
-
-void MotorParams::goBack() {
-  // Closes this screen's port, unloads it and shows the main screen, whose
-  // load still finds this screen's number in ActiveScreen and reconnects.
-  GoTo(screens::kMain);
+bool MotorParams::InDownload() const {
+  return Find(design_.download, CommState) != nullptr;
 }
 
 QLineEdit** MotorParams::member(const char* name) {
@@ -283,6 +225,7 @@ void MotorParams::buildControls() {
   SetBackColour(Command3, ButtonFace());
 
   connect(Command1, &QPushButton::clicked, this, &MotorParams::goBack);
+  SetChainButtons(Command2, Command3);
   connect(Command2, &QPushButton::clicked, this, &MotorParams::download);
   connect(Command3, &QPushButton::clicked, this, &MotorParams::save);
 }

@@ -12,21 +12,14 @@
 
 #include "echo_display.h"
 #include "motor_params_design.h"
-#include "screen.h"
+#include "parameter_screen.h"
 
 namespace k9t {
 
-class MotorParams : public Screen {
+class MotorParams : public ParameterScreen {
   Q_OBJECT
  public:
   static constexpr int kIntervalMs = 120;
-  static constexpr std::uint8_t kSave = 5;        // the tick writes coil 00001
-  static constexpr std::uint8_t kSaved = 6;       // idle
-  static constexpr std::uint8_t kDownload = 100;  // the first download block
-  // Idle after a download that stopped because a box no longer fits its
-  // register; "参数下载" stays red, as for any chain that did not finish.
-  static constexpr std::uint8_t kDownloadStopped = 250;
-
 
   MotorParams(const MotorParamsDesign& design, Module1& link, ScreenHost& host);
 
@@ -62,8 +55,8 @@ class MotorParams : public Screen {
  protected:
   void OnTick() override;
   void OnReply(const Reply& reply) override;
-  void OnRestored() override;
-  void OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) override;
+  bool CheckDownload(std::vector<std::int32_t>* firstWords) override;
+  bool InDownload() const override;
 
  private:
   struct Refusal {
@@ -73,12 +66,6 @@ class MotorParams : public Screen {
 
   void buildControls();
   void placeControls();
-  void download();  // "参数下载"
-  // The boxes checked and the first block's words taken; false after a
-  // refusal, which the operator has been told.
-  bool startDownload();
-  void save();    // "参数保存00001"
-  void goBack();  // "返回"
   void send(const ParamBlock& block);
   void show(const ParamBlock& block, const Reply& reply);
   // The register values of a block from its boxes as they stand, in

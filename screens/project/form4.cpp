@@ -12,28 +12,20 @@
 #include "modbus.h"
 #include "module1.h"
 #include "numeric_text.h"
+#include "register_box.h"
 #include "screen_host.h"
 #include "widgets.h"
 
 namespace k9t {
 namespace {
 
-bool IsPair(const HoldingRegister& reg) {
-  return reg.kind == RegKind::PairLow;
-}
-bool InHundredths(const HoldingRegister& reg) {
-  return reg.unit == RegUnit::Hundredths;
-}
+using register_box::IsPair;
+using register_box::Shown;
 
 // The largest register value a field can be given: a pair 0 to 2147483647,
 // a single register, written with function 06, 0 to 32767.
 std::int64_t Highest(const HoldingRegister& reg) {
-  return IsPair(reg) ? 2147483647 : 32767;
-}
-
-// What a register value looks like in its box.
-QString Shown(const HoldingRegister& reg, double value) {
-  return InHundredths(reg) ? ShowHundredths(value) : ShowDecimal(value);
+  return register_box::Highest(reg, modbus::kWriteSingleRegister);
 }
 
 // A button whose caption wraps onto a second line when one line is too
@@ -324,7 +316,7 @@ bool Form4::passesCheck(const ProjectField& f) {
 }
 
 std::optional<std::int64_t> Form4::valueOf(const ProjectField& f) const {
-  return TypedWhole(boxOf(f)->text(), InHundredths(f.reg) ? 100 : 1, 0, Highest(f.reg));
+  return register_box::Typed(boxOf(f)->text(), f.reg, Highest(f.reg));
 }
 
 void Form4::markRange(const ProjectField& f) {
@@ -333,8 +325,8 @@ void Form4::markRange(const ProjectField& f) {
   if (out == OutOfRange(b)) return;
   b->setProperty(kRangeProperty, out);
   b->setStyleSheet(out ? kRangeFrame : QString());
-  b->setToolTip(out ? QStringLiteral("“%1”必须在 0 到 %2 之间，超出范围的值不会写入控制器")
-                          .arg(f.caption, Shown(f.reg, double(Highest(f.reg))))
+  b->setToolTip(out ? register_box::RangeText(f.caption, f.reg, Highest(f.reg)) +
+                          QStringLiteral("，超出范围的值不会写入控制器")
                     : QString());
 }
 

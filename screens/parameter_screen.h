@@ -1,0 +1,51 @@
+// What the motor parameter screens and the manual screens share: a read-back
+// chain, "参数下载" (a chain of block writes from the boxes, every box
+// checked before the first goes), "参数保存00001" (coil 00001 until its
+// echo), a download that starts over after a lost line, and "返回".
+#pragma once
+
+#include <QPushButton>
+#include <cstdint>
+#include <vector>
+
+#include "screen.h"
+
+namespace k9t {
+
+class ParameterScreen : public Screen {
+  Q_OBJECT
+ public:
+  static constexpr std::uint8_t kSave = 5;        // the tick writes coil 00001
+  static constexpr std::uint8_t kSaved = 6;       // idle
+  static constexpr std::uint8_t kDownload = 100;  // the first download block
+  // Idle after a download that stopped because a box no longer fits its
+  // register; "参数下载" stays red, as for any chain that did not finish.
+  static constexpr std::uint8_t kDownloadStopped = 250;
+
+ protected:
+  using Screen::Screen;
+
+  // The two buttons, once the form has made them.
+  void SetChainButtons(QPushButton* download, QPushButton* save);
+  // Every block's boxes checked against their registers; the first block's
+  // words, or false once the operator has been told which box does not fit.
+  virtual bool CheckDownload(std::vector<std::int32_t>* firstWords) = 0;
+  // CommState is one of the download's blocks.
+  virtual bool InDownload() const = 0;
+
+  void download();  // "参数下载"
+  void save();      // "参数保存00001"
+  void goBack();    // "返回"
+  // The boxes checked and the first block's words taken; false after a
+  // refusal, which the operator has been told.
+  bool startDownload();
+
+  void OnRestored() override;
+  void OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) override;
+
+ private:
+  QPushButton* download_ = nullptr;
+  QPushButton* save_ = nullptr;
+};
+
+}  // namespace k9t

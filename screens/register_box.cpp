@@ -1,0 +1,38 @@
+#include "register_box.h"
+
+#include "modbus.h"
+#include "numeric_text.h"
+
+namespace k9t::register_box {
+
+bool IsPair(const HoldingRegister& reg) {
+  return reg.kind == RegKind::PairLow;
+}
+
+bool InHundredths(const HoldingRegister& reg) {
+  return reg.unit == RegUnit::Hundredths;
+}
+
+int Count(const HoldingRegister& reg) {
+  return IsPair(reg) ? 2 : 1;
+}
+
+std::int64_t Highest(const HoldingRegister& reg, int writeFunction) {
+  if (IsPair(reg)) return 2147483647;
+  return writeFunction == modbus::kWriteSingleRegister ? 32767 : 65535;
+}
+
+QString Shown(const HoldingRegister& reg, double value) {
+  return InHundredths(reg) ? ShowHundredths(value) : ShowDecimal(value);
+}
+
+std::optional<std::int64_t> Typed(const QString& text, const HoldingRegister& reg,
+                                  std::int64_t highest) {
+  return TypedWhole(text, InHundredths(reg) ? 100 : 1, 0, highest);
+}
+
+QString RangeText(const QString& caption, const HoldingRegister& reg, std::int64_t highest) {
+  return QStringLiteral("“%1”必须在 0 到 %2 之间").arg(caption, Shown(reg, double(highest)));
+}
+
+}  // namespace k9t::register_box
