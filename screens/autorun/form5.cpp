@@ -179,7 +179,7 @@ QString Form5::CaptionOf(const CommandRow& row) const {
   return Screen::CaptionOf(row);
 }
 
-void Form5::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool) {
+void Form5::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) {
   if (QByteArrayView(row.control) == "Text3") {
     // Refused: the box shows why and is not written again until its text
     // changes. Not sent: the write ends and the poll goes on.
@@ -195,6 +195,9 @@ void Form5::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool) 
     showRunCountState();
     return;
   }
+  // A stop left running beside the poll got its echo: done, and a press
+  // of it since is a new command that still goes.
+  if (outcome == CommandOutcome::Confirmed && !current) return;
   const Command* c = nullptr;
   for (const Command& k : kCommands)
     if (QByteArrayView(row.control) == QByteArrayView(k.name)) c = &k;
