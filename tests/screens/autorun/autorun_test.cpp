@@ -742,6 +742,32 @@ TEST_F(AutoRun, WhileTheLineIsAwayOnlyTheStopIsTakenAndItGoesOutWhenTheLineIsBac
   EXPECT_EQ(line().written().count(CoilRequest(9)), 0);
 }
 
+// A stop not confirmed in time goes on beside the poll; pressed again
+// meanwhile it is a new command: the echo of the old one's copies does not
+// take it away, and it goes out at the start of a cycle.
+TEST_F(AutoRun, AStopPressedAgainWhileTheFirstGoesOnBesideThePollIsWrittenToo) {
+  Cycle();
+  testing::ClickOn(form(), "Command3");  // "工程停止00004"
+  const QByteArray stop = CoilRequest(4);
+  EXPECT_EQ(TickFrame(), stop);
+  // No echo: told still sending once the verdict is due; the poll resumes.
+  for (int i = 0; i < 15 && form().CommState != 0; ++i) TickFrame();
+  ASSERT_EQ(form().CommState, 0);
+  ASSERT_EQ(dialogs.told, QStringList{"提示|“工程停止00004”尚未确认，仍在发送"});
+  testing::ClickOn(form(), "Command3");  // pressed again
+  EXPECT_EQ(form().CommandCode, 11);
+  line().deliver(EchoOf(stop));  // the first press's echo, at last
+  EXPECT_EQ(form().CommandCode, 11);
+  const auto before = line().written().count(stop);
+  QByteArray frame;
+  for (int i = 0; i < 15 && frame != stop; ++i) {
+    frame = TickFrame();
+    if (frame.size() > 1 && frame.at(1) == 0x03) line().deliver(Machine{}.Block(form().CommState));
+  }
+  EXPECT_EQ(frame, stop);
+  EXPECT_EQ(line().written().count(stop), before + 1);
+}
+
 TEST_F(AutoRun, ReturnHandsTheLineBackToTheMainScreen) {
   QPointer<MemoryLine> mine = &line();
   Tick();
