@@ -107,7 +107,7 @@ QString StatusStrip::stateWord(QColor* colour) const {
       return QStringLiteral("无应答 %1 秒").arg(silent / 1'000'000'000);
     }
   }
-  if (f.accepted > 0) {
+  if (f.answered > 0) {  // the line works; a refusal shows in the counts
     *colour = QColor(0, 128, 0);
     return QStringLiteral("通信正常");
   }
@@ -147,6 +147,9 @@ void StatusStrip::refresh() {
                        .arg(f.badCrc)
                        .arg(f.tooShort);
   if (f.writeFailed > 0) counts += QStringLiteral("   发送失败 %1").arg(f.writeFailed);
+  // Answers that were refusals by exception: counted among the answers, and
+  // shown, so that a controller refusing every poll read is seen.
+  if (f.refused > 0) counts += QStringLiteral("   拒绝 %1").arg(f.refused);
   if (f.unconfirmed > 0) counts += QStringLiteral("   未确认 %1").arg(f.unconfirmed);
   counts_->setText(counts);
   const double average = f.accepted > 0 ? f.responseMsSum / static_cast<double>(f.accepted) : -1;

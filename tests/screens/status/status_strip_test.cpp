@@ -161,6 +161,12 @@ TEST_F(Strip, FiguresAndStateWordAfterKnownSequences) {
          for (int i = 0; i < 10; ++i) t.Tick(f);
        },
        u"无应答 1 秒", u"请求 5   应答 1   CRC 错误 0   长度错误 0", u"响应 0.0 ms   平均 0.0 ms"},
+      {"a read the controller refuses by exception",
+       [](ProbeRig& t, ProbeForm& f) {
+         t.Tick(f);
+         t.line().deliver(testing::ExceptionReply(3, 2));
+       },
+       u"通信正常", u"请求 1   应答 1   CRC 错误 0   长度错误 0   拒绝 1", u"响应 — ms   平均 — ms"},
       {"the line refuses a write",
        [](ProbeRig& t, ProbeForm& f) {
          t.line().refuseWrites(true);
