@@ -74,8 +74,16 @@ void Screen::Tick() {
   MSComm1.Pace().SetTick(static_cast<qint64>(Timer1.interval()) * 1'000'000);
   MSComm1.Service();
   checkDeadlines();
-  if (!MSComm1.PortOpen() || MSComm1.LineBusy()) return;
-  if (sendHeld()) return;
+  if (!MSComm1.PortOpen()) return;
+  if (MSComm1.LineBusy()) {
+    // A stop never waits more than a second for a line that something
+    // keeps busy (noise, a controller that keeps talking): it goes then.
+    if (!stopWaitedLong()) return;
+    if (sendHeld(true)) return;
+    if (pending_ && pending_->row->stop) OnTick();
+    return;
+  }
+  if (sendHeld(false)) return;
   // A repeat due takes turns with the screen's own requests, so that
   // neither starves the other; when the screen has nothing to send, the
   // repeat goes at once.
@@ -346,10 +354,18 @@ void Screen::writeSide(Life& c) {
   c.frame = link.TxFrame;
 }
 
-bool Screen::sendHeld() {
+bool Screen::stopWaitedLong() const {
+  const qint64 since = MSComm1.NowNs() - kStopWaitNs;
+  if (pending_ && pending_->row->stop && pending_->pressedNs <= since) return true;
+  for (const Life& c : side_)
+    if (!c.written() && c.row->stop && c.pressedNs <= since) return true;
+  return false;
+}
+
+bool Screen::sendHeld(bool stopsOnly) {
   // A command held at its press goes first: commands before polls.
   for (std::size_t i = 0; i < side_.size(); ++i)
-    if (!side_[i].written()) {
+    if (!side_[i].written() && (!stopsOnly || side_[i].row->stop)) {
       writeSide(side_[i]);
       return true;
     }

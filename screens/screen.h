@@ -192,7 +192,10 @@ class Screen : public QWidget {
   void checkDeadlines();
   qint64 verdictDueNs(const Life& life) const;
   // Side commands: held ones first, repeats taking turns with OnTick.
-  bool sendHeld();
+  bool sendHeld(bool stopsOnly);
+  // A stop pressed has waited kStopWaitNs for a free line.
+  bool stopWaitedLong() const;
+  static constexpr qint64 kStopWaitNs = 1'000'000'000;
   bool sendDueRepeat();
   void writeSide(Life& c);
   // The outcome of a life, told and acted upon; returns whether it ended.

@@ -226,6 +226,23 @@ TEST_F(Safety, WhileTheLineIsAwayOnlyTheStopIsHeldAndEverythingElseIsRefused) {
   }
 }
 
+// "急停" into a line that noise keeps busy: written within a second of the
+// press all the same.
+TEST_F(Safety, AnEmergencyStopWaitsAtMostASecondForABusyLine) {
+  Connect();
+  line().deliver(testing::Hex("00"));
+  ClickOn(main(), "Command13");
+  int sentAtMs = -1;
+  for (int ms = 0; ms < 1500 && sentAtMs < 0; ms += 5) {
+    Advance(5);
+    line().deliver(testing::Hex("00"));
+    if (ms % 100 == 0) main().Tick();
+    if (Count(CoilRequest(4)) > 0) sentAtMs = ms;
+  }
+  EXPECT_GE(sentAtMs, 900);
+  EXPECT_LE(sentAtMs, 1100);
+}
+
 TEST_F(Safety, ASingleRunWrittenBeforeTheLineWentAwayIsNotSentAgain) {
   Connect();
   link.HomePressed = 1;

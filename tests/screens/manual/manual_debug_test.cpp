@@ -656,6 +656,27 @@ TEST_F(ManualScreen, AMovePressedIntoALineThatStaysBusyIsReportedAndNeverSentLat
     EXPECT_NE(static_cast<std::uint8_t>(frame.at(1)), 0x05) << frame.toHex().toStdString();
 }
 
+// A stop never waits more than a second for a line that noise keeps busy:
+// then it goes all the same, and nothing is told against it.
+TEST_F(ManualScreen, AStopPressedIntoALineThatStaysBusyGoesWithinASecond) {
+  ManualDebug& f = Open(3);
+  ReadBack();
+  dialogs.told.clear();
+  line().deliver(testing::Hex("00"));
+  ClickOn(f, "Command5");  // 停止  00027
+  EXPECT_TRUE(line().written().isEmpty());
+  int sentAtMs = -1;
+  for (int ms = 0; ms < 1500 && sentAtMs < 0; ms += 5) {
+    Advance(5);
+    line().deliver(testing::Hex("00"));
+    if (ms % 100 == 0) f.Tick();
+    if (line().written().contains(CoilRequest(27))) sentAtMs = ms;
+  }
+  EXPECT_GE(sentAtMs, 900);
+  EXPECT_LE(sentAtMs, 1100);
+  EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join("\n").toStdString();
+}
+
 TEST_F(ManualScreen, MovingCommandsWithoutAnEchoAreReportedAndNotRepeated) {
   for (const Look& look : Looks()) {
     for (const char* button : {"Command2", "Command3", "Command4", "Command14"}) {
