@@ -27,7 +27,6 @@ std::uint8_t FunctionOf(Request::Kind kind) {
 
 Runner::Runner(std::unique_ptr<SerialLine> line, QObject* parent)
     : QObject(parent), control_(std::move(line)) {
-  control_.setMatching(true);
   // A link of the tool's own: its builders send through this control only.
   link_.RegisterControl(screens::kMain, &control_);
   link_.ActiveScreen = screens::kMain;
@@ -129,7 +128,6 @@ void Runner::Tick() {
 
 void Runner::send() {
   const Request& r = *current_;
-  const quint64 before = control_.NextSeq();
   const int slave = link_.SlaveId;
   bool built = false;
   switch (r.kind) {
@@ -158,9 +156,10 @@ void Runner::send() {
     take({Outcome::Status::Refused, {}, -1});
     return;
   }
-  if (control_.NextSeq() == before) return;  // the line closed; the next tick says so
+  if (link_.TxSeq == 0) return;  // the line closed; the next tick says so
+  const quint64 seq = link_.TxSeq;
   ++attempt_;
-  if (attempt_ == 1) firstSeq_ = before;
+  if (attempt_ == 1) firstSeq_ = seq;
   frame_ = link_.TxFrame;
   sentNs_ = control_.NowNs();
   waiting_ = true;

@@ -1,9 +1,7 @@
-// The serial control on the in-memory line against a small model of what it
-// promises: with matching off, bytes gather and one receive event comes when
-// RThreshold bytes wait, Input gives InputLen bytes or all; with matching on,
-// every event carries one whole reply to a frame written on the open line, in
-// order. Nothing goes out on a closed line; a lost line reports a fault and
-// holds nothing; a refused open says why.
+// The serial control on the in-memory line against what it promises: every
+// event carries one whole reply to a frame written on the open line, in
+// order, whatever RThreshold and InputLen say. Nothing goes out on a closed line; a lost line
+// reports a fault and holds nothing; a refused open says why.
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -82,20 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.setCommPort(4);
   c.setSettings("9600,N,8,1");
 
-  QByteArray model;  // bytes waiting, matching off
   int events = 0, faults = 0;
   QList<QByteArray> sent;  // frames written, in order
-  QList<quint64> sentSeq;  // their sequence numbers while matching
+  QList<quint64> sentSeq;  // their sequence numbers
   quint64 lastAnswered = 0;
-  bool expectEvent = false;
   QObject::connect(&c, &CommControl::OnComm, [&] {
     ++events;
     if (c.CommEvent() != CommControl::kReceiveEvent) Fail("event without CommEvent 2");
     if (!c.PortOpen()) Fail("event on a closed line");
-    if (!c.Matching()) {
-      if (!expectEvent) Fail("unexpected receive event", model);
-      return;
-    }
     const QByteArray frame = c.Input();
     const k9t::Transmission& a = c.Answered();
     int length = 0;
@@ -115,27 +107,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0: {  // open, maybe refused, maybe with other settings
         if (in.Chance(20)) c.setSettings(QString::fromUtf8(kSettings[in.Below(8)]));
         if (in.Chance(10)) line.refuseOpen(QStringLiteral("忙"));
-        const bool wasOpen = c.PortOpen();
         const int faultsBefore = faults;
         const bool ok = c.setPortOpen(true);
         if (ok != c.PortOpen()) Fail("open result and state differ");
         if (!ok && (faults != faultsBefore + 1 || c.LastError().isEmpty()))
           Fail("open failed silently");
-        if (ok && !wasOpen) model.clear();
         line.allowOpen();
         break;
       }
       case 1:
         c.setPortOpen(false);
         if (c.PortOpen()) Fail("still open");
-        model.clear();
         break;
       case 2: {
         const int faultsBefore = faults;
         const bool wasOpen = line.isOpen();
         line.pull(QStringLiteral("拔出"));
         if (wasOpen && faults != faultsBefore + 1) Fail("line lost without a fault");
-        model.clear();
         break;
       }
       case 3:
@@ -150,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           if (line.written().size() != before + 1 || line.lastWritten() != frame)
             Fail("not written as given", frame);
           sent.append(frame);
-          if (c.Matching()) sentSeq.append(seq);
+          sentSeq.append(seq);
         }
         break;
       }
@@ -165,32 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           const int n = in.Chance(50) ? int(bytes.size()) : 1 + in.Below(int(bytes.size()));
           const QByteArray piece = bytes.left(n);
           bytes.remove(0, n);
-          if (!c.Matching()) {
-            model.append(piece);
-            expectEvent = c.RThreshold() > 0 && model.size() >= c.RThreshold();
-          }
-          const int before = events;
           line.deliver(piece);
-          if (!c.Matching() && events != before + (expectEvent ? 1 : 0))
-            Fail("receive event count", piece);
-          expectEvent = false;
         }
         break;
       }
       case 8:
-        if (!c.Matching()) {
-          const QByteArray got = c.Input();
-          QByteArray want;
-          if (c.InputLen() > 0 && model.size() > c.InputLen()) {
-            want = model.left(c.InputLen());
-            model.remove(0, c.InputLen());
-          } else {
-            want = std::exchange(model, QByteArray());
-          }
-          if (got != want) Fail("Input gave other bytes", got);
-        } else {
-          c.Input();
-        }
+        if (!c.Input().isEmpty()) Fail("Input outside an event gave bytes");
         break;
       case 9:
         clock.advanceMs(in.Below(2500));
@@ -198,26 +166,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)c.LineBusy();
         break;
       case 10:
-        switch (in.Below(3)) {
-          case 0:
-            c.setRThreshold(in.Below(40) - 2);
-            break;
-          case 1:
-            c.setInputLen(in.Below(20));
-            break;
-          default: {
-            // What waited unmatched is the caller's to take first.
-            const bool on = !c.Matching();
-            const int inputLen = c.InputLen();
-            c.setMatching(false);
-            c.setInputLen(0);
-            (void)c.Input();
-            c.setInputLen(inputLen);
-            c.setMatching(on);
-            model.clear();
-            break;
-          }
-        }
+        // As the design sets them; they change nothing a reply is found by.
+        if (in.Chance(50))
+          c.setRThreshold(in.Below(40) - 2);
+        else
+          c.setInputLen(in.Below(20));
         break;
       default:
         for (const QByteArray& f : sent.mid(std::max<qsizetype>(0, sent.size() - 3)))

@@ -48,7 +48,6 @@ bool CommControl::setPortOpen(bool open) {
     wantOpen_ = false;
     reopenTimer_.stop();
     line_->close();
-    buffer_.clear();
     exchanges_.Clear();
     unfinishedNs_ = -1;
     lastRxNs_ = -1;
@@ -65,7 +64,6 @@ bool CommControl::setPortOpen(bool open) {
   }
   wantOpen_ = true;
   lastError_.clear();
-  buffer_.clear();
   exchanges_.Clear();
   unfinishedNs_ = -1;
   lastRxNs_ = -1;
@@ -76,22 +74,20 @@ bool CommControl::PortOpen() const {
   return line_->isOpen();
 }
 
-void CommControl::setOutput(const QByteArray& frame) {
-  if (!line_->isOpen()) return;
+quint64 CommControl::setOutput(const QByteArray& frame) {
+  if (!line_->isOpen()) return 0;
   // Whatever is still on its way belongs to earlier requests; it stays for
   // the frame finder, which needs no clean slate.
   lastWriteNs_ = line_->nowNs();
-  if (matching_) {
-    lastSeq_ = exchanges_.Written(frame, lastWriteNs_);
-    lastFrame_ = frame;
-    lastAnswered_ = false;
-    // Its repeat is due once RTO has passed without an answer, never while
-    // the request or its reply may still be on the wire.
-    const qint64 wire = static_cast<qint64>(
-        1e9 * modbus::WireSeconds(static_cast<int>(frame.size()) + modbus::ReplyLength(frame),
-                                  baud_));
-    lastDueNs_ = lastWriteNs_ + std::max(wire + kTurnaroundNs, pace_->Rto());
-  }
+  lastSeq_ = exchanges_.Written(frame, lastWriteNs_);
+  lastFrame_ = frame;
+  lastAnswered_ = false;
+  // Its repeat is due once RTO has passed without an answer, never while
+  // the request or its reply may still be on the wire.
+  const qint64 wire = static_cast<qint64>(
+      1e9 *
+      modbus::WireSeconds(static_cast<int>(frame.size()) + modbus::ReplyLength(frame), baud_));
+  lastDueNs_ = lastWriteNs_ + std::max(wire + kTurnaroundNs, pace_->Rto());
   ++figures_.framesSent;
   if (line_->write(frame) == frame.size()) {
     tap(TrafficKind::Written, frame);
@@ -101,6 +97,7 @@ void CommControl::setOutput(const QByteArray& frame) {
     ++figures_.writeFailed;
     tap(TrafficKind::WriteFailed, frame);
   }
+  return lastSeq_;
 }
 
 void CommControl::tap(TrafficKind kind, const QByteArray& bytes) {
@@ -121,7 +118,6 @@ void CommControl::NoteRefused(const QByteArray& frame) {
 }
 
 void CommControl::Service() {
-  if (!matching_) return;
   drain();
   // The last request went unanswered for its RTO: a repeat falls due, and
   // the controller is given longer from now on.
@@ -193,16 +189,7 @@ void CommControl::drain() {
 }
 
 QByteArray CommControl::Input() {
-  if (matching_) return std::exchange(frame_, QByteArray());
-  QByteArray out;
-  if (inputLen_ > 0 && buffer_.size() > inputLen_) {
-    out = buffer_.left(inputLen_);
-    buffer_.remove(0, inputLen_);
-  } else {
-    out = std::exchange(buffer_, QByteArray());
-  }
-  if (!out.isEmpty()) ++figures_.batchesReceived;
-  return out;
+  return std::exchange(frame_, QByteArray());
 }
 
 void CommControl::NoteAccepted() {
@@ -214,28 +201,18 @@ void CommControl::NoteAccepted() {
 void CommControl::onReceived(const QByteArray& bytes) {
   tap(TrafficKind::Received, bytes);
   lastRxNs_ = line_->nowNs();
-  if (matching_) {
-    exchanges_.Feed(bytes, line_->nowNs());
-    const quint64 discardedBefore = figures_.bytesDiscarded;
-    const quint64 foundBefore = figures_.batchesReceived;
-    drain();
-    if (exchanges_.Held() > 0 ||
-        (figures_.bytesDiscarded != discardedBefore && figures_.batchesReceived == foundBefore))
-      unfinishedNs_ = line_->nowNs();
-    else if (figures_.batchesReceived != foundBefore)
-      unfinishedNs_ = -1;  // a reply ended them
-    return;
-  }
-  buffer_.append(bytes);
-  if (rThreshold_ > 0 && buffer_.size() >= rThreshold_) {
-    commEvent_ = kReceiveEvent;
-    lastEventNs_ = line_->nowNs();
-    emit OnComm();
-  }
+  exchanges_.Feed(bytes, line_->nowNs());
+  const quint64 discardedBefore = figures_.bytesDiscarded;
+  const quint64 foundBefore = figures_.batchesReceived;
+  drain();
+  if (exchanges_.Held() > 0 ||
+      (figures_.bytesDiscarded != discardedBefore && figures_.batchesReceived == foundBefore))
+    unfinishedNs_ = line_->nowNs();
+  else if (figures_.batchesReceived != foundBefore)
+    unfinishedNs_ = -1;  // a reply ended them
 }
 
 void CommControl::onLost(const QString& message) {
-  buffer_.clear();
   exchanges_.Clear();
   unfinishedNs_ = -1;
   lastRxNs_ = -1;
@@ -255,7 +232,6 @@ void CommControl::tryReopen() {
   if (!openLine(&error)) return;
   reopenTimer_.stop();
   lastError_.clear();
-  buffer_.clear();
   exchanges_.Clear();
   unfinishedNs_ = -1;
   lastRxNs_ = -1;
@@ -271,8 +247,8 @@ bool ParseSettings(const QString& settings, LineSettings* out, QString* error) {
   }
   const std::optional<qint32> baud = ParseStandardBaud(parts.value(0));
   if (!baud) {
-    *error = QStringLiteral("通信波特率“%1”无效：%2")
-                 .arg(parts.value(0).trimmed(), StandardBaudRule());
+    *error =
+        QStringLiteral("通信波特率“%1”无效：%2").arg(parts.value(0).trimmed(), StandardBaudRule());
     return false;
   }
   const bool framing = parts.size() == 4 &&

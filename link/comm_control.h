@@ -1,6 +1,9 @@
-// The serial control every screen owns as MSComm1. Bytes gather in its
-// buffer; once at least RThreshold bytes wait it raises OnComm with
-// CommEvent 2, on the UI thread, and Input then returns all of them.
+// The serial control every screen owns as MSComm1. Every frame written is
+// kept until answered (see Exchanges); the received bytes are searched for
+// whole replies, and each reply raises OnComm with CommEvent 2, on the UI
+// thread; Input then gives that frame and Answered the transmission it
+// answers. Bytes that start no reply are dropped and reported through
+// Discarded.
 #pragma once
 
 #include <QByteArray>
@@ -8,8 +11,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTimer>
-#include <memory>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "exchanges.h"
@@ -64,6 +67,8 @@ class CommControl : public QObject {
   const QString& Settings() const { return settings_; }
   void setSettings(const QString& settings) { settings_ = settings; }
 
+  // Set as the design sets them; a reply is found by its shape whatever
+  // they say.
   int InputLen() const { return inputLen_; }
   void setInputLen(int n) { inputLen_ = n; }
   int InputMode() const { return inputMode_; }
@@ -80,21 +85,13 @@ class CommControl : public QObject {
   // The open line went away and is being tried again.
   bool Lost() const { return wantOpen_ && !PortOpen(); }
 
-  // Writes one whole request frame at once.
-  void setOutput(const QByteArray& frame);
+  // Writes one whole request frame at once; the sequence number of the
+  // transmission it made, or 0 on a closed line (nothing went out).
+  quint64 setOutput(const QByteArray& frame);
 
-  // All waiting bytes (InputLen 0), removed from the buffer. With matching
-  // on: the reply frame the last receive event announced.
+  // The reply frame the last receive event announced, taken from the control.
   QByteArray Input();
   int CommEvent() const { return commEvent_; }
-
-  // Matching: every frame written is kept until answered (see Exchanges),
-  // the received bytes are searched for whole replies, and each reply
-  // raises one receive event whatever RThreshold says; Input() then gives
-  // that frame and Answered() the transmission it answers. Bytes that start
-  // no reply are dropped and reported through Discarded.
-  void setMatching(bool on) { matching_ = on; }
-  bool Matching() const { return matching_; }
   const Transmission& Answered() const { return answered_; }
   // The sequence number the next frame written gets.
   quint64 NextSeq() const { return exchanges_.NextSeq(); }
@@ -188,20 +185,19 @@ class CommControl : public QObject {
   int rThreshold_ = 0;
   int commEvent_ = 0;
   bool wantOpen_ = false;
-  QByteArray buffer_;
   QString lastError_;
   QProcessEnvironment env_ = QProcessEnvironment::systemEnvironment();
   QTimer reopenTimer_;
   qint64 lastWriteNs_ = -1;
   qint64 lastEventNs_ = -1;
   qint64 lastAnswerNs_ = -1;
-  qint64 unfinishedNs_ = -1;  // bytes arrived that did not end a reply
-  qint64 lastRxNs_ = -1;      // the last bytes arrived, whatever they were
-  qint64 lastDueNs_ = 0;      // the last frame written may be repeated from then on
-  quint64 lastSeq_ = 0;       // its sequence number
-  QByteArray lastFrame_;      // and what it carries
+  qint64 unfinishedNs_ = -1;   // bytes arrived that did not end a reply
+  qint64 lastRxNs_ = -1;       // the last bytes arrived, whatever they were
+  qint64 lastDueNs_ = 0;       // the last frame written may be repeated from then on
+  quint64 lastSeq_ = 0;        // its sequence number
+  QByteArray lastFrame_;       // and what it carries
   bool lastAnswered_ = false;  // an answer to one of its copies came
-  quint64 backedOffSeq_ = 0;  // the last one whose repeat fell due
+  quint64 backedOffSeq_ = 0;   // the last one whose repeat fell due
   LinkPace ownPace_;
   LinkPace* pace_ = &ownPace_;
   LinkFigures figures_;
@@ -209,7 +205,6 @@ class CommControl : public QObject {
 
   Traffic* tap_ = nullptr;
   int tapScreen_ = 0;
-  bool matching_ = false;
   Exchanges exchanges_;
   Transmission answered_;
   QByteArray frame_;

@@ -49,7 +49,8 @@ void Module1::FinishAndSend() {
   CalcCrc16(TxFrame);
   TxFrame.append(static_cast<char>(CrcLo));
   TxFrame.append(static_cast<char>(CrcHi));
-  if (CommControl* control = ControlOf(ActiveScreen)) control->setOutput(TxFrame);
+  TxSeq = 0;
+  if (CommControl* control = ControlOf(ActiveScreen)) TxSeq = control->setOutput(TxFrame);
 }
 
 bool Module1::SendReadRegisters(int slave, int start, int quantity) {

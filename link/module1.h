@@ -33,7 +33,10 @@ class Module1 {
   LinkPace Pace;
 
   // Request buffers.
-  QByteArray TxFrame;                 // the last frame built, CRC included
+  QByteArray TxFrame;  // the last frame built, CRC included
+  // The transmission the last builder made on the active screen's line:
+  // its sequence number, 0 when nothing went out.
+  quint64 TxSeq = 0;
   std::vector<std::int32_t> TxWords;  // register values for SendWriteRegisters
   std::uint8_t CrcLo = 0;
   std::uint8_t CrcHi = 0;

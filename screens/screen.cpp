@@ -28,7 +28,6 @@ Screen::Screen(int number, Module1& link, ScreenHost& host, QWidget* parent)
   connect(&MSComm1, &CommControl::OnComm, this, &Screen::onComm);
   connect(&MSComm1, &CommControl::Fault, this, &Screen::onFault);
   connect(&MSComm1, &CommControl::Restored, this, [this] { OnRestored(); });
-  MSComm1.setMatching(true);
   // The pace belongs to the program's link: it survives the screen changes.
   MSComm1.setPace(&link.Pace);
   MSComm1.setTap(host.Tap(), number_);
@@ -88,9 +87,9 @@ void Screen::Tick() {
   // neither starves the other; when the screen has nothing to send, the
   // repeat goes at once.
   if (sideTurn_ && sendDueRepeat()) return;
-  const quint64 before = MSComm1.NextSeq();
+  wrote_ = false;
   OnTick();
-  if (MSComm1.NextSeq() == before && !MSComm1.LineBusy() && sendDueRepeat()) return;
+  if (!wrote_ && !MSComm1.LineBusy() && sendDueRepeat()) return;
   sideTurn_ = true;
 }
 
@@ -214,13 +213,14 @@ void Screen::ForgetQueued() {
   if (pending_ && pending_->entry == 0) pending_.reset();
 }
 
-bool Screen::noteSent(quint64 seqBefore, const CommandRow* row) {
-  if (MSComm1.NextSeq() == seqBefore) return false;
+bool Screen::noteSent(quint64 seq, const CommandRow* row) {
+  if (seq == 0) return false;  // nothing went out
+  wrote_ = true;
   awaited_ = link.TxFrame;
   if (!row) return true;
   const qint64 now = MSComm1.NowNs();
   if (state_ && state_->entry == CommState.entries() && state_->frame == link.TxFrame) {
-    state_->lastSeq = seqBefore;
+    state_->lastSeq = seq;
     state_->lastWrittenNs = now;
     return true;
   }
@@ -229,7 +229,7 @@ bool Screen::noteSent(quint64 seqBefore, const CommandRow* row) {
   life.row = row;
   life.caption = CaptionOf(*row);
   life.entry = CommState.entries();
-  life.firstSeq = life.lastSeq = seqBefore;
+  life.firstSeq = life.lastSeq = seq;
   life.frame = link.TxFrame;
   life.firstWrittenNs = life.lastWrittenNs = now;
   life.pressedNs = now;
@@ -243,10 +243,9 @@ bool Screen::noteSent(quint64 seqBefore, const CommandRow* row) {
 
 bool Screen::ReadRegisters(const HoldingRegister& first, int quantity) {
   syncState();
-  const quint64 before = MSComm1.NextSeq();
   MSComm1.setRThreshold(modbus::ReadReplyLength(quantity));
   if (!link.SendReadRegisters(link.SlaveId, first.wire(), quantity)) return false;
-  noteSent(before, nullptr);
+  noteSent(link.TxSeq, nullptr);
   return true;
 }
 
@@ -291,28 +290,25 @@ bool Screen::mayWrite(const CommandRow* row) {
 bool Screen::WriteCoil(const Coil& coil) {
   const CommandRow* row = rowOf(WriteOf::Coil, coil.number);
   if (!mayWrite(row)) return false;
-  const quint64 before = MSComm1.NextSeq();
   MSComm1.setRThreshold(modbus::kWriteReplyLength);
   if (!link.SendWriteCoil(link.SlaveId, coil.wire())) return false;
-  return noteSent(before, row);
+  return noteSent(link.TxSeq, row);
 }
 
 bool Screen::WriteRegister(const HoldingRegister& reg, int value) {
   const CommandRow* row = rowOf(WriteOf::Register, reg.number);
   if (!mayWrite(row)) return false;
-  const quint64 before = MSComm1.NextSeq();
   MSComm1.setRThreshold(modbus::kWriteReplyLength);
   if (!link.SendWriteRegister(link.SlaveId, reg.wire(), value)) return false;
-  return noteSent(before, row);
+  return noteSent(link.TxSeq, row);
 }
 
 bool Screen::WriteRegisters(const HoldingRegister& first, int quantity) {
   const CommandRow* row = rowOf(WriteOf::Registers, first.number);
   if (!mayWrite(row)) return false;
-  const quint64 before = MSComm1.NextSeq();
   MSComm1.setRThreshold(modbus::kWriteReplyLength);
   if (!link.SendWriteRegisters(link.SlaveId, first.wire(), quantity)) return false;
-  return noteSent(before, row);
+  return noteSent(link.TxSeq, row);
 }
 
 bool Screen::SendCommand(const Coil& coil, const char* control) {
@@ -339,16 +335,15 @@ bool Screen::SendCommand(const Coil& coil, const char* control) {
 }
 
 void Screen::writeSide(Life& c) {
-  const quint64 before = MSComm1.NextSeq();
   MSComm1.setRThreshold(modbus::kWriteReplyLength);
-  if (!link.SendWriteCoil(link.SlaveId, Coil{c.row->number}.wire()) || MSComm1.NextSeq() == before)
-    return;
+  if (!link.SendWriteCoil(link.SlaveId, Coil{c.row->number}.wire()) || link.TxSeq == 0) return;
+  const quint64 seq = link.TxSeq;
   const qint64 now = MSComm1.NowNs();
   if (c.firstSeq == 0) {
-    c.firstSeq = before;
+    c.firstSeq = seq;
     c.firstWrittenNs = now;
   }
-  c.lastSeq = before;
+  c.lastSeq = seq;
   c.lastWrittenNs = now;
   c.dueNs = now + MSComm1.Pace().Rto();  // as the link reckons the line free again
   c.frame = link.TxFrame;

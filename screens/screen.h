@@ -187,8 +187,9 @@ class Screen : public QWidget {
   // A write of `row` may go out now: the slave takes writes (or the
   // refusal is told), and a once-command has not gone out in this state.
   bool mayWrite(const CommandRow* row);
-  // After a helper called a builder: what went out on this screen's line.
-  bool noteSent(quint64 seqBefore, const CommandRow* row);
+  // After a builder: the transmission it made on this screen's line (its
+  // sequence number, 0 when nothing went out).
+  bool noteSent(quint64 seq, const CommandRow* row);
   void checkDeadlines();
   qint64 verdictDueNs(const Life& life) const;
   // Side commands: held ones first, repeats taking turns with OnTick.
@@ -220,6 +221,7 @@ class Screen : public QWidget {
   std::vector<Life> side_;  // coil buttons and stops left running
   std::vector<Life> late_;  // told not confirmed: a late echo is still noted
   QString lastTold_;
+  bool wrote_ = false;    // the form's tick table wrote something
   bool sideTurn_ = true;  // a side repeat goes before the screen's next request
   std::uint64_t refusedEntry_ = ~std::uint64_t{0};  // the state entry told of a refused write
   // The last command of the state machine that ended without its echo, and

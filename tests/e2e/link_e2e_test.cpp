@@ -159,14 +159,18 @@ TEST(LinkOverPty, BeyondTheMapTheControllerAnswersWithAnExceptionThatMatchesNoth
   EXPECT_FALSE(pty.Accepted(reply, 3, 5));
 }
 
+// The faulty reply raises an event only when a whole reply to the request
+// is in it (an exception, or the reply behind noise); the repeat is answered.
 TEST(LinkOverPty, LineFaultsAreRejectedAndTheRepeatedRequestIsAnswered) {
   struct Case {
     const char* fault;
-    bool eventExpected;  // does the faulty reply reach the threshold at all
+    bool event;     // a whole reply to the request was found in what came
+    bool accepted;  // and it is the reply the screen takes
   };
   const Case cases[] = {
-      {"crc,nth=1", true},         {"exception,nth=1", false},  // 5 bytes < threshold 7
-      {"other-slave,nth=1", true}, {"garbage,nth=1,count=3", true}, {"drop,nth=1", false},
+      {"crc,nth=1", false, false},         {"exception,nth=1", true, false},
+      {"other-slave,nth=1", false, false}, {"garbage,nth=1,count=3", true, true},
+      {"drop,nth=1", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -174,9 +178,9 @@ TEST(LinkOverPty, LineFaultsAreRejectedAndTheRepeatedRequestIsAnswered) {
     ASSERT_TRUE(sim.running()) << sim.error().toStdString();
     PtyLink pty(sim.device());
     ASSERT_TRUE(pty.control.setPortOpen(true));
-    const QByteArray first = pty.Exchange(7, ReadDeviceId, c.eventExpected ? 2000 : 300);
-    EXPECT_EQ(first.isEmpty(), !c.eventExpected);
-    EXPECT_FALSE(pty.Accepted(first, 3, 5));
+    const QByteArray first = pty.Exchange(7, ReadDeviceId, c.event ? 2000 : 300);
+    EXPECT_EQ(first.isEmpty(), !c.event);
+    EXPECT_EQ(pty.Accepted(first, 3, 5), c.accepted);
     // The repeat (what the next tick does) is answered; bytes of the faulty
     // reply still waiting are dropped before it goes out.
     QByteArray second = pty.Exchange(7, ReadDeviceId);

@@ -134,18 +134,34 @@ TEST(BaudText, OnlyAWholePositiveNumberInDigits) {
 
 TEST(StandardBaud, OnlyTheListsRatesAreTaken) {
   const std::pair<QString, std::optional<qint32>> cases[] = {
-      {"1200", 1200},     {"2400", 2400},     {"4800", 4800},     {"9600", 9600},
-      {"14400", 14400},   {"19200", 19200},   {"38400", 38400},   {"57600", 57600},
-      {"115200", 115200}, {"230400", 230400}, {" 009600 ", 9600}, {QString::fromUtf16(u"１２００"), 1200},
-      {"1", std::nullopt}, {"12", std::nullopt}, {"300", std::nullopt}, {"9601", std::nullopt},
-      {"28800", std::nullopt}, {"460800", std::nullopt}, {"2147483647", std::nullopt},
-      {"0", std::nullopt}, {"fast", std::nullopt},
+      {"1200", 1200},
+      {"2400", 2400},
+      {"4800", 4800},
+      {"9600", 9600},
+      {"14400", 14400},
+      {"19200", 19200},
+      {"38400", 38400},
+      {"57600", 57600},
+      {"115200", 115200},
+      {"230400", 230400},
+      {" 009600 ", 9600},
+      {QString::fromUtf16(u"１２００"), 1200},
+      {"1", std::nullopt},
+      {"12", std::nullopt},
+      {"300", std::nullopt},
+      {"9601", std::nullopt},
+      {"28800", std::nullopt},
+      {"460800", std::nullopt},
+      {"2147483647", std::nullopt},
+      {"0", std::nullopt},
+      {"fast", std::nullopt},
   };
   for (const auto& [text, baud] : cases) {
     SCOPED_TRACE(text.toStdString());
     EXPECT_EQ(ParseStandardBaud(text), baud);
   }
-  EXPECT_EQ(StandardBaudList(), "1200、2400、4800、9600、14400、19200、38400、57600、115200、230400");
+  EXPECT_EQ(StandardBaudList(),
+            "1200、2400、4800、9600、14400、19200、38400、57600、115200、230400");
 }
 
 // The port box's and --port's rule: empty is refused as empty, a text that
@@ -158,24 +174,15 @@ TEST(PortText, ANumberWithADigitIsAPortAnythingElseADevice) {
     const char* name;
     const char16_t* error;
   } cases[] = {
-      {"4", true, 4, "", nullptr},
-      {" 4 ", true, 4, "", nullptr},
-      {"+4", true, 4, "", nullptr},
-      {"&H4", true, 4, "", nullptr},
-      {"&O10", true, 8, "", nullptr},
-      {QString::fromUtf16(u"４"), true, 4, "", nullptr},
-      {"0", true, 0, "", nullptr},
-      {"4abc", true, 4, "", nullptr},
-      {"", false, 0, "", u"串口号为空"},
-      {"   ", false, 0, "", u"串口号为空"},
-      {"256", false, 0, "", u"0 到 255"},
-      {"-1", false, 0, "", u"0 到 255"},
-      {"..", true, 0, "..", nullptr},
-      {".", true, 0, ".", nullptr},
-      {"-", true, 0, "-", nullptr},
-      {"&H", true, 0, "&H", nullptr},
-      {"&Hg", true, 0, "&Hg", nullptr},
-      {" /dev/ttyACM0 ", true, 0, "/dev/ttyACM0", nullptr},
+      {"4", true, 4, "", nullptr},          {" 4 ", true, 4, "", nullptr},
+      {"+4", true, 4, "", nullptr},         {"&H4", true, 4, "", nullptr},
+      {"&O10", true, 8, "", nullptr},       {QString::fromUtf16(u"４"), true, 4, "", nullptr},
+      {"0", true, 0, "", nullptr},          {"4abc", true, 4, "", nullptr},
+      {"", false, 0, "", u"串口号为空"},    {"   ", false, 0, "", u"串口号为空"},
+      {"256", false, 0, "", u"0 到 255"},   {"-1", false, 0, "", u"0 到 255"},
+      {"..", true, 0, "..", nullptr},       {".", true, 0, ".", nullptr},
+      {"-", true, 0, "-", nullptr},         {"&H", true, 0, "&H", nullptr},
+      {"&Hg", true, 0, "&Hg", nullptr},     {" /dev/ttyACM0 ", true, 0, "/dev/ttyACM0", nullptr},
       {"ttyS0", true, 0, "ttyS0", nullptr},
   };
   for (const auto& c : cases) {
@@ -214,24 +221,10 @@ TEST(PortText, ANameThatIsNoSerialDeviceIsRefusedAsSuch) {
   }
 }
 
-TEST_F(Control, OneEventOnceTheThresholdIsReachedAndInputReturnsAll) {
-  Open();
-  QSignalSpy events(control.get(), &CommControl::OnComm);
-  control->setRThreshold(7);
-  line->deliver(Hex("010302"));
-  EXPECT_EQ(events.count(), 0);
-  line->deliver(Hex("00017984"));
-  ASSERT_EQ(events.count(), 1);
-  EXPECT_EQ(control->CommEvent(), CommControl::kReceiveEvent);
-  EXPECT_EQ(control->Input(), Hex(kProbeReply));
-  EXPECT_TRUE(control->Input().isEmpty());  // gone from the control
-}
-
 TEST_F(Control, MatchingFindsTheReplyBehindAStrayByteAndRaisesOneEventForIt) {
   // A line that delivers one byte at a time, as a real 9600-baud adapter
   // does: one stray byte must not shift the reply.
   Open();
-  control->setMatching(true);
   control->setRThreshold(7);
   QSignalSpy discarded(control.get(), &CommControl::Discarded);
   QList<QByteArray> frames;
@@ -250,7 +243,6 @@ TEST_F(Control, MatchingFindsTheReplyBehindAStrayByteAndRaisesOneEventForIt) {
 TEST_F(Control, ARequestJustWrittenKeepsTheLineBusyForItsWireTime) {
   control->setSettings("1200,N,8,1");
   Open();
-  control->setMatching(true);
   ManualClock clock;
   line->setClock(&clock);
   control->setOutput(Hex("01050009FF005C38"));
@@ -267,7 +259,6 @@ TEST_F(Control, ARequestJustWrittenKeepsTheLineBusyForItsWireTime) {
 // controller's answers; an answer to the last request frees it at once.
 TEST_F(Control, ARepeatWaitsForTheRtoLearntFromTheController) {
   Open();
-  control->setMatching(true);
   ManualClock clock;
   line->setClock(&clock);
   QObject::connect(control.get(), &CommControl::OnComm, [&] { control->Input(); });
@@ -287,7 +278,7 @@ TEST_F(Control, ARepeatWaitsForTheRtoLearntFromTheController) {
   clock.advanceMs(100);
   EXPECT_TRUE(control->LineBusy());
   line->deliver(Hex(kProbeReply));
-  clock.advanceMs(4);  // 3.5 characters of silence after it
+  clock.advanceMs(4);                 // 3.5 characters of silence after it
   EXPECT_FALSE(control->LineBusy());  // answered: the line is free
 }
 
@@ -317,7 +308,6 @@ TEST_F(Control, BytesArrivedKeepTheLineBusyUntilItIsQuiet) {
     control->setSettings(c.settings);
     Open();
     control->Pace().Reset();  // each case learns its own line
-    control->setMatching(true);
     ManualClock clock;
     line->setClock(&clock);
     QObject::connect(control.get(), &CommControl::OnComm, [&] { control->Input(); });
@@ -478,11 +468,10 @@ TEST_F(Control, FiguresCountFramesBatchesAndResponseTime) {
   line->deliver(Hex(kProbeReply));
   control->NoteAccepted();
   control->setOutput(Hex("01030010000185CF"));
-  line->deliver(Hex("01030200017985"));
-  control->NoteRejectedCrc();
+  line->deliver(Hex("01030200017985"));  // its CRC is wrong: the finder counts it
   const LinkFigures& f = control->Figures();
   EXPECT_EQ(f.framesSent, 2u);
-  EXPECT_EQ(f.batchesReceived, 2u);
+  EXPECT_EQ(f.batchesReceived, 1u);
   EXPECT_EQ(f.accepted, 1u);
   EXPECT_EQ(f.rejectedCrc, 1u);
   EXPECT_GE(f.lastResponseMs, 0.0);

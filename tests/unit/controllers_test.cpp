@@ -85,7 +85,6 @@ class Exchange {
     control_->setEnvironment(env);
     control_->setCommPort(4);
     control_->setSettings("9600,N,8,1");
-    control_->setMatching(true);
     control_->setPortOpen(true);
     control_->Pace().SetTick(kTickMs * kMs);
     QObject::connect(control_.get(), &CommControl::OnComm, [this] { onComm(); });
