@@ -64,6 +64,17 @@ void Form1::TakeLineBack() {
   reconnect_ = true;
 }
 
+LineOwner::Connection Form1::CurrentConnection() const {
+  return {Text5->text(), Text2->text(), Text1->text()};
+}
+
+void Form1::ConnectTo(const Connection& connection) {
+  Text5->setText(connection.port);
+  Text2->setText(connection.id);
+  Text1->setText(connection.baud);
+  Command4->click();  // "设定"
+}
+
 void Form1::load() {
   PrepareControl();
   Timer1.stop();

@@ -12,12 +12,13 @@ class QAction;
 class QMenuBar;
 
 #include "angle_dial.h"
+#include "line_owner.h"
 #include "modbus.h"
 #include "screen.h"
 
 namespace k9t {
 
-class Form1 : public Screen {
+class Form1 : public Screen, public LineOwner {
   Q_OBJECT
  public:
   static constexpr int kNumber = screens::kMain;
@@ -100,11 +101,14 @@ class Form1 : public Screen {
   // requests and closes its port, so that the tool can open its own control
   // on the same device. False when the main screen is not the one shown
   // (another screen owns the port) or the line is lent already.
-  bool LendLine();
+  bool LendLine() override;
   // The tool is done: the port opens again and the connection sequence
   // runs once the screen is idle, as after a dropout; a command that was
   // pending carries on.
-  void TakeLineBack();
+  void TakeLineBack() override;
+  Connection CurrentConnection() const override;
+  void ConnectTo(const Connection& connection) override;
+  QWidget* OwnerWindow() override { return this; }
   bool LineLent() const { return lent_; }
 
  protected:

@@ -1,0 +1,30 @@
+// "备份参数…": reads every parameter and step into a file.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "care_window.h"
+
+namespace k9t::care {
+
+class BackupWindow : public CareWindow {
+  Q_OBJECT
+ public:
+  BackupWindow(LineOwner& main, ScreenHost& host);
+  ~BackupWindow() override;
+
+  QLineEdit* FileBox;
+  QPushButton* BrowseButton;
+  QPushButton* StartButton;
+
+ protected:
+  void setIdle(bool idle) override;
+
+ private:
+  void start();
+  std::unique_ptr<ReadJob> job_;
+  QString path_;
+};
+
+}  // namespace k9t::care

@@ -1,0 +1,115 @@
+#include "compare_window.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "comparison_table.h"
+#include "numeric_text.h"
+#include "screen_host.h"
+#include "serial_line.h"
+#include "window_parts.h"
+
+namespace k9t::care {
+
+using namespace parts;
+
+CompareWindow::CompareWindow(LineOwner& main, ScreenHost& host)
+    : CareWindow(main, host, QStringLiteral("比较参数")) {
+  setObjectName("CompareWindow");
+  FileBox = Box(this, "FileBox", QString());
+  OtherFileBox = Box(this, "OtherFileBox", QString());
+  auto* controller = new QRadioButton(QStringLiteral("与控制器比较"), this);
+  controller->setObjectName("AgainstController");
+  auto* other = new QRadioButton(QStringLiteral("与另一个文件比较"), this);
+  other->setObjectName("AgainstFile");
+  Against = new QButtonGroup(this);
+  Against->addButton(controller, 0);
+  Against->addButton(other, 1);
+  controller->setChecked(true);
+  StartButton = Button(this, "StartButton", QStringLiteral("比较"));
+  auto* close = Button(this, "CloseButton", QStringLiteral("关闭"));
+  Table = new ComparisonTable(this);
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("备份文件"), FileRow(this, FileBox, false));
+  form->addRow(Row({controller, other}));
+  form->addRow(QStringLiteral("串口号"), PortBox);
+  form->addRow(QStringLiteral("设备ID号"), IdBox);
+  form->addRow(QStringLiteral("通信波特率"), BaudBox);
+  form->addRow(QStringLiteral("另一个文件"), FileRow(this, OtherFileBox, false));
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addLayout(Row({StartButton, CancelButton}));
+  layout->addWidget(Progress);
+  layout->addWidget(Table, 1);
+  layout->addWidget(Status);
+  layout->addLayout(Row({close}));
+  resize(640, 640);
+  const auto mode = [this] {
+    const bool file = Against->checkedId() == 1;
+    OtherFileBox->setEnabled(file);
+    for (QLineEdit* b : {PortBox, IdBox, BaudBox}) b->setEnabled(!file);
+  };
+  mode();
+  connect(Against, &QButtonGroup::idClicked, this, mode);
+  connect(StartButton, &QPushButton::clicked, this, &CompareWindow::start);
+  connect(close, &QPushButton::clicked, this, &QDialog::close);
+}
+
+CompareWindow::~CompareWindow() = default;
+
+void CompareWindow::setIdle(bool idle) {
+  StartButton->setEnabled(idle);
+}
+
+void CompareWindow::show(const Snapshot& left, const Snapshot& right, const QString& rightTitle) {
+  const auto rows = Compare(left, right);
+  Table->show(rows, QStringLiteral("文件"), rightTitle, false);
+  say(AnyDifference(rows) ? QStringLiteral("有 %1 项不同").arg(Table->differences())
+                          : QStringLiteral("完全相同"));
+}
+
+void CompareWindow::start() {
+  QString error;
+  file_ = LoadFile(FileBox->text().trimmed(), &error);
+  if (!file_) {
+    say(error, true);
+    return;
+  }
+  if (Against->checkedId() == 1) {
+    const auto other = LoadFile(OtherFileBox->text().trimmed(), &error);
+    if (!other) {
+      say(error, true);
+      return;
+    }
+    show(*file_, *other, QStringLiteral("另一个文件"));
+    return;
+  }
+  const auto t = target();
+  if (!t) return;
+  job_ = std::make_unique<ReadJob>(t->id);
+  if (!run(*t, job_.get(), [this] {
+        if (!job_->error().isEmpty())
+          say(QStringLiteral("无法比较：%1").arg(job_->error()), true);
+        else if (job_->cancelled())
+          say(QStringLiteral("已取消"));
+        else
+          show(*file_, job_->snapshot(), QStringLiteral("控制器"));
+      }))
+    return;
+  say(QStringLiteral("正在读取控制器…"));
+}
+
+}  // namespace k9t::care

@@ -1,0 +1,101 @@
+#include "comparison_table.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "numeric_text.h"
+#include "screen_host.h"
+#include "serial_line.h"
+#include "window_parts.h"
+
+namespace k9t::care {
+
+using namespace parts;
+
+ComparisonTable::ComparisonTable(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  table_ = new QTableWidget(this);
+  table_->setObjectName("Table");
+  table_->setColumnCount(5);
+  table_->verticalHeader()->setVisible(false);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->horizontalHeader()->setStretchLastSection(false);
+  summary_ = new QLabel(this);
+  summary_->setObjectName("Summary");
+  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(table_);
+  layout->addWidget(summary_);
+}
+
+void ComparisonTable::show(const std::vector<Difference>& rows, const QString& leftTitle,
+                           const QString& rightTitle, bool tickable) {
+  rows_ = rows;
+  differences_ = 0;
+  table_->clear();
+  table_->setHorizontalHeaderLabels({QStringLiteral("步"), QStringLiteral("寄存器"),
+                                     QStringLiteral("名称"), leftTitle, rightTitle});
+  table_->setRowCount(static_cast<int>(rows.size()));
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const Difference& d = rows[static_cast<std::size_t>(i)];
+    const QStringList cells = {d.step > 0 ? QString::number(d.step) : QString(),
+                               QString::number(d.number), d.caption, Shown(d.left), Shown(d.right)};
+    for (int c = 0; c < cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      if (d.differs()) item->setBackground(kDiffers);
+      table_->setItem(i, c, item);
+    }
+    if (d.differs()) {
+      ++differences_;
+      // Only a value the file has can be written.
+      if (tickable && d.left) {
+        QTableWidgetItem* first = table_->item(i, 0);
+        first->setFlags(first->flags() | Qt::ItemIsUserCheckable);
+        first->setCheckState(IsLinkSetting(d.number) && d.step == 0 ? Qt::Unchecked : Qt::Checked);
+      }
+    }
+  }
+  table_->resizeColumnsToContents();
+  table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+  summary_->setText(differences_ == 0 ? QStringLiteral("全部相同（共 %1 项）").arg(rows.size())
+                                      : QStringLiteral("共 %1 项，其中 %2 项不同（已标出）")
+                                            .arg(rows.size())
+                                            .arg(differences_));
+}
+
+QSet<Key> ComparisonTable::ticked() const {
+  QSet<Key> keys;
+  for (int i = 0; i < table_->rowCount(); ++i) {
+    const QTableWidgetItem* first = table_->item(i, 0);
+    if ((first->flags() & Qt::ItemIsUserCheckable) && first->checkState() == Qt::Checked) {
+      const Difference& d = rows_[static_cast<std::size_t>(i)];
+      keys.insert({d.step, d.number});
+    }
+  }
+  return keys;
+}
+
+void ComparisonTable::setTicked(const Key& key, bool on) {
+  for (int i = 0; i < table_->rowCount(); ++i) {
+    const Difference& d = rows_[static_cast<std::size_t>(i)];
+    QTableWidgetItem* first = table_->item(i, 0);
+    if (d.step == key.step && d.number == key.number && (first->flags() & Qt::ItemIsUserCheckable))
+      first->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
+}  // namespace k9t::care

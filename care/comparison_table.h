@@ -1,0 +1,38 @@
+// A table of registers with a file's value against another's, differences
+// highlighted; with ticks for the restore. The compare and restore windows
+// show their comparison in it.
+#pragma once
+
+#include <QSet>
+#include <QWidget>
+#include <vector>
+
+#include "jobs.h"
+
+class QLabel;
+class QTableWidget;
+
+namespace k9t::care {
+
+class ComparisonTable : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ComparisonTable(QWidget* parent = nullptr);
+  void show(const std::vector<Difference>& rows, const QString& leftTitle,
+            const QString& rightTitle, bool tickable);
+  // The ticked rows; by default every differing row the file has a value
+  // for, but the device ID and the baud rate.
+  QSet<Key> ticked() const;
+  void setTicked(const Key& key, bool on);
+  int differences() const { return differences_; }
+  QTableWidget* table() const { return table_; }
+  QLabel* summary() const { return summary_; }
+
+ private:
+  QTableWidget* table_;
+  QLabel* summary_;
+  std::vector<Difference> rows_;
+  int differences_ = 0;
+};
+
+}  // namespace k9t::care

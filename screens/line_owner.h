@@ -1,0 +1,33 @@
+// What owns the controller's line and lends it: the main screen, for the
+// care tools. They read the connection it was set up with, borrow the line
+// for a run (it stops its requests and closes its port), give it back, and
+// may have it connect somewhere else.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace k9t {
+
+class LineOwner {
+ public:
+  // The port, device ID and baud rate, as the owner's boxes hold them.
+  struct Connection {
+    QString port, id, baud;
+  };
+
+  virtual ~LineOwner() = default;
+
+  virtual Connection CurrentConnection() const = 0;
+  // False when the line cannot be lent now (another screen owns the port,
+  // or it is lent already).
+  virtual bool LendLine() = 0;
+  virtual void TakeLineBack() = 0;
+  // Connects with these settings, as "设定" does.
+  virtual void ConnectTo(const Connection& connection) = 0;
+  // The window the tools stand over.
+  virtual QWidget* OwnerWindow() = 0;
+};
+
+}  // namespace k9t
