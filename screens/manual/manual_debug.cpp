@@ -7,6 +7,7 @@
 #include "modbus.h"
 #include "module1.h"
 #include "numeric_text.h"
+#include "register_box.h"
 #include "screen_host.h"
 #include "widgets.h"
 
@@ -16,12 +17,6 @@ namespace {
 // Speed, distance pair and direction; the two signals.
 constexpr int kParameterRegisters = 4;
 constexpr int kSignalRegisters = 2;
-
-// What a typed box may hold, as register values: a single register written
-// with function 16 takes 0 to 65535, the distance pair 0 to 2147483647
-// hundredths.
-constexpr std::int64_t kHighestWord = 65535;
-constexpr std::int64_t kHighestPair = 2147483647;
 
 const QString kStartSignalCaption = QStringLiteral("工程启动信号40018");
 const QString kStopSignalCaption = QStringLiteral("工程停止   （急停）信号40019");
@@ -146,25 +141,28 @@ std::optional<std::vector<std::int32_t>> ManualDebug::wordsOf(ManualPart part,
   struct Field {
     const QLineEdit* box;
     QString caption;
-    double scale;
-    std::int64_t highest;
+    HoldingRegister reg;
   };
+  // The distance pair follows the speed; everything goes with function 16.
+  const HoldingRegister distance =
+      Low(static_cast<std::uint16_t>(design_.speed.number + 1), RegUnit::Hundredths);
   std::vector<Field> fields;
   if (part == ManualPart::Parameters) {
-    fields = {{Text1, design_.speedCaption, 1, kHighestWord},
-              {Text2, design_.distanceCaption, 100, kHighestPair}};
+    fields = {{Text1, design_.speedCaption, design_.speed},
+              {Text2, design_.distanceCaption, distance}};
   } else {
-    fields = {{Text3, kStartSignalCaption, 1, kHighestWord},
-              {Text4, kStopSignalCaption, 1, kHighestWord}};
+    fields = {{Text3, kStartSignalCaption, reg::ProjectStartSignal},
+              {Text4, kStopSignalCaption, reg::ProjectStopSignal}};
   }
   std::vector<std::int32_t> words;
   for (const Field& f : fields) {
-    const auto v = TypedWhole(f.box->text(), f.scale, 0, f.highest);
+    const std::int64_t highest = register_box::Highest(f.reg, modbus::kWriteMultipleRegisters);
+    const auto v = register_box::Typed(f.box->text(), f.reg, highest);
     if (!v) {
-      *refusal = {f.caption, f.scale == 1 ? ShowInteger(f.highest) : ShowHundredths(f.highest)};
+      *refusal = {f.caption, f.reg, highest};
       return std::nullopt;
     }
-    if (f.highest == kHighestPair) {
+    if (register_box::IsPair(f.reg)) {
       const WordPair pair = SplitPair(*v);
       words.push_back(pair.low);
       words.push_back(pair.high);
@@ -177,8 +175,7 @@ std::optional<std::vector<std::int32_t>> ManualDebug::wordsOf(ManualPart part,
 }
 
 void ManualDebug::tellRefusal(const Refusal& refusal) {
-  host.Tell(kNoticeTitle,
-            QStringLiteral("“%1”必须在 0 到 %2 之间").arg(refusal.caption, refusal.highest));
+  host.Tell(kNoticeTitle, register_box::RangeText(refusal.caption, refusal.reg, refusal.highest));
 }
 
 bool ManualDebug::CheckDownload(std::vector<std::int32_t>* firstWords) {

@@ -57,7 +57,8 @@ class ManualDebug : public ParameterScreen {
   // the register takes, in the box's own unit.
   struct Refusal {
     QString caption;
-    QString highest;
+    HoldingRegister reg;
+    std::int64_t highest;  // register value
   };
 
   void buildControls();
