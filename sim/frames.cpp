@@ -1,5 +1,7 @@
 #include "sim/frames.h"
 
+#include "link/rtu/frame_length.h"
+
 namespace k9t::sim {
 namespace {
 
@@ -56,23 +58,9 @@ std::size_t RequestLength(std::span<const std::uint8_t> data) {
 
 std::size_t ReplyLength(std::span<const std::uint8_t> data) {
   if (data.size() < 2) return 0;
-  const std::uint8_t function = data[1];
-  if (function & 0x80) return 5;
-  switch (function) {
-    case 0x01:
-    case 0x02:
-    case 0x03:
-    case 0x04:
-    case 0x11:
-    case 0x17:
-      return data.size() < 3 ? 0 : 5 + static_cast<std::size_t>(data[2]);
-    case 0x16:
-      return 10;
-    case 0x07:
-      return 5;
-    default:
-      return 8;
-  }
+  // The tool's own rule; a function it does not know gets the usual 8.
+  const int length = k9t::rtu::ReplyLength(data[1], data.size() < 3 ? -1 : data[2]);
+  return length == -2 ? 8 : static_cast<std::size_t>(length);
 }
 
 bool AddressesCoil(std::span<const std::uint8_t> request, int coil) {

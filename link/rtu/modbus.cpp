@@ -1,5 +1,7 @@
 #include "modbus.h"
 
+#include "frame_length.h"
+
 #include <span>
 
 #include "crc16.h"
@@ -29,16 +31,15 @@ int ReplyLength(QByteArrayView request) {
 int FrameLengthAt(QByteArrayView bytes) {
   if (bytes.size() < 2) return 0;
   const std::uint8_t function = At(bytes, 1);
-  if (function & kExceptionBit) return kExceptionLength;
-  switch (function) {
+  switch (function & ~kExceptionBit) {
     case kReadHoldingRegisters:
-      return bytes.size() < 3 ? 0 : 5 + At(bytes, 2);
     case kWriteSingleCoil:
     case kWriteSingleRegister:
     case kWriteMultipleRegisters:
-      return kWriteReplyLength;
+      // The one rule the virtual controller answers by as well.
+      return rtu::ReplyLength(function, bytes.size() < 3 ? -1 : At(bytes, 2));
     default:
-      return -1;
+      return -1;  // no function of the tool's
   }
 }
 
