@@ -43,7 +43,7 @@ void BM_ReplyCheck(benchmark::State& state) {
   link.SlaveId = 1;
   const QByteArray bytes = QByteArray::fromHex("01030C00B400080000000003E80001A9B3");
   for (auto _ : state) {
-    const k9t::Reply reply(bytes, link);
+    const k9t::Reply reply(bytes, link.SlaveId);
     benchmark::DoNotOptimize(reply.Is(3, 15));
   }
 }

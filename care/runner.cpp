@@ -171,7 +171,7 @@ void Runner::onComm() {
   const Transmission& answers = control_.Answered();
   // Only an answer to a copy of the request now waited for counts.
   if (answers.seq < firstSeq_ || answers.request != frame_) return;
-  const Reply reply(bytes, link_);
+  const Reply reply = Reply::Matched(bytes, link_.SlaveId);
   const std::uint8_t function = FunctionOf(current_->kind);
   Outcome outcome;
   if (reply.Is(function | modbus::kExceptionBit, 3)) {

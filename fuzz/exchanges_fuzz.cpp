@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("single write echo", frame);
       }
       // What every screen then does with the batch.
-      const k9t::Reply reply(frame, link);
+      const k9t::Reply reply(frame, link.SlaveId);
       if (reply.status() != k9t::FrameStatus::Complete) Fail("a found frame not complete", frame);
     }
     Fail("Next() never ran dry");
@@ -193,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Any batch, as a screen's rules see it.
   const QByteArray raw(reinterpret_cast<const char*>(data),
                        static_cast<qsizetype>(std::min<std::size_t>(size, 300)));
-  const k9t::Reply reply(raw, link);
+  const k9t::Reply reply(raw, link.SlaveId);
   for (int function : {0x03, 0x05, 0x06, 0x10, 0x83})
     for (int decoded : {2, 3, 7, 11, 20})
       if (reply.Is(function, decoded)) {

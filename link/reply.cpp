@@ -4,7 +4,6 @@
 
 #include "crc16.h"
 #include "modbus.h"
-#include "module1.h"
 #include "numeric_text.h"
 
 namespace k9t {
@@ -22,15 +21,23 @@ FrameStatus CheckReplyFrame(QByteArrayView batch) {
                                                                         : FrameStatus::BadCrc;
 }
 
-Reply::Reply(QByteArray bytes, const Module1& link)
+Reply::Reply(QByteArray bytes, int slave)
     : bytes_(std::move(bytes)),
-      link_(link),
+      slave_(slave),
       status_(CheckReplyFrame(bytes_)),
       frameLength_(ReplyFrameLength(bytes_)) {}
 
+Reply Reply::Matched(QByteArray frame, int slave) {
+  Reply r(QByteArray(), slave);
+  r.frameLength_ = ReplyFrameLength(frame);
+  r.status_ = FrameStatus::Complete;
+  r.bytes_ = std::move(frame);
+  return r;
+}
+
 bool Reply::Is(int function, int bytesDecoded) const {
   if (bytes_.size() < 2) return false;
-  if (Byte(0) != link_.SlaveId || Byte(1) != function) return false;
+  if (Byte(0) != slave_ || Byte(1) != function) return false;
   if (status_ != FrameStatus::Complete) return false;
   return frameLength_ - 2 >= bytesDecoded;
 }

@@ -9,8 +9,6 @@
 
 namespace k9t {
 
-class Module1;
-
 enum class FrameStatus {
   Complete,    // the frame at the start of the batch is whole and its CRC holds
   Incomplete,  // fewer bytes than the frame announces
@@ -24,13 +22,17 @@ int ReplyFrameLength(QByteArrayView batch);
 FrameStatus CheckReplyFrame(QByteArrayView batch);
 
 // One received batch, checked against the reply rules of a screen. A rule
-// accepts it only when byte 0 is the current SlaveId, byte 1 the expected
+// accepts it only when byte 0 is the slave it was taken for, byte 1 the expected
 // function code, the frame at the start is whole with a valid CRC, and its
 // data reaches every byte the rule decodes. Anything after that frame (a
 // second reply read in the same batch) is ignored.
 class Reply {
  public:
-  Reply(QByteArray bytes, const Module1& link);
+  // A batch as it came, for slave `slave`: its frame is checked here.
+  Reply(QByteArray bytes, int slave);
+  // A frame the frame finder matched to a transmission: whole, its CRC
+  // already checked there, so not again.
+  static Reply Matched(QByteArray frame, int slave);
 
   // `bytesDecoded`: how many bytes from byte 0 on the rule reads (a rule
   // that decodes bytes 3 to 6 passes 7). A pure check: asking twice
@@ -48,7 +50,7 @@ class Reply {
 
  private:
   QByteArray bytes_;
-  const Module1& link_;
+  int slave_;
   FrameStatus status_;
   int frameLength_;
 };

@@ -448,7 +448,7 @@ void Screen::SetEcho(EchoDisplay* display) {
 
 void Screen::onComm() {
   if (MSComm1.CommEvent() != CommControl::kReceiveEvent) return;
-  const Reply reply(MSComm1.Input(), link);
+  const Reply reply = Reply::Matched(MSComm1.Input(), link.SlaveId);
   if (reply.bytes().isEmpty()) return;
   const Transmission answers = MSComm1.Answered();
   int code = 0;
@@ -487,7 +487,7 @@ void Screen::onComm() {
         const std::uint64_t entries = CommState.entries();
         // Exception 05: taken and still being carried out; the form sees
         // the echo it waits for.
-        OnReply(exception ? Reply(modbus::EchoOf(answers.request), link) : reply);
+        OnReply(exception ? Reply::Matched(modbus::EchoOf(answers.request), link.SlaveId) : reply);
         // The next step of a chain is the same press.
         if (CommState.entries() != entries)
           if (const CommandRow* next = nextStep(life.row)) {

@@ -56,7 +56,7 @@ struct PtyLink {
     return batches.value(0);
   }
   bool Accepted(const QByteArray& batch, int function, int decoded = 2) {
-    const Reply reply(batch, link);
+    const Reply reply(batch, link.SlaveId);
     const bool ok = reply.Is(function, decoded);
     if (ok) control.NoteAccepted();
     return ok;
@@ -129,11 +129,11 @@ TEST(LinkOverPty, TheWorkedFramesAreAnsweredByTheVirtualController) {
   reply = pty.Exchange(
       9, [](Module1& m) { return m.SendReadRegisters(1, reg::RunDistance1Low.wire(), 2); });
   ASSERT_TRUE(pty.Accepted(reply, 3, 7));
-  EXPECT_EQ(Reply(reply, pty.link).Pair(3), 3000u);
+  EXPECT_EQ(Reply(reply, pty.link.SlaveId).Pair(3), 3000u);
   reply = pty.Exchange(
       9, [](Module1& m) { return m.SendReadRegisters(1, reg::RunDistance2Low.wire(), 2); });
   ASSERT_TRUE(pty.Accepted(reply, 3, 7));
-  EXPECT_EQ(Reply(reply, pty.link).Pair(3), 9000u);
+  EXPECT_EQ(Reply(reply, pty.link.SlaveId).Pair(3), 9000u);
 
   // A single register write, and 40107 at the end of the block.
   reply =
@@ -142,7 +142,7 @@ TEST(LinkOverPty, TheWorkedFramesAreAnsweredByTheVirtualController) {
   reply =
       pty.Exchange(7, [](Module1& m) { return m.SendReadRegisters(1, reg::RunMode2.wire(), 1); });
   ASSERT_TRUE(pty.Accepted(reply, 3, 5));
-  EXPECT_EQ(Reply(reply, pty.link).Word(3), 2);
+  EXPECT_EQ(Reply(reply, pty.link.SlaveId).Word(3), 2);
   EXPECT_EQ(sim.stop(), 0);
 }
 

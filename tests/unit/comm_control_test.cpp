@@ -436,7 +436,7 @@ TEST(ReplyAcceptance, OnlyASoundReplyFromTheSlaveWithTheFunctionIsAccepted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Reply reply(Hex(c.bytes), link);
+    const Reply reply(Hex(c.bytes), link.SlaveId);
     EXPECT_EQ(reply.status(), c.status);
     EXPECT_EQ(reply.Is(c.function, c.decoded), c.accepted);
     EXPECT_EQ(reply.Is(c.function, c.decoded), c.accepted);  // asking again changes nothing
@@ -451,13 +451,14 @@ TEST(ReplyAcceptance, DecodesWordsAndPairs) {
   QByteArray frame = body;
   link.CalcCrc16(frame);
   frame.append(static_cast<char>(link.CrcLo)).append(static_cast<char>(link.CrcHi));
-  const Reply reply(frame, link);
+  const Reply reply(frame, link.SlaveId);
   ASSERT_TRUE(reply.Is(3, 7));
   EXPECT_EQ(reply.Word(3), 34464);
   EXPECT_EQ(reply.Word(5), 1);
   EXPECT_EQ(reply.Pair(3), 100000u);
-  link.SlaveId = 2;  // rules see the SlaveId of the moment
-  EXPECT_FALSE(reply.Is(3, 7));
+  // The slave is the one the batch was taken for: a reply taken for slave 2
+  // is not slave 1's.
+  EXPECT_FALSE(Reply(frame, 2).Is(3, 7));
 }
 
 TEST_F(Control, FiguresCountFramesBatchesAndResponseTime) {
