@@ -39,7 +39,7 @@ bool CommControl::openLine(QString* error) {
     *error = line_->errorText();
     return false;
   }
-  baud_ = settings.baud;
+  rtu_.setBaud(settings.baud);
   return true;
 }
 
@@ -48,9 +48,7 @@ bool CommControl::setPortOpen(bool open) {
     wantOpen_ = false;
     reopenTimer_.stop();
     line_->close();
-    exchanges_.Clear();
-    unfinishedNs_ = -1;
-    lastRxNs_ = -1;
+    rtu_.Clear();
     return true;
   }
   if (line_->isOpen()) return true;
@@ -64,9 +62,7 @@ bool CommControl::setPortOpen(bool open) {
   }
   wantOpen_ = true;
   lastError_.clear();
-  exchanges_.Clear();
-  unfinishedNs_ = -1;
-  lastRxNs_ = -1;
+  rtu_.Clear();
   return true;
 }
 
@@ -79,15 +75,7 @@ quint64 CommControl::setOutput(const QByteArray& frame) {
   // Whatever is still on its way belongs to earlier requests; it stays for
   // the frame finder, which needs no clean slate.
   lastWriteNs_ = line_->nowNs();
-  lastSeq_ = exchanges_.Written(frame, lastWriteNs_);
-  lastFrame_ = frame;
-  lastAnswered_ = false;
-  // Its repeat is due once RTO has passed without an answer, never while
-  // the request or its reply may still be on the wire.
-  const qint64 wire = static_cast<qint64>(
-      1e9 *
-      modbus::WireSeconds(static_cast<int>(frame.size()) + modbus::ReplyLength(frame), baud_));
-  lastDueNs_ = lastWriteNs_ + std::max(wire + kTurnaroundNs, pace_->Rto());
+  const quint64 seq = rtu_.Written(frame, lastWriteNs_);
   ++figures_.framesSent;
   if (line_->write(frame) == frame.size()) {
     tap(TrafficKind::Written, frame);
@@ -97,7 +85,7 @@ quint64 CommControl::setOutput(const QByteArray& frame) {
     ++figures_.writeFailed;
     tap(TrafficKind::WriteFailed, frame);
   }
-  return lastSeq_;
+  return seq;
 }
 
 void CommControl::tap(TrafficKind kind, const QByteArray& bytes) {
@@ -119,31 +107,15 @@ void CommControl::NoteRefused(const QByteArray& frame) {
 
 void CommControl::Service() {
   drain();
-  // The last request went unanswered for its RTO: a repeat falls due, and
-  // the controller is given longer from now on.
-  const Transmission* last = exchanges_.LastUnanswered();
-  if (!lastAnswered_ && last && last->seq == lastSeq_ && backedOffSeq_ != lastSeq_ &&
-      line_->nowNs() >= lastDueNs_ - DueSlackNs()) {
-    backedOffSeq_ = lastSeq_;
-    pace_->BackOff();
-  }
+  rtu_.Service(line_->nowNs());
 }
 
 bool CommControl::LineBusy() const {
-  // Modbus RTU frames end with 3.5 characters of silence.
-  const auto threeAndAHalf = static_cast<qint64>(1e9 * modbus::WireSeconds(1, baud_) * 3.5);
-  const qint64 now = line_->nowNs();
-  if (unfinishedNs_ >= 0 && now - unfinishedNs_ < std::max(kTurnaroundNs, threeAndAHalf))
-    return true;
-  if (lastRxNs_ >= 0 && now - lastRxNs_ < std::max(kMinFrameGapNs, threeAndAHalf)) return true;
-  const Transmission* last = exchanges_.LastUnanswered();
-  if (lastAnswered_ || !last || last->seq != lastSeq_) return false;
-  return now < lastDueNs_ - DueSlackNs();
+  return rtu_.LineBusy(line_->nowNs());
 }
 
 qint64 CommControl::ResponseTimeoutNs(const QByteArray& request) const {
-  const int bytes = static_cast<int>(request.size()) + modbus::ReplyLength(request);
-  return kResponseAllowanceNs + static_cast<qint64>(1e9 * modbus::WireSeconds(bytes, baud_));
+  return rtu_.ResponseTimeoutNs(request);
 }
 
 void CommControl::noteDropped(const QByteArray& dropped) {
@@ -155,31 +127,20 @@ void CommControl::noteDropped(const QByteArray& dropped) {
 void CommControl::drain() {
   // One event per reply; the handler may write the next request meanwhile.
   for (;;) {
-    QByteArray dropped;
     const qint64 now = line_->nowNs();
-    const quint64 crcBefore = exchanges_.badCrc();
-    const quint64 shortBefore = exchanges_.incomplete();
-    auto found = exchanges_.Next(now, kResponseAllowanceNs, &dropped);
-    const quint64 badCrc = exchanges_.badCrc() - crcBefore;
-    const quint64 tooShort = exchanges_.incomplete() - shortBefore;
-    figures_.rejectedCrc += badCrc;
-    figures_.rejectedLength += tooShort;
-    if (!dropped.isEmpty())
-      tap(badCrc     ? TrafficKind::BadCrc
-          : tooShort ? TrafficKind::TooShort
-                     : TrafficKind::Dropped,
-          dropped);
-    noteDropped(dropped);
-    if (!found) return;
+    RtuLine::Step step = rtu_.Next(now);
+    figures_.rejectedCrc += step.badCrc;
+    figures_.rejectedLength += step.tooShort;
+    if (!step.dropped.isEmpty())
+      tap(step.badCrc     ? TrafficKind::BadCrc
+          : step.tooShort ? TrafficKind::TooShort
+                          : TrafficKind::Dropped,
+          step.dropped);
+    noteDropped(step.dropped);
+    if (!step.found) return;
     ++figures_.batchesReceived;
-    // Matched oldest first, the copy it answers is never younger than the
-    // one the controller heard: the sample is never below the round trip.
-    pace_->Sample(now - found->answers.writtenNs);
-    // The answer to any copy of the last request answers it: the copies are
-    // alike, and the oldest kept one is matched first.
-    if (found->answers.request == lastFrame_) lastAnswered_ = true;
-    answered_ = std::move(found->answers);
-    frame_ = std::move(found->frame);
+    answered_ = std::move(step.found->answers);
+    frame_ = std::move(step.found->frame);
     commEvent_ = kReceiveEvent;
     lastEventNs_ = now;
     lastAnswerNs_ = now;
@@ -200,22 +161,16 @@ void CommControl::NoteAccepted() {
 
 void CommControl::onReceived(const QByteArray& bytes) {
   tap(TrafficKind::Received, bytes);
-  lastRxNs_ = line_->nowNs();
-  exchanges_.Feed(bytes, line_->nowNs());
+  rtu_.Received(bytes, line_->nowNs());
   const quint64 discardedBefore = figures_.bytesDiscarded;
   const quint64 foundBefore = figures_.batchesReceived;
   drain();
-  if (exchanges_.Held() > 0 ||
-      (figures_.bytesDiscarded != discardedBefore && figures_.batchesReceived == foundBefore))
-    unfinishedNs_ = line_->nowNs();
-  else if (figures_.batchesReceived != foundBefore)
-    unfinishedNs_ = -1;  // a reply ended them
+  const bool found = figures_.batchesReceived != foundBefore;
+  rtu_.Settled(line_->nowNs(), figures_.bytesDiscarded != discardedBefore && !found, found);
 }
 
 void CommControl::onLost(const QString& message) {
-  exchanges_.Clear();
-  unfinishedNs_ = -1;
-  lastRxNs_ = -1;
+  rtu_.Clear();
   lastError_ = message;
   emit Fault(message);
   // Keep trying, calmly, for as long as the screen wants the line: the
@@ -232,9 +187,7 @@ void CommControl::tryReopen() {
   if (!openLine(&error)) return;
   reopenTimer_.stop();
   lastError_.clear();
-  exchanges_.Clear();
-  unfinishedNs_ = -1;
-  lastRxNs_ = -1;
+  rtu_.Clear();
   emit Restored();
 }
 

@@ -17,6 +17,7 @@
 
 #include "exchanges.h"
 #include "pace.h"
+#include "rtu_line.h"
 #include "serial_line.h"
 #include "traffic.h"
 
@@ -40,19 +41,12 @@ class CommControl : public QObject {
  public:
   static constexpr int kReceiveEvent = 2;
   static constexpr int kReopenIntervalMs = 1000;
-  // How long a request waits for its reply before a command sent once
-  // counts as not confirmed: this, plus the wire time of request and reply.
-  static constexpr qint64 kResponseAllowanceNs = 1'000'000'000;
-  // Between the end of one exchange on the wire and the next request: the
-  // controller's and a two-wire RS-485 adapter's turnaround.
-  static constexpr qint64 kTurnaroundNs = 10'000'000;
-  // The least silence between two frames (3.5 characters above 19200 baud).
-  static constexpr qint64 kMinFrameGapNs = 1'750'000;
-  // A timer tick may come a little before its interval is up (the last
-  // write came late in its tick): a repeat due within a quarter of a tick,
-  // and at least this much, counts as due.
-  static constexpr qint64 kDueSlackNs = 2'000'000;
-  qint64 DueSlackNs() const { return std::max(kDueSlackNs, pace_->Tick() / 4); }
+  // The line's rules and their figures are the RTU line's (rtu_line.h).
+  static constexpr qint64 kResponseAllowanceNs = RtuLine::kResponseAllowanceNs;
+  static constexpr qint64 kTurnaroundNs = RtuLine::kTurnaroundNs;
+  static constexpr qint64 kMinFrameGapNs = RtuLine::kMinFrameGapNs;
+  static constexpr qint64 kDueSlackNs = RtuLine::kDueSlackNs;
+  qint64 DueSlackNs() const { return rtu_.DueSlackNs(); }
 
   explicit CommControl(std::unique_ptr<SerialLine> line, QObject* parent = nullptr);
   ~CommControl() override;
@@ -94,8 +88,8 @@ class CommControl : public QObject {
   int CommEvent() const { return commEvent_; }
   const Transmission& Answered() const { return answered_; }
   // The sequence number the next frame written gets.
-  quint64 NextSeq() const { return exchanges_.NextSeq(); }
-  bool IsUnanswered(quint64 seq) const { return exchanges_.IsKept(seq); }
+  quint64 NextSeq() const { return rtu_.exchanges().NextSeq(); }
+  bool IsUnanswered(quint64 seq) const { return rtu_.exchanges().IsKept(seq); }
   // Gives up an incomplete reply that waited too long, and backs the pace
   // off when the last request went unanswered for its RTO. The screens call
   // it on every tick.
@@ -114,24 +108,24 @@ class CommControl : public QObject {
   bool LineBusy() const;
   // The pace the repeats keep; the program's link hands every control the
   // same one. A control without one keeps its own.
-  void setPace(LinkPace* pace) { pace_ = pace ? pace : &ownPace_; }
-  LinkPace& Pace() { return *pace_; }
-  const LinkPace& Pace() const { return *pace_; }
+  void setPace(LinkPace* pace) { rtu_.setPace(pace); }
+  LinkPace& Pace() { return rtu_.Pace(); }
+  const LinkPace& Pace() const { return rtu_.Pace(); }
   // When the verdict on a command written at `writtenNs` is due: its
   // response timeout, or the controller's round trip as learnt, with room.
   qint64 VerdictDueNs(qint64 writtenNs, const QByteArray& request) const {
-    return pace_->VerdictDueNs(writtenNs, ResponseTimeoutNs(request));
+    return rtu_.Pace().VerdictDueNs(writtenNs, ResponseTimeoutNs(request));
   }
   // The transmissions kept unanswered, and those dropped at the bound.
-  int Kept() const { return exchanges_.Kept(); }
-  quint64 Overflowed() const { return exchanges_.overflowed(); }
+  int Kept() const { return rtu_.exchanges().Kept(); }
+  quint64 Overflowed() const { return rtu_.exchanges().overflowed(); }
   // The response timeout for a request frame at the line's baud rate.
   qint64 ResponseTimeoutNs(const QByteArray& request) const;
   // When the last reply was found (matching on); -1 before the first.
   qint64 LastAnswerNs() const { return lastAnswerNs_; }
   // Now, on the line's clock.
   qint64 NowNs() const { return line_->nowNs(); }
-  int Baud() const { return baud_; }
+  int Baud() const { return rtu_.Baud(); }
 
   QString LastError() const { return lastError_; }
   // The device the next open uses, by the port naming rule.
@@ -191,24 +185,14 @@ class CommControl : public QObject {
   qint64 lastWriteNs_ = -1;
   qint64 lastEventNs_ = -1;
   qint64 lastAnswerNs_ = -1;
-  qint64 unfinishedNs_ = -1;   // bytes arrived that did not end a reply
-  qint64 lastRxNs_ = -1;       // the last bytes arrived, whatever they were
-  qint64 lastDueNs_ = 0;       // the last frame written may be repeated from then on
-  quint64 lastSeq_ = 0;        // its sequence number
-  QByteArray lastFrame_;       // and what it carries
-  bool lastAnswered_ = false;  // an answer to one of its copies came
-  quint64 backedOffSeq_ = 0;   // the last one whose repeat fell due
-  LinkPace ownPace_;
-  LinkPace* pace_ = &ownPace_;
+  RtuLine rtu_;
   LinkFigures figures_;
   void tap(TrafficKind kind, const QByteArray& bytes);
 
   Traffic* tap_ = nullptr;
   int tapScreen_ = 0;
-  Exchanges exchanges_;
   Transmission answered_;
   QByteArray frame_;
-  int baud_ = 0;
 };
 
 // A baud text: a whole positive number in decimal digits (full-width digits

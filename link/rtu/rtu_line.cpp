@@ -1,0 +1,83 @@
+#include "rtu_line.h"
+
+#include "modbus.h"
+
+namespace k9t {
+
+void RtuLine::Clear() {
+  exchanges_.Clear();
+  unfinishedNs_ = -1;
+  lastRxNs_ = -1;
+}
+
+quint64 RtuLine::Written(const QByteArray& frame, qint64 nowNs) {
+  lastSeq_ = exchanges_.Written(frame, nowNs);
+  lastFrame_ = frame;
+  lastAnswered_ = false;
+  // Its repeat is due once RTO has passed without an answer, never while
+  // the request or its reply may still be on the wire.
+  const qint64 wire = static_cast<qint64>(
+      1e9 *
+      modbus::WireSeconds(static_cast<int>(frame.size()) + modbus::ReplyLength(frame), baud_));
+  lastDueNs_ = nowNs + std::max(wire + kTurnaroundNs, pace_->Rto());
+  return lastSeq_;
+}
+
+void RtuLine::Received(const QByteArray& bytes, qint64 nowNs) {
+  lastRxNs_ = nowNs;
+  exchanges_.Feed(bytes, nowNs);
+}
+
+RtuLine::Step RtuLine::Next(qint64 nowNs) {
+  Step step;
+  const quint64 crcBefore = exchanges_.badCrc();
+  const quint64 shortBefore = exchanges_.incomplete();
+  step.found = exchanges_.Next(nowNs, kResponseAllowanceNs, &step.dropped);
+  step.badCrc = exchanges_.badCrc() - crcBefore;
+  step.tooShort = exchanges_.incomplete() - shortBefore;
+  if (step.found) {
+    // Matched oldest first, the copy it answers is never younger than the
+    // one the controller heard: the sample is never below the round trip.
+    pace_->Sample(nowNs - step.found->answers.writtenNs);
+    // The answer to any copy of the last request answers it: the copies are
+    // alike, and the oldest kept one is matched first.
+    if (step.found->answers.request == lastFrame_) lastAnswered_ = true;
+  }
+  return step;
+}
+
+void RtuLine::Settled(qint64 nowNs, bool discardedWithoutFrame, bool foundAny) {
+  if (exchanges_.Held() > 0 || discardedWithoutFrame)
+    unfinishedNs_ = nowNs;
+  else if (foundAny)
+    unfinishedNs_ = -1;  // a reply ended them
+}
+
+void RtuLine::Service(qint64 nowNs) {
+  // The last request went unanswered for its RTO: a repeat falls due, and
+  // the controller is given longer from now on.
+  const Transmission* last = exchanges_.LastUnanswered();
+  if (!lastAnswered_ && last && last->seq == lastSeq_ && backedOffSeq_ != lastSeq_ &&
+      nowNs >= lastDueNs_ - DueSlackNs()) {
+    backedOffSeq_ = lastSeq_;
+    pace_->BackOff();
+  }
+}
+
+bool RtuLine::LineBusy(qint64 now) const {
+  // Modbus RTU frames end with 3.5 characters of silence.
+  const auto threeAndAHalf = static_cast<qint64>(1e9 * modbus::WireSeconds(1, baud_) * 3.5);
+  if (unfinishedNs_ >= 0 && now - unfinishedNs_ < std::max(kTurnaroundNs, threeAndAHalf))
+    return true;
+  if (lastRxNs_ >= 0 && now - lastRxNs_ < std::max(kMinFrameGapNs, threeAndAHalf)) return true;
+  const Transmission* last = exchanges_.LastUnanswered();
+  if (lastAnswered_ || !last || last->seq != lastSeq_) return false;
+  return now < lastDueNs_ - DueSlackNs();
+}
+
+qint64 RtuLine::ResponseTimeoutNs(const QByteArray& request) const {
+  const int bytes = static_cast<int>(request.size()) + modbus::ReplyLength(request);
+  return kResponseAllowanceNs + static_cast<qint64>(1e9 * modbus::WireSeconds(bytes, baud_));
+}
+
+}  // namespace k9t
