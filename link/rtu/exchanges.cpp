@@ -4,6 +4,7 @@
 #include <span>
 
 #include "crc16.h"
+#include "frame_length.h"
 #include "modbus.h"
 
 namespace k9t {
@@ -32,21 +33,24 @@ Fit FitOf(QByteArrayView bytes, QByteArrayView request, int* length) {
   if (At(bytes, 0) != At(request, 0)) return Fit::No;
   if (n < 2) return Fit::Prefix;
   const std::uint8_t function = At(request, 1);
+  // The length by the one reply-length rule, with the byte count a read of
+  // this request's quantity must give.
   int len = 0;
   if (At(bytes, 1) == (function | modbus::kExceptionBit)) {
-    len = modbus::kExceptionLength;
+    len = rtu::ReplyLength(At(bytes, 1), -1);
   } else if (At(bytes, 1) != function) {
     return Fit::No;
   } else if (function == modbus::kReadHoldingRegisters) {
-    len = modbus::ReplyLength(request);
-    if (n >= 3 && At(bytes, 2) != len - 5) return Fit::No;
+    const int count = 2 * (At(request, 4) << 8 | At(request, 5));
+    len = rtu::ReplyLength(function, count);
+    if (n >= 3 && At(bytes, 2) != count) return Fit::No;
   } else if (function == modbus::kWriteSingleCoil || function == modbus::kWriteSingleRegister) {
     // The echo of a single write is the request itself.
-    len = modbus::kWriteReplyLength;
+    len = rtu::ReplyLength(function, -1);
     if (!SameStart(bytes, request, len)) return Fit::No;
   } else if (function == modbus::kWriteMultipleRegisters) {
     // Slave, function, start and quantity come back, then a CRC of their own.
-    len = modbus::kWriteReplyLength;
+    len = rtu::ReplyLength(function, -1);
     if (!SameStart(bytes, request, 6)) return Fit::No;
   } else {
     return Fit::No;

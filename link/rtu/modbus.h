@@ -8,6 +8,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "frame_length.h"
+
 namespace k9t::modbus {
 
 inline constexpr std::uint8_t kReadHoldingRegisters = 0x03;
@@ -31,7 +33,7 @@ inline constexpr int kHighestSlave = 247;
 // The length of the normal reply to reading n registers: slave, function,
 // byte count, 2n data bytes, CRC.
 constexpr int ReadReplyLength(int registers) {
-  return 5 + 2 * registers;
+  return rtu::ReplyLength(kReadHoldingRegisters, 2 * registers);
 }
 
 // The length of the normal reply to a request frame (5 + 2n for a read,
