@@ -148,8 +148,6 @@ class CommControl : public QObject {
   void NoteRefused(const QByteArray& frame);
 
   const LinkFigures& Figures() const { return figures_; }
-  void NoteRejectedCrc() { ++figures_.rejectedCrc; }
-  void NoteRejectedLength() { ++figures_.rejectedLength; }
   void NoteAccepted();
 
   SerialLine& line() { return *line_; }

@@ -113,7 +113,6 @@ void Screen::retireStateLife() {
   // A command sent once is still watched for its verdict; a stop goes on
   // until its echo. What else a state repeats ends with the state.
   if (life.row->kind == CommandKind::Once || life.row->stop) {
-    life.side = true;
     life.dueNs = life.lastWrittenNs + MSComm1.Pace().Rto();
     side_.push_back(std::move(life));
   }
@@ -324,7 +323,6 @@ bool Screen::SendCommand(const Coil& coil, const char* control) {
   Life life;
   life.row = row;
   life.caption = CaptionOf(*row);
-  life.side = true;
   life.pressedNs = MSComm1.NowNs();
   side_.push_back(std::move(life));
   // A reply, or the answer to the last request, may be on the two-wire

@@ -157,7 +157,6 @@ class Screen : public QWidget {
   struct Life {
     const CommandRow* row = nullptr;
     QString caption;
-    bool side = false;        // beside the state machine: a coil button, or a stop left running
     std::uint64_t entry = 0;  // the state entry it is the request of (not side)
     quint64 firstSeq = 0;     // its first copy; 0 while none went out
     quint64 lastSeq = 0;      // its last copy
