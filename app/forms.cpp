@@ -7,7 +7,7 @@
 #include "host.h"
 #include "manual_debug.h"
 #include "motor_params.h"
-#include "windows.h"
+#include "tools_menu.h"
 
 namespace k9t {
 

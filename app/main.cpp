@@ -11,7 +11,7 @@
 #include "module1.h"
 #include "runtime_dir.h"
 #include "serial_line.h"
-#include "translation.h"
+#include "language.h"
 
 int main(int argc, char* argv[]) {
   k9t::SetProgramIdentity();

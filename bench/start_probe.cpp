@@ -16,7 +16,7 @@
 #include "host.h"
 #include "module1.h"
 #include "serial_line.h"
-#include "translation.h"
+#include "language.h"
 
 namespace {
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config make
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
-  qt6-translations-l10n
+  qt6-translations-l10n qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libmodbus-dev
   libgtest-dev googletest libbenchmark-dev
   socat mbpoll

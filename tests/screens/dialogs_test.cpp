@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include "translation.h"
+#include "language.h"
 
 namespace k9t {
 namespace {

@@ -31,7 +31,7 @@
 #include "serial_line.h"
 #include "sim_process.h"
 #include "wait_for.h"
-#include "windows.h"
+#include "tools_menu.h"
 
 namespace k9t::care {
 namespace {

@@ -25,7 +25,7 @@
 #include "serial_line.h"
 #include "sim_process.h"
 #include "wait_for.h"
-#include "windows.h"
+#include "tools_menu.h"
 #include "private_display.h"
 
 namespace k9t::care {

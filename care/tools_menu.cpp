@@ -1,4 +1,4 @@
-#include "windows.h"
+#include "tools_menu.h"
 
 #include <QAction>
 #include <QMenu>

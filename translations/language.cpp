@@ -1,0 +1,158 @@
+#include "language.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTranslator>
+
+namespace k9t {
+namespace {
+
+const QString kLanguageKey = QStringLiteral("language");
+
+QPointer<QTranslator> g_program;
+QPointer<QTranslator> g_qt;
+Language g_current = Language::Chinese;
+
+QSettings ProgramSettings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("k9t"),
+                   QStringLiteral("k9t-tool"));
+}
+
+void Remove(QPointer<QTranslator>& translator) {
+  if (!translator) return;
+  QCoreApplication::removeTranslator(translator);
+  delete translator;
+}
+
+}  // namespace
+
+std::optional<Language> ParseLanguage(const QString& code) {
+  // "en", "EN", "en_GB", "en-US", "en_GB.UTF-8", "en@quot": the language
+  // part before any territory, code set or modifier.
+  const QString language = code.section(QRegularExpression(QStringLiteral("[_.@-]")), 0, 0);
+  if (language.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0) return Language::English;
+  if (language.compare(QLatin1String("zh"), Qt::CaseInsensitive) == 0) return Language::Chinese;
+  return std::nullopt;
+}
+
+QString LanguageCode(Language language) {
+  return language == Language::English ? QStringLiteral("en") : QStringLiteral("zh");
+}
+
+LanguageOption FindLanguageOption(const QStringList& arguments) {
+  LanguageOption found;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (a == QLatin1String("--")) break;
+    QString value;
+    if (a == QLatin1String("--lang") || a == QLatin1String("-lang")) {
+      value = i + 1 < arguments.size() ? arguments[i + 1] : QString();
+      ++i;
+    } else if (a.startsWith(QLatin1String("--lang=")) || a.startsWith(QLatin1String("-lang="))) {
+      value = a.section(u'=', 1);
+    } else {
+      continue;
+    }
+    found.given = true;
+    found.value = value;
+    // Only the two-letter codes on the command line: "--lang english" is
+    // refused rather than guessed.
+    found.language = value.size() == 2 ? ParseLanguage(value) : std::nullopt;
+  }
+  return found;
+}
+
+QStringList WithoutLanguageOption(const QStringList& arguments) {
+  QStringList kept;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (i > 0 && (a == QLatin1String("--lang") || a == QLatin1String("-lang"))) {
+      ++i;
+      continue;
+    }
+    if (i > 0 && (a.startsWith(QLatin1String("--lang=")) || a.startsWith(QLatin1String("-lang="))))
+      continue;
+    if (a == QLatin1String("--")) {
+      kept += arguments.mid(i);
+      break;
+    }
+    kept << a;
+  }
+  return kept;
+}
+
+Language LanguageOfEnvironment() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QString value = qEnvironmentVariable(name);
+    if (value.isEmpty()) continue;
+    return ParseLanguage(value).value_or(Language::Chinese);
+  }
+  return Language::Chinese;
+}
+
+Language CommandLineLanguage(const QStringList& arguments) {
+  const LanguageOption option = FindLanguageOption(arguments);
+  if (option.language) return *option.language;
+  return LanguageOfEnvironment();
+}
+
+Language WindowLanguage(const QStringList& arguments) {
+  const LanguageOption option = FindLanguageOption(arguments);
+  if (option.language) {
+    RememberLanguage(*option.language);
+    return *option.language;
+  }
+  return RememberedLanguage().value_or(Language::Chinese);
+}
+
+std::optional<Language> RememberedLanguage() {
+  const QString code = ProgramSettings().value(kLanguageKey).toString();
+  return code.size() == 2 ? ParseLanguage(code) : std::nullopt;
+}
+
+void RememberLanguage(Language language) {
+  QSettings settings = ProgramSettings();
+  settings.setValue(kLanguageKey, LanguageCode(language));
+  settings.sync();
+}
+
+bool InstallLanguage(QCoreApplication& app, Language language) {
+  Remove(g_program);
+  Remove(g_qt);
+  g_current = language;
+  if (language == Language::Chinese) {
+    // The program's own texts are Chinese; Qt's dialog buttons need its file.
+    g_qt = InstallQtChinese(app);
+    return g_qt != nullptr;
+  }
+  auto* english = new QTranslator(&app);
+  if (!english->load(kEnglishFile) || !QCoreApplication::installTranslator(english)) {
+    delete english;
+    return false;
+  }
+  g_program = english;
+  return true;
+}
+
+Language CurrentLanguage() { return g_current; }
+
+QStringList QtTranslationFolders() {
+  return {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+          QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
+}
+
+QTranslator* InstallQtChinese(QCoreApplication& app) {
+  for (const QString& folder : QtTranslationFolders()) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(kQtChineseFile, folder) && QCoreApplication::installTranslator(translator))
+      return translator;
+    delete translator;
+  }
+  return nullptr;
+}
+
+}  // namespace k9t
