@@ -1,5 +1,7 @@
 #include "modbus.h"
 
+#include <QCoreApplication>
+
 #include "frame_length.h"
 
 #include <span>
@@ -61,44 +63,36 @@ QByteArray EchoOf(QByteArrayView request) {
   }
 }
 
-QString ExceptionName(int code) {
-  const char16_t* name = nullptr;
+QString ExceptionMeaning(int code) {
   switch (code) {
     case 0x01:
-      name = u"非法功能";
-      break;
+      return QCoreApplication::translate("k9t::modbus", "非法功能");
     case 0x02:
-      name = u"非法数据地址";
-      break;
+      return QCoreApplication::translate("k9t::modbus", "非法数据地址");
     case 0x03:
-      name = u"非法数据值";
-      break;
+      return QCoreApplication::translate("k9t::modbus", "非法数据值");
     case 0x04:
-      name = u"从站设备故障";
-      break;
+      return QCoreApplication::translate("k9t::modbus", "从站设备故障");
     case kAcknowledge:
-      name = u"已接受，正在执行";
-      break;
+      return QCoreApplication::translate("k9t::modbus", "已接受，正在执行");
     case kSlaveBusy:
-      name = u"从站设备忙";
-      break;
+      return QCoreApplication::translate("k9t::modbus", "从站设备忙");
     case 0x08:
-      name = u"存储奇偶校验错误";
-      break;
+      return QCoreApplication::translate("k9t::modbus", "存储奇偶校验错误");
     case 0x0A:
-      name = u"网关路径不可用";
-      break;
+      return QCoreApplication::translate("k9t::modbus", "网关路径不可用");
     case 0x0B:
-      name = u"网关目标设备无响应";
-      break;
+      return QCoreApplication::translate("k9t::modbus", "网关目标设备无响应");
     default:
-      name = u"异常码";
-      break;
+      return {};
   }
-  return QStringLiteral("%1（%2）")
-      .arg(QString::fromUtf16(name))
-      .arg(code, 2, 16, QLatin1Char('0'))
-      .toUpper();
+}
+
+QString ExceptionName(int code) {
+  const QString meaning = ExceptionMeaning(code);
+  return QCoreApplication::translate("k9t::modbus", "%1（%2）")
+      .arg(meaning.isEmpty() ? QCoreApplication::translate("k9t::modbus", "异常码") : meaning,
+           QString::number(code, 16).rightJustified(2, u'0').toUpper());
 }
 
 }  // namespace k9t::modbus

@@ -51,8 +51,11 @@ int FrameLengthAt(QByteArrayView bytes);
 // their own; empty for a read or a frame too short.
 QByteArray EchoOf(QByteArrayView request);
 
-// The exception code's name and number as an operator reads it, e.g.
-// "非法数据地址（02）".
+// What an exception code means ("非法数据地址" for 02); empty for a code
+// Modbus does not define.
+QString ExceptionMeaning(int code);
+// The meaning and the number as an operator reads them, e.g.
+// "非法数据地址（02）", "异常码（44）".
 QString ExceptionName(int code);
 
 // Seconds a frame of n bytes takes at a baud rate, 10 bits a byte (start,

@@ -13,7 +13,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "frame_text.h"
+#include "frame_words.h"
 
 namespace k9t {
 namespace {

@@ -61,7 +61,7 @@ TEST_F(Monitor, EachEntryIsALineWithItsTimeDirectionBytesAndMeaning) {
   const QString time =
       QDateTime::fromMSecsSinceEpoch(entries().front().wallMs).toString("HH:mm:ss.zzz");
   EXPECT_EQ(S(lines[0]), S(time + "  Form2  → 发送  01 03 00 10 00 01 85 CF  |  "
-                                  "从站 1，读寄存器(03)，地址 40017，数量 1，CRC 正确"));
+                                  "从站 1，读寄存器(03)，地址 40017 设备ID号，数量 1，CRC 正确"));
   EXPECT_TRUE(lines[1].endsWith("← 接收  01 03 02 00 01 79 D1  |  7 字节")) << S(lines[1]);
   EXPECT_TRUE(
       lines[2].endsWith("← CRC 错误  01 03 02 00 01 79 D1  |  从站 1，读寄存器(03)应答，"

@@ -1,6 +1,7 @@
 // The traffic monitor's decoded lines: each function the tool speaks, in both
-// directions, an exception, a bad CRC and frames cut short or too long.
-#include "frame_text.h"
+// directions, with the register's or coil's caption, an exception, a bad
+// CRC and frames cut short or too long.
+#include "frame_words.h"
 
 #include <gtest/gtest.h>
 
@@ -27,25 +28,25 @@ TEST(DescribeFrame, EachFunctionExceptionAndFault) {
   const auto Reply = FrameSide::Reply;
   const Case cases[] = {
       {"03 request", ReadRequest(40017, 1), Request,
-       u"从站 1，读寄存器(03)，地址 40017，数量 1，CRC 正确"},
+       u"从站 1，读寄存器(03)，地址 40017 设备ID号，数量 1，CRC 正确"},
       {"03 reply", ReadReply({3000, 0, 65535}, 7), Reply,
        u"从站 7，读寄存器(03)应答，3 个寄存器，值 3000, 0, 65535，CRC 正确"},
       {"05 request", CoilRequest(10), Request,
-       u"从站 1，写线圈(05)，地址 00010，值 FF00（接通），CRC 正确"},
+       u"从站 1，写线圈(05)，地址 00010 电机1回机械零，值 FF00（接通），CRC 正确"},
       {"05 off", Frame("0105000A0000"), Reply,
-       u"从站 1，写线圈(05)，地址 00011，值 0000（断开），CRC 正确"},
+       u"从站 1，写线圈(05)，地址 00011 电机1坐标清零，值 0000（断开），CRC 正确"},
       {"06 request", WriteRegisterRequest(40017, 2), Request,
-       u"从站 1，写寄存器(06)，地址 40017，值 2，CRC 正确"},
+       u"从站 1，写寄存器(06)，地址 40017 设备ID号，值 2，CRC 正确"},
       {"16 request", WriteRegistersRequest(40010, {3000, 0}), Request,
-       u"从站 1，写多个寄存器(16)，地址 40010，数量 2，值 3000, 0，CRC 正确"},
+       u"从站 1，写多个寄存器(16)，地址 40010 电机1运行距离（低16位），数量 2，值 3000, 0，CRC 正确"},
       {"16 reply", EchoOf(WriteRegistersRequest(40010, {3000, 0})), Reply,
-       u"从站 1，写多个寄存器(16)，地址 40010，数量 2，CRC 正确"},
+       u"从站 1，写多个寄存器(16)，地址 40010 电机1运行距离（低16位），数量 2，CRC 正确"},
       {"exception", ExceptionReply(0x03, 0x02), Reply,
        u"从站 1，异常应答，读寄存器(03)，异常码 02 非法数据地址，CRC 正确"},
       {"exception, unknown code", ExceptionReply(0x10, 0x44), Reply,
        u"从站 1，异常应答，写多个寄存器(16)，异常码 44 未知异常，CRC 正确"},
       {"bad CRC", Corrupted(ReadRequest(40017, 1)), Request,
-       u"从站 1，读寄存器(03)，地址 40017，数量 1，CRC 错误（收到 8595，应为 85CF）"},
+       u"从站 1，读寄存器(03)，地址 40017 设备ID号，数量 1，CRC 错误（收到 8595，应为 85CF）"},
       {"reply cut short", ReadReply({1, 2}).left(6), Reply,
        u"从站 1，读寄存器(03)，长度不足（应为 9 字节，只有 6 字节）"},
       {"reply too long", ReadRequest(40017, 1) + Hex("00"), Request,
