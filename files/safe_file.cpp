@@ -1,5 +1,7 @@
 #include "safe_file.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,15 +33,15 @@ QString Quoted(const QString& path) {
 QString KindWords(Kind kind) {
   switch (kind) {
     case Kind::Folder:
-      return QStringLiteral("这是一个文件夹，不是普通文件");
+      return QCoreApplication::translate("k9t::Files", "这是一个文件夹，不是普通文件");
     case Kind::Device:
-      return QStringLiteral("这是一个设备，不是普通文件");
+      return QCoreApplication::translate("k9t::Files", "这是一个设备，不是普通文件");
     case Kind::Fifo:
-      return QStringLiteral("这是一个 FIFO（命名管道），不是普通文件");
+      return QCoreApplication::translate("k9t::Files", "这是一个 FIFO（命名管道），不是普通文件");
     case Kind::Socket:
-      return QStringLiteral("这是一个套接字，不是普通文件");
+      return QCoreApplication::translate("k9t::Files", "这是一个套接字，不是普通文件");
     default:
-      return QStringLiteral("这不是普通文件");
+      return QCoreApplication::translate("k9t::Files", "这不是普通文件");
   }
 }
 
@@ -275,18 +277,18 @@ QString DescribeError(int error) {
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-      return QStringLiteral("磁盘已满");
+      return QCoreApplication::translate("k9t::Files", "磁盘已满");
     case EACCES:
     case EPERM:
-      return QStringLiteral("没有权限");
+      return QCoreApplication::translate("k9t::Files", "没有权限");
     case EROFS:
-      return QStringLiteral("磁盘或文件夹是只读的");
+      return QCoreApplication::translate("k9t::Files", "磁盘或文件夹是只读的");
     case ENOENT:
-      return QStringLiteral("文件或文件夹不存在");
+      return QCoreApplication::translate("k9t::Files", "文件或文件夹不存在");
     case EISDIR:
       return KindWords(Kind::Folder);
     case EIO:
-      return QStringLiteral("磁盘读写出错");
+      return QCoreApplication::translate("k9t::Files", "磁盘读写出错");
     default:
       return qt_error_string(error);
   }
@@ -297,8 +299,8 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* error, Wri
   if (!steps) steps = &system;
   const QString target = Resolved(path);
   const auto fail = [&](const QString& why, bool oldKept) {
-    *error = QStringLiteral("无法写入文件%1：%2").arg(Quoted(path), why);
-    if (oldKept) *error += QStringLiteral("。原有文件保持不变");
+    *error = QCoreApplication::translate("k9t::Files", "无法写入文件%1：%2").arg(Quoted(path), why);
+    if (oldKept) *error += QCoreApplication::translate("k9t::Files", "。原有文件保持不变");
     return false;
   };
 
@@ -306,10 +308,10 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* error, Wri
   const Kind kind = KindOf(target, &err);
   const bool existed = kind != Kind::Missing;
   if (kind != Kind::Missing && kind != Kind::Regular && kind != Kind::Unknown)
-    return fail(KindWords(kind) + QStringLiteral("，未写入任何内容"), false);
+    return fail(KindWords(kind) + QCoreApplication::translate("k9t::Files", "，未写入任何内容"), false);
   const QFileInfo info(target);
   if (!QFileInfo(info.absolutePath()).isDir())
-    return fail(QStringLiteral("文件夹%1不存在").arg(Quoted(info.absolutePath())), false);
+    return fail(QCoreApplication::translate("k9t::Files", "文件夹%1不存在").arg(Quoted(info.absolutePath())), false);
 
   QString temporary;
   int fd = -1;
@@ -344,7 +346,7 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* error, Wri
 
 std::optional<QByteArray> ReadFile(const QString& path, QString* error, qint64 limit) {
   const auto fail = [&](const QString& why) {
-    *error = QStringLiteral("无法读取文件%1：%2").arg(Quoted(path), why);
+    *error = QCoreApplication::translate("k9t::Files", "无法读取文件%1：%2").arg(Quoted(path), why);
     return std::nullopt;
   };
   int fd = -1;
@@ -380,9 +382,9 @@ std::optional<QByteArray> ReadFile(const QString& path, QString* error, qint64 l
     if (content.size() > limit) {
       CloseQuietly(fd);
       const bool mb = limit % (1 << 20) == 0;
-      return fail(QStringLiteral("文件太大：超过 %1 %2")
+      return fail(QCoreApplication::translate("k9t::Files", "文件太大：超过 %1 %2")
                       .arg(mb ? limit >> 20 : limit)
-                      .arg(mb ? QStringLiteral("MB") : QStringLiteral("字节")));
+                      .arg(mb ? QStringLiteral("MB") : QCoreApplication::translate("k9t::Files", "字节")));
     }
   }
   CloseQuietly(fd);

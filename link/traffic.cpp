@@ -6,32 +6,32 @@ Q_LOGGING_CATEGORY(k9tLink, "k9t.link", QtWarningMsg)
 
 namespace k9t {
 
-QString TrafficKindText(TrafficKind kind) {
+const char* TrafficKindName(TrafficKind kind) {
   switch (kind) {
     case TrafficKind::Written:
-      return QStringLiteral("发送");
+      return "written";
     case TrafficKind::WriteFailed:
-      return QStringLiteral("发送失败");
+      return "write-failed";
     case TrafficKind::Received:
-      return QStringLiteral("接收");
+      return "received";
     case TrafficKind::Accepted:
-      return QStringLiteral("应答已接受");
+      return "accepted";
     case TrafficKind::Stale:
-      return QStringLiteral("过期应答（未采用）");
+      return "stale";
     case TrafficKind::Refused:
-      return QStringLiteral("拒绝");
+      return "refused";
     case TrafficKind::Dropped:
-      return QStringLiteral("丢弃的字节");
+      return "dropped";
     case TrafficKind::BadCrc:
-      return QStringLiteral("CRC 错误");
+      return "bad-crc";
     case TrafficKind::TooShort:
-      return QStringLiteral("长度不足");
+      return "too-short";
     case TrafficKind::Unconfirmed:
-      return QStringLiteral("未确认");
+      return "unconfirmed";
     case TrafficKind::Notice:
-      return QStringLiteral("提示");
+      return "notice";
   }
-  return {};
+  return "?";
 }
 
 Traffic::Traffic(std::size_t capacity, QObject* parent)
@@ -45,7 +45,7 @@ TrafficEntry& Traffic::push(int screen, TrafficKind kind, const QByteArray& byte
   // entry.
   entries_.push_back({next_++, QDateTime::currentMSecsSinceEpoch(), monotonicNs, screen, kind,
                       QByteArray(bytes.constData(), bytes.size())});
-  qCDebug(k9tLink).noquote() << "Form" << screen << TrafficKindText(kind) << bytes.toHex(' ');
+  qCDebug(k9tLink).noquote() << "Form" << screen << TrafficKindName(kind) << bytes.toHex(' ');
   return entries_.back();
 }
 

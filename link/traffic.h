@@ -30,8 +30,9 @@ enum class TrafficKind {
   Notice,       // a command's outcome in words; the bytes hold the text in UTF-8
 };
 
-// The words the traffic monitor shows for a kind.
-QString TrafficKindText(TrafficKind kind);
+// The kind's name in the link's debug log ("accepted"); the traffic monitor
+// has its own words for the operator.
+const char* TrafficKindName(TrafficKind kind);
 
 struct TrafficEntry {
   quint64 number = 0;      // 1, 2, ... over the whole run

@@ -1,5 +1,7 @@
 #include "port_list.h"
 
+#include <QCoreApplication>
+
 #include <QSerialPortInfo>
 
 #include "serial_line.h"
@@ -26,8 +28,8 @@ QList<PortChoice> PortChoices(const QList<SystemPort>& ports, const QProcessEnvi
     QString about = p.description;
     if (!p.manufacturer.isEmpty() && !about.contains(p.manufacturer))
       about =
-          about.isEmpty() ? p.manufacturer : about + QStringLiteral("（%1）").arg(p.manufacturer);
-    if (about.isEmpty()) about = QStringLiteral("串口");
+          about.isEmpty() ? p.manufacturer : about + QCoreApplication::translate("k9t::SerialLine", "（%1）").arg(p.manufacturer);
+    if (about.isEmpty()) about = QCoreApplication::translate("k9t::SerialLine", "串口");
     if (text.isEmpty()) {
       choices.append({device, QStringLiteral("%1    %2").arg(device, about)});
     } else {

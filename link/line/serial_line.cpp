@@ -1,5 +1,7 @@
 #include "serial_line.h"
 
+#include <QCoreApplication>
+
 #include "numeric_text.h"
 
 #include <QFileInfo>
@@ -56,7 +58,7 @@ bool SerialPortLine::open(const QString& device, const LineSettings& settings) {
   errorText_.clear();
   port_->setPortName(device);
   if (!IsSerialDevice(device)) {
-    errorText_ = QStringLiteral("无法打开串口 %1：不是串口设备").arg(device);
+    errorText_ = QCoreApplication::translate("k9t::SerialLine", "无法打开串口 %1：不是串口设备").arg(device);
     return false;
   }
   if (!port_->open(QIODevice::ReadWrite)) {
@@ -72,7 +74,7 @@ bool SerialPortLine::open(const QString& device, const LineSettings& settings) {
                       port_->setStopBits(QSerialPort::OneStop) &&
                       port_->setFlowControl(QSerialPort::NoFlowControl);
   if (!framed) {
-    errorText_ = QStringLiteral("串口 %1 不接受通信参数 %2,N,8,1：%3（%4）")
+    errorText_ = QCoreApplication::translate("k9t::SerialLine", "串口 %1 不接受通信参数 %2,N,8,1：%3（%4）")
                      .arg(device)
                      .arg(settings.baud)
                      .arg(DescribePortError(port_->error()), port_->errorString());
@@ -113,7 +115,7 @@ void SerialPortLine::onError(int error) {
   // reading stops for good: close, so that nothing spins on a dead device.
   if (!port_->isOpen()) return;
   if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) return;
-  errorText_ = QStringLiteral("串口 %1 已断开：%2（%3）")
+  errorText_ = QCoreApplication::translate("k9t::SerialLine", "串口 %1 已断开：%2（%3）")
                    .arg(device_, DescribePortError(error), port_->errorString());
   port_->clearError();
   port_->close();
@@ -133,13 +135,13 @@ QString PortDevice(int number, const QString& name, const QProcessEnvironment& e
 
 bool ParsePortText(const QString& text, int* number, QString* name, QString* error) {
   if (text.trimmed().isEmpty()) {
-    *error = QStringLiteral("串口号为空：请输入串口号（例如 4）或串口设备名（例如 /dev/ttyUSB0）");
+    *error = QCoreApplication::translate("k9t::SerialLine", "串口号为空：请输入串口号（例如 4）或串口设备名（例如 /dev/ttyUSB0）");
     return false;
   }
   if (BeginsWithNumber(text)) {
     const auto n = TypedWhole(text, 1, 0, 255);
     if (!n) {
-      *error = QStringLiteral("串口号必须在 0 到 255 之间");
+      *error = QCoreApplication::translate("k9t::SerialLine", "串口号必须在 0 到 255 之间");
       return false;
     }
     *number = static_cast<int>(*n);
@@ -154,36 +156,37 @@ bool ParsePortText(const QString& text, int* number, QString* name, QString* err
 QString DescribePortError(int error) {
   switch (error) {
     case QSerialPort::DeviceNotFoundError:
-      return QStringLiteral("设备不存在");
+      return QCoreApplication::translate("k9t::SerialLine", "设备不存在");
     case QSerialPort::PermissionError:
-      return QStringLiteral("设备正被其他程序占用，或没有访问权限");
+      return QCoreApplication::translate("k9t::SerialLine", "设备正被其他程序占用，或没有访问权限");
     case QSerialPort::OpenError:
-      return QStringLiteral("设备已经打开");
+      return QCoreApplication::translate("k9t::SerialLine", "设备已经打开");
     case QSerialPort::NotOpenError:
-      return QStringLiteral("设备未打开");
+      return QCoreApplication::translate("k9t::SerialLine", "设备未打开");
     case QSerialPort::WriteError:
-      return QStringLiteral("写入失败");
+      return QCoreApplication::translate("k9t::SerialLine", "写入失败");
     case QSerialPort::ReadError:
-      return QStringLiteral("读取失败，设备可能已被拔出");
+      return QCoreApplication::translate("k9t::SerialLine", "读取失败，设备可能已被拔出");
     case QSerialPort::ResourceError:
-      return QStringLiteral("设备已不可用，USB 转换器可能已被拔出");
+      return QCoreApplication::translate("k9t::SerialLine", "设备已不可用，USB 转换器可能已被拔出");
     case QSerialPort::UnsupportedOperationError:
-      return QStringLiteral("不是串口设备，或不支持这些参数");
+      return QCoreApplication::translate("k9t::SerialLine", "不是串口设备，或不支持这些参数");
     case QSerialPort::TimeoutError:
-      return QStringLiteral("操作超时");
+      return QCoreApplication::translate("k9t::SerialLine", "操作超时");
     default:
-      return QStringLiteral("未知错误");
+      return QCoreApplication::translate("k9t::SerialLine", "未知错误");
   }
 }
 
 QString DescribeOpenError(const QString& device, int error, const QString& systemText,
                           bool accessDenied, const QString& group) {
   if (!accessDenied)
-    return QStringLiteral("无法打开串口 %1：%2（%3）")
+    return QCoreApplication::translate("k9t::SerialLine", "无法打开串口 %1：%2（%3）")
         .arg(device, DescribePortError(error), systemText);
   const QString serialGroup =
       group.isEmpty() || group == QLatin1String("root") ? QStringLiteral("dialout") : group;
-  return QStringLiteral(
+  return QCoreApplication::translate(
+             "k9t::SerialLine",
              "无法打开串口 %1：当前用户没有访问这个串口的权限（%2）。\n"
              "在 Linux 上，请把当前用户加入 %3 组：在终端中执行\n"
              "    sudo usermod -aG %3 $USER\n"

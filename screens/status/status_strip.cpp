@@ -53,8 +53,8 @@ StatusStrip::StatusStrip(const CommControl& control, const Traffic& tap, QWidget
   times_ = MakeField(this, "StatusTimes");
   monitor_ = new QToolButton(this);
   monitor_->setObjectName(QStringLiteral("StatusMonitor"));
-  monitor_->setText(QStringLiteral("通信监视 F12"));
-  monitor_->setToolTip(QStringLiteral("打开通信监视窗口：每一帧的时间、字节和含义"));
+  monitor_->setText(tr("通信监视 F12"));
+  monitor_->setToolTip(tr("打开通信监视窗口：每一帧的时间、字节和含义"));
   monitor_->setAutoRaise(true);
   connect(monitor_, &QToolButton::clicked, this, &StatusStrip::monitorRequested);
 
@@ -80,11 +80,11 @@ StatusStrip::StatusStrip(const CommControl& control, const Traffic& tap, QWidget
 QString StatusStrip::stateWord(QColor* colour) const {
   if (control_.Lost()) {
     *colour = Qt::red;
-    return QStringLiteral("串口已断开");
+    return tr("串口已断开");
   }
   if (!control_.PortOpen()) {
     *colour = Qt::darkGray;
-    return QStringLiteral("串口未打开");
+    return tr("串口未打开");
   }
   const TrafficFigures& f = tap_.figures();
   // A command's outcome stays in the strip for a while, the latest first.
@@ -94,7 +94,7 @@ QString StatusStrip::stateWord(QColor* colour) const {
       f.lastUnconfirmedNs >= 0 && now - f.lastUnconfirmedNs < kUnconfirmedShownNs;
   if (unconfirmed && (!notice || f.lastUnconfirmedNs >= f.lastNoticeNs)) {
     *colour = Qt::red;
-    return QStringLiteral("“%1”未确认").arg(f.lastUnconfirmed);
+    return tr("“%1”未确认").arg(f.lastUnconfirmed);
   }
   if (notice) {
     *colour = f.lastNoticeAlarm ? QColor(Qt::red) : QColor(Qt::darkGreen);
@@ -104,26 +104,26 @@ QString StatusStrip::stateWord(QColor* colour) const {
     const qint64 silent = control_.NowNs() - f.firstUnansweredNs;
     if (silent >= kSilenceNs) {
       *colour = Qt::red;
-      return QStringLiteral("无应答 %1 秒").arg(silent / 1'000'000'000);
+      return tr("无应答 %1 秒").arg(silent / 1'000'000'000);
     }
   }
   if (f.answered > 0) {  // the line works; a refusal shows in the counts
     *colour = QColor(0, 128, 0);
-    return QStringLiteral("通信正常");
+    return tr("通信正常");
   }
   *colour = palette().color(QPalette::WindowText);
-  return QStringLiteral("等待应答");
+  return tr("等待应答");
 }
 
 void StatusStrip::refresh() {
   if (control_.Settings().isEmpty()) {
-    port_->setText(QStringLiteral("串口：未设定"));
+    port_->setText(tr("串口：未设定"));
     port_->setToolTip(QString());
   } else {
     const QString device = control_.DeviceName();
     const QString port = control_.PortName().isEmpty()
-                             ? QStringLiteral("串口 %1  %2").arg(control_.CommPort()).arg(device)
-                             : QStringLiteral("串口 %1").arg(device);
+                             ? tr("串口 %1  %2").arg(control_.CommPort()).arg(device)
+                             : tr("串口 %1").arg(device);
     if (port_->toolTip() != port) {
       port_->setToolTip(port);
       port_->setText(port_->fontMetrics().elidedText(port, Qt::ElideMiddle, 260));
@@ -141,19 +141,19 @@ void StatusStrip::refresh() {
   }
 
   const TrafficFigures& f = tap_.figures();
-  QString counts = QStringLiteral("请求 %1   应答 %2   CRC 错误 %3   长度错误 %4")
+  QString counts = tr("请求 %1   应答 %2   CRC 错误 %3   长度错误 %4")
                        .arg(f.written)
                        .arg(f.answered)  // every answer, used by the screen or not
                        .arg(f.badCrc)
                        .arg(f.tooShort);
-  if (f.writeFailed > 0) counts += QStringLiteral("   发送失败 %1").arg(f.writeFailed);
+  if (f.writeFailed > 0) counts += tr("   发送失败 %1").arg(f.writeFailed);
   // Answers that were refusals by exception: counted among the answers, and
   // shown, so that a controller refusing every poll read is seen.
-  if (f.refused > 0) counts += QStringLiteral("   拒绝 %1").arg(f.refused);
-  if (f.unconfirmed > 0) counts += QStringLiteral("   未确认 %1").arg(f.unconfirmed);
+  if (f.refused > 0) counts += tr("   拒绝 %1").arg(f.refused);
+  if (f.unconfirmed > 0) counts += tr("   未确认 %1").arg(f.unconfirmed);
   counts_->setText(counts);
   const double average = f.accepted > 0 ? f.responseMsSum / static_cast<double>(f.accepted) : -1;
-  times_->setText(QStringLiteral("响应 %1 ms   平均 %2 ms")
+  times_->setText(tr("响应 %1 ms   平均 %2 ms")
                       .arg(Milliseconds(f.lastResponseMs), Milliseconds(average)));
 }
 

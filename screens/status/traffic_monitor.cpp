@@ -27,6 +27,34 @@ QString Hex(const QByteArray& bytes) {
 
 }  // namespace
 
+QString TrafficMonitor::KindText(TrafficKind kind) {
+  switch (kind) {
+    case TrafficKind::Written:
+      return tr("发送");
+    case TrafficKind::WriteFailed:
+      return tr("发送失败");
+    case TrafficKind::Received:
+      return tr("接收");
+    case TrafficKind::Accepted:
+      return tr("应答已接受");
+    case TrafficKind::Stale:
+      return tr("过期应答（未采用）");
+    case TrafficKind::Refused:
+      return tr("拒绝");
+    case TrafficKind::Dropped:
+      return tr("丢弃的字节");
+    case TrafficKind::BadCrc:
+      return tr("CRC 错误");
+    case TrafficKind::TooShort:
+      return tr("长度不足");
+    case TrafficKind::Unconfirmed:
+      return tr("未确认");
+    case TrafficKind::Notice:
+      return tr("提示");
+  }
+  return {};
+}
+
 bool TrafficMonitor::IsError(TrafficKind kind) {
   switch (kind) {
     case TrafficKind::WriteFailed:
@@ -60,10 +88,10 @@ QString TrafficMonitor::LineOf(const TrafficEntry& e) {
       meaning = DescribeFrame(e.bytes, FrameSide::Request);
       break;
     case TrafficKind::Received:
-      meaning = QStringLiteral("%1 字节").arg(e.bytes.size());
+      meaning = tr("%1 字节").arg(e.bytes.size());
       break;
     case TrafficKind::Dropped:
-      meaning = QStringLiteral("%1 字节不属于任何应答，已丢弃").arg(e.bytes.size());
+      meaning = tr("%1 字节不属于任何应答，已丢弃").arg(e.bytes.size());
       break;
     case TrafficKind::Accepted:
     case TrafficKind::Stale:
@@ -74,7 +102,7 @@ QString TrafficMonitor::LineOf(const TrafficEntry& e) {
       break;
     case TrafficKind::Unconfirmed:
       // No bytes of the line: the command's caption.
-      return QStringLiteral("%1  Form%2  ! 未确认  “%3”没有及时应答，命令可能已经执行")
+      return tr("%1  Form%2  ! 未确认  “%3”没有及时应答，命令可能已经执行")
           .arg(QDateTime::fromMSecsSinceEpoch(e.wallMs).toString(QStringLiteral("HH:mm:ss.zzz")))
           .arg(e.screen)
           .arg(QString::fromUtf8(e.bytes));
@@ -87,14 +115,14 @@ QString TrafficMonitor::LineOf(const TrafficEntry& e) {
   return QStringLiteral("%1  Form%2  %3 %4  %5  |  %6")
       .arg(QDateTime::fromMSecsSinceEpoch(e.wallMs).toString(QStringLiteral("HH:mm:ss.zzz")))
       .arg(e.screen)
-      .arg(out ? QStringLiteral("→") : QStringLiteral("←"), TrafficKindText(e.kind), Hex(e.bytes),
+      .arg(out ? QStringLiteral("→") : QStringLiteral("←"), KindText(e.kind), Hex(e.bytes),
            meaning);
 }
 
 TrafficMonitor::TrafficMonitor(const Traffic& tap, QWidget* parent)
     : QWidget(parent, Qt::Window), tap_(tap) {
   setObjectName(QStringLiteral("TrafficMonitor"));
-  setWindowTitle(QStringLiteral("通信监视"));
+  setWindowTitle(tr("通信监视"));
   resize(980, 520);
   // Closing the last screen ends the program, whether this window is open or not.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -106,22 +134,22 @@ TrafficMonitor::TrafficMonitor(const Traffic& tap, QWidget* parent)
   List->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   List->setUndoRedoEnabled(false);
 
-  Pause = new QPushButton(QStringLiteral("暂停"), this);
+  Pause = new QPushButton(tr("暂停"), this);
   Pause->setObjectName(QStringLiteral("Pause"));
   Pause->setCheckable(true);
-  Clear = new QPushButton(QStringLiteral("清空"), this);
+  Clear = new QPushButton(tr("清空"), this);
   Clear->setObjectName(QStringLiteral("Clear"));
-  Save = new QPushButton(QStringLiteral("另存为…"), this);
+  Save = new QPushButton(tr("另存为…"), this);
   Save->setObjectName(QStringLiteral("Save"));
   Filter = new QComboBox(this);
   Filter->setObjectName(QStringLiteral("Filter"));
-  Filter->addItems({QStringLiteral("全部"), QStringLiteral("仅错误")});
+  Filter->addItems({tr("全部"), tr("仅错误")});
   Limit = new QSpinBox(this);
   Limit->setObjectName(QStringLiteral("Limit"));
   Limit->setRange(kLeastLineLimit, kMostLineLimit);
   Limit->setSingleStep(1000);
   Limit->setValue(limit_);
-  Limit->setSuffix(QStringLiteral(" 行"));
+  Limit->setSuffix(tr(" 行"));
   Count = new QLabel(this);
   Count->setObjectName(QStringLiteral("Count"));
 
@@ -130,10 +158,10 @@ TrafficMonitor::TrafficMonitor(const Traffic& tap, QWidget* parent)
   bar->addWidget(Clear);
   bar->addWidget(Save);
   bar->addSpacing(16);
-  bar->addWidget(new QLabel(QStringLiteral("显示"), this));
+  bar->addWidget(new QLabel(tr("显示"), this));
   bar->addWidget(Filter);
   bar->addSpacing(16);
-  bar->addWidget(new QLabel(QStringLiteral("最多保留"), this));
+  bar->addWidget(new QLabel(tr("最多保留"), this));
   bar->addWidget(Limit);
   bar->addStretch(1);
   bar->addWidget(Count);
@@ -166,7 +194,7 @@ void TrafficMonitor::catchUp() {
   // Entries are numbered without gaps: the next one's place in the ring.
   std::size_t from = lastSeen_ + 1 > first ? static_cast<std::size_t>(lastSeen_ + 1 - first) : 0;
   if (lastSeen_ + 1 < first && lastSeen_ > 0)
-    add({QStringLiteral("…… %1 条记录已不在缓存中，未能显示").arg(first - lastSeen_ - 1), true});
+    add({tr("…… %1 条记录已不在缓存中，未能显示").arg(first - lastSeen_ - 1), true});
   // No more than the list keeps.
   if (entries.size() - from > static_cast<std::size_t>(limit_))
     from = entries.size() - static_cast<std::size_t>(limit_);
@@ -235,7 +263,7 @@ bool TrafficMonitor::lineIsRed(int i) const {
 void TrafficMonitor::setPaused(bool paused) {
   paused_ = paused;
   if (Pause->isChecked() != paused) Pause->setChecked(paused);
-  Pause->setText(paused ? QStringLiteral("继续") : QStringLiteral("暂停"));
+  Pause->setText(paused ? tr("继续") : tr("暂停"));
   if (!paused_ && isVisible()) catchUp();
   updateCount();
 }
@@ -266,16 +294,16 @@ void TrafficMonitor::clear() {
 
 void TrafficMonitor::saveAs() {
   const QString name =
-      QStringLiteral("通信记录-%1.txt")
+      tr("通信记录-%1.txt")
           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
   QStringList all = lines();
   SaveTextAs(this, choose_, name, all.isEmpty() ? QString() : all.join(u'\n') + u'\n');
 }
 
 void TrafficMonitor::updateCount() {
-  Count->setText(QStringLiteral("%1 行%2")
+  Count->setText(tr("%1 行%2")
                      .arg(shownRows_)
-                     .arg(paused_ ? QStringLiteral("（已暂停）") : QString()));
+                     .arg(paused_ ? tr("（已暂停）") : QString()));
 }
 
 }  // namespace k9t

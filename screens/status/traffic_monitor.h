@@ -33,6 +33,8 @@ class TrafficMonitor : public QWidget {
   // One entry as a line of the list.
   static QString LineOf(const TrafficEntry& entry);
   // Rejected or discarded: shown in red, and kept by the errors-only filter.
+  // The words the monitor shows for a kind ("应答已接受").
+  static QString KindText(TrafficKind kind);
   static bool IsError(TrafficKind kind);
   // Shown in grey: an answer to a request no longer waited for.
   static bool IsMuted(TrafficKind kind);
