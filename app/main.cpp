@@ -8,10 +8,10 @@
 #include "dialogs.h"
 #include "forms.h"
 #include "host.h"
+#include "language.h"
 #include "module1.h"
 #include "runtime_dir.h"
 #include "serial_line.h"
-#include "language.h"
 
 int main(int argc, char* argv[]) {
   k9t::SetProgramIdentity();

@@ -14,9 +14,9 @@
 #include "dialogs.h"
 #include "forms.h"
 #include "host.h"
+#include "language.h"
 #include "module1.h"
 #include "serial_line.h"
-#include "language.h"
 
 namespace {
 

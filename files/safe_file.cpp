@@ -1,7 +1,6 @@
 #include "safe_file.h"
 
 #include <QCoreApplication>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,11 +9,11 @@
 #include <cerrno>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,9 +92,9 @@ Kind KindOfHandle(HANDLE h) {
 // What the name stands for, looked at without reading or waiting: a handle
 // that may neither read nor write.
 Kind KindOf(const QString& path, int* error) {
-  const HANDLE h = CreateFileW(Native(path).c_str(), 0,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE h =
+      CreateFileW(Native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     *error = ErrnoOf(GetLastError());
     return *error == ENOENT ? Kind::Missing : Kind::Unknown;
@@ -224,7 +223,7 @@ int WriteSteps::write(int fd, const char* data, qint64 size, qint64* written) {
 
 int WriteSteps::sync(int fd) {
   return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) ? 0
-                                                                          : ErrnoOf(GetLastError());
+                                                                        : ErrnoOf(GetLastError());
 }
 
 int WriteSteps::close(int fd) {
@@ -299,8 +298,11 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* error, Wri
   if (!steps) steps = &system;
   const QString target = Resolved(path);
   const auto fail = [&](const QString& why, bool oldKept) {
-    *error = QCoreApplication::translate("k9t::Files", "无法写入文件%1：%2").arg(Quoted(path), why);
-    if (oldKept) *error += QCoreApplication::translate("k9t::Files", "。原有文件保持不变");
+    *error = oldKept
+                 ? QCoreApplication::translate("k9t::Files", "无法写入文件%1：%2。原有文件保持不变")
+                       .arg(Quoted(path), why)
+                 : QCoreApplication::translate("k9t::Files", "无法写入文件%1：%2")
+                       .arg(Quoted(path), why);
     return false;
   };
 
@@ -308,10 +310,14 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* error, Wri
   const Kind kind = KindOf(target, &err);
   const bool existed = kind != Kind::Missing;
   if (kind != Kind::Missing && kind != Kind::Regular && kind != Kind::Unknown)
-    return fail(KindWords(kind) + QCoreApplication::translate("k9t::Files", "，未写入任何内容"), false);
+    return fail(
+        QCoreApplication::translate("k9t::Files", "%1，未写入任何内容").arg(KindWords(kind)),
+        false);
   const QFileInfo info(target);
   if (!QFileInfo(info.absolutePath()).isDir())
-    return fail(QCoreApplication::translate("k9t::Files", "文件夹%1不存在").arg(Quoted(info.absolutePath())), false);
+    return fail(QCoreApplication::translate("k9t::Files", "文件夹%1不存在")
+                    .arg(Quoted(info.absolutePath())),
+                false);
 
   QString temporary;
   int fd = -1;
@@ -382,9 +388,9 @@ std::optional<QByteArray> ReadFile(const QString& path, QString* error, qint64 l
     if (content.size() > limit) {
       CloseQuietly(fd);
       const bool mb = limit % (1 << 20) == 0;
-      return fail(QCoreApplication::translate("k9t::Files", "文件太大：超过 %1 %2")
-                      .arg(mb ? limit >> 20 : limit)
-                      .arg(mb ? QStringLiteral("MB") : QCoreApplication::translate("k9t::Files", "字节")));
+      return fail(
+          mb ? QCoreApplication::translate("k9t::Files", "文件太大：超过 %1 MB").arg(limit >> 20)
+             : QCoreApplication::translate("k9t::Files", "文件太大：超过 %1 字节").arg(limit));
     }
   }
   CloseQuietly(fd);

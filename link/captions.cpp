@@ -152,7 +152,11 @@ QString CaptionOf(const Entry (&table)[N], int number) {
 
 }  // namespace
 
-QString RegisterCaption(int number) { return CaptionOf(kRegisters, number); }
-QString CoilCaption(int coil) { return CaptionOf(kCoils, coil); }
+QString RegisterCaption(int number) {
+  return CaptionOf(kRegisters, number);
+}
+QString CoilCaption(int coil) {
+  return CaptionOf(kCoils, coil);
+}
 
 }  // namespace k9t

@@ -1,7 +1,6 @@
 #include "comm_control.h"
 
 #include <QCoreApplication>
-
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
@@ -34,7 +33,8 @@ bool CommControl::openLine(QString* error) {
   if (!ParseSettings(settings_, &settings, error)) return false;
   const QString device = DeviceName();
   if (device.isEmpty()) {
-    *error = QCoreApplication::translate("k9t::CommControl", "串口号 %1 无效：没有对应的串口设备").arg(commPort_);
+    *error = QCoreApplication::translate("k9t::CommControl", "串口号 %1 无效：没有对应的串口设备")
+                 .arg(commPort_);
     return false;
   }
   if (!line_->open(device, settings)) {
@@ -196,21 +196,23 @@ void CommControl::tryReopen() {
 bool ParseSettings(const QString& settings, LineSettings* out, QString* error) {
   const QStringList parts = settings.split(u',');
   if (settings.trimmed().isEmpty()) {
-    *error =
-        QCoreApplication::translate("k9t::CommControl", "尚未设定通信参数：请先在主界面输入串口号、设备ID号和波特率，再点击“设定”");
+    *error = QCoreApplication::translate(
+        "k9t::CommControl",
+        "尚未设定通信参数：请先在主界面输入串口号、设备ID号和波特率，再点击“设定”");
     return false;
   }
   const std::optional<qint32> baud = ParseStandardBaud(parts.value(0));
   if (!baud) {
-    *error =
-        QCoreApplication::translate("k9t::CommControl", "通信波特率“%1”无效：%2").arg(parts.value(0).trimmed(), StandardBaudRule());
+    *error = QCoreApplication::translate("k9t::CommControl", "通信波特率“%1”无效：%2")
+                 .arg(parts.value(0).trimmed(), StandardBaudRule());
     return false;
   }
   const bool framing = parts.size() == 4 &&
                        parts[1].trimmed().compare(u"N", Qt::CaseInsensitive) == 0 &&
                        parts[2].trimmed() == u"8" && parts[3].trimmed() == u"1";
   if (!framing) {
-    *error = QCoreApplication::translate("k9t::CommControl", "通信参数“%1”无效：应为“波特率,N,8,1”").arg(settings);
+    *error = QCoreApplication::translate("k9t::CommControl", "通信参数“%1”无效：应为“波特率,N,8,1”")
+                 .arg(settings);
     return false;
   }
   out->baud = *baud;
@@ -245,7 +247,8 @@ std::optional<qint32> ParseStandardBaud(const QString& text) {
 }
 
 QString StandardBaudRule() {
-  return QCoreApplication::translate("k9t::CommControl", "通信波特率必须是以下之一：%1").arg(StandardBaudList());
+  return QCoreApplication::translate("k9t::CommControl", "通信波特率必须是以下之一：%1")
+      .arg(StandardBaudList());
 }
 
 }  // namespace k9t

@@ -138,7 +138,9 @@ bool InstallLanguage(QCoreApplication& app, Language language) {
   return true;
 }
 
-Language CurrentLanguage() { return g_current; }
+Language CurrentLanguage() {
+  return g_current;
+}
 
 QStringList QtTranslationFolders() {
   return {QLibraryInfo::path(QLibraryInfo::TranslationsPath),

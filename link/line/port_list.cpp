@@ -1,7 +1,6 @@
 #include "port_list.h"
 
 #include <QCoreApplication>
-
 #include <QSerialPortInfo>
 
 #include "serial_line.h"
@@ -27,8 +26,9 @@ QList<PortChoice> PortChoices(const QList<SystemPort>& ports, const QProcessEnvi
     const QString device = p.location.isEmpty() ? p.name : p.location;
     QString about = p.description;
     if (!p.manufacturer.isEmpty() && !about.contains(p.manufacturer))
-      about =
-          about.isEmpty() ? p.manufacturer : about + QCoreApplication::translate("k9t::SerialLine", "（%1）").arg(p.manufacturer);
+      about = about.isEmpty() ? p.manufacturer
+                              : QCoreApplication::translate("k9t::SerialLine", "%1（%2）")
+                                    .arg(about, p.manufacturer);
     if (about.isEmpty()) about = QCoreApplication::translate("k9t::SerialLine", "串口");
     if (text.isEmpty()) {
       choices.append({device, QStringLiteral("%1    %2").arg(device, about)});

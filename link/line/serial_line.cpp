@@ -1,12 +1,11 @@
 #include "serial_line.h"
 
 #include <QCoreApplication>
-
-#include "numeric_text.h"
-
 #include <QFileInfo>
 #include <QSerialPort>
 #include <chrono>
+
+#include "numeric_text.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -58,7 +57,8 @@ bool SerialPortLine::open(const QString& device, const LineSettings& settings) {
   errorText_.clear();
   port_->setPortName(device);
   if (!IsSerialDevice(device)) {
-    errorText_ = QCoreApplication::translate("k9t::SerialLine", "无法打开串口 %1：不是串口设备").arg(device);
+    errorText_ =
+        QCoreApplication::translate("k9t::SerialLine", "无法打开串口 %1：不是串口设备").arg(device);
     return false;
   }
   if (!port_->open(QIODevice::ReadWrite)) {
@@ -74,10 +74,11 @@ bool SerialPortLine::open(const QString& device, const LineSettings& settings) {
                       port_->setStopBits(QSerialPort::OneStop) &&
                       port_->setFlowControl(QSerialPort::NoFlowControl);
   if (!framed) {
-    errorText_ = QCoreApplication::translate("k9t::SerialLine", "串口 %1 不接受通信参数 %2,N,8,1：%3（%4）")
-                     .arg(device)
-                     .arg(settings.baud)
-                     .arg(DescribePortError(port_->error()), port_->errorString());
+    errorText_ =
+        QCoreApplication::translate("k9t::SerialLine", "串口 %1 不接受通信参数 %2,N,8,1：%3（%4）")
+            .arg(device)
+            .arg(settings.baud)
+            .arg(DescribePortError(port_->error()), port_->errorString());
     port_->clearError();
     port_->close();
     return false;
@@ -135,7 +136,8 @@ QString PortDevice(int number, const QString& name, const QProcessEnvironment& e
 
 bool ParsePortText(const QString& text, int* number, QString* name, QString* error) {
   if (text.trimmed().isEmpty()) {
-    *error = QCoreApplication::translate("k9t::SerialLine", "串口号为空：请输入串口号（例如 4）或串口设备名（例如 /dev/ttyUSB0）");
+    *error = QCoreApplication::translate(
+        "k9t::SerialLine", "串口号为空：请输入串口号（例如 4）或串口设备名（例如 /dev/ttyUSB0）");
     return false;
   }
   if (BeginsWithNumber(text)) {
@@ -185,12 +187,11 @@ QString DescribeOpenError(const QString& device, int error, const QString& syste
         .arg(device, DescribePortError(error), systemText);
   const QString serialGroup =
       group.isEmpty() || group == QLatin1String("root") ? QStringLiteral("dialout") : group;
-  return QCoreApplication::translate(
-             "k9t::SerialLine",
-             "无法打开串口 %1：当前用户没有访问这个串口的权限（%2）。\n"
-             "在 Linux 上，请把当前用户加入 %3 组：在终端中执行\n"
-             "    sudo usermod -aG %3 $USER\n"
-             "然后注销并重新登录（或重启电脑），再点击“设定”。")
+  return QCoreApplication::translate("k9t::SerialLine",
+                                     "无法打开串口 %1：当前用户没有访问这个串口的权限（%2）。\n"
+                                     "在 Linux 上，请把当前用户加入 %3 组：在终端中执行\n"
+                                     "    sudo usermod -aG %3 $USER\n"
+                                     "然后注销并重新登录（或重启电脑），再点击“设定”。")
       .arg(device, systemText, serialGroup);
 }
 

@@ -1,12 +1,10 @@
 #include "modbus.h"
 
 #include <QCoreApplication>
-
-#include "frame_length.h"
-
 #include <span>
 
 #include "crc16.h"
+#include "frame_length.h"
 
 namespace k9t::modbus {
 

@@ -30,16 +30,17 @@ class FrameWords {
 
   // A register or coil by the number its captions use, and its caption.
   static QString Address(const FrameFields& f) {
-    const QString number = f.coil ? QString::number(f.number).rightJustified(5, u'0')
-                                  : QString::number(f.number);
+    const QString number =
+        f.coil ? QString::number(f.number).rightJustified(5, u'0') : QString::number(f.number);
     const QString caption = f.coil ? CoilCaption(f.number) : RegisterCaption(f.number);
-    return caption.isEmpty() ? tr("地址 %1").arg(number)
-                             : tr("地址 %1 %2").arg(number, caption);
+    return caption.isEmpty() ? tr("地址 %1").arg(number) : tr("地址 %1 %2").arg(number, caption);
   }
 
   static QString Crc(const FrameFields& f) {
     if (f.crcOk) return tr("CRC 正确");
-    const auto hex = [](int byte) { return QString::number(byte, 16).rightJustified(2, u'0').toUpper(); };
+    const auto hex = [](int byte) {
+      return QString::number(byte, 16).rightJustified(2, u'0').toUpper();
+    };
     return tr("CRC 错误（收到 %1，应为 %2）")
         .arg(hex(f.crcLo) + hex(f.crcHi), hex(f.wantLo) + hex(f.wantHi));
   }
@@ -111,6 +112,8 @@ class FrameWords {
 
 }  // namespace
 
-QString DescribeFrame(const FrameFields& fields) { return FrameWords::Describe(fields); }
+QString DescribeFrame(const FrameFields& fields) {
+  return FrameWords::Describe(fields);
+}
 
 }  // namespace k9t

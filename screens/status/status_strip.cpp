@@ -153,8 +153,8 @@ void StatusStrip::refresh() {
   if (f.unconfirmed > 0) counts += tr("   未确认 %1").arg(f.unconfirmed);
   counts_->setText(counts);
   const double average = f.accepted > 0 ? f.responseMsSum / static_cast<double>(f.accepted) : -1;
-  times_->setText(tr("响应 %1 ms   平均 %2 ms")
-                      .arg(Milliseconds(f.lastResponseMs), Milliseconds(average)));
+  times_->setText(
+      tr("响应 %1 ms   平均 %2 ms").arg(Milliseconds(f.lastResponseMs), Milliseconds(average)));
 }
 
 }  // namespace k9t

@@ -301,9 +301,7 @@ void TrafficMonitor::saveAs() {
 }
 
 void TrafficMonitor::updateCount() {
-  Count->setText(tr("%1 行%2")
-                     .arg(shownRows_)
-                     .arg(paused_ ? tr("（已暂停）") : QString()));
+  Count->setText(tr("%1 行%2").arg(shownRows_).arg(paused_ ? tr("（已暂停）") : QString()));
 }
 
 }  // namespace k9t

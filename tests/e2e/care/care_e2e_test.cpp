@@ -5,9 +5,13 @@
 // the controller on its step, "使用" connects the main screen, and
 // k9t-tool's subcommands exit as scripts expect.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QAction>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,12 +20,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QDirIterator>
-#include <QElapsedTimer>
-#include <iostream>
 #include <csignal>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <iostream>
 
 #include "form1.h"
 #include "forms.h"
@@ -30,8 +30,8 @@
 #include "screen_rig.h"
 #include "serial_line.h"
 #include "sim_process.h"
-#include "wait_for.h"
 #include "tools_menu.h"
+#include "wait_for.h"
 
 namespace k9t::care {
 namespace {
@@ -364,7 +364,6 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
   EXPECT_EQ(Tool({"compare", "--port", port, "--id", "7", edited}).rc, 0);
 }
 
-
 // A backup that cannot be written whole keeps the previous one byte for
 // byte, replaces no device, leaves no temporary and says why, exit 1; a
 // file to restore from that is no regular file, too large or names a key
@@ -434,7 +433,8 @@ TEST_F(Care, WhatCannotBeWrittenOrReadIsRefusedAndTheOldBackupStays) {
     ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
   }
-  QDirIterator left(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  QDirIterator left(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
   while (left.hasNext()) EXPECT_FALSE(left.next().contains(".k9t-"));
 
   // Files to restore from that are none.
@@ -446,7 +446,8 @@ TEST_F(Care, WhatCannotBeWrittenOrReadIsRefusedAndTheOldBackupStays) {
     QFile good(dir.filePath("good.json"));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
     QByteArray json = good.readAll();
-    json.insert(json.indexOf("\"registers\""), "\"registers\": [{\"number\": 40001, \"value\": 99999}],");
+    json.insert(json.indexOf("\"registers\""),
+                "\"registers\": [{\"number\": 40001, \"value\": 99999}],");
     put(doubled, json);
   }
   const struct {

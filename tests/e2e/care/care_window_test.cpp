@@ -21,12 +21,12 @@
 #include "host.h"
 #include "jobs.h"
 #include "module1.h"
+#include "private_display.h"
 #include "screen_rig.h"
 #include "serial_line.h"
 #include "sim_process.h"
-#include "wait_for.h"
 #include "tools_menu.h"
-#include "private_display.h"
+#include "wait_for.h"
 
 namespace k9t::care {
 namespace {

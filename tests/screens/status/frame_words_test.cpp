@@ -38,7 +38,8 @@ TEST(DescribeFrame, EachFunctionExceptionAndFault) {
       {"06 request", WriteRegisterRequest(40017, 2), Request,
        u"从站 1，写寄存器(06)，地址 40017 设备ID号，值 2，CRC 正确"},
       {"16 request", WriteRegistersRequest(40010, {3000, 0}), Request,
-       u"从站 1，写多个寄存器(16)，地址 40010 电机1运行距离（低16位），数量 2，值 3000, 0，CRC 正确"},
+       u"从站 1，写多个寄存器(16)，地址 40010 电机1运行距离（低16位），数量 2，值 3000, 0，CRC "
+       u"正确"},
       {"16 reply", EchoOf(WriteRegistersRequest(40010, {3000, 0})), Reply,
        u"从站 1，写多个寄存器(16)，地址 40010 电机1运行距离（低16位），数量 2，CRC 正确"},
       {"exception", ExceptionReply(0x03, 0x02), Reply,
