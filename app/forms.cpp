@@ -5,6 +5,7 @@
 #include "form4.h"
 #include "form5.h"
 #include "host.h"
+#include "language_menu.h"
 #include "manual_debug.h"
 #include "motor_params.h"
 #include "tools_menu.h"
@@ -12,11 +13,12 @@
 namespace k9t {
 
 void RegisterForms(Host& host) {
-  // The main screen carries the care tools' menu and the "关于" entry, apart
-  // from its own controls.
+  // The main screen carries the care tools' menu, the language menu and the
+  // "关于" entry, apart from its own controls.
   host.RegisterForm(Form1::kNumber, [](Module1& link, ScreenHost& h) -> std::unique_ptr<Screen> {
     auto form = std::make_unique<Form1>(link, h);
     care::AttachCareTools(*form, h);
+    AddLanguageEntry(*form, h);
     AddAboutEntry(*form, h);
     return form;
   });

@@ -4,6 +4,7 @@
 
 #include "dialogs.h"
 #include "status_strip.h"
+#include "widgets.h"
 
 namespace k9t {
 
@@ -34,6 +35,8 @@ void Host::Show(int number) {
   StatusStrip* strip = StatusStrip::Attach(*current_, traffic_);
   QObject::connect(strip, &StatusStrip::monitorRequested, strip, [this] { ShowMonitor(); });
   current_->load();
+  // The design's boxes hold captions in any language.
+  FitCaptions(current_);
   current_->show();
 }
 

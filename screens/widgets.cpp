@@ -1,9 +1,13 @@
 #include "widgets.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QRadioButton>
+#include <cstdlib>
+#include <typeinfo>
 
 namespace k9t {
 
@@ -49,6 +53,102 @@ void ShowOnOneLine(QLabel* label, int width) {
   while (QFontMetrics(font).horizontalAdvance(label->text()) > width && font.pointSizeF() > 6)
     font.setPointSizeF(font.pointSizeF() - 0.5);
   label->setFont(font);
+}
+
+namespace {
+
+constexpr qreal kSmallestPoints = 6;
+
+// The widest line of `text` and its height in `font`.
+QSize TextSize(const QFont& font, const QString& text) {
+  const QFontMetrics m(font);
+  int width = 0;
+  const QStringList lines = text.split(u'\n');
+  for (const QString& line : lines) width = std::max(width, m.horizontalAdvance(line));
+  return {width, static_cast<int>(lines.size()) * m.lineSpacing()};
+}
+
+// The caption broken at the blank nearest its middle; unchanged when it
+// has no blank or already more than one line.
+QString OnTwoLines(const QString& caption) {
+  if (caption.contains(u'\n')) return caption;
+  qsizetype best = -1;
+  for (qsizetype i = 0; i < caption.size(); ++i)
+    if (caption[i] == u' ' &&
+        (best < 0 || std::abs(i - caption.size() / 2) < std::abs(best - caption.size() / 2)))
+      best = i;
+  if (best <= 0) return caption;
+  return caption.left(best).trimmed() + u'\n' + caption.mid(best + 1).trimmed();
+}
+
+// Smaller, half a point at a time, until `fits` holds or the font is at
+// its smallest.
+template <class Fits>
+void ShrinkUntil(QWidget* w, Fits fits) {
+  QFont font = w->font();
+  if (font.pointSizeF() <= 0) return;  // a pixel-sized font: left as designed
+  while (!fits(font) && font.pointSizeF() > kSmallestPoints)
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  if (font != w->font()) w->setFont(font);
+}
+
+void FitButton(QPushButton* b) {
+  // Qt's own button draws its caption on one line per line, 8 pixels in
+  // from its sides and 4 from its top and bottom.
+  const QSize room(b->width() - 8, b->height() - 4);
+  const auto fits = [&](const QFont& f) {
+    const QSize need = TextSize(f, b->text());
+    return need.width() <= room.width() && need.height() <= room.height();
+  };
+  if (b->text().isEmpty() || fits(b->font())) return;
+  const QString split = OnTwoLines(b->text());
+  if (split != b->text() &&
+      TextSize(b->font(), split).width() < TextSize(b->font(), b->text()).width())
+    b->setText(split);
+  ShrinkUntil(b, fits);
+}
+
+void FitLabel(QLabel* l) {
+  if (l->text().isEmpty() || l->textFormat() == Qt::RichText) return;
+  const QRect room = l->contentsRect();
+  const int flags = l->wordWrap() ? Qt::TextWordWrap : 0;
+  const auto fits = [&](const QFont& f) {
+    const QRect need = QFontMetrics(f).boundingRect(QRect(0, 0, room.width(), 100000),
+                                                    flags | int(l->alignment()), l->text());
+    return need.width() <= room.width() && need.height() <= room.height();
+  };
+  if (fits(l->font())) return;
+  ShrinkUntil(l, fits);
+}
+
+void FitOption(QAbstractButton* option) {
+  // A radio button or check box: its mark, a gap, then the caption.
+  const int mark =
+      option->sizeHint().width() - option->fontMetrics().horizontalAdvance(option->text());
+  const auto fits = [&](const QFont& f) {
+    return mark + QFontMetrics(f).horizontalAdvance(option->text()) <= option->width() &&
+           QFontMetrics(f).height() <= option->height();
+  };
+  if (option->text().isEmpty() || fits(option->font())) return;
+  ShrinkUntil(option, fits);
+}
+
+}  // namespace
+
+void FitCaptions(QWidget* window) {
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->isWindow() || w->layout() != nullptr) continue;
+    // Widgets a layout places grow with their captions by themselves.
+    if (w->parentWidget() && w->parentWidget()->layout() != nullptr) continue;
+    if (auto* b = qobject_cast<QPushButton*>(w); b && typeid(*b) == typeid(QPushButton)) {
+      FitButton(b);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+      FitLabel(l);
+    } else if (auto* o = qobject_cast<QAbstractButton*>(w);
+               o && (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w))) {
+      FitOption(o);
+    }
+  }
 }
 
 QLabel* MakeGroundLabel(QWidget* parent, const char* name, const QString& caption,

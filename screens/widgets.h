@@ -36,6 +36,13 @@ QLabel* MakeColouredLabel(QWidget* parent, const char* name, const QString& capt
 // and the label's font made smaller, half a point at a time, until the
 // caption fits (not below 6 points).
 void ShowOnOneLine(QLabel* label, int width);
+// Every caption of `window` that does not fit its control as designed is
+// made to fit without moving the control, by the rule of ShowOnOneLine: a
+// button's caption takes a line of its own for each half, a label wraps
+// where it may; then the font gets smaller, half a point at a time (not
+// below 6 points). A caption that fits is left as it is, so the design's
+// own texts keep their look.
+void FitCaptions(QWidget* window);
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& text,
                        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 
