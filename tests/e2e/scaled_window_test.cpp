@@ -1,8 +1,11 @@
 // Every screen of the real program under Xvfb at the display scale in
-// QT_SCALE_FACTOR (run at 1, 1.5 and 2): each keeps its designed size, lies
-// on the screen, and nothing in it is clipped: every control inside its
-// parent, every caption and text within its control. A capture of each
-// window is kept in build/artifacts/scale<percent>/.
+// QT_SCALE_FACTOR (run at 1, 1.5 and 2), in the language K9T_TEST_LANG names
+// (zh, the default, or en): each keeps its designed size, lies on the
+// screen, and nothing in it is clipped: every control inside its parent,
+// every caption and text within its control. So do the care tools' windows
+// and the traffic monitor. In English no visible text holds a Chinese
+// character. A capture of each window is kept in
+// build/artifacts/scale<percent>/ (Chinese) or scale<percent>-en/.
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
@@ -12,25 +15,31 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <typeinfo>
 
+#include "care_window.h"
 #include "dialogs.h"
 #include "form1.h"
 #include "forms.h"
 #include "host.h"
+#include "language.h"
 #include "module1.h"
+#include "private_display.h"
 #include "running_project.h"
 #include "serial_line.h"
 #include "sim_process.h"
 #include "wait_for.h"
-#include "private_display.h"
 
 namespace k9t {
 namespace {
@@ -41,6 +50,59 @@ bool g_haveDisplay = false;
 
 int Percent() {
   return qRound(qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble() * 100);
+}
+
+bool English() {
+  return qEnvironmentVariable("K9T_TEST_LANG") == QLatin1String("en");
+}
+
+// A character of the CJK blocks: ideographs, their punctuation, full-width
+// forms.
+bool HasChinese(const QString& text) {
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if ((u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
+        (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFFEF))
+      return true;
+  }
+  return false;
+}
+
+// Every text `w` shows or holds for the operator: captions, box texts,
+// list items, tips, window titles and menu entries. The language menu,
+// which names each language in its own, is left out.
+QStringList VisibleTexts(QWidget* w) {
+  QStringList texts{w->windowTitle(), w->toolTip()};
+  if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
+  if (auto* e = qobject_cast<QLineEdit*>(w)) texts << e->text() << e->placeholderText();
+  if (auto* c = qobject_cast<QComboBox*>(w))
+    for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+  if (auto* t = qobject_cast<QTableWidget*>(w))
+    for (int i = 0; i < t->columnCount(); ++i)
+      if (t->horizontalHeaderItem(i)) texts << t->horizontalHeaderItem(i)->text();
+  if (auto* p = qobject_cast<QPlainTextEdit*>(w)) texts << p->toPlainText();
+  if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+      for (QAction* a : actions) {
+        if (a->menu() && a->menu()->objectName() == QLatin1String("MenuLanguage")) continue;
+        texts << a->text() << a->toolTip();
+        if (a->menu()) walk(a->menu()->actions());
+      }
+    };
+    walk(bar->actions());
+  }
+  return texts;
+}
+
+void ExpectNoChinese(QWidget* window) {
+  QList<QWidget*> all = window->findChildren<QWidget*>();
+  all.prepend(window);
+  for (QWidget* w : all) {
+    if (!w->isVisibleTo(window) && w != window) continue;
+    for (const QString& text : VisibleTexts(w))
+      EXPECT_FALSE(HasChinese(text)) << w->objectName().toStdString() << ": " << text.toStdString();
+  }
 }
 
 // The widest line of a caption and its number of lines.
@@ -107,7 +169,9 @@ void ExpectNothingClipped(QWidget* w) {
 
 // The window as the screen shows it, in device pixels.
 void Capture(QWidget& window, const QString& name) {
-  const QDir dir(QStringLiteral(K9T_ARTIFACT_DIR "/scale%1").arg(Percent()));
+  const QDir dir(QStringLiteral(K9T_ARTIFACT_DIR "/scale%1%2")
+                     .arg(Percent())
+                     .arg(English() ? QStringLiteral("-en") : QString()));
   QDir().mkpath(dir.path());
   const QString whole = dir.filePath(QStringLiteral("screen.png"));
   QProcess import;
@@ -131,6 +195,19 @@ void Check(QWidget& window, const QString& name) {
   EXPECT_EQ(window.size(), window.minimumSize());
   EXPECT_TRUE(window.screen()->geometry().contains(window.frameGeometry()));
   ExpectNothingClipped(&window);
+  if (English()) ExpectNoChinese(&window);
+  Capture(window, name);
+}
+
+// A window whose layout sizes it: on the screen, nothing clipped.
+void CheckTool(QWidget& window, const QString& name) {
+  SCOPED_TRACE(name.toStdString());
+  window.move(0, 0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(200);
+  EXPECT_TRUE(window.screen()->geometry().contains(window.frameGeometry()));
+  ExpectNothingClipped(&window);
+  if (English()) ExpectNoChinese(&window);
   Capture(window, name);
 }
 
@@ -138,6 +215,9 @@ TEST(ScaledWindow, EveryScreenKeepsItsLayout) {
   if (!g_haveDisplay) GTEST_SKIP() << "Xvfb is not installed: no real window to test";
   if (QStandardPaths::findExecutable("import").isEmpty())
     GTEST_SKIP() << "ImageMagick's import is not installed: no capture";
+  if (English()) {
+    ASSERT_TRUE(InstallLanguage(*qApp, Language::English));
+  }
   QTemporaryDir dir;
   ASSERT_TRUE(testing::WriteRunningProject(dir.filePath("state")));
   testing::SimProcess sim({"--state", dir.filePath("state")});
@@ -173,7 +253,29 @@ TEST(ScaledWindow, EveryScreenKeepsItsLayout) {
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(WaitFor([&] { return back->Label4->isVisible() && back->CommState == 100; }));
   }
+
+  // The care tools' windows from the main screen's menu, and the monitor.
+  auto* back = static_cast<Form1*>(host.current());
+  const std::pair<QAction*, const char*> tools[] = {{back->FindAction, "scan.png"},
+                                                    {back->BackupAction, "backup.png"},
+                                                    {back->RestoreAction, "restore.png"},
+                                                    {back->CompareAction, "compare.png"}};
+  for (auto [action, file] : tools) {
+    action->trigger();
+    QWidget* tool = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != back && qobject_cast<care::CareWindow*>(w)) tool = w;
+    ASSERT_NE(tool, nullptr) << file;
+    CheckTool(*tool, QString::fromLatin1(file));
+    tool->close();
+    QTest::qWait(100);
+  }
+  host.ShowMonitor();
+  ASSERT_NE(host.monitor(), nullptr);
+  CheckTool(*host.monitor(), QStringLiteral("monitor.png"));
+  host.monitor()->close();
   qunsetenv("K9T_PORT_4");
+  if (English()) InstallLanguage(*qApp, Language::Chinese);
 }
 
 }  // namespace
