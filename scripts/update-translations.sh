@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ts=${1:-translations/k9t_en.ts}
-lupdate=$(command -v lupdate || true)
+lupdate=${K9T_LUPDATE:-$(command -v lupdate || true)}
 [[ -n "$lupdate" ]] || lupdate=/usr/lib/qt6/bin/lupdate
 [[ -x "$lupdate" ]] || { echo "lupdate not found (Debian: qt6-l10n-tools)" >&2; exit 1; }
 exec "$lupdate" -silent -locations none -no-obsolete -source-language zh_CN -target-language en \
