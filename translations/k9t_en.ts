@@ -442,7 +442,7 @@
     </message>
     <message>
         <source>%1应答，%2 个寄存器，%3</source>
-        <translation>%1 reply, %2 registers, %3</translation>
+        <translation>%1 reply, registers: %2, %3</translation>
     </message>
     <message>
         <source>接通</source>
