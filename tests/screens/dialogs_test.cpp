@@ -110,5 +110,23 @@ TEST_F(ChineseDialogs, AMessageHasOneOkButtonInChinese) {
   box->close();
 }
 
+// The buttons follow the program's language, whichever was chosen first.
+TEST(DialogButtons, FollowTheLanguageTheProgramSpeaks) {
+  if (!HaveQtChinese()) GTEST_SKIP() << kQtChineseFile.toStdString() << " is not installed";
+  const std::pair<Language, QStringList> cases[] = {{Language::English, {"No", "Yes"}},
+                                                    {Language::Chinese, {"否", "是"}},
+                                                    {Language::English, {"No", "Yes"}}};
+  for (const auto& [language, want] : cases) {
+    SCOPED_TRACE(LanguageCode(language).toStdString());
+    ASSERT_TRUE(InstallLanguage(*qApp, language));
+    QMessageBox box(QMessageBox::Question, "?", "?", QMessageBox::Yes | QMessageBox::No);
+    QStringList seen;
+    for (QAbstractButton* b : box.buttons()) seen.append(Caption(b));
+    seen.sort();
+    EXPECT_EQ(seen, want);
+  }
+  InstallLanguage(*qApp, Language::Chinese);
+}
+
 }  // namespace
 }  // namespace k9t
