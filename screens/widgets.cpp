@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QStyle>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -83,13 +84,25 @@ QString OnTwoLines(const QString& caption) {
 
 // Smaller, half a point at a time, until `fits` holds or the font is at
 // its smallest.
+// Starts from the font the control had when first fitted, so that a
+// caption that becomes shorter gets its designed size back.
+constexpr char kDesignFont[] = "k9tDesignFont";
 template <class Fits>
 void ShrinkUntil(QWidget* w, Fits fits) {
-  QFont font = w->font();
+  if (!w->property(kDesignFont).isValid()) w->setProperty(kDesignFont, w->font());
+  QFont font = w->property(kDesignFont).value<QFont>();
   if (font.pointSizeF() <= 0) return;  // a pixel-sized font: left as designed
   while (!fits(font) && font.pointSizeF() > kSmallestPoints)
     font.setPointSizeF(font.pointSizeF() - 0.5);
-  if (font != w->font()) w->setFont(font);
+  if (font == w->font()) return;
+  w->setFont(font);
+  // A button keeps its size hint from the font it had until its caption
+  // is set again.
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    const QString caption = b->text();
+    b->setText(QString());
+    b->setText(caption);
+  }
 }
 
 void FitButton(QPushButton* b) {
@@ -100,7 +113,8 @@ void FitButton(QPushButton* b) {
     const QSize need = TextSize(f, b->text());
     return need.width() <= room.width() && need.height() <= room.height();
   };
-  if (b->text().isEmpty() || fits(b->font())) return;
+  if (b->text().isEmpty()) return;
+  if (!b->property(kDesignFont).isValid() && fits(b->font())) return;
   const QString split = OnTwoLines(b->text());
   if (split != b->text() &&
       TextSize(b->font(), split).width() < TextSize(b->font(), b->text()).width())
@@ -117,25 +131,52 @@ void FitLabel(QLabel* l) {
                                                     flags | int(l->alignment()), l->text());
     return need.width() <= room.width() && need.height() <= room.height();
   };
-  if (fits(l->font())) return;
+  if (!l->property(kDesignFont).isValid() && fits(l->font())) return;
   ShrinkUntil(l, fits);
 }
 
 void FitOption(QAbstractButton* option) {
   // A radio button or check box: its mark, a gap, then the caption.
+  const QStyle* style = option->style();
+  const bool radio = qobject_cast<QRadioButton*>(option) != nullptr;
   const int mark =
-      option->sizeHint().width() - option->fontMetrics().horizontalAdvance(option->text());
+      style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
+                         nullptr, option) +
+      style->pixelMetric(
+          radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr,
+          option) +
+      4;  // the focus frame around the caption
   const auto fits = [&](const QFont& f) {
     return mark + QFontMetrics(f).horizontalAdvance(option->text()) <= option->width() &&
            QFontMetrics(f).height() <= option->height();
   };
-  if (option->text().isEmpty() || fits(option->font())) return;
+  if (option->text().isEmpty()) return;
+  if (!option->property(kDesignFont).isValid() && fits(option->font())) return;
   ShrinkUntil(option, fits);
 }
 
-}  // namespace
+void FitAll(QWidget* window);
 
-void FitCaptions(QWidget* window) {
+// A caption set while the window is up asks its parent for a new layout
+// (QEvent::LayoutRequest): then the captions are fitted again.
+class Refitter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest && !busy_) {
+      busy_ = true;
+      FitAll(static_cast<QWidget*>(parent()));
+      busy_ = false;
+    }
+    (void)watched;
+    return false;
+  }
+
+ private:
+  bool busy_ = false;
+};
+
+void FitAll(QWidget* window) {
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (w->isWindow() || w->layout() != nullptr) continue;
     // Widgets a layout places grow with their captions by themselves.
@@ -149,6 +190,19 @@ void FitCaptions(QWidget* window) {
       FitOption(o);
     }
   }
+}
+
+}  // namespace
+
+void FitCaptions(QWidget* window) {
+  FitAll(window);
+  constexpr char kFitted[] = "k9tCaptionsFitted";
+  if (window->property(kFitted).toBool()) return;
+  window->setProperty(kFitted, true);
+  auto* refitter = new Refitter(window);
+  window->installEventFilter(refitter);
+  for (QWidget* w : window->findChildren<QWidget*>())
+    if (!w->isWindow() && w->layout() == nullptr) w->installEventFilter(refitter);
 }
 
 QLabel* MakeGroundLabel(QWidget* parent, const char* name, const QString& caption,
