@@ -437,7 +437,7 @@
     </message>
     <message>
         <source>控制器需要断电重启才会生效</source>
-        <translation>power-cycle the controller to apply</translation>
+        <translation>power-cycle controller to apply</translation>
     </message>
     <message>
         <source>软件操作步骤:</source>
@@ -485,11 +485,11 @@
     </message>
     <message>
         <source>参数清零00003</source>
-        <translation>Clear parameters 00003</translation>
+        <translation>Clear params 00003</translation>
     </message>
     <message>
         <source>参数初始化00037</source>
-        <translation>Initialise parameters 00037</translation>
+        <translation>Init. params 00037</translation>
     </message>
     <message>
         <source>电机1基本参数界面</source>
@@ -509,7 +509,7 @@
     </message>
     <message>
         <source>工程参数界面</source>
-        <translation>Project parameters</translation>
+        <translation>Project settings</translation>
     </message>
     <message>
         <source>自动运行界面</source>
@@ -560,19 +560,19 @@
     </message>
     <message>
         <source>工程参数界面</source>
-        <translation>Project parameters</translation>
+        <translation>Project settings</translation>
     </message>
     <message>
         <source>注意：工程号必须为1，总步数最大24</source>
-        <translation>Note: project no. must be 1, at most 24 steps</translation>
+        <translation>Note: project no. 1, max. 24 steps</translation>
     </message>
     <message>
         <source>工程号若显示为0，参数保存会不成功</source>
-        <translation>If project no. shows 0, saving will fail</translation>
+        <translation>Project no. 0: saving will fail</translation>
     </message>
     <message>
         <source>工程设置步骤：1、工程号默认为1， 然后设定工程总步数，</source>
-        <translation>Set-up: 1. Project no. is 1 by default; then set the total steps,</translation>
+        <translation>Set-up: 1. Project no. is 1; then set the total steps,</translation>
     </message>
     <message>
         <source>2、再分别设定第1步，第2步，第N步的参数。</source>
@@ -580,7 +580,7 @@
     </message>
     <message>
         <source>设置完工程参数后，请点击参数保存</source>
-        <translation>When done, click Save parameters</translation>
+        <translation>When done, click Save</translation>
     </message>
     <message>
         <source>返回</source>
@@ -588,23 +588,23 @@
     </message>
     <message>
         <source>上一步00018</source>
-        <translation>Previous step 00018</translation>
+        <translation>Prev. 00018</translation>
     </message>
     <message>
         <source>下一步00019</source>
-        <translation>Next step 00019</translation>
+        <translation>Next 00019</translation>
     </message>
     <message>
         <source>参数保存00001</source>
-        <translation>Save parameters 00001</translation>
+        <translation>Save 00001</translation>
     </message>
     <message>
         <source>工程读取00002</source>
-        <translation>Read project 00002</translation>
+        <translation>Read 00002</translation>
     </message>
     <message>
         <source>工程清零00003</source>
-        <translation>Clear project 00003</translation>
+        <translation>Clear 00003</translation>
     </message>
     <message>
         <source>(0正向，1反向)</source>
@@ -624,7 +624,7 @@
     </message>
     <message>
         <source>步的参数</source>
-        <translation>parameters</translation>
+        <translation>params</translation>
     </message>
     <message>
         <source>若输入40051</source>
@@ -700,7 +700,7 @@
     </message>
     <message>
         <source>次</source>
-        <translation>times</translation>
+        <translation>×</translation>
     </message>
     <message>
         <source>工程循环40050</source>
@@ -838,15 +838,15 @@
     </message>
     <message>
         <source>参数下载</source>
-        <translation>Download parameters</translation>
+        <translation>Download</translation>
     </message>
     <message>
         <source>参数保存 00001</source>
-        <translation>Save parameters 00001</translation>
+        <translation>Save 00001</translation>
     </message>
     <message>
         <source>修改参数后，请点击参数下载，再点击保存</source>
-        <translation>After a change, click Download parameters, then Save</translation>
+        <translation>After a change, click Download, then Save</translation>
     </message>
     <message>
         <source>接收数据显示</source>
@@ -894,31 +894,31 @@
     </message>
     <message>
         <source>回机械零  00010</source>
-        <translation>Mech. zero  00010</translation>
+        <translation>Mech. zero 00010</translation>
     </message>
     <message>
         <source>输出1开00012</source>
-        <translation>Output 1 on 00012</translation>
+        <translation>Out 1 on 00012</translation>
     </message>
     <message>
         <source>输出1关00013</source>
-        <translation>Output 1 off 00013</translation>
+        <translation>Out 1 off 00013</translation>
     </message>
     <message>
         <source>输出2开00014</source>
-        <translation>Output 2 on 00014</translation>
+        <translation>Out 2 on 00014</translation>
     </message>
     <message>
         <source>输出2关00015</source>
-        <translation>Output 2 off 00015</translation>
+        <translation>Out 2 off 00015</translation>
     </message>
     <message>
         <source>输出3开00016</source>
-        <translation>Output 3 on 00016</translation>
+        <translation>Out 3 on 00016</translation>
     </message>
     <message>
         <source>输出3关00017</source>
-        <translation>Output 3 off 00017</translation>
+        <translation>Out 3 off 00017</translation>
     </message>
     <message>
         <source>电机2手动调试界面</source>
@@ -954,7 +954,7 @@
     </message>
     <message>
         <source>回机械零  00024</source>
-        <translation>Mech. zero  00024</translation>
+        <translation>Mech. zero 00024</translation>
     </message>
 </context>
 <context>
@@ -965,7 +965,7 @@
     </message>
     <message>
         <source>修改参数后，请点击参数下载，再点击保存</source>
-        <translation>After a change, click Download parameters, then Save</translation>
+        <translation>After a change, click Download, then Save</translation>
     </message>
     <message>
         <source>接收数据显示</source>
@@ -977,11 +977,11 @@
     </message>
     <message>
         <source>参数下载</source>
-        <translation>Download parameters</translation>
+        <translation>Download</translation>
     </message>
     <message>
         <source>参数保存00001</source>
-        <translation>Save parameters 00001</translation>
+        <translation>Save 00001</translation>
     </message>
     <message>
         <source>电机1基本参数</source>
