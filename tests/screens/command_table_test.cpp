@@ -51,8 +51,7 @@ const Outcome kOutcomes[] = {
 bool Writes(const QByteArray& frame, const CommandRow& row) {
   if (frame.size() < 6) return false;
   const int function = static_cast<std::uint8_t>(frame.at(1));
-  const int address =
-      static_cast<std::uint8_t>(frame.at(2)) << 8 | static_cast<std::uint8_t>(frame.at(3));
+  const int address = static_cast<std::uint8_t>(frame.at(2)) << 8 | static_cast<std::uint8_t>(frame.at(3));
   switch (row.write) {
     case WriteOf::Coil:
       return function == modbus::kWriteSingleCoil && address == row.number - 1;
@@ -98,10 +97,10 @@ class CommandTable : public ::testing::Test, public ScreenRig {
                                    << line().lastWritten().toHex().toStdString() << " told "
                                    << dialogs.told.join(" / ").toStdString();
     if (screen != screens::kMain) {
-      ClickOn(main, screen == screens::kMotor1Params   ? "Command1"
-                    : screen == screens::kMotor1Jog    ? "Command2"
-                    : screen == screens::kProject      ? "Command3"
-                    : screen == screens::kAutoRun      ? "Command5"
+      ClickOn(main, screen == screens::kMotor1Params  ? "Command1"
+                    : screen == screens::kMotor1Jog   ? "Command2"
+                    : screen == screens::kProject     ? "Command3"
+                    : screen == screens::kAutoRun     ? "Command5"
                     : screen == screens::kMotor2Params ? "Command10"
                                                        : "Command11");
       Settle();
@@ -132,8 +131,7 @@ class CommandTable : public ::testing::Test, public ScreenRig {
         if (way != Way::Exception) line().deliver(EchoOf(f));
       } else if (function == modbus::kReadHoldingRegisters) {
         const int quantity = static_cast<std::uint8_t>(f.at(5));
-        line().deliver(
-            ReadReply(std::vector<std::uint16_t>(static_cast<std::size_t>(quantity), 0)));
+        line().deliver(ReadReply(std::vector<std::uint16_t>(static_cast<std::size_t>(quantity), 0)));
       } else {
         line().deliver(EchoOf(f));
       }
@@ -234,8 +232,7 @@ TEST_F(CommandTable, EveryCommandByEveryOutcome) {
       const int written = Count(*row);
       QStringList told;
       for (const QString& t : dialogs.told)
-        if (t.startsWith(Screen::NoticeTitle() + u'|'))
-          told << t.mid(Screen::NoticeTitle().size() + 1);
+        if (t.startsWith(Screen::NoticeTitle() + u'|')) told << t.mid(Screen::NoticeTitle().size() + 1);
       SCOPED_TRACE("told: " + told.join(" / ").toStdString());
 
       switch (o.way) {
@@ -306,8 +303,7 @@ TEST_F(CommandTable, EveryCommandByEveryOutcome) {
       const int before = Count(*row);
       const int nextBefore = Count(*next);
       Give(*next);
-      const qint64 limit = clock.ns +
-                           form().MSComm1.ResponseTimeoutNs(EchoOf(testing::CoilRequest(1))) +
+      const qint64 limit = clock.ns + form().MSComm1.ResponseTimeoutNs(EchoOf(testing::CoilRequest(1))) +
                            form().MSComm1.Pace().Rto() + 200'000'000;
       while (clock.ns < limit && Count(*next) == nextBefore) Step(row, o.way, o.code);
       EXPECT_GT(Count(*next), nextBefore) << "the next command, " << next->control;

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QSignalSpy>
 #include <QTest>
-#include <functional>
 
 #include "probe_form.h"
 #include "screen_rig.h"
@@ -467,16 +468,12 @@ TEST_F(MainScreen, NoCommandGoesToTheBroadcastOrAReservedAddress) {
   };
   const Press presses[] = {
       {"回零", [this] { Click("Command14"); }},
-      {"启动 after 回零",
-       [this] {
-         link.HomePressed = 1;
-         Click("Command12");
-       }},
+      {"启动 after 回零", [this] { link.HomePressed = 1; Click("Command12"); }},
       {"急停", [this] { Click("Command13"); }},
       {"参数清零00003", [this] { Click("Command8"); }},
-      {"a dial", [this] { QTest::mouseClick(form().Frame1->option(3), Qt::LeftButton); }},
-      {"a dial's box",
-       [this] {
+      {"a dial",
+       [this] { QTest::mouseClick(form().Frame1->option(3), Qt::LeftButton); }},
+      {"a dial's box", [this] {
          form().Combo2->setCurrentIndex(2);
          emit form().Combo2->activated(2);
        }},
@@ -499,8 +496,8 @@ TEST_F(MainScreen, NoCommandGoesToTheBroadcastOrAReservedAddress) {
       EXPECT_EQ(form().CommState, before);
       EXPECT_EQ(form().Frame1->selected(), form().Combo1->currentIndex());
       EXPECT_EQ(form().Frame2->selected(), form().Combo2->currentIndex());
-      for (QPushButton* b :
-           {form().Command7, form().Command8, form().Command12, form().Command13, form().Command14})
+      for (QPushButton* b : {form().Command7, form().Command8, form().Command12, form().Command13,
+                             form().Command14})
         EXPECT_EQ(BackColour(b), ButtonFace()) << b->objectName().toStdString();
       // Only the probe's reads, to the address the box held.
       for (int i = 0; i < 3; ++i) {

@@ -547,7 +547,8 @@ TEST_F(ProjectScreen, AProjectCommandWrittenBeforeTheLineWentIsToldNotConfirmedA
   EXPECT_EQ(form().Timer1.interval(), Form4::kIntervalMs);
   // Pressed while the line is away, a project command is refused at once.
   testing::ClickOn(form(), "Command4");
-  EXPECT_EQ(dialogs.told.last(), Told("串口已断开，“工程读取00002”没有发送。请等通信恢复后再按。"));
+  EXPECT_EQ(dialogs.told.last(),
+            Told("串口已断开，“工程读取00002”没有发送。请等通信恢复后再按。"));
   EXPECT_EQ(Colour(form().Command4), ButtonFace());
   EXPECT_EQ(form().CommState, 0);
   ASSERT_TRUE(restored.wait(2000));
