@@ -1,8 +1,15 @@
 #include "commands.h"
 
+#include <QCoreApplication>
+
 #include "modbus.h"
 
 namespace k9t {
+
+// The context the outcome words are translated in.
+class CommandWords {
+  Q_DECLARE_TR_FUNCTIONS(k9t::CommandWords)
+};
 
 CommandOutcome OutcomeOfAnswer(const QByteArray& frame, int* code) {
   *code = 0;
@@ -16,37 +23,37 @@ CommandOutcome OutcomeOfAnswer(const QByteArray& frame, int* code) {
 }
 
 QString RefusedText(const QString& caption, int code) {
-  return QStringLiteral("控制器拒绝“%1”：%2").arg(caption, modbus::ExceptionName(code));
+  return CommandWords::tr("控制器拒绝“%1”：%2").arg(caption, modbus::ExceptionName(code));
 }
 
 QString BusyText(const QString& caption) {
-  return QStringLiteral("控制器忙，“%1”没有执行。请稍后再按。").arg(caption);
+  return CommandWords::tr("控制器忙，“%1”没有执行。请稍后再按。").arg(caption);
 }
 
 QString NotConfirmedText(const QString& caption) {
-  return QStringLiteral(
+  return CommandWords::tr(
              "“%1”未确认：控制器没有及时应答，命令可能已经执行。请先查看机器状态，再决定是否重按。")
       .arg(caption);
 }
 
 QString StillSendingText(const QString& caption) {
-  return QStringLiteral("“%1”尚未确认，仍在发送").arg(caption);
+  return CommandWords::tr("“%1”尚未确认，仍在发送").arg(caption);
 }
 
 QString NotSentText(const QString& caption, NotSentWhy why) {
   switch (why) {
     case NotSentWhy::LineAway:
-      return QStringLiteral("串口已断开，“%1”没有发送。请等通信恢复后再按。").arg(caption);
+      return CommandWords::tr("串口已断开，“%1”没有发送。请等通信恢复后再按。").arg(caption);
     case NotSentWhy::LineClosed:
-      return QStringLiteral("串口未打开，“%1”没有发送。请先点击“设定”连接控制器。").arg(caption);
+      return CommandWords::tr("串口未打开，“%1”没有发送。请先点击“设定”连接控制器。").arg(caption);
     case NotSentWhy::LineBusy:
-      return QStringLiteral("通信线路一直忙，“%1”没有发送。请稍后再按。").arg(caption);
+      return CommandWords::tr("通信线路一直忙，“%1”没有发送。请稍后再按。").arg(caption);
   }
   return {};
 }
 
 QString ConfirmedLateText(const QString& caption, qint64 lateNs) {
-  return QStringLiteral("“%1”已确认（应答迟到 %2 秒）")
+  return CommandWords::tr("“%1”已确认（应答迟到 %2 秒）")
       .arg(caption, QString::number(static_cast<double>(lateNs) / 1e9, 'f', 1));
 }
 

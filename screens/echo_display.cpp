@@ -46,7 +46,7 @@ class EchoDisplayAccessible : public QAccessibleWidget, public QAccessibleTextIn
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) return display()->text();
     QString s = QAccessibleWidget::text(t);
-    if (t == QAccessible::Name && s.isEmpty()) s = QStringLiteral("接收数据");
+    if (t == QAccessible::Name && s.isEmpty()) s = EchoDisplay::tr("接收数据");
     return s;
   }
 
@@ -174,21 +174,21 @@ void EchoDisplay::copyAll() const {
 
 void EchoDisplay::saveAs() {
   const QString name =
-      QStringLiteral("接收数据-%1.txt")
+      tr("接收数据-%1.txt")
           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
   SaveTextAs(this, choose_, name, text_);
 }
 
 QMenu* EchoDisplay::createContextMenu() {
   auto* menu = new QMenu(this);
-  QAction* copy = menu->addAction(QStringLiteral("复制全部"), this, &EchoDisplay::copyAll);
+  QAction* copy = menu->addAction(tr("复制全部"), this, &EchoDisplay::copyAll);
   copy->setObjectName(QStringLiteral("CopyAll"));
   copy->setShortcut(QKeySequence::Copy);
   copy->setEnabled(!text_.isEmpty());
-  QAction* clearAction = menu->addAction(QStringLiteral("清空"), this, &EchoDisplay::clear);
+  QAction* clearAction = menu->addAction(tr("清空"), this, &EchoDisplay::clear);
   clearAction->setObjectName(QStringLiteral("ClearAll"));
   menu->addSeparator();
-  QAction* save = menu->addAction(QStringLiteral("另存为…"), this, &EchoDisplay::saveAs);
+  QAction* save = menu->addAction(tr("另存为…"), this, &EchoDisplay::saveAs);
   save->setObjectName(QStringLiteral("SaveAs"));
   save->setEnabled(!text_.isEmpty());
   return menu;

@@ -1,9 +1,16 @@
 #include "register_box.h"
 
+#include <QCoreApplication>
+
 #include "modbus.h"
 #include "numeric_text.h"
 
 namespace k9t::register_box {
+
+// The context the range words are translated in.
+class RegisterBoxWords {
+  Q_DECLARE_TR_FUNCTIONS(k9t::RegisterBox)
+};
 
 bool IsPair(const HoldingRegister& reg) {
   return reg.kind == RegKind::PairLow;
@@ -32,7 +39,12 @@ std::optional<std::int64_t> Typed(const QString& text, const HoldingRegister& re
 }
 
 QString RangeText(const QString& caption, const HoldingRegister& reg, std::int64_t highest) {
-  return QStringLiteral("“%1”必须在 0 到 %2 之间").arg(caption, Shown(reg, double(highest)));
+  return RegisterBoxWords::tr("“%1”必须在 0 到 %2 之间").arg(caption, Shown(reg, double(highest)));
+}
+
+QString RangeTip(const QString& caption, const HoldingRegister& reg, std::int64_t highest) {
+  return RegisterBoxWords::tr("“%1”必须在 0 到 %2 之间，超出范围的值不会写入控制器")
+      .arg(caption, Shown(reg, double(highest)));
 }
 
 }  // namespace k9t::register_box

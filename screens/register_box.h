@@ -28,5 +28,7 @@ std::optional<std::int64_t> Typed(const QString& text, const HoldingRegister& re
                                   std::int64_t highest);
 // "“<caption>”必须在 0 到 <highest as the box shows it> 之间"
 QString RangeText(const QString& caption, const HoldingRegister& reg, std::int64_t highest);
+// The same for a box's tooltip, which adds that such a value is not written.
+QString RangeTip(const QString& caption, const HoldingRegister& reg, std::int64_t highest);
 
 }  // namespace k9t::register_box

@@ -1,5 +1,6 @@
 #include "save_text.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -7,9 +8,14 @@
 
 namespace k9t {
 
+// The context the save dialog's words are translated in.
+class SaveTextWords {
+  Q_DECLARE_TR_FUNCTIONS(k9t::SaveText)
+};
+
 QString ChooseFileToSave(QWidget* parent, const QString& suggestedName) {
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("另存为"), suggestedName,
-                                      QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+  return QFileDialog::getSaveFileName(parent, SaveTextWords::tr("另存为"), suggestedName,
+                                      SaveTextWords::tr("文本文件 (*.txt);;所有文件 (*)"));
 }
 
 bool WriteTextFile(const QString& path, const QString& text, QString* error) {
@@ -23,8 +29,8 @@ bool SaveTextAs(QWidget* parent, const FileChooser& choose, const QString& sugge
   if (path.isEmpty()) return false;
   QString error;
   if (WriteTextFile(path, text, &error)) return true;
-  auto* box =
-      new QMessageBox(QMessageBox::Warning, QStringLiteral("提示"), error, QMessageBox::Ok, parent);
+  auto* box = new QMessageBox(QMessageBox::Warning, SaveTextWords::tr("提示"), error,
+                              QMessageBox::Ok, parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setObjectName(QStringLiteral("MessageBox"));
   box->open();

@@ -16,7 +16,9 @@ namespace {
 const QByteArray kCoilRequestShape = QByteArray::fromHex("01050000FF000000");
 }  // namespace
 
-const QString Screen::kNoticeTitle = QStringLiteral("提示");
+QString Screen::NoticeTitle() {
+  return tr("提示");
+}
 
 Screen::Screen(int number, Module1& link, ScreenHost& host, QWidget* parent)
     : QWidget(parent), MSComm1(host.NewLine()), link(link), host(host), number_(number) {
@@ -146,7 +148,7 @@ void Screen::OnCommandEnded(const CommandRow&, CommandOutcome, bool) {}
 void Screen::tell(const QString& text, bool alarm) {
   lastTold_ = text;
   if (Traffic* tap = host.Tap()) tap->NoteNotice(number_, text, alarm, MSComm1.NowNs());
-  host.Tell(kNoticeTitle, text);
+  host.Tell(NoticeTitle(), text);
 }
 
 void Screen::noteLate(const Life& life) {
@@ -253,8 +255,8 @@ bool Screen::SlaveTakesWrites() const {
 }
 
 bool Screen::TellNoWriteAddress() {
-  tell(QStringLiteral("设备ID号 %1 不是一台控制器的地址（0 是广播地址，248 到 255 保留），"
-                      "命令没有发送。请输入控制器的设备ID号（1 到 247）后点击“设定”。")
+  tell(tr("设备ID号 %1 不是一台控制器的地址（0 是广播地址，248 到 255 保留），"
+          "命令没有发送。请输入控制器的设备ID号（1 到 247）后点击“设定”。")
            .arg(link.SlaveId),
        true);
   return false;
@@ -515,7 +517,7 @@ void Screen::onComm() {
 }
 
 void Screen::onFault(const QString& message) {
-  host.Tell(QStringLiteral("通信错误"), message);
+  host.Tell(tr("通信错误"), message);
   if (!MSComm1.Lost()) return;
   syncState();
   // Only a stop goes out when the line is back: starting the machine then

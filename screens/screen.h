@@ -33,7 +33,7 @@ class Screen : public QWidget {
   int number() const { return number_; }
 
   // The title of every message box the screens show.
-  static const QString kNoticeTitle;
+  static QString NoticeTitle();
 
   // Runs right after the host creates the form. The default opens the line
   // with the stored link settings, enables Timer1 and starts the request

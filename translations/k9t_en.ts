@@ -316,6 +316,87 @@
     </message>
 </context>
 <context>
+    <name>k9t::CommandWords</name>
+    <message>
+        <source>控制器拒绝“%1”：%2</source>
+        <translation>The controller refused “%1”: %2</translation>
+    </message>
+    <message>
+        <source>控制器忙，“%1”没有执行。请稍后再按。</source>
+        <translation>The controller is busy: “%1” was not carried out. Please press again later.</translation>
+    </message>
+    <message>
+        <source>“%1”未确认：控制器没有及时应答，命令可能已经执行。请先查看机器状态，再决定是否重按。</source>
+        <translation>“%1” not confirmed: the controller did not answer in time and the command may have run. Check the machine before you press again.</translation>
+    </message>
+    <message>
+        <source>“%1”尚未确认，仍在发送</source>
+        <translation>“%1” not confirmed yet, still sending</translation>
+    </message>
+    <message>
+        <source>串口已断开，“%1”没有发送。请等通信恢复后再按。</source>
+        <translation>The serial port is lost: “%1” was not sent. Press again once the link is back.</translation>
+    </message>
+    <message>
+        <source>串口未打开，“%1”没有发送。请先点击“设定”连接控制器。</source>
+        <translation>The serial port is not open: “%1” was not sent. Click “Set” first to connect to the controller.</translation>
+    </message>
+    <message>
+        <source>通信线路一直忙，“%1”没有发送。请稍后再按。</source>
+        <translation>The line stayed busy: “%1” was not sent. Please press again later.</translation>
+    </message>
+    <message>
+        <source>“%1”已确认（应答迟到 %2 秒）</source>
+        <translation>“%1” confirmed (answer %2 s late)</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::CoordinatePlot</name>
+    <message>
+        <source>坐标曲线</source>
+        <translation>Coordinate plot</translation>
+    </message>
+    <message>
+        <source>时间（秒）</source>
+        <translation>Time (s)</translation>
+    </message>
+    <message>
+        <source>坐标</source>
+        <translation>Coordinate</translation>
+    </message>
+    <message>
+        <source>当前坐标1</source>
+        <translation>Coordinate 1</translation>
+    </message>
+    <message>
+        <source>当前坐标2</source>
+        <translation>Coordinate 2</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::EchoDisplay</name>
+    <message>
+        <source>接收数据</source>
+        <translation>Received data</translation>
+    </message>
+    <message>
+        <source>接收数据-%1.txt</source>
+        <translation>received-data-%1.txt</translation>
+    </message>
+    <message>
+        <source>复制全部</source>
+        <translation>Copy all</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>另存为…</source>
+        <translation>Save as…</translation>
+    </message>
+</context>
+<context>
     <name>k9t::Files</name>
     <message>
         <source>这是一个文件夹，不是普通文件</source>
@@ -384,6 +465,447 @@
     <message>
         <source>文件太大：超过 %1 字节</source>
         <translation>the file is too large: more than %1 bytes</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::Form1</name>
+    <message>
+        <source>                    确定要参数清零吗 ?</source>
+        <translation>                    Clear the parameters?</translation>
+    </message>
+    <message>
+        <source>                    确定要参数初始化吗 ?</source>
+        <translation>                    Initialise the parameters?</translation>
+    </message>
+    <message>
+        <source>设备ID号必须在 0 到 255 之间</source>
+        <translation>The device ID must be from 0 to 255</translation>
+    </message>
+    <message>
+        <source>设备ID号必须在 1 到 247 之间</source>
+        <translation>The device ID must be from 1 to 247</translation>
+    </message>
+    <message>
+        <source>连接成功！</source>
+        <translation>Connected!</translation>
+    </message>
+    <message>
+        <source>设置电机1角度</source>
+        <translation>Set motor 1 angle</translation>
+    </message>
+    <message>
+        <source>设置电机2角度</source>
+        <translation>Set motor 2 angle</translation>
+    </message>
+    <message>
+        <source>K9T 自动换样系统</source>
+        <translation>K9T sample changer</translation>
+    </message>
+    <message>
+        <source>技术支持与售后服务：请联系您的设备供应商</source>
+        <translation>Technical support and service: please contact your equipment supplier</translation>
+    </message>
+    <message>
+        <source>串口号</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>设备ID号40017</source>
+        <translation>Device ID 40017</translation>
+    </message>
+    <message>
+        <source>通信波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>设定</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>设定新ID</source>
+        <translation>Set new ID</translation>
+    </message>
+    <message>
+        <source>注意：点击“设定新ID”之后</source>
+        <translation>Note: after “Set new ID”</translation>
+    </message>
+    <message>
+        <source>控制器需要断电重启才会生效</source>
+        <translation>power-cycle controller to apply</translation>
+    </message>
+    <message>
+        <source>软件操作步骤:</source>
+        <translation>How to connect:</translation>
+    </message>
+    <message>
+        <source>1、输入串口号，设备ID号，波特率   2、然后点击“设定”按钮即可。</source>
+        <translation>1. Enter the serial port, device ID and baud rate.   2. Then click “Set”.</translation>
+    </message>
+    <message>
+        <source>若串口号下方提示：连接成功，则表示通信正常。 无提示表示通信不正常。</source>
+        <translation>“Connected!” under the serial port means the link works. No message means it does not.</translation>
+    </message>
+    <message>
+        <source>电机1</source>
+        <translation>Motor 1</translation>
+    </message>
+    <message>
+        <source>电机2</source>
+        <translation>Motor 2</translation>
+    </message>
+    <message>
+        <source>设置电机1角度：</source>
+        <translation>Motor 1 angle:</translation>
+    </message>
+    <message>
+        <source>设置电机2角度：</source>
+        <translation>Motor 2 angle:</translation>
+    </message>
+    <message>
+        <source>首次上电，请先点击“回零”→</source>
+        <translation>After power-on, first click “Home” →</translation>
+    </message>
+    <message>
+        <source>回零</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>启动</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>急停</source>
+        <translation>Emergency stop</translation>
+    </message>
+    <message>
+        <source>参数清零00003</source>
+        <translation>Clear params 00003</translation>
+    </message>
+    <message>
+        <source>参数初始化00037</source>
+        <translation>Init. params 00037</translation>
+    </message>
+    <message>
+        <source>电机1基本参数界面</source>
+        <translation>Motor 1 parameters</translation>
+    </message>
+    <message>
+        <source>电机1手动调试界面</source>
+        <translation>Motor 1 manual jog</translation>
+    </message>
+    <message>
+        <source>电机2基本参数界面</source>
+        <translation>Motor 2 parameters</translation>
+    </message>
+    <message>
+        <source>电机2手动调试界面</source>
+        <translation>Motor 2 manual jog</translation>
+    </message>
+    <message>
+        <source>工程参数界面</source>
+        <translation>Project settings</translation>
+    </message>
+    <message>
+        <source>自动运行界面</source>
+        <translation>Auto run</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>工具</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>查找控制器…</source>
+        <translation>Find controller…</translation>
+    </message>
+    <message>
+        <source>备份参数…</source>
+        <translation>Back up parameters…</translation>
+    </message>
+    <message>
+        <source>恢复参数…</source>
+        <translation>Restore parameters…</translation>
+    </message>
+    <message>
+        <source>比较参数…</source>
+        <translation>Compare parameters…</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::Form4</name>
+    <message>
+        <source>总步数不能小于当前步,请重新设置</source>
+        <translation>The total steps cannot be less than the current step. Please set again.</translation>
+    </message>
+    <message>
+        <source>总步数不能为0,请重新设置</source>
+        <translation>The total steps cannot be 0. Please set again.</translation>
+    </message>
+    <message>
+        <source>当前步不能大于总步数，请重新设置</source>
+        <translation>The current step cannot be more than the total steps. Please set again.</translation>
+    </message>
+    <message>
+        <source>当前步不能小于1，请重新设置</source>
+        <translation>The current step cannot be less than 1. Please set again.</translation>
+    </message>
+    <message>
+        <source>工程参数界面</source>
+        <translation>Project settings</translation>
+    </message>
+    <message>
+        <source>注意：工程号必须为1，总步数最大24</source>
+        <translation>Note: project no. 1, max. 24 steps</translation>
+    </message>
+    <message>
+        <source>工程号若显示为0，参数保存会不成功</source>
+        <translation>Project no. 0: saving will fail</translation>
+    </message>
+    <message>
+        <source>工程设置步骤：1、工程号默认为1， 然后设定工程总步数，</source>
+        <translation>Set-up: 1. Project no. is 1; then set the total steps,</translation>
+    </message>
+    <message>
+        <source>2、再分别设定第1步，第2步，第N步的参数。</source>
+        <translation>2. then set the parameters of step 1, step 2, … step N.</translation>
+    </message>
+    <message>
+        <source>设置完工程参数后，请点击参数保存</source>
+        <translation>When done, click Save</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>上一步00018</source>
+        <translation>Prev. 00018</translation>
+    </message>
+    <message>
+        <source>下一步00019</source>
+        <translation>Next 00019</translation>
+    </message>
+    <message>
+        <source>参数保存00001</source>
+        <translation>Save 00001</translation>
+    </message>
+    <message>
+        <source>工程读取00002</source>
+        <translation>Read 00002</translation>
+    </message>
+    <message>
+        <source>工程清零00003</source>
+        <translation>Clear 00003</translation>
+    </message>
+    <message>
+        <source>(0正向，1反向)</source>
+        <translation>(0 Fwd, 1 Rev)</translation>
+    </message>
+    <message>
+        <source>设定工程号40025</source>
+        <translation>Project no. 40025</translation>
+    </message>
+    <message>
+        <source>设定工程总步数40026</source>
+        <translation>Total steps 40026</translation>
+    </message>
+    <message>
+        <source>设定第40040</source>
+        <translation>Set step 40040</translation>
+    </message>
+    <message>
+        <source>步的参数</source>
+        <translation>params</translation>
+    </message>
+    <message>
+        <source>若输入40051</source>
+        <translation>If input 40051</translation>
+    </message>
+    <message>
+        <source>有效则停止本步，进入下一步</source>
+        <translation>is on, end step, go to next</translation>
+    </message>
+    <message>
+        <source>若输入40027</source>
+        <translation>If input 40027</translation>
+    </message>
+    <message>
+        <source>有效则启动本步</source>
+        <translation>is on, start step</translation>
+    </message>
+    <message>
+        <source>速度40031</source>
+        <translation>Speed 40031</translation>
+    </message>
+    <message>
+        <source>RPM</source>
+        <translation>RPM</translation>
+    </message>
+    <message>
+        <source>启动频率40028</source>
+        <translation>Start freq. 40028</translation>
+    </message>
+    <message>
+        <source>HZ</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>距离40032 40033</source>
+        <translation>Distance 40032 40033</translation>
+    </message>
+    <message>
+        <source>加减频率40029</source>
+        <translation>Accel. freq. 40029</translation>
+    </message>
+    <message>
+        <source>输出开/关40034</source>
+        <translation>Output on/off 40034</translation>
+    </message>
+    <message>
+        <source>0表示无设置 1表示OC1开  2表示OC1关  依次类推，最大值8</source>
+        <translation>0 none  1 OC1 on  2 OC1 off  and so on, at most 8</translation>
+    </message>
+    <message>
+        <source>运行方向40030</source>
+        <translation>Direction 40030</translation>
+    </message>
+    <message>
+        <source>本步运行完延时40035 40036</source>
+        <translation>Delay after step 40035 40036</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>从第40037</source>
+        <translation>From step 40037</translation>
+    </message>
+    <message>
+        <source>步到第40038</source>
+        <translation>to step 40038</translation>
+    </message>
+    <message>
+        <source>步循环40039</source>
+        <translation>repeat 40039</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>×</translation>
+    </message>
+    <message>
+        <source>工程循环40050</source>
+        <translation>Project loops 40050</translation>
+    </message>
+    <message>
+        <source>若工程循环次数为0，则工程无限循环</source>
+        <translation>0 loops: the project runs endlessly</translation>
+    </message>
+    <message>
+        <source>启动频率2 40099</source>
+        <translation>Start freq. 2 40099</translation>
+    </message>
+    <message>
+        <source>速度2 40102</source>
+        <translation>Speed 2 40102</translation>
+    </message>
+    <message>
+        <source>加减频率2 40100</source>
+        <translation>Accel. freq. 2 40100</translation>
+    </message>
+    <message>
+        <source>距离2 40103 40104</source>
+        <translation>Distance 2 40103 40104</translation>
+    </message>
+    <message>
+        <source>运行方向2 40101</source>
+        <translation>Direction 2 40101</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::Form5</name>
+    <message>
+        <source>工程启动00009</source>
+        <translation>Start project 00009</translation>
+    </message>
+    <message>
+        <source>工程停止00004</source>
+        <translation>Stop project 00004</translation>
+    </message>
+    <message>
+        <source>回数据零1 00007</source>
+        <translation>Data zero 1 00007</translation>
+    </message>
+    <message>
+        <source>坐标清零1 00011</source>
+        <translation>Clear coord. 1 00011</translation>
+    </message>
+    <message>
+        <source>回数据零2 00025</source>
+        <translation>Data zero 2 00025</translation>
+    </message>
+    <message>
+        <source>坐标清零2 00026</source>
+        <translation>Clear coord. 2 00026</translation>
+    </message>
+    <message>
+        <source>运行次数必须在 0 到 2147483647 之间；这个值不会写入控制器。</source>
+        <translation>The run count must be from 0 to 2147483647; this value is not written to the controller.</translation>
+    </message>
+    <message>
+        <source>正在写入运行次数，显示暂停。点击任一按钮或再次点击运行次数框结束。</source>
+        <translation>Writing the run count, display paused. Click any button or the run count box again to finish.</translation>
+    </message>
+    <message>
+        <source>运行次数</source>
+        <translation>Run count</translation>
+    </message>
+    <message>
+        <source>自动运行界面</source>
+        <translation>Auto run</translation>
+    </message>
+    <message>
+        <source>当前坐标1 40023 40024</source>
+        <translation>Coordinate 1 40023 40024</translation>
+    </message>
+    <message>
+        <source>当前坐标2 40097 40098</source>
+        <translation>Coordinate 2 40097 40098</translation>
+    </message>
+    <message>
+        <source>当前工程运行次数40021</source>
+        <translation>Project runs 40021</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>runs</translation>
+    </message>
+    <message>
+        <source>当前工程第40042</source>
+        <translation>Project step 40042</translation>
+    </message>
+    <message>
+        <source>步</source>
+        <translation>now</translation>
+    </message>
+    <message>
+        <source>电机状态40049/40105</source>
+        <translation>Motor state 40049/40105</translation>
+    </message>
+    <message>
+        <source>输出状态40048 40056 40057</source>
+        <translation>Outputs 40048 40056 40057</translation>
+    </message>
+    <message>
+        <source>1-5路输入状态40043--40047</source>
+        <translation>Inputs 1-5 40043--40047</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
     </message>
 </context>
 <context>
@@ -483,6 +1005,368 @@
     <message>
         <source>从站 %1，%2，长度不符（应为 %3 字节，实为 %4 字节）</source>
         <translation>slave %1, %2, wrong length (%3 bytes expected, %4 received)</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::ManualDebug</name>
+    <message>
+        <source>正向</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>反向</source>
+        <translation>Reverse</translation>
+    </message>
+    <message>
+        <source>工程启动信号40018</source>
+        <translation>Project start signal 40018</translation>
+    </message>
+    <message>
+        <source>工程停止   （急停）信号40019</source>
+        <translation>Project stop (E-stop) signal 40019</translation>
+    </message>
+    <message>
+        <source>RPM</source>
+        <translation>RPM</translation>
+    </message>
+    <message>
+        <source>参数下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>参数保存 00001</source>
+        <translation>Save 00001</translation>
+    </message>
+    <message>
+        <source>修改参数后，请点击参数下载，再点击保存</source>
+        <translation>After a change, click Download, then Save</translation>
+    </message>
+    <message>
+        <source>接收数据显示</source>
+        <translation>Received data</translation>
+    </message>
+    <message>
+        <source>单次运行到位显示40013</source>
+        <translation>Single run done 40013</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>电机1手动调试界面</source>
+        <translation>Motor 1 manual jog</translation>
+    </message>
+    <message>
+        <source>速度40009</source>
+        <translation>Speed 40009</translation>
+    </message>
+    <message>
+        <source>距离40010 40011</source>
+        <translation>Distance 40010 40011</translation>
+    </message>
+    <message>
+        <source>方向40012</source>
+        <translation>Direction 40012</translation>
+    </message>
+    <message>
+        <source>单次运行00008</source>
+        <translation>Single run 00008</translation>
+    </message>
+    <message>
+        <source>正转  00005</source>
+        <translation>Forward  00005</translation>
+    </message>
+    <message>
+        <source>反转  00006</source>
+        <translation>Reverse  00006</translation>
+    </message>
+    <message>
+        <source>停止  00027</source>
+        <translation>Stop  00027</translation>
+    </message>
+    <message>
+        <source>回机械零  00010</source>
+        <translation>Mech. zero 00010</translation>
+    </message>
+    <message>
+        <source>输出1开00012</source>
+        <translation>Out 1 on 00012</translation>
+    </message>
+    <message>
+        <source>输出1关00013</source>
+        <translation>Out 1 off 00013</translation>
+    </message>
+    <message>
+        <source>输出2开00014</source>
+        <translation>Out 2 on 00014</translation>
+    </message>
+    <message>
+        <source>输出2关00015</source>
+        <translation>Out 2 off 00015</translation>
+    </message>
+    <message>
+        <source>输出3开00016</source>
+        <translation>Out 3 on 00016</translation>
+    </message>
+    <message>
+        <source>输出3关00017</source>
+        <translation>Out 3 off 00017</translation>
+    </message>
+    <message>
+        <source>电机2手动调试界面</source>
+        <translation>Motor 2 manual jog</translation>
+    </message>
+    <message>
+        <source>速度40087</source>
+        <translation>Speed 40087</translation>
+    </message>
+    <message>
+        <source>距离40088 40089</source>
+        <translation>Distance 40088 40089</translation>
+    </message>
+    <message>
+        <source>方向40090</source>
+        <translation>Direction 40090</translation>
+    </message>
+    <message>
+        <source>单次运行00020</source>
+        <translation>Single run 00020</translation>
+    </message>
+    <message>
+        <source>正转  00021</source>
+        <translation>Forward  00021</translation>
+    </message>
+    <message>
+        <source>反转  00022</source>
+        <translation>Reverse  00022</translation>
+    </message>
+    <message>
+        <source>停止  00023</source>
+        <translation>Stop  00023</translation>
+    </message>
+    <message>
+        <source>回机械零  00024</source>
+        <translation>Mech. zero 00024</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::MotorParams</name>
+    <message>
+        <source>HZ</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>修改参数后，请点击参数下载，再点击保存</source>
+        <translation>After a change, click Download, then Save</translation>
+    </message>
+    <message>
+        <source>接收数据显示</source>
+        <translation>Received data</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>参数下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>参数保存00001</source>
+        <translation>Save 00001</translation>
+    </message>
+    <message>
+        <source>电机1基本参数</source>
+        <translation>Motor 1 parameters</translation>
+    </message>
+    <message>
+        <source>步距角40001</source>
+        <translation>Step angle 40001</translation>
+    </message>
+    <message>
+        <source>驱动器细分40002</source>
+        <translation>Microstep 40002</translation>
+    </message>
+    <message>
+        <source>启动频率40003</source>
+        <translation>Start freq. 40003</translation>
+    </message>
+    <message>
+        <source>加减频率40004</source>
+        <translation>Accel. freq. 40004</translation>
+    </message>
+    <message>
+        <source>正限位信号40015</source>
+        <translation>Fwd limit signal 40015</translation>
+    </message>
+    <message>
+        <source>反限位信号40016</source>
+        <translation>Rev limit signal 40016</translation>
+    </message>
+    <message>
+        <source>螺距40005 40006</source>
+        <translation>Pitch 40005 40006</translation>
+    </message>
+    <message>
+        <source>往返次数40058</source>
+        <translation>Round trips 40058</translation>
+    </message>
+    <message>
+        <source>波特率40074 40075</source>
+        <translation>Baud rate 40074 40075</translation>
+    </message>
+    <message>
+        <source>停止模式    (0缓慢停   1立即停）40008</source>
+        <translation>Stop mode    (0 slow   1 at once) 40008</translation>
+    </message>
+    <message>
+        <source>0相对/1绝对40076</source>
+        <translation>0 rel./1 abs. 40076</translation>
+    </message>
+    <message>
+        <source>机械零点信号40007</source>
+        <translation>Mech. zero signal 40007</translation>
+    </message>
+    <message>
+        <source>正转启动信号40078</source>
+        <translation>Fwd start signal 40078</translation>
+    </message>
+    <message>
+        <source>反转启动信号40079</source>
+        <translation>Rev start signal 40079</translation>
+    </message>
+    <message>
+        <source>运行方式选择40077</source>
+        <translation>Run mode 40077</translation>
+    </message>
+    <message>
+        <source>0，位置运行方式</source>
+        <translation>0, position mode</translation>
+    </message>
+    <message>
+        <source>1，速度-触发方式</source>
+        <translation>1, speed - trigger mode</translation>
+    </message>
+    <message>
+        <source>2，速度-点动方式</source>
+        <translation>2, speed - jog mode</translation>
+    </message>
+    <message>
+        <source>电机2基本参数</source>
+        <translation>Motor 2 parameters</translation>
+    </message>
+    <message>
+        <source>步距角40080</source>
+        <translation>Step angle 40080</translation>
+    </message>
+    <message>
+        <source>驱动器细分40081</source>
+        <translation>Microstep 40081</translation>
+    </message>
+    <message>
+        <source>启动频率40082</source>
+        <translation>Start freq. 40082</translation>
+    </message>
+    <message>
+        <source>加减频率40083</source>
+        <translation>Accel. freq. 40083</translation>
+    </message>
+    <message>
+        <source>正限位信号40091</source>
+        <translation>Fwd limit signal 40091</translation>
+    </message>
+    <message>
+        <source>反限位信号40092</source>
+        <translation>Rev limit signal 40092</translation>
+    </message>
+    <message>
+        <source>螺距40084 40085</source>
+        <translation>Pitch 40084 40085</translation>
+    </message>
+    <message>
+        <source>停止模式    (0缓慢停   1立即停）40086</source>
+        <translation>Stop mode    (0 slow   1 at once) 40086</translation>
+    </message>
+    <message>
+        <source>0相对/1绝对40094</source>
+        <translation>0 rel./1 abs. 40094</translation>
+    </message>
+    <message>
+        <source>机械零点信号40093</source>
+        <translation>Mech. zero signal 40093</translation>
+    </message>
+    <message>
+        <source>正转启动信号40095</source>
+        <translation>Fwd start signal 40095</translation>
+    </message>
+    <message>
+        <source>反转启动信号40096</source>
+        <translation>Rev start signal 40096</translation>
+    </message>
+    <message>
+        <source>运行方式选择40107</source>
+        <translation>Run mode 40107</translation>
+    </message>
+    <message>
+        <source>0位置运行方式</source>
+        <translation>0 position mode</translation>
+    </message>
+    <message>
+        <source>1速度-触发方式</source>
+        <translation>1 speed - trigger mode</translation>
+    </message>
+    <message>
+        <source>2速度-点动方式</source>
+        <translation>2 speed - jog mode</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::PortChooser</name>
+    <message>
+        <source>串口号，或设备名（如 /dev/ttyUSB0）。按 ↓ 键列出系统中的串口。</source>
+        <translation>Serial port number, or device name (e.g. /dev/ttyUSB0). Press ↓ to list the serial ports of this system.</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::RegisterBox</name>
+    <message>
+        <source>“%1”必须在 0 到 %2 之间</source>
+        <translation>“%1” must be from 0 to %2</translation>
+    </message>
+    <message>
+        <source>“%1”必须在 0 到 %2 之间，超出范围的值不会写入控制器</source>
+        <translation>“%1” must be from 0 to %2; a value out of range is not written to the controller</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::SaveText</name>
+    <message>
+        <source>另存为</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt);;所有文件 (*)</source>
+        <translation>Text files (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::Screen</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>设备ID号 %1 不是一台控制器的地址（0 是广播地址，248 到 255 保留），命令没有发送。请输入控制器的设备ID号（1 到 247）后点击“设定”。</source>
+        <translation>Device ID %1 is not the address of a controller (0 is the broadcast address, 248 to 255 are reserved); the command was not sent. Enter the controller&apos;s device ID (1 to 247) and click “Set”.</translation>
+    </message>
+    <message>
+        <source>通信错误</source>
+        <translation>Communication error</translation>
     </message>
 </context>
 <context>

@@ -22,24 +22,24 @@ double TimeAxisEnd(double newest) {
 CoordinatePlot::CoordinatePlot(QWidget* parent)
     : QWidget(parent), chart_(new QChart), view_(new QChartView(chart_, this)) {
   setObjectName(QStringLiteral("Plot"));
-  setAccessibleName(QStringLiteral("坐标曲线"));
-  chart_->setTitle(QStringLiteral("坐标曲线"));
+  setAccessibleName(tr("坐标曲线"));
+  chart_->setTitle(tr("坐标曲线"));
   chart_->legend()->setAlignment(Qt::AlignBottom);
   chart_->setMargins(QMargins(4, 4, 4, 4));
 
   time_ = new QValueAxis;
-  time_->setTitleText(QStringLiteral("时间（秒）"));
+  time_->setTitleText(tr("时间（秒）"));
   time_->setLabelFormat(QStringLiteral("%.0f"));
   time_->setTickCount(6);
   coordinate_ = new QValueAxis;
-  coordinate_->setTitleText(QStringLiteral("坐标"));
+  coordinate_->setTitleText(tr("坐标"));
   coordinate_->setLabelFormat(QStringLiteral("%g"));
   coordinate_->setTickCount(kCoordinateTicks);
   nice_ = new QValueAxis(this);
   chart_->addAxis(time_, Qt::AlignBottom);
   chart_->addAxis(coordinate_, Qt::AlignLeft);
 
-  const QString names[] = {QStringLiteral("当前坐标1"), QStringLiteral("当前坐标2")};
+  const QString names[] = {tr("当前坐标1"), tr("当前坐标2")};
   const QColor colours[] = {QColor(200, 0, 0), QColor(0, 0, 200)};
   for (int m = 0; m < 2; ++m) {
     series_[m] = new QLineSeries;

@@ -53,18 +53,27 @@ void Show(QLineEdit* box, const QString& text) {
 }  // namespace
 
 const Form5::Command Form5::kCommands[6] = {
-    {&Form5::Command2, "Command2", u"工程启动00009", 10, coil::ProjectStart},
-    {&Form5::Command3, "Command3", u"工程停止00004", 11, coil::ProjectStop},
-    {&Form5::Command4, "Command4", u"回数据零1 00007", 12, coil::DataZero1},
-    {&Form5::Command5, "Command5", u"坐标清零1 00011", 13, coil::ClearCoordinate1},
-    {&Form5::Command6, "Command6", u"回数据零2 00025", 14, coil::DataZero2},
-    {&Form5::Command7, "Command7", u"坐标清零2 00026", 15, coil::ClearCoordinate2},
+    {&Form5::Command2, "Command2", QT_TRANSLATE_NOOP("k9t::Form5", "工程启动00009"), 10,
+     coil::ProjectStart},
+    {&Form5::Command3, "Command3", QT_TRANSLATE_NOOP("k9t::Form5", "工程停止00004"), 11,
+     coil::ProjectStop},
+    {&Form5::Command4, "Command4", QT_TRANSLATE_NOOP("k9t::Form5", "回数据零1 00007"), 12,
+     coil::DataZero1},
+    {&Form5::Command5, "Command5", QT_TRANSLATE_NOOP("k9t::Form5", "坐标清零1 00011"), 13,
+     coil::ClearCoordinate1},
+    {&Form5::Command6, "Command6", QT_TRANSLATE_NOOP("k9t::Form5", "回数据零2 00025"), 14,
+     coil::DataZero2},
+    {&Form5::Command7, "Command7", QT_TRANSLATE_NOOP("k9t::Form5", "坐标清零2 00026"), 15,
+     coil::ClearCoordinate2},
 };
 
-const QString Form5::kRunCountRange =
-    QStringLiteral("运行次数必须在 0 到 2147483647 之间；这个值不会写入控制器。");
-const QString Form5::kWritingHint =
-    QStringLiteral("正在写入运行次数，显示暂停。点击任一按钮或再次点击运行次数框结束。");
+QString Form5::RunCountRange() {
+  return tr("运行次数必须在 0 到 2147483647 之间；这个值不会写入控制器。");
+}
+
+QString Form5::WritingHint() {
+  return tr("正在写入运行次数，显示暂停。点击任一按钮或再次点击运行次数框结束。");
+}
 
 const Form5::Command* Form5::CommandFor(std::uint8_t code) {
   for (const Command& c : kCommands)
@@ -175,7 +184,7 @@ void Form5::endCommand() {
 }
 
 QString Form5::CaptionOf(const CommandRow& row) const {
-  if (QByteArrayView(row.control) == "Text3") return QStringLiteral("运行次数");
+  if (QByteArrayView(row.control) == "Text3") return tr("运行次数");
   return Screen::CaptionOf(row);
 }
 
@@ -248,7 +257,7 @@ void Form5::showRunCountState() {
   const bool writing = CommandCode == kWritingRunCount;
   const bool refused = writing && !TypedRunCount();
   WriteHint->setVisible(writing);
-  const QString why = refused ? kRunCountRange : controllerRefusal_;
+  const QString why = refused ? RunCountRange() : controllerRefusal_;
   if (refused == refused_ && why == Text3->toolTip()) return;
   refused_ = refused;
   Text3->setStyleSheet(why.isEmpty()
@@ -261,7 +270,7 @@ void Form5::buildControls() {
   QFont titleFont = font();
   titleFont.setPointSize(14);
   titleFont.setBold(true);
-  Label1 = MakeLabel(this, "Label1", QStringLiteral("自动运行界面"));
+  Label1 = MakeLabel(this, "Label1", tr("自动运行界面"));
   Label1->setFont(titleFont);
   Label1->setAlignment(Qt::AlignCenter);
 
@@ -272,24 +281,24 @@ void Form5::buildControls() {
     t->setFrame(false);
     return t;
   };
-  Label2 = MakeLabel(this, "Label2", QStringLiteral("当前坐标1 40023 40024"));
+  Label2 = MakeLabel(this, "Label2", tr("当前坐标1 40023 40024"));
   Text1 = shown("Text1", "0");
-  Label10 = MakeLabel(this, "Label10", QStringLiteral("当前坐标2 40097 40098"));
+  Label10 = MakeLabel(this, "Label10", tr("当前坐标2 40097 40098"));
   Text14 = shown("Text14", "0");
-  Label3 = MakeLabel(this, "Label3", QStringLiteral("当前工程运行次数40021"));
+  Label3 = MakeLabel(this, "Label3", tr("当前工程运行次数40021"));
   Text3 = MakeTextBox(this, "Text3", QStringLiteral("0"));
-  Label9 = MakeLabel(this, "Label9", QStringLiteral("次"));
-  Label4 = MakeLabel(this, "Label4", QStringLiteral("当前工程第40042"));
+  Label9 = MakeLabel(this, "Label9", tr("次"));
+  Label4 = MakeLabel(this, "Label4", tr("当前工程第40042"));
   Text2 = shown("Text2", "0");
-  Label5 = MakeLabel(this, "Label5", QStringLiteral("步"));
-  Label6 = MakeLabel(this, "Label6", QStringLiteral("电机状态40049/40105"));
+  Label5 = MakeLabel(this, "Label5", tr("步"));
+  Label6 = MakeLabel(this, "Label6", tr("电机状态40049/40105"));
   Text4 = shown("Text4", "OFF");
   Text13 = shown("Text13", "OFF");
-  Label7 = MakeLabel(this, "Label7", QStringLiteral("输出状态40048 40056 40057"));
+  Label7 = MakeLabel(this, "Label7", tr("输出状态40048 40056 40057"));
   Text5 = shown("Text5", "OFF");
   Text6 = shown("Text6", "OFF");
   Text7 = shown("Text7", "OFF");
-  Label8 = MakeLabel(this, "Label8", QStringLiteral("1-5路输入状态40043--40047"));
+  Label8 = MakeLabel(this, "Label8", tr("1-5路输入状态40043--40047"));
   Text8 = shown("Text8", "OFF");
   Text9 = shown("Text9", "OFF");
   Text10 = shown("Text10", "OFF");
@@ -305,15 +314,15 @@ void Form5::buildControls() {
   Label7->setBuddy(Text5);
   Label8->setBuddy(Text8);
 
-  WriteHint = MakeGroundLabel(this, "WriteHint", kWritingHint, colour::Yellow);
+  WriteHint = MakeGroundLabel(this, "WriteHint", WritingHint(), colour::Yellow);
   WriteHint->setVisible(false);
 
   for (const Command& c : kCommands) {
-    QPushButton* b = MakeButton(this, c.name, QString::fromUtf16(c.caption));
+    QPushButton* b = MakeButton(this, c.name, tr(c.caption));
     this->*(c.button) = b;
     connect(b, &QPushButton::clicked, this, [this, code = c.code] { clickCommand(code); });
   }
-  Command1 = MakeButton(this, "Command1", QStringLiteral("返回"));
+  Command1 = MakeButton(this, "Command1", tr("返回"));
   connect(Command1, &QPushButton::clicked, this, [this] { GoTo(screens::kMain); });
 
   OnMouseClick(Text3, [this] { clickRunCount(); });

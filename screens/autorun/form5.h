@@ -30,8 +30,8 @@ class Form5 : public Screen {
   static constexpr std::uint8_t kWritingRunCount = 20;
   static constexpr std::int64_t kMaxRunCount = 2147483647;
 
-  static const QString kRunCountRange;  // the refusal shown at the box
-  static const QString kWritingHint;
+  static QString RunCountRange();  // the refusal shown at the box
+  static QString WritingHint();
 
   Form5(Module1& link, ScreenHost& host);
 
@@ -87,7 +87,7 @@ class Form5 : public Screen {
   struct Command {
     QPushButton* Form5::*button;
     const char* name;
-    const char16_t* caption;
+    const char* caption;  // translated in the context k9t::Form5
     std::uint8_t code;
     Coil coil;
   };

@@ -21,8 +21,13 @@ constexpr int kWriteMany = modbus::kWriteMultipleRegisters;
 
 }  // namespace
 
-const QString Form1::kClearPrompt = QStringLiteral("                    确定要参数清零吗 ?");
-const QString Form1::kInitialisePrompt = QStringLiteral("                    确定要参数初始化吗 ?");
+QString Form1::ClearPrompt() {
+  return tr("                    确定要参数清零吗 ?");
+}
+
+QString Form1::InitialisePrompt() {
+  return tr("                    确定要参数初始化吗 ?");
+}
 
 Form1::Form1(Module1& link, ScreenHost& host) : Screen(kNumber, link, host) {
   layOut();
@@ -110,13 +115,13 @@ void Form1::connectSetUp() {
   int portNumber = 0;
   QString portName, portError;
   if (!ParsePortText(portText, &portNumber, &portName, &portError)) {
-    host.Tell(kNoticeTitle, portError);
+    host.Tell(NoticeTitle(), portError);
     return;
   }
   const auto id = typedDeviceId(true);
   if (!id) return;
   if (!ParseStandardBaud(Text1->text())) {
-    host.Tell(kNoticeTitle, StandardBaudRule());
+    host.Tell(NoticeTitle(), StandardBaudRule());
     return;
   }
 
@@ -148,14 +153,14 @@ void Form1::connectSetUp() {
 
 std::optional<int> Form1::typedDeviceId(bool tell) {
   const auto id = TypedWhole(Text2->text(), 1, 0, 255);
-  if (!id && tell) host.Tell(kNoticeTitle, QStringLiteral("设备ID号必须在 0 到 255 之间"));
+  if (!id && tell) host.Tell(NoticeTitle(), tr("设备ID号必须在 0 到 255 之间"));
   if (!id) return std::nullopt;
   return static_cast<int>(*id);
 }
 
 std::optional<int> Form1::typedNewId(bool tell) {
   const auto id = TypedWhole(Text2->text(), 1, kLowestNewId, kHighestNewId);
-  if (!id && tell) host.Tell(kNoticeTitle, QStringLiteral("设备ID号必须在 1 到 247 之间"));
+  if (!id && tell) host.Tell(NoticeTitle(), tr("设备ID号必须在 1 到 247 之间"));
   if (!id) return std::nullopt;
   return static_cast<int>(*id);
 }
@@ -267,7 +272,7 @@ void Form1::OnReply(const Reply& r) {
     link.SlaveId = static_cast<std::int16_t>(id);
     Text2->setText(ShowInteger(id));
     if (ConnectNotice == 1) {
-      Label4->setText(QStringLiteral("连接成功！"));
+      Label4->setText(tr("连接成功！"));
       Label4->setVisible(true);
       ConnectNotice = 2;
       Command7->setEnabled(true);
@@ -356,7 +361,7 @@ void Form1::setNewId() {
 void Form1::askAndSend(QPushButton* button, const QString& prompt, const Coil& coil,
                        std::uint8_t state) {
   // Asked only when it could go; otherwise the press tells why not.
-  if (MSComm1.PortOpen() && SlaveTakesWrites() && !host.Ask(kNoticeTitle, prompt)) return;
+  if (MSComm1.PortOpen() && SlaveTakesWrites() && !host.Ask(NoticeTitle(), prompt)) return;
   if (!Press(button->objectName().toLatin1().constData())) return;
   // The state first: the coil is what this state waits for.
   CommState = state;
@@ -366,8 +371,8 @@ void Form1::askAndSend(QPushButton* button, const QString& prompt, const Coil& c
 
 QString Form1::CaptionOf(const CommandRow& row) const {
   const QByteArrayView control(row.control);
-  if (control == "Frame1") return QStringLiteral("设置电机1角度");
-  if (control == "Frame2") return QStringLiteral("设置电机2角度");
+  if (control == "Frame1") return tr("设置电机1角度");
+  if (control == "Frame2") return tr("设置电机2角度");
   return Screen::CaptionOf(row);
 }
 
@@ -399,87 +404,85 @@ void Form1::layOut() {
   titleFont.setPointSize(18);
   titleFont.setBold(true);
 
-  QLabel* Label1 = MakeLabel(this, "Label1", QStringLiteral("K9T 自动换样系统"));
+  QLabel* Label1 = MakeLabel(this, "Label1", tr("K9T 自动换样系统"));
   Label1->setFont(titleFont);
   Label1->setAlignment(Qt::AlignCenter);
   Label1->setGeometry(280, 10, 400, 40);
-  QLabel* Label14 =
-      MakeLabel(this, "Label14", QStringLiteral("技术支持与售后服务：请联系您的设备供应商"));
+  QLabel* Label14 = MakeLabel(this, "Label14", tr("技术支持与售后服务：请联系您的设备供应商"));
   Label14->setAlignment(Qt::AlignCenter);
   Label14->setGeometry(230, 52, 500, 22);
 
   // Connection, top left.
-  MakeLabel(this, "Label9", QStringLiteral("串口号"))->setGeometry(20, 90, 110, 26);
+  MakeLabel(this, "Label9", tr("串口号"))->setGeometry(20, 90, 110, 26);
   Text5 = MakeTextBox(this, "Text5", QStringLiteral("4"), Qt::AlignCenter);
   Text5->setGeometry(130, 90, 90, 26);
   Label4 = MakeColouredLabel(this, "Label4", QString(), colour::Blue);
   Label4->setGeometry(130, 118, 120, 22);
   Label4->setVisible(false);
-  MakeLabel(this, "Label3", QStringLiteral("设备ID号40017"))->setGeometry(20, 144, 110, 26);
+  MakeLabel(this, "Label3", tr("设备ID号40017"))->setGeometry(20, 144, 110, 26);
   Text2 = MakeTextBox(this, "Text2", QStringLiteral("1"), Qt::AlignCenter);
   Text2->setGeometry(130, 144, 90, 26);
-  MakeLabel(this, "Label2", QStringLiteral("通信波特率"))->setGeometry(20, 178, 110, 26);
+  MakeLabel(this, "Label2", tr("通信波特率"))->setGeometry(20, 178, 110, 26);
   Text1 = MakeTextBox(this, "Text1", QStringLiteral("9600"), Qt::AlignCenter);
   Text1->setGeometry(130, 178, 90, 26);
-  Command4 = MakeButton(this, "Command4", QStringLiteral("设定"));
+  Command4 = MakeButton(this, "Command4", tr("设定"));
   Command4->setGeometry(240, 90, 80, 40);
-  Command7 = MakeButton(this, "Command7", QStringLiteral("设定新ID"));
+  Command7 = MakeButton(this, "Command7", tr("设定新ID"));
   Command7->setGeometry(240, 144, 80, 40);
   Command7->setEnabled(false);
-  MakeGroundLabel(this, "Label7", QStringLiteral("注意：点击“设定新ID”之后"), colour::Pink)
+  MakeGroundLabel(this, "Label7", tr("注意：点击“设定新ID”之后"), colour::Pink)
       ->setGeometry(330, 144, 200, 20);
-  MakeGroundLabel(this, "Label8", QStringLiteral("控制器需要断电重启才会生效"), colour::Pink)
+  MakeGroundLabel(this, "Label8", tr("控制器需要断电重启才会生效"), colour::Pink)
       ->setGeometry(330, 164, 200, 20);
 
   // Operating hints.
-  MakeLabel(this, "Label10", QStringLiteral("软件操作步骤:"))->setGeometry(20, 216, 200, 22);
+  MakeLabel(this, "Label10", tr("软件操作步骤:"))->setGeometry(20, 216, 200, 22);
   MakeColouredLabel(this, "Label5",
-                    QStringLiteral("1、输入串口号，设备ID号，波特率   2、然后点击“设定”按钮即可。"),
+                    tr("1、输入串口号，设备ID号，波特率   2、然后点击“设定”按钮即可。"),
                     colour::Blue)
       ->setGeometry(20, 238, 520, 22);
-  MakeColouredLabel(
-      this, "Label6",
-      QStringLiteral("若串口号下方提示：连接成功，则表示通信正常。 无提示表示通信不正常。"),
-      colour::Red)
+  MakeColouredLabel(this, "Label6",
+                    tr("若串口号下方提示：连接成功，则表示通信正常。 无提示表示通信不正常。"),
+                    colour::Red)
       ->setGeometry(20, 260, 520, 40);
 
   // The dials.
-  Frame1 = new AngleDial(QStringLiteral("电机1"), "Frame1", "Shape1", "Option1", this);
+  Frame1 = new AngleDial(tr("电机1"), "Frame1", "Shape1", "Option1", this);
   Frame1->setGeometry(20, 306, 250, 250);
-  Frame2 = new AngleDial(QStringLiteral("电机2"), "Frame2", "Shape2", "Option2", this);
+  Frame2 = new AngleDial(tr("电机2"), "Frame2", "Shape2", "Option2", this);
   Frame2->setGeometry(290, 306, 250, 250);
-  MakeLabel(this, "Label12", QStringLiteral("设置电机1角度："))->setGeometry(20, 566, 120, 26);
+  MakeLabel(this, "Label12", tr("设置电机1角度："))->setGeometry(20, 566, 120, 26);
   Combo1 = new QComboBox(this);
   Combo1->setObjectName("Combo1");
   Combo1->addItems(AngleDial::Captions());
   Combo1->setGeometry(140, 566, 80, 26);
-  MakeLabel(this, "Label13", QStringLiteral("设置电机2角度："))->setGeometry(290, 566, 120, 26);
+  MakeLabel(this, "Label13", tr("设置电机2角度："))->setGeometry(290, 566, 120, 26);
   Combo2 = new QComboBox(this);
   Combo2->setObjectName("Combo2");
   Combo2->addItems(AngleDial::Captions());
   Combo2->setGeometry(410, 566, 80, 26);
 
   // Machine commands, right.
-  MakeGroundLabel(this, "Label11", QStringLiteral("首次上电，请先点击“回零”→"), colour::Pink)
+  MakeGroundLabel(this, "Label11", tr("首次上电，请先点击“回零”→"), colour::Pink)
       ->setGeometry(570, 96, 230, 24);
-  Command14 = MakeButton(this, "Command14", QStringLiteral("回零"));
+  Command14 = MakeButton(this, "Command14", tr("回零"));
   Command14->setGeometry(810, 88, 120, 40);
-  Command12 = MakeButton(this, "Command12", QStringLiteral("启动"));
+  Command12 = MakeButton(this, "Command12", tr("启动"));
   Command12->setGeometry(810, 138, 120, 40);
-  Command13 = MakeButton(this, "Command13", QStringLiteral("急停"));
+  Command13 = MakeButton(this, "Command13", tr("急停"));
   Command13->setGeometry(810, 188, 120, 40);
-  Command8 = MakeButton(this, "Command8", QStringLiteral("参数清零00003"));
+  Command8 = MakeButton(this, "Command8", tr("参数清零00003"));
   Command8->setGeometry(570, 188, 110, 40);
-  Command9 = MakeButton(this, "Command9", QStringLiteral("参数初始化00037"));
+  Command9 = MakeButton(this, "Command9", tr("参数初始化00037"));
   Command9->setGeometry(690, 188, 110, 40);
 
   // Navigation.
-  Command1 = MakeButton(this, "Command1", QStringLiteral("电机1基本参数界面"));
-  Command2 = MakeButton(this, "Command2", QStringLiteral("电机1手动调试界面"));
-  Command10 = MakeButton(this, "Command10", QStringLiteral("电机2基本参数界面"));
-  Command11 = MakeButton(this, "Command11", QStringLiteral("电机2手动调试界面"));
-  Command3 = MakeButton(this, "Command3", QStringLiteral("工程参数界面"));
-  Command5 = MakeButton(this, "Command5", QStringLiteral("自动运行界面"));
+  Command1 = MakeButton(this, "Command1", tr("电机1基本参数界面"));
+  Command2 = MakeButton(this, "Command2", tr("电机1手动调试界面"));
+  Command10 = MakeButton(this, "Command10", tr("电机2基本参数界面"));
+  Command11 = MakeButton(this, "Command11", tr("电机2手动调试界面"));
+  Command3 = MakeButton(this, "Command3", tr("工程参数界面"));
+  Command5 = MakeButton(this, "Command5", tr("自动运行界面"));
   Command1->setGeometry(570, 306, 170, 44);
   Command2->setGeometry(760, 306, 170, 44);
   Command10->setGeometry(570, 362, 170, 44);
@@ -488,18 +491,18 @@ void Form1::layOut() {
   Command5->setGeometry(760, 418, 170, 44);
   SetBackColour(Command10, colour::Green);
   SetBackColour(Command11, colour::Green);
-  Command6 = MakeButton(this, "Command6", QStringLiteral("退出"));
+  Command6 = MakeButton(this, "Command6", tr("退出"));
   Command6->setGeometry(810, 566, 120, 40);
 
   // The care tools' menu, in the free corner at the top left.
   MenuBar1 = new QMenuBar(this);
   MenuBar1->setObjectName("MenuBar1");
-  QMenu* tools = MenuBar1->addMenu(QStringLiteral("工具"));
+  QMenu* tools = MenuBar1->addMenu(tr("工具"));
   tools->setObjectName("MenuTools");
-  FindAction = tools->addAction(QStringLiteral("查找控制器…"));
-  BackupAction = tools->addAction(QStringLiteral("备份参数…"));
-  RestoreAction = tools->addAction(QStringLiteral("恢复参数…"));
-  CompareAction = tools->addAction(QStringLiteral("比较参数…"));
+  FindAction = tools->addAction(tr("查找控制器…"));
+  BackupAction = tools->addAction(tr("备份参数…"));
+  RestoreAction = tools->addAction(tr("恢复参数…"));
+  CompareAction = tools->addAction(tr("比较参数…"));
   FindAction->setObjectName("FindAction");
   BackupAction->setObjectName("BackupAction");
   RestoreAction->setObjectName("RestoreAction");
@@ -524,9 +527,9 @@ void Form1::wireClicks() {
   connect(Command12, &QPushButton::clicked, this, &Form1::start);
   connect(Command13, &QPushButton::clicked, this, &Form1::emergencyStop);
   connect(Command8, &QPushButton::clicked, this,
-          [this] { askAndSend(Command8, kClearPrompt, coil::ClearParameters, kClear); });
+          [this] { askAndSend(Command8, ClearPrompt(), coil::ClearParameters, kClear); });
   connect(Command9, &QPushButton::clicked, this, [this] {
-    askAndSend(Command9, kInitialisePrompt, coil::InitialiseParameters, kInitialise);
+    askAndSend(Command9, InitialisePrompt(), coil::InitialiseParameters, kInitialise);
   });
   connect(Command6, &QPushButton::clicked, this, [this] { host.Quit(); });
   connect(Frame1, &AngleDial::chosen, this, [this](int i) { chooseDial(1, i); });

@@ -50,8 +50,9 @@ class Form1 : public Screen, public LineOwner {
   static constexpr int kLowestNewId = modbus::kLowestSlave;
   static constexpr int kHighestNewId = modbus::kHighestSlave;
 
-  static const QString kClearPrompt;
-  static const QString kInitialisePrompt;
+  // The questions before the clear and the initialisation.
+  static QString ClearPrompt();
+  static QString InitialisePrompt();
 
   Form1(Module1& link, ScreenHost& host);
 

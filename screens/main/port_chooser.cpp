@@ -27,8 +27,7 @@ PortChooser::PortChooser(QLineEdit* box)
   completer_->setCaseSensitivity(Qt::CaseInsensitive);
   completer_->popup()->setObjectName(QStringLiteral("PortList"));
   box_->setCompleter(completer_);
-  box_->setToolTip(
-      QStringLiteral("串口号，或设备名（如 /dev/ttyUSB0）。按 ↓ 键列出系统中的串口。"));
+  box_->setToolTip(tr("串口号，或设备名（如 /dev/ttyUSB0）。按 ↓ 键列出系统中的串口。"));
   box_->installEventFilter(this);
 }
 

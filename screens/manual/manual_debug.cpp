@@ -18,9 +18,6 @@ namespace {
 constexpr int kParameterRegisters = 4;
 constexpr int kSignalRegisters = 2;
 
-const QString kStartSignalCaption = QStringLiteral("工程启动信号40018");
-const QString kStopSignalCaption = QStringLiteral("工程停止   （急停）信号40019");
-
 int Quantity(ManualPart part) {
   return part == ManualPart::Parameters ? kParameterRegisters : kSignalRegisters;
 }
@@ -33,8 +30,21 @@ const ManualBlock* Find(const std::vector<ManualBlock>& chain, std::uint8_t stat
 
 }  // namespace
 
-const QString ManualDebug::kForward = QStringLiteral("正向");
-const QString ManualDebug::kReverse = QStringLiteral("反向");
+QString ManualDebug::Forward() {
+  return tr("正向");
+}
+
+QString ManualDebug::Reverse() {
+  return tr("反向");
+}
+
+QString ManualDebug::StartSignalCaption() {
+  return tr("工程启动信号40018");
+}
+
+QString ManualDebug::StopSignalCaption() {
+  return tr("工程停止   （急停）信号40019");
+}
 
 ManualDebug::ManualDebug(const ManualDebugDesign& design, Module1& link, ScreenHost& host)
     : ParameterScreen(design.number, link, host), design_(design) {
@@ -148,11 +158,11 @@ std::optional<std::vector<std::int32_t>> ManualDebug::wordsOf(ManualPart part,
       Low(static_cast<std::uint16_t>(design_.speed.number + 1), RegUnit::Hundredths);
   std::vector<Field> fields;
   if (part == ManualPart::Parameters) {
-    fields = {{Text1, design_.speedCaption, design_.speed},
-              {Text2, design_.distanceCaption, distance}};
+    fields = {{Text1, tr(design_.speedCaption), design_.speed},
+              {Text2, tr(design_.distanceCaption), distance}};
   } else {
-    fields = {{Text3, kStartSignalCaption, reg::ProjectStartSignal},
-              {Text4, kStopSignalCaption, reg::ProjectStopSignal}};
+    fields = {{Text3, StartSignalCaption(), reg::ProjectStartSignal},
+              {Text4, StopSignalCaption(), reg::ProjectStopSignal}};
   }
   std::vector<std::int32_t> words;
   for (const Field& f : fields) {
@@ -175,7 +185,7 @@ std::optional<std::vector<std::int32_t>> ManualDebug::wordsOf(ManualPart part,
 }
 
 void ManualDebug::tellRefusal(const Refusal& refusal) {
-  host.Tell(kNoticeTitle, register_box::RangeText(refusal.caption, refusal.reg, refusal.highest));
+  host.Tell(NoticeTitle(), register_box::RangeText(refusal.caption, refusal.reg, refusal.highest));
 }
 
 bool ManualDebug::CheckDownload(std::vector<std::int32_t>* firstWords) {
@@ -199,15 +209,15 @@ void ManualDebug::buildControls() {
   QFont titleFont = font();
   titleFont.setPointSize(12);
   titleFont.setBold(true);
-  Label1 = MakeLabel(this, "Label1", design_.title);
+  Label1 = MakeLabel(this, "Label1", tr(design_.title));
   Label1->setFont(titleFont);
   Label1->setAlignment(Qt::AlignCenter);
 
   Text1 = MakeTextBox(this, "Text1", QStringLiteral("0"));
-  MakeLabel(this, "Label2", design_.speedCaption)->setBuddy(Text1);
-  if (design_.rpmLabel) MakeLabel(this, "Label8", QStringLiteral("RPM"))->setBuddy(Text1);
+  MakeLabel(this, "Label2", tr(design_.speedCaption))->setBuddy(Text1);
+  if (design_.rpmLabel) MakeLabel(this, "Label8", tr("RPM"))->setBuddy(Text1);
   Text2 = MakeTextBox(this, "Text2", QStringLiteral("0"));
-  MakeLabel(this, "Label3", design_.distanceCaption)->setBuddy(Text2);
+  MakeLabel(this, "Label3", tr(design_.distanceCaption))->setBuddy(Text2);
 
   // An editable drop-down box whose list stays the two directions: a text
   // typed into it is not added to the list.
@@ -215,42 +225,42 @@ void ManualDebug::buildControls() {
   Combo1->setObjectName(QStringLiteral("Combo1"));
   Combo1->setEditable(true);
   Combo1->setInsertPolicy(QComboBox::NoInsert);
-  Combo1->addItems({kForward, kReverse});
-  MakeLabel(this, "Label6", design_.directionCaption)->setBuddy(Combo1);
+  Combo1->addItems({Forward(), Reverse()});
+  MakeLabel(this, "Label6", tr(design_.directionCaption))->setBuddy(Combo1);
 
   if (design_.signalBoxes) {
     Text3 = MakeTextBox(this, "Text3", QStringLiteral("0"));
-    MakeLabel(this, "Label4", kStartSignalCaption)->setBuddy(Text3);
+    MakeLabel(this, "Label4", StartSignalCaption())->setBuddy(Text3);
     Text4 = MakeTextBox(this, "Text4", QStringLiteral("0"));
-    MakeLabel(this, "Label5", kStopSignalCaption)->setBuddy(Text4);
+    MakeLabel(this, "Label5", StopSignalCaption())->setBuddy(Text4);
   }
 
-  Command12 = MakeButton(this, "Command12", QStringLiteral("参数下载"));
+  Command12 = MakeButton(this, "Command12", tr("参数下载"));
   SetBackColour(Command12, colour::LightBlue);
-  Command13 = MakeButton(this, "Command13", QStringLiteral("参数保存 00001"));
+  Command13 = MakeButton(this, "Command13", tr("参数保存 00001"));
   SetBackColour(Command13, ButtonFace());
-  Label22 = MakeGroundLabel(
-      this, "Label22", QStringLiteral("修改参数后，请点击参数下载，再点击保存"), colour::LightBlue);
+  Label22 = MakeGroundLabel(this, "Label22", tr("修改参数后，请点击参数下载，再点击保存"),
+                            colour::LightBlue);
 
   for (const CoilButton& c : design_.buttons) {
-    QPushButton* b = MakeButton(this, c.name, c.caption);
+    QPushButton* b = MakeButton(this, c.name, tr(c.caption));
     b->setHidden(!c.shown);
     // At once, beside the chains: CommState, ReplyTag and the colours stay
     // as they are.
     connect(b, &QPushButton::clicked, this, [this, &c] { SendCommand(c.coil, c.name); });
   }
 
-  Label23 = MakeGroundLabel(this, "Label23", QStringLiteral("接收数据显示"), colour::Yellow);
+  Label23 = MakeGroundLabel(this, "Label23", tr("接收数据显示"), colour::Yellow);
   Text10 = new EchoDisplay(this);
   Text10->setObjectName(QStringLiteral("Text10"));
 
-  Label7 = MakeLabel(this, "Label7", QStringLiteral("单次运行到位显示40013"));
+  Label7 = MakeLabel(this, "Label7", tr("单次运行到位显示40013"));
   Text5 = MakeTextBox(this, "Text5", QStringLiteral("0"));
   Label7->setBuddy(Text5);
   Label7->setHidden(true);
   Text5->setHidden(true);
 
-  Command1 = MakeButton(this, "Command1", QStringLiteral("返回"));
+  Command1 = MakeButton(this, "Command1", tr("返回"));
 
   connect(Command1, &QPushButton::clicked, this, &ManualDebug::goBack);
   SetChainButtons(Command12, Command13);

@@ -22,8 +22,11 @@ namespace k9t {
 class ManualDebug : public ParameterScreen {
   Q_OBJECT
  public:
-  static const QString kForward;  // "正向", direction 0
-  static const QString kReverse;  // "反向", direction 1
+  static QString Forward();  // "正向", direction 0
+  static QString Reverse();  // "反向", direction 1
+  // The captions of the two project signal boxes.
+  static QString StartSignalCaption();
+  static QString StopSignalCaption();
 
   ManualDebug(const ManualDebugDesign& design, Module1& link, ScreenHost& host);
 

@@ -1,5 +1,7 @@
 #include "manual_debug_design.h"
 
+#include <QCoreApplication>
+
 namespace k9t {
 
 using Part = ManualPart;
@@ -10,26 +12,34 @@ const ManualDebugDesign& Form3Design() {
   static const ManualDebugDesign design{
       3,
       QStringLiteral("Form3"),
-      QStringLiteral("电机1手动调试界面"),
+      QT_TRANSLATE_NOOP("k9t::ManualDebug", "电机1手动调试界面"),
       100,
       reg::ManualSpeed1,
-      QStringLiteral("速度40009"),
-      QStringLiteral("距离40010 40011"),
-      QStringLiteral("方向40012"),
+      QT_TRANSLATE_NOOP("k9t::ManualDebug", "速度40009"),
+      QT_TRANSLATE_NOOP("k9t::ManualDebug", "距离40010 40011"),
+      QT_TRANSLATE_NOOP("k9t::ManualDebug", "方向40012"),
       true,
       true,
       {
-          {"Command2", QStringLiteral("单次运行00008"), coil::SingleRun1, 1, 1},
-          {"Command3", QStringLiteral("正转  00005"), coil::Forward1, 0, 0},
-          {"Command4", QStringLiteral("反转  00006"), coil::Reverse1, 0, 1},
-          {"Command5", QStringLiteral("停止  00027"), coil::Stop1, 1, 0},
-          {"Command14", QStringLiteral("回机械零  00010"), coil::MechZero1, 2, 0},
-          {"Command6", QStringLiteral("输出1开00012"), coil::Output1On, 3, 0},
-          {"Command7", QStringLiteral("输出1关00013"), coil::Output1Off, 3, 1},
-          {"Command8", QStringLiteral("输出2开00014"), coil::Output2On, 4, 0, false},
-          {"Command9", QStringLiteral("输出2关00015"), coil::Output2Off, 4, 1, false},
-          {"Command10", QStringLiteral("输出3开00016"), coil::Output3On, 5, 0, false},
-          {"Command11", QStringLiteral("输出3关00017"), coil::Output3Off, 5, 1, false},
+          {"Command2", QT_TRANSLATE_NOOP("k9t::ManualDebug", "单次运行00008"), coil::SingleRun1, 1,
+           1},
+          {"Command3", QT_TRANSLATE_NOOP("k9t::ManualDebug", "正转  00005"), coil::Forward1, 0, 0},
+          {"Command4", QT_TRANSLATE_NOOP("k9t::ManualDebug", "反转  00006"), coil::Reverse1, 0, 1},
+          {"Command5", QT_TRANSLATE_NOOP("k9t::ManualDebug", "停止  00027"), coil::Stop1, 1, 0},
+          {"Command14", QT_TRANSLATE_NOOP("k9t::ManualDebug", "回机械零  00010"), coil::MechZero1,
+           2, 0},
+          {"Command6", QT_TRANSLATE_NOOP("k9t::ManualDebug", "输出1开00012"), coil::Output1On, 3,
+           0},
+          {"Command7", QT_TRANSLATE_NOOP("k9t::ManualDebug", "输出1关00013"), coil::Output1Off, 3,
+           1},
+          {"Command8", QT_TRANSLATE_NOOP("k9t::ManualDebug", "输出2开00014"), coil::Output2On, 4, 0,
+           false},
+          {"Command9", QT_TRANSLATE_NOOP("k9t::ManualDebug", "输出2关00015"), coil::Output2Off, 4,
+           1, false},
+          {"Command10", QT_TRANSLATE_NOOP("k9t::ManualDebug", "输出3开00016"), coil::Output3On, 5,
+           0, false},
+          {"Command11", QT_TRANSLATE_NOOP("k9t::ManualDebug", "输出3关00017"), coil::Output3Off, 5,
+           1, false},
       },
       {
           {0, Part::Parameters, 1, 1}, {1, Part::Signals, 2, 2},  // 2 is idle
@@ -47,20 +57,22 @@ const ManualDebugDesign& Form7Design() {
   static const ManualDebugDesign design{
       7,
       QStringLiteral(" Form7"),
-      QStringLiteral("电机2手动调试界面"),
+      QT_TRANSLATE_NOOP("k9t::ManualDebug", "电机2手动调试界面"),
       120,
       reg::ManualSpeed2,
-      QStringLiteral("速度40087"),
-      QStringLiteral("距离40088 40089"),
-      QStringLiteral("方向40090"),
+      QT_TRANSLATE_NOOP("k9t::ManualDebug", "速度40087"),
+      QT_TRANSLATE_NOOP("k9t::ManualDebug", "距离40088 40089"),
+      QT_TRANSLATE_NOOP("k9t::ManualDebug", "方向40090"),
       false,
       false,
       {
-          {"Command2", QStringLiteral("单次运行00020"), coil::SingleRun2, 1, 1},
-          {"Command3", QStringLiteral("正转  00021"), coil::Forward2, 0, 0},
-          {"Command4", QStringLiteral("反转  00022"), coil::Reverse2, 0, 1},
-          {"Command5", QStringLiteral("停止  00023"), coil::Stop2, 1, 0},
-          {"Command14", QStringLiteral("回机械零  00024"), coil::MechZero2, 2, 0},
+          {"Command2", QT_TRANSLATE_NOOP("k9t::ManualDebug", "单次运行00020"), coil::SingleRun2, 1,
+           1},
+          {"Command3", QT_TRANSLATE_NOOP("k9t::ManualDebug", "正转  00021"), coil::Forward2, 0, 0},
+          {"Command4", QT_TRANSLATE_NOOP("k9t::ManualDebug", "反转  00022"), coil::Reverse2, 0, 1},
+          {"Command5", QT_TRANSLATE_NOOP("k9t::ManualDebug", "停止  00023"), coil::Stop2, 1, 0},
+          {"Command14", QT_TRANSLATE_NOOP("k9t::ManualDebug", "回机械零  00024"), coil::MechZero2,
+           2, 0},
       },
       {
           {0, Part::Parameters, 1, 1},  // 1 is idle

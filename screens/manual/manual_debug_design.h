@@ -1,7 +1,8 @@
 // What the two manual debugging screens are made of: their parameter
 // registers and captions, their request chains and their coil buttons. The
 // screen class reads one of these tables; Form3 and Form7 differ only in the
-// table they are given.
+// table they are given. The texts are translated where they are shown, in
+// the context k9t::ManualDebug.
 #pragma once
 
 #include <QString>
@@ -30,7 +31,7 @@ struct ManualBlock {
 // often and when it goes stands in the command table.
 struct CoilButton {
   const char* name;  // "Command2"
-  QString caption;
+  const char* caption;
   Coil coil;
   int row, column;  // where it stands among the coil buttons
   bool shown = true;
@@ -39,12 +40,14 @@ struct CoilButton {
 struct ManualDebugDesign {
   int number;           // the screen number, what ActiveScreen holds while it is shown
   QString windowTitle;  // " Form7" has its leading blank
-  QString title;        // Label1
+  const char* title;    // Label1
   int intervalMs;       // Timer1
   // The first of the four parameter registers: the speed; the distance pair
   // and the direction follow it.
   HoldingRegister speed;
-  QString speedCaption, distanceCaption, directionCaption;
+  const char* speedCaption;
+  const char* distanceCaption;
+  const char* directionCaption;
   bool rpmLabel;                      // "RPM" beside the speed
   bool signalBoxes;                   // Text3 and Text4 for 40018 and 40019
   std::vector<CoilButton> buttons;    // in the order they stand

@@ -153,7 +153,7 @@ std::optional<std::vector<std::int32_t>> MotorParams::wordsOf(const ParamBlock& 
 void MotorParams::tellRefusal(const Refusal& refusal) {
   if (!refusal.box) return;
   const HoldingRegister& reg = refusal.box->reg;
-  host.Tell(kNoticeTitle, register_box::RangeText(refusal.box->caption, reg, refusal.highest));
+  host.Tell(NoticeTitle(), register_box::RangeText(tr(refusal.box->caption), reg, refusal.highest));
 }
 
 bool MotorParams::CheckDownload(std::vector<std::int32_t>* firstWords) {
@@ -193,35 +193,36 @@ void MotorParams::buildControls() {
   QFont titleFont = font();
   titleFont.setPointSize(12);
   titleFont.setBold(true);
-  Label1 = MakeLabel(this, "Label1", design_.title);
+  Label1 = MakeLabel(this, "Label1", tr(design_.title));
   Label1->setFont(titleFont);
   Label1->setAlignment(Qt::AlignCenter);
 
   for (const ParamBox& p : design_.boxes) {
     QLineEdit* t = MakeTextBox(this, p.name, QStringLiteral("0"));
-    QLabel* l = MakeLabel(this, p.label, p.caption);
+    QLabel* l = MakeLabel(this, p.label, tr(p.caption));
     l->setBuddy(t);
-    if (p.unitLabel) MakeLabel(this, p.unitLabel, QStringLiteral("HZ"))->setBuddy(t);
+    if (p.unitLabel) MakeLabel(this, p.unitLabel, tr("HZ"))->setBuddy(t);
     boxes_.push_back(t);
     if (QLineEdit** m = member(p.name)) *m = t;
   }
   for (const RunModeLegend& legend : design_.legends)
-    MakeLabel(this, legend.label, legend.caption)->setBuddy(box(QLatin1String(design_.runModeBox)));
+    MakeLabel(this, legend.label, tr(legend.caption))
+        ->setBuddy(box(QLatin1String(design_.runModeBox)));
 
-  Label22 = MakeGroundLabel(
-      this, "Label22", QStringLiteral("修改参数后，请点击参数下载，再点击保存"), colour::LightBlue);
-  Label23 = MakeGroundLabel(this, "Label23", QStringLiteral("接收数据显示"), colour::Yellow);
+  Label22 = MakeGroundLabel(this, "Label22", tr("修改参数后，请点击参数下载，再点击保存"),
+                            colour::LightBlue);
+  Label23 = MakeGroundLabel(this, "Label23", tr("接收数据显示"), colour::Yellow);
   Text10 = new EchoDisplay(this);
   Text10->setObjectName(QStringLiteral("Text10"));
 
-  Command1 = MakeButton(this, "Command1", QStringLiteral("返回"));
+  Command1 = MakeButton(this, "Command1", tr("返回"));
   QFont backFont = font();
   backFont.setPointSize(9);
   backFont.setBold(true);
   Command1->setFont(backFont);
-  Command2 = MakeButton(this, "Command2", QStringLiteral("参数下载"));
+  Command2 = MakeButton(this, "Command2", tr("参数下载"));
   SetBackColour(Command2, colour::LightBlue);
-  Command3 = MakeButton(this, "Command3", QStringLiteral("参数保存00001"));
+  Command3 = MakeButton(this, "Command3", tr("参数保存00001"));
   SetBackColour(Command3, ButtonFace());
 
   connect(Command1, &QPushButton::clicked, this, &MotorParams::goBack);

@@ -1,7 +1,8 @@
 // What the two motor basic parameter screens are made of: their boxes with
 // the labels that name them, their request chains and their looks. The
 // screen class reads one of these tables; Form2 and Form6 differ only in
-// the table they are given.
+// the table they are given. The texts are translated where they are shown,
+// in the context k9t::MotorParams.
 #pragma once
 
 #include <QSize>
@@ -19,9 +20,9 @@ namespace k9t {
 enum class Place : std::uint8_t { Left, Middle, Right, Bottom };
 
 struct ParamBox {
-  const char* name;   // the text box, "Text1"
-  const char* label;  // its caption label
-  QString caption;    // register numbers included
+  const char* name;     // the text box, "Text1"
+  const char* label;    // its caption label
+  const char* caption;  // register numbers included
   // The register, or the low word of a pair. Its kind says whether the box
   // covers one register or a pair, its unit whether it is kept in hundredths.
   HoldingRegister reg;
@@ -35,13 +36,13 @@ using ParamBlock = ChainRow;
 
 struct RunModeLegend {
   const char* label;
-  QString caption;
+  const char* caption;
 };
 
 struct MotorParamsDesign {
-  int number;       // the screen number, what ActiveScreen holds while it is shown
-  QSize sizeTwips;  // the window
-  QString title;    // Label1
+  int number;         // the screen number, what ActiveScreen holds while it is shown
+  QSize sizeTwips;    // the window
+  const char* title;  // Label1
   std::vector<ParamBox> boxes;
   std::vector<RunModeLegend> legends;  // beside the run-mode box, top to bottom
   const char* runModeBox;              // the box the legends explain

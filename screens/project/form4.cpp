@@ -76,10 +76,21 @@ const QString kRangeFrame = QStringLiteral("QLineEdit { border: 2px solid rgb(25
 
 }  // namespace
 
-const QString Form4::kStepsBelowCurrent = QStringLiteral("总步数不能小于当前步,请重新设置");
-const QString Form4::kStepsZero = QStringLiteral("总步数不能为0,请重新设置");
-const QString Form4::kCurrentAboveSteps = QStringLiteral("当前步不能大于总步数，请重新设置");
-const QString Form4::kCurrentBelowOne = QStringLiteral("当前步不能小于1，请重新设置");
+QString Form4::StepsBelowCurrent() {
+  return tr("总步数不能小于当前步,请重新设置");
+}
+
+QString Form4::StepsZero() {
+  return tr("总步数不能为0,请重新设置");
+}
+
+QString Form4::CurrentAboveSteps() {
+  return tr("当前步不能大于总步数，请重新设置");
+}
+
+QString Form4::CurrentBelowOne() {
+  return tr("当前步不能小于1，请重新设置");
+}
 
 Form4::Form4(Module1& link, ScreenHost& host) : Screen(kNumber, link, host) {
   buildControls();
@@ -224,8 +235,12 @@ const ProjectField* Form4::fieldOf(const CommandRow& row) {
   return nullptr;
 }
 
+QString Form4::captionOf(const ProjectField& field) {
+  return tr(field.caption);
+}
+
 QString Form4::CaptionOf(const CommandRow& row) const {
-  if (const ProjectField* f = fieldOf(row)) return f->caption;
+  if (const ProjectField* f = fieldOf(row)) return captionOf(*f);
   return Screen::CaptionOf(row);
 }
 
@@ -295,20 +310,20 @@ bool Form4::passesCheck(const ProjectField& f) {
   const double current = ReadNumber(box(QStringLiteral("Text3"))->text());
   if (f.reg.number == reg::TotalSteps.number) {
     if (current > total) {
-      host.Tell(kNoticeTitle, kStepsBelowCurrent);
+      host.Tell(NoticeTitle(), StepsBelowCurrent());
       return false;
     }
     if (total == 0) {
-      host.Tell(kNoticeTitle, kStepsZero);
+      host.Tell(NoticeTitle(), StepsZero());
       return false;
     }
   } else if (f.reg.number == reg::CurrentStep.number) {
     if (total < current) {
-      host.Tell(kNoticeTitle, kCurrentAboveSteps);
+      host.Tell(NoticeTitle(), CurrentAboveSteps());
       return false;
     }
     if (current < 1) {
-      host.Tell(kNoticeTitle, kCurrentBelowOne);
+      host.Tell(NoticeTitle(), CurrentBelowOne());
       return false;
     }
   }
@@ -325,9 +340,7 @@ void Form4::markRange(const ProjectField& f) {
   if (out == OutOfRange(b)) return;
   b->setProperty(kRangeProperty, out);
   b->setStyleSheet(out ? kRangeFrame : QString());
-  b->setToolTip(out ? register_box::RangeText(f.caption, f.reg, Highest(f.reg)) +
-                          QStringLiteral("，超出范围的值不会写入控制器")
-                    : QString());
+  b->setToolTip(out ? register_box::RangeTip(captionOf(f), f.reg, Highest(f.reg)) : QString());
 }
 
 // --- Buttons ----------------------------------------------------------------
@@ -342,17 +355,18 @@ void Form4::buildControls() {
   QFont titleFont = font();
   titleFont.setPointSizeF(14.25);
   titleFont.setBold(true);
-  Label1 = MakeLabel(this, "Label1", QStringLiteral("工程参数界面"));
+  Label1 = MakeLabel(this, "Label1", tr("工程参数界面"));
   Label1->setFont(titleFont);
 
   for (const ProjectField& f : ProjectFields()) {
     QLineEdit* t = MakeTextBox(this, f.name, f.initial);
-    QLabel* caption = f.motor2 ? MakeGroundLabel(this, f.captionLabel, f.caption, colour::Green)
-                               : MakeLabel(this, f.captionLabel, f.caption);
+    const QString text = captionOf(f);
+    QLabel* caption = f.motor2 ? MakeGroundLabel(this, f.captionLabel, text, colour::Green)
+                               : MakeLabel(this, f.captionLabel, text);
     caption->setBuddy(t);
     for (const ProjectBeside& b : f.beside) {
-      QLabel* l = b.note ? MakeGroundLabel(this, b.label, b.text, colour::LightBlue)
-                         : MakeLabel(this, b.label, b.text);
+      QLabel* l = b.note ? MakeGroundLabel(this, b.label, tr(b.text), colour::LightBlue)
+                         : MakeLabel(this, b.label, tr(b.text));
       l->setBuddy(t);
     }
     boxes_.push_back(t);
@@ -365,28 +379,25 @@ void Form4::buildControls() {
   noticeFont.setPointSizeF(10.5);
   QFont warningFont = noticeFont;
   warningFont.setBold(true);
-  for (auto [name, text] :
-       {std::pair{"Label37", QStringLiteral("注意：工程号必须为1，总步数最大24")},
-        std::pair{"Label38", QStringLiteral("工程号若显示为0，参数保存会不成功")}})
+  for (auto [name, text] : {std::pair{"Label37", tr("注意：工程号必须为1，总步数最大24")},
+                            std::pair{"Label38", tr("工程号若显示为0，参数保存会不成功")}})
     MakeColouredLabel(this, name, text, colour::Red)->setFont(warningFont);
   for (auto [name, text] :
-       {std::pair{"Label39",
-                  QStringLiteral("工程设置步骤：1、工程号默认为1， 然后设定工程总步数，")},
-        std::pair{"Label40", QStringLiteral("2、再分别设定第1步，第2步，第N步的参数。")}})
+       {std::pair{"Label39", tr("工程设置步骤：1、工程号默认为1， 然后设定工程总步数，")},
+        std::pair{"Label40", tr("2、再分别设定第1步，第2步，第N步的参数。")}})
     MakeColouredLabel(this, name, text, colour::Blue)->setFont(noticeFont);
-  MakeGroundLabel(this, "Label41", QStringLiteral("设置完工程参数后，请点击参数保存"),
-                  colour::LightBlue);
+  MakeGroundLabel(this, "Label41", tr("设置完工程参数后，请点击参数保存"), colour::LightBlue);
 
-  Command1 = MakeButton(this, "Command1", QStringLiteral("返回"));
+  Command1 = MakeButton(this, "Command1", tr("返回"));
   QFont backFont = font();
   backFont.setPointSize(9);
   backFont.setBold(true);
   Command1->setFont(backFont);
-  Command2 = MakeWrappedButton(this, "Command2", QStringLiteral("上一步00018"));
-  Command3 = MakeWrappedButton(this, "Command3", QStringLiteral("下一步00019"));
-  Command5 = MakeWrappedButton(this, "Command5", QStringLiteral("参数保存00001"));
-  Command4 = MakeWrappedButton(this, "Command4", QStringLiteral("工程读取00002"));
-  Command6 = MakeWrappedButton(this, "Command6", QStringLiteral("工程清零00003"));
+  Command2 = MakeWrappedButton(this, "Command2", tr("上一步00018"));
+  Command3 = MakeWrappedButton(this, "Command3", tr("下一步00019"));
+  Command5 = MakeWrappedButton(this, "Command5", tr("参数保存00001"));
+  Command4 = MakeWrappedButton(this, "Command4", tr("工程读取00002"));
+  Command6 = MakeWrappedButton(this, "Command6", tr("工程清零00003"));
   for (QPushButton* b : {Command4, Command5, Command6}) SetBackColour(b, ButtonFace());
 
   connect(Command1, &QPushButton::clicked, this, [this] { GoTo(screens::kMain); });

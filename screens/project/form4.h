@@ -43,10 +43,11 @@ class Form4 : public Screen {
   static constexpr std::uint8_t kSavePause = 51;  // two quiet ticks after the save
   static constexpr std::uint8_t kSavePauseEnd = 52;
 
-  static const QString kStepsBelowCurrent;
-  static const QString kStepsZero;
-  static const QString kCurrentAboveSteps;
-  static const QString kCurrentBelowOne;
+  // Why a total-steps or current-step value is not written.
+  static QString StepsBelowCurrent();
+  static QString StepsZero();
+  static QString CurrentAboveSteps();
+  static QString CurrentBelowOne();
 
   Form4(Module1& link, ScreenHost& host);
 
@@ -77,6 +78,8 @@ class Form4 : public Screen {
   void changed(const ProjectField& field);
   void typed(const ProjectField& field);
   static const ProjectField* fieldOf(const CommandRow& row);
+  // The caption beside the box, in the language shown.
+  static QString captionOf(const ProjectField& field);
   // The total-steps and current-step checks; true when the write may start.
   bool passesCheck(const ProjectField& field);
   void write(const ProjectField& field);

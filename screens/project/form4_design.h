@@ -15,7 +15,7 @@ namespace k9t {
 // note. Width in pixels.
 struct ProjectBeside {
   const char* label;
-  QString text;
+  const char* text;  // translated in the context k9t::Form4
   int width;
   bool note = false;  // on light blue
 };
@@ -30,7 +30,8 @@ struct ProjectField {
   int leftTwips, topTwips;
   QString initial;  // the text before the first reply
   const char* captionLabel;
-  QString caption;                    // to the left of the box, register numbers included
+  const char* caption;                // to the left of the box, register numbers included;
+                                      // translated in the context k9t::Form4
   int captionLeft;                    // pixels; the caption ends just before the box
   bool motor2;                        // the caption on green
   std::vector<ProjectBeside> beside;  // left to right after the box

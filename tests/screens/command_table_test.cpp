@@ -232,7 +232,7 @@ TEST_F(CommandTable, EveryCommandByEveryOutcome) {
       const int written = Count(*row);
       QStringList told;
       for (const QString& t : dialogs.told)
-        if (t.startsWith(Screen::kNoticeTitle + u'|')) told << t.mid(Screen::kNoticeTitle.size() + 1);
+        if (t.startsWith(Screen::NoticeTitle() + u'|')) told << t.mid(Screen::NoticeTitle().size() + 1);
       SCOPED_TRACE("told: " + told.join(" / ").toStdString());
 
       switch (o.way) {

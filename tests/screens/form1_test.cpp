@@ -276,8 +276,8 @@ TEST_F(MainScreen, ParameterButtonsAskFirstAndSendOnceAtTheClick) {
     QByteArray coil;
     std::uint8_t state;
   };
-  const Case cases[] = {{"Command8", Form1::kClearPrompt, Frame("01050002FF00"), 10},
-                        {"Command9", Form1::kInitialisePrompt, Frame("01050024FF00"), 20}};
+  const Case cases[] = {{"Command8", Form1::ClearPrompt(), Frame("01050002FF00"), 10},
+                        {"Command9", Form1::InitialisePrompt(), Frame("01050024FF00"), 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     Connect();

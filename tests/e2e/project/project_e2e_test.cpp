@@ -115,7 +115,7 @@ TEST_F(ProjectScreenOverPty, AStepEditedAndSavedIsFoundAgainOnTheNextVisit) {
 TEST_F(ProjectScreenOverPty, ACurrentStepBeyondTheTotalIsRefusedAndNeverReachesTheController) {
   ASSERT_TRUE(OpenProject());
   Type("Text3", "4");
-  EXPECT_EQ(dialogs.told, QStringList{"提示|" + Form4::kCurrentAboveSteps});
+  EXPECT_EQ(dialogs.told, QStringList{"提示|" + Form4::CurrentAboveSteps()});
   QTest::qWait(300);  // some ticks of the armed, silent screen
   EXPECT_TRUE(Holds({{40040, 1}}));
   EXPECT_EQ(project().CommState, 62);

@@ -604,7 +604,7 @@ TEST_F(AutoRun, ACountOutsideThePairIsNotWrittenAndTheBoxSaysWhy) {
     SCOPED_TRACE(text);
     TypeCount(text);
     EXPECT_TRUE(form().RunCountRefused());
-    EXPECT_EQ(form().Text3->toolTip(), Form5::kRunCountRange);
+    EXPECT_EQ(form().Text3->toolTip(), Form5::RunCountRange());
     EXPECT_TRUE(form().Text3->styleSheet().contains("255, 0, 0"));
     EXPECT_TRUE(TickFrame().isEmpty());
     EXPECT_TRUE(TickFrame().isEmpty());

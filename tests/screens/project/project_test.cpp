@@ -729,18 +729,18 @@ struct Check {
 
 TEST_F(ProjectScreen, TheStepChecksRefuseWithTheirMessageAndLeaveTheBoxArmed) {
   const Check checks[] = {
-      {"Text3", "3", "Text2", "2", Form4::kStepsBelowCurrent},
-      {"Text3", "0", "Text2", "0", Form4::kStepsZero},
-      {"Text3", "2.5", "Text2", "2.4", Form4::kStepsBelowCurrent},  // unrounded
-      {"Text2", "3", "Text3", "5", Form4::kCurrentAboveSteps},
-      {"Text2", "3", "Text3", "", Form4::kCurrentBelowOne},
-      {"Text2", "3", "Text3", "0.5", Form4::kCurrentBelowOne},
-      {"Text2", "2.5", "Text3", "2.6", Form4::kCurrentAboveSteps},
+      {"Text3", "3", "Text2", "2", Form4::StepsBelowCurrent()},
+      {"Text3", "0", "Text2", "0", Form4::StepsZero()},
+      {"Text3", "2.5", "Text2", "2.4", Form4::StepsBelowCurrent()},  // unrounded
+      {"Text2", "3", "Text3", "5", Form4::CurrentAboveSteps()},
+      {"Text2", "3", "Text3", "", Form4::CurrentBelowOne()},
+      {"Text2", "3", "Text3", "0.5", Form4::CurrentBelowOne()},
+      {"Text2", "2.5", "Text3", "2.6", Form4::CurrentAboveSteps()},
   };
-  EXPECT_EQ(Form4::kStepsBelowCurrent, "总步数不能小于当前步,请重新设置");
-  EXPECT_EQ(Form4::kStepsZero, "总步数不能为0,请重新设置");
-  EXPECT_EQ(Form4::kCurrentAboveSteps, "当前步不能大于总步数，请重新设置");
-  EXPECT_EQ(Form4::kCurrentBelowOne, "当前步不能小于1，请重新设置");
+  EXPECT_EQ(Form4::StepsBelowCurrent(), "总步数不能小于当前步,请重新设置");
+  EXPECT_EQ(Form4::StepsZero(), "总步数不能为0,请重新设置");
+  EXPECT_EQ(Form4::CurrentAboveSteps(), "当前步不能大于总步数，请重新设置");
+  EXPECT_EQ(Form4::CurrentBelowOne(), "当前步不能小于1，请重新设置");
   ReadBackWorked();
   for (const Check& c : checks) {
     SCOPED_TRACE(std::string(c.box) + " " + c.typed);
@@ -760,7 +760,7 @@ TEST_F(ProjectScreen, TotalStepsThatPassTheCheckAreWrittenWithoutFurtherChecks) 
   ReadBackWorked();
   testing::TypeInto(form(), "Text3", "3");
   Edit("Text2", "2");
-  EXPECT_EQ(dialogs.told, QStringList{Told(Form4::kStepsBelowCurrent)});
+  EXPECT_EQ(dialogs.told, QStringList{Told(Form4::StepsBelowCurrent())});
   EXPECT_TRUE(TickFrame().isEmpty());
   testing::TypeInto(form(), "Text2", "12");
   EXPECT_EQ(form().CommState, 11);
