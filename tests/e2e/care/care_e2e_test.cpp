@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -287,14 +289,110 @@ TEST_F(Care, TheScanFindsAnUnknownIdAndUseConnectsTheMainScreen) {
   EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join("\n").toStdString();
 }
 
+// The program's English texts for the life of the object, Chinese again
+// after.
+struct InEnglish {
+  InEnglish() { InstallLanguage(*qApp, Language::English); }
+  ~InEnglish() { InstallLanguage(*qApp, Language::Chinese); }
+};
+
+// Every text a window shows: its title, labels, buttons, boxes' hints,
+// choices and table headers and cells, but for the register captions,
+// which the shared caption table translates.
+QStringList VisibleTexts(QWidget& window) {
+  QStringList texts = {window.windowTitle()};
+  for (auto* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window)) continue;
+    if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) texts << e->placeholderText();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+    if (auto* t = qobject_cast<QTableWidget*>(w)) {
+      const bool captions = qobject_cast<ComparisonTable*>(t->parentWidget()) != nullptr;
+      for (int c = 0; c < t->columnCount(); ++c) {
+        if (auto* h = t->horizontalHeaderItem(c)) texts << h->text();
+        for (int r = 0; r < t->rowCount(); ++r)
+          if (t->item(r, c) && !(captions && c == 2)) texts << t->item(r, c)->text();
+      }
+    }
+  }
+  return texts;
+}
+
+// A character of Chinese text or its punctuation.
+bool HasCjk(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF) ||
+           (u >= 0x3000 && u <= 0x303F);
+  });
+}
+
+// With English installed, each window says all it says in English: as
+// opened, and with what its first step says.
+TEST_F(Care, EachWindowSpeaksEnglishWhenEnglishIsInstalled) {
+  const InEnglish english;
+  const QString file = dir.filePath("a.json"), other = dir.filePath("b.json");
+  {
+    Snapshot a;
+    a.registers = {{40002, 16}, {40017, 7}, {40026, 1}};
+    a.steps[1] = {{40031, 120}};
+    Snapshot b = a;
+    b.registers[40002] = 32;
+    QString error;
+    ASSERT_TRUE(SaveFile(file, a, &error) && SaveFile(other, b, &error)) << error.toStdString();
+  }
+  k9t::testing::ScriptedDialogs dialogs;
+  Module1 link;
+  Host host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
+  RegisterForms(host);
+  host.Show(screens::kMain);
+  auto& main = *static_cast<Form1*>(host.current());
+  main.show();
+  const auto check = [](QWidget& w) {
+    for (const QString& text : VisibleTexts(w))
+      EXPECT_FALSE(HasCjk(text)) << w.objectName().toStdString() << ": " << text.toStdString();
+  };
+  for (QAction* action :
+       {main.FindAction, main.BackupAction, main.CompareAction, main.RestoreAction}) {
+    action->trigger();
+    auto* w = main.findChild<CareWindow*>();
+    ASSERT_NE(w, nullptr);
+    SCOPED_TRACE(w->objectName().toStdString());
+    w->show();
+    check(*w);
+    if (auto* scan = qobject_cast<ScanWindow*>(w)) {
+      scan->FirstIdBox->setText("9");
+      scan->LastIdBox->setText("5");
+      scan->StartButton->click();
+    } else if (auto* backup = qobject_cast<BackupWindow*>(w)) {
+      backup->StartButton->click();
+    } else if (auto* compare = qobject_cast<CompareWindow*>(w)) {
+      compare->FileBox->setText(file);
+      compare->OtherFileBox->setText(other);
+      compare->Against->button(1)->click();
+      compare->StartButton->click();
+      EXPECT_EQ(compare->Table->differences(), 1);
+    } else if (auto* restore = qobject_cast<RestoreWindow*>(w)) {
+      restore->FileBox->setText(file);
+      restore->IdBox->setText("0");
+      restore->ReadButton->click();
+    }
+    EXPECT_FALSE(w->Status->text().isEmpty());
+    check(*w);
+    w->close();
+    delete w;
+  }
+}
+
 // --- k9t-tool's subcommands ----------------------------------------------------
 
 // The tool's output in English: the caption of 40002, as the tool
 // translates it, where the text has the Chinese one.
 QString English(const char* text) {
-  InstallLanguage(*qApp, Language::English);
+  const InEnglish english;
   const QString caption = Describe(0, 40002);
-  InstallLanguage(*qApp, Language::Chinese);
   return QString::fromUtf8(text).replace(QStringLiteral("40002 电机1驱动器细分"), caption);
 }
 
@@ -389,14 +487,6 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
   EXPECT_EQ(Tool({"compare", "--port", port, "--id", "7", edited}).rc, 0);
 }
 
-// A character of Chinese text or its punctuation.
-bool HasCjk(const QString& text) {
-  return std::any_of(text.begin(), text.end(), [](QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF) ||
-           (u >= 0x3000 && u <= 0x303F);
-  });
-}
 
 // The care commands, --help and a usage error speak --lang, else the
 // language of the first of LC_ALL, LC_MESSAGES and LANG that is set, else
