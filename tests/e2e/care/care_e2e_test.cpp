@@ -87,6 +87,22 @@ class Care : public ::testing::Test {
   QTemporaryDir dir;
 };
 
+// The program's main screen, shown, on serial lines as the program's.
+struct MainScreen {
+  MainScreen() { main.show(); }
+  k9t::testing::ScriptedDialogs dialogs;
+  Module1 link;
+  Host host{link, dialogs, [] { return std::make_unique<SerialPortLine>(); }};
+  Form1& main = Shown();
+
+ private:
+  Form1& Shown() {
+    RegisterForms(host);
+    host.Show(screens::kMain);
+    return *static_cast<Form1*>(host.current());
+  }
+};
+
 // A single command coil, as the main screen's "参数清零00003" sends it.
 class CoilJob : public QueueJob {
  public:
@@ -221,13 +237,8 @@ TEST_F(Care, ACancelledBackupWritesNothingAndPutsTheStepBack) {
   SimProcess sim(WithState(kPrepared));
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();
   qputenv("K9T_PORT_4", sim.device().toUtf8());
-  k9t::testing::ScriptedDialogs dialogs;
-  Module1 link;
-  Host host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
-  RegisterForms(host);
-  host.Show(screens::kMain);
-  auto& main = *static_cast<Form1*>(host.current());
-  main.show();
+  MainScreen screen;
+  Form1& main = screen.main;
   main.Text2->setText("7");
   main.BackupAction->trigger();
   auto* w = main.findChild<BackupWindow*>();
@@ -253,13 +264,8 @@ TEST_F(Care, TheScanFindsAnUnknownIdAndUseConnectsTheMainScreen) {
   SimProcess sim({"--slave", "7"});
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();
   qputenv("K9T_PORT_4", sim.device().toUtf8());
-  k9t::testing::ScriptedDialogs dialogs;
-  Module1 link;
-  Host host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
-  RegisterForms(host);
-  host.Show(screens::kMain);
-  auto& main = *static_cast<Form1*>(host.current());
-  main.show();
+  MainScreen screen;
+  Form1& main = screen.main;
   // The design ID 1: nobody answers, the probe goes on and on.
   QTest::mouseClick(main.Command4, Qt::LeftButton);
   QTest::qWait(300);
@@ -285,8 +291,8 @@ TEST_F(Care, TheScanFindsAnUnknownIdAndUseConnectsTheMainScreen) {
   w->UseButton->click();
   EXPECT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
   EXPECT_EQ(main.Text2->text(), "7");
-  EXPECT_EQ(link.SlaveId, 7);
-  EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join("\n").toStdString();
+  EXPECT_EQ(screen.link.SlaveId, 7);
+  EXPECT_TRUE(screen.dialogs.told.isEmpty()) << screen.dialogs.told.join("\n").toStdString();
 }
 
 // The program's English texts for the life of the object, Chinese again
@@ -343,13 +349,8 @@ TEST_F(Care, EachWindowSpeaksEnglishWhenEnglishIsInstalled) {
     QString error;
     ASSERT_TRUE(SaveFile(file, a, &error) && SaveFile(other, b, &error)) << error.toStdString();
   }
-  k9t::testing::ScriptedDialogs dialogs;
-  Module1 link;
-  Host host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
-  RegisterForms(host);
-  host.Show(screens::kMain);
-  auto& main = *static_cast<Form1*>(host.current());
-  main.show();
+  MainScreen screen;
+  Form1& main = screen.main;
   const auto check = [](QWidget& w) {
     for (const QString& text : VisibleTexts(w))
       EXPECT_FALSE(HasCjk(text)) << w.objectName().toStdString() << ": " << text.toStdString();
