@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
 
   // Commands that run without a window go here, each one `if` before the
   // window starts. scan, backup, compare, restore: the care tools.
-  if (argc > 1 && k9t::care::IsCareCommand(argv[1])) return k9t::care::RunCareCommand(argc, argv);
+  if (k9t::care::IsCareCommand(arguments)) return k9t::care::RunCareCommand(argc, argv);
   k9t::Language windowLanguage = k9t::Language::Chinese;
   {
     // --help, --version and a usage error speak the command line's

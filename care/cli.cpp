@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTextStream>
-#include <cstring>
 
 #include "jobs.h"
 #include "language.h"
@@ -308,17 +307,19 @@ int Restore(const QStringList& args) {
 
 }  // namespace
 
-bool IsCareCommand(const char* word) {
+bool IsCareCommand(const QStringList& arguments) {
+  const QString word = WithoutLanguageOption(arguments).value(1);
   for (const char* c : {"scan", "backup", "compare", "restore"})
-    if (std::strcmp(word, c) == 0) return true;
+    if (word == QLatin1String(c)) return true;
   return false;
 }
 
 int RunCareArguments(const QStringList& args) {
-  const QString command = args.value(1);
-  // QCommandLineParser takes the first word as the program name; --lang has
-  // chosen the language already.
-  const QStringList rest = WithoutLanguageOption(QStringList{args.value(0)} + args.mid(2));
+  // --lang has chosen the language already, before the command or after.
+  const QStringList plain = WithoutLanguageOption(args);
+  const QString command = plain.value(1);
+  // QCommandLineParser takes the first word as the program name.
+  const QStringList rest = QStringList{plain.value(0)} + plain.mid(2);
   int rc = kUsage;
   if (const LanguageOption lang = FindLanguageOption(args); lang.given && !lang.language) {
     rc = Usage(Cli::tr("--lang 取 zh 或 en"));
