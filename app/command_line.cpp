@@ -197,9 +197,9 @@ void RefuseToStartWithoutDisplay(bool on) {
         "k9t-tool: 无法打开窗口：没有可用的图形显示（DISPLAY 未设置或无法连接）。"
         "不需要窗口的命令见 k9t-tool --help。");
     g_earlierHandler = qInstallMessageHandler(FatalMeansNoDisplay);
-  }
-  else
+  } else {
     qInstallMessageHandler(g_earlierHandler);
+  }
 }
 
 }  // namespace k9t

@@ -5,12 +5,16 @@
 // the controller on its step, "使用" connects the main screen, and
 // k9t-tool's subcommands exit as scripts expect.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
-#include <QAction>
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
-#include <QHeaderView>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -18,12 +22,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QDirIterator>
-#include <QElapsedTimer>
-#include <iostream>
 #include <csignal>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <iostream>
 
 #include "form1.h"
 #include "forms.h"
@@ -33,8 +33,8 @@
 #include "screen_rig.h"
 #include "serial_line.h"
 #include "sim_process.h"
-#include "wait_for.h"
 #include "tools_menu.h"
+#include "wait_for.h"
 
 namespace k9t::care {
 namespace {
@@ -492,7 +492,6 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
   EXPECT_EQ(Tool({"compare", "--port", port, "--id", "7", edited}).rc, 0);
 }
 
-
 // The care commands, --help and a usage error speak --lang, else the
 // language of the first of LC_ALL, LC_MESSAGES and LANG that is set, else
 // Chinese; the window's remembered choice does not count.
@@ -546,7 +545,7 @@ TEST_F(Care, TheCommandLineSpeaksTheLanguageOfItsArgumentsOrItsLocale) {
        "File format version 2 is not supported"},
   };
   // What the English output says and the Chinese must not.
-  const char* const english[] = {"Usage", "usage", "Shows", "baud rates", "Try '",
+  const char* const english[] = {"Usage",     "usage",         "Shows",     "baud rates",   "Try '",
                                  "is needed", "no controller", "id 7 baud", "not supported"};
   const struct {
     const char* name;
@@ -660,7 +659,8 @@ TEST_F(Care, WhatCannotBeWrittenOrReadIsRefusedAndTheOldBackupStays) {
     ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
   }
-  QDirIterator left(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  QDirIterator left(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
   while (left.hasNext()) EXPECT_FALSE(left.next().contains(".k9t-"));
 
   // Files to restore from that are none.
@@ -672,7 +672,8 @@ TEST_F(Care, WhatCannotBeWrittenOrReadIsRefusedAndTheOldBackupStays) {
     QFile good(dir.filePath("good.json"));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
     QByteArray json = good.readAll();
-    json.insert(json.indexOf("\"registers\""), "\"registers\": [{\"number\": 40001, \"value\": 99999}],");
+    json.insert(json.indexOf("\"registers\""),
+                "\"registers\": [{\"number\": 40001, \"value\": 99999}],");
     put(doubled, json);
   }
   const struct {
