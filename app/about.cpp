@@ -10,11 +10,16 @@
 namespace k9t {
 namespace {
 
+// What the program says of itself.
+struct About {
+  Q_DECLARE_TR_FUNCTIONS(k9t::About)
+};
+
 // Built with and running on can differ: Qt's libraries are the system's.
 QString QtVersions() {
   const QString built = QStringLiteral(QT_VERSION_STR);
   const QString running = QString::fromLatin1(qVersion());
-  return running == built ? running : QStringLiteral("%1 (built with %2)").arg(running, built);
+  return running == built ? running : About::tr("%1（编译时为 %2）").arg(running, built);
 }
 
 }  // namespace
@@ -25,15 +30,15 @@ void SetProgramIdentity() {
 }
 
 QString VersionText() {
-  return QStringLiteral(
+  return About::tr(
              "k9t-tool %1\n"
              "Qt %2\n"
-             "Licence: GPL-3.0-or-later. This program comes with ABSOLUTELY NO WARRANTY.\n")
+             "许可证：GPL-3.0-or-later。本程序不提供任何担保。\n")
       .arg(QStringLiteral(K9T_VERSION), QtVersions());
 }
 
 QString AboutText() {
-  return QStringLiteral(
+  return About::tr(
              "K9T 自动换样系统 调试工具\n"
              "版本 %1\n"
              "Qt 版本 %2\n\n"
@@ -54,10 +59,10 @@ void AddAboutEntry(QWidget& window, ScreenHost& host) {
     // same everywhere.
     bar->setNativeMenuBar(false);
   }
-  QAction* about = bar->addAction(QStringLiteral("关于"));
+  QAction* about = bar->addAction(About::tr("关于"));
   about->setObjectName(QStringLiteral("AboutAction"));
   QObject::connect(about, &QAction::triggered, &window,
-                   [&host] { host.Tell(QStringLiteral("关于"), AboutText()); });
+                   [&host] { host.Tell(About::tr("关于"), AboutText()); });
   // As wide as its entries, at the top left, where the window's own
   // controls leave room.
   bar->adjustSize();

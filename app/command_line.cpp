@@ -1,11 +1,13 @@
 #include "command_line.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdlib>
 
 #include "about.h"
+#include "language.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -17,6 +19,11 @@ namespace k9t {
 namespace {
 
 constexpr int kUsageError = 2;
+
+// What the command line says.
+struct CommandLine {
+  Q_DECLARE_TR_FUNCTIONS(k9t::CommandLine)
+};
 
 struct KnownOption {
   const char* name;
@@ -41,13 +48,14 @@ struct Parser {
     // "-reverse" is Qt's option, not -r -e -v ...: one dash, one word, as Qt
     // spells its own.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
-        "K9T sample changer commissioning tool: a Modbus RTU master for the two-axis\n"
-        "stepper-motor controller on one serial line. Without options it opens its window.\n"
-        "scan, backup, compare, restore: the controller care tools, without a window\n"
-        "(k9t-tool scan --help)."));
+    parser.setApplicationDescription(CommandLine::tr(
+        "K9T 自动换样系统调试工具：一条串口线上两轴步进电机控制器的 Modbus RTU 主站。\n"
+        "不带选项时打开窗口。\n"
+        "scan、backup、compare、restore：控制器维护工具，不开窗口\n"
+        "（k9t-tool scan --help）。"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(lang);
     const auto add = [this](const auto& list) {
       for (const KnownOption& known : list) {
         QCommandLineOption o(QString::fromLatin1(known.name), QString(),
@@ -61,14 +69,27 @@ struct Parser {
   }
   QCommandLineParser parser;
   QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                          QStringLiteral("Shows this help and exits.")};
+                          CommandLine::tr("显示本帮助，然后退出。")};
   QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                             QStringLiteral("Shows the version, the Qt version and the licence, "
-                                            "and exits.")};
+                             CommandLine::tr("显示版本、Qt 版本和许可证，然后退出。")};
+  QCommandLineOption lang{QStringLiteral("lang"),
+                          CommandLine::tr("程序所用的语言：zh 中文，en 英文。不给出时，命令行按 "
+                                          "LC_ALL、LC_MESSAGES、LANG 中最先设置的一个决定，"
+                                          "窗口用上次选定的语言。"),
+                          QStringLiteral("zh|en")};
 };
 
 QString ProgramName(const QStringList& arguments) {
   return arguments.isEmpty() ? QStringLiteral("k9t-tool") : QFileInfo(arguments.first()).fileName();
+}
+
+// A usage error: what is wrong, and where to look.
+int Refuse(const QStringList& arguments, const QString& problem, QTextStream& err) {
+  const QString program = ProgramName(arguments);
+  err << program << ": " << problem << "\n"
+      << CommandLine::tr("请运行“%1 --help”查看用法。").arg(program) << "\n";
+  err.flush();
+  return kUsageError;
 }
 
 }  // namespace
@@ -96,6 +117,8 @@ QStringList Arguments(int argc, char* argv[]) {
 
 std::optional<int> AnswerCommandLine(const QStringList& arguments, QTextStream& out,
                                      QTextStream& err) {
+  if (const LanguageOption lang = FindLanguageOption(arguments); lang.given && !lang.language)
+    return Refuse(arguments, CommandLine::tr("--lang 取 zh 或 en"), err);
   Parser p;
   // Unknown options are not an error yet: Qt's own are still among them.
   const bool onlyOurs = p.parser.parse(arguments);
@@ -104,7 +127,7 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments, QTextStream& 
     // exist yet; its usage line is written here.
     QString text = p.parser.helpText();
     const qsizetype end = text.indexOf(u'\n');
-    text.replace(0, end, QStringLiteral("Usage: %1 [options]").arg(ProgramName(arguments)));
+    text.replace(0, end, CommandLine::tr("用法：%1 [选项]").arg(ProgramName(arguments)));
     out << text;
     out.flush();
     return 0;
@@ -118,12 +141,10 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments, QTextStream& 
   // refused whether or not a display is there.
   for (const KnownOption& care : kCareOptions) {
     if (!p.parser.isSet(QString::fromLatin1(care.name))) continue;
-    const QString program = ProgramName(arguments);
-    err << program << ": --" << care.name << " belongs to a command: " << program
-        << " scan|backup|compare|restore --" << care.name << " ...\nTry '" << program
-        << " --help'.\n";
-    err.flush();
-    return kUsageError;
+    return Refuse(arguments,
+                  CommandLine::tr("--%1 属于某个命令：%2 scan|backup|compare|restore --%1 ...")
+                      .arg(QString::fromLatin1(care.name), ProgramName(arguments)),
+                  err);
   }
   if (!onlyOurs || !p.parser.positionalArguments().isEmpty())
     return RefuseUnknownArguments(arguments, err);
@@ -136,19 +157,18 @@ std::optional<int> RefuseUnknownArguments(const QStringList& arguments, QTextStr
   if (!p.parser.parse(arguments)) {
     problem = p.parser.errorText();
   } else if (!p.parser.positionalArguments().isEmpty()) {
-    problem = QStringLiteral("unknown command \"%1\"").arg(p.parser.positionalArguments().first());
+    problem = CommandLine::tr("未知命令“%1”").arg(p.parser.positionalArguments().first());
   } else {
     return std::nullopt;
   }
-  const QString program = ProgramName(arguments);
-  err << program << ": " << problem << "\nTry '" << program << " --help'.\n";
-  err.flush();
-  return kUsageError;
+  return Refuse(arguments, problem, err);
 }
 
 namespace {
 
 QtMessageHandler g_earlierHandler = nullptr;
+// Said when the window cannot open: in words chosen before Qt gives up.
+QString g_noDisplay;
 
 void FatalMeansNoDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type != QtFatalMsg) {
@@ -162,9 +182,7 @@ void FatalMeansNoDisplay(QtMsgType type, const QMessageLogContext& context, cons
   }
   // Qt cannot continue here; it would abort. What it said goes first.
   QTextStream err(stderr);
-  err << text << "\n"
-      << "k9t-tool: 无法打开窗口：没有可用的图形显示（DISPLAY 未设置或无法连接）。"
-         "不需要窗口的命令见 k9t-tool --help。\n";
+  err << text << "\n" << g_noDisplay << "\n";
   err.flush();
   std::_Exit(kUsageError);
 }
@@ -172,10 +190,16 @@ void FatalMeansNoDisplay(QtMsgType type, const QMessageLogContext& context, cons
 }  // namespace
 
 void RefuseToStartWithoutDisplay(bool on) {
-  if (on)
+  if (on) {
+    // Qt's fatal message comes from inside QApplication's constructor,
+    // where no translator can be installed yet: the text is had now.
+    g_noDisplay = CommandLine::tr(
+        "k9t-tool: 无法打开窗口：没有可用的图形显示（DISPLAY 未设置或无法连接）。"
+        "不需要窗口的命令见 k9t-tool --help。");
     g_earlierHandler = qInstallMessageHandler(FatalMeansNoDisplay);
-  else
+  } else {
     qInstallMessageHandler(g_earlierHandler);
+  }
 }
 
 }  // namespace k9t

@@ -19,6 +19,9 @@ void UseParentConsole(int argc);
 // argv as a list of strings, the program first.
 QStringList Arguments(int argc, char* argv[]);
 
+// The answers speak the language the application has installed (main
+// installs the command line's: --lang, else the locale's); a --lang other
+// than zh or en is a usage error.
 // --help (-h) or --version (-v) among `arguments`: the answer is written to
 // `out` and the exit code returned. So is the refusal, on `err` with exit
 // code 2, of an argument that is neither the tool's nor one of Qt's
@@ -35,7 +38,8 @@ std::optional<int> RefuseUnknownArguments(const QStringList& arguments, QTextStr
 
 // Around the window's start: a window that cannot open (no display, or one
 // that cannot be reached) ends the program with a message in words and exit
-// code 2 instead of Qt's abort. Qt's other messages go on as before.
+// code 2 instead of Qt's abort, in the language installed when it is turned
+// on. Qt's other messages go on as before.
 void RefuseToStartWithoutDisplay(bool on);
 
 }  // namespace k9t

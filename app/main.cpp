@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
 
@@ -20,23 +21,31 @@ int main(int argc, char* argv[]) {
 
   // Commands that run without a window go here, each one `if` before the
   // window starts. scan, backup, compare, restore: the care tools.
-  if (argc > 1 && k9t::care::IsCareCommand(argv[1])) return k9t::care::RunCareCommand(argc, argv);
+  if (k9t::care::IsCareCommand(arguments)) return k9t::care::RunCareCommand(argc, argv);
+  k9t::Language windowLanguage = k9t::Language::Chinese;
   {
+    // --help, --version and a usage error speak the command line's
+    // language; the window's start its own, should it fail.
+    QCoreApplication core(argc, argv);
+    k9t::InstallLanguage(core, k9t::CommandLineLanguage(arguments));
     QTextStream out(stdout), err(stderr);
     if (const auto code = k9t::AnswerCommandLine(arguments, out, err)) return *code;
+    windowLanguage = k9t::WindowLanguage(arguments);
+    k9t::InstallLanguage(core, windowLanguage);
+    k9t::RefuseToStartWithoutDisplay(true);
   }
 
   const auto runtimeDir = k9t::ProvideRuntimeDir();
-  k9t::RefuseToStartWithoutDisplay(true);
   QApplication app(argc, argv);
   k9t::RefuseToStartWithoutDisplay(false);
   {
+    k9t::InstallLanguage(app, k9t::CommandLineLanguage(arguments));
     QTextStream err(stderr);
     if (const auto code = k9t::RefuseUnknownArguments(app.arguments(), err)) return *code;
   }
   QGuiApplication::setDesktopFileName(QStringLiteral("k9t-tool"));
-  // Without the file the standard buttons stay in English; the tool works.
-  k9t::InstallQtChinese(app);
+  // Without Qt's file the standard buttons stay in English; the tool works.
+  k9t::InstallLanguage(app, windowLanguage);
   k9t::Module1 link;
   k9t::QtDialogs dialogs;
   k9t::Host host(link, dialogs, [] { return std::make_unique<k9t::SerialPortLine>(); });

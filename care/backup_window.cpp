@@ -26,19 +26,19 @@ namespace k9t::care {
 using namespace parts;
 
 BackupWindow::BackupWindow(LineOwner& main, ScreenHost& host)
-    : CareWindow(main, host, QStringLiteral("备份参数")) {
+    : CareWindow(main, host, tr("备份参数")) {
   setObjectName("BackupWindow");
   FileBox = Box(this, "FileBox", QString());
-  FileBox->setPlaceholderText(QStringLiteral("备份文件（.json）"));
-  StartButton = Button(this, "StartButton", QStringLiteral("开始备份"));
-  auto* close = Button(this, "CloseButton", QStringLiteral("关闭"));
+  FileBox->setPlaceholderText(tr("备份文件（.json）"));
+  StartButton = Button(this, "StartButton", tr("开始备份"));
+  auto* close = Button(this, "CloseButton", tr("关闭"));
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("串口号"), PortBox);
-  form->addRow(QStringLiteral("设备ID号"), IdBox);
-  form->addRow(QStringLiteral("通信波特率"), BaudBox);
-  form->addRow(QStringLiteral("备份到"), FileRow(this, FileBox, true, &BrowseButton));
+  form->addRow(tr("串口号"), PortBox);
+  form->addRow(tr("设备ID号"), IdBox);
+  form->addRow(tr("通信波特率"), BaudBox);
+  form->addRow(tr("备份到"), FileRow(this, FileBox, true, &BrowseButton));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("读取全部参数和工程的每一步，保存到文件。"), this));
+  layout->addWidget(new QLabel(tr("读取全部参数和工程的每一步，保存到文件。"), this));
   layout->addLayout(form);
   layout->addLayout(Row({StartButton, CancelButton}));
   layout->addWidget(Progress);
@@ -60,7 +60,7 @@ void BackupWindow::setIdle(bool idle) {
 void BackupWindow::start() {
   path_ = FileBox->text().trimmed();
   if (path_.isEmpty()) {
-    say(QStringLiteral("请先选择备份文件"), true);
+    say(tr("请先选择备份文件"), true);
     return;
   }
   const auto t = target();
@@ -68,13 +68,13 @@ void BackupWindow::start() {
   job_ = std::make_unique<ReadJob>(t->id);
   if (!run(*t, job_.get(), [this] {
         if (!job_->error().isEmpty()) {
-          say(QStringLiteral("备份失败，没有写入文件：%1").arg(job_->error()), true);
+          say(tr("备份失败，没有写入文件：%1").arg(job_->error()), true);
         } else if (job_->cancelled()) {
-          say(QStringLiteral("已取消，没有写入文件"));
+          say(tr("已取消，没有写入文件"));
         } else {
           QString error;
           if (SaveFile(path_, job_->snapshot(), &error))
-            say(QStringLiteral("备份完成：%1 个寄存器、%2 步工程已写入“%3”")
+            say(tr("备份完成：%1 个寄存器、%2 步工程已写入“%3”")
                     .arg(job_->snapshot().registers.size())
                     .arg(job_->snapshot().steps.size())
                     .arg(path_));
@@ -83,7 +83,7 @@ void BackupWindow::start() {
         }
       }))
     return;
-  say(QStringLiteral("正在读取控制器…"));
+  say(tr("正在读取控制器…"));
 }
 
 }  // namespace k9t::care

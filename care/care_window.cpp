@@ -38,7 +38,7 @@ CareWindow::CareWindow(LineOwner& main, ScreenHost& host, const QString& title)
   Progress = new QProgressBar(this);
   Progress->setObjectName("Progress");
   Progress->setValue(0);
-  CancelButton = Button(this, "CancelButton", QStringLiteral("取消"));
+  CancelButton = Button(this, "CancelButton", tr("取消"));
   CancelButton->setEnabled(false);
   Status = new QLabel(this);
   Status->setObjectName("Status");
@@ -46,7 +46,7 @@ CareWindow::CareWindow(LineOwner& main, ScreenHost& host, const QString& title)
   Status->setTextInteractionFlags(Qt::TextSelectableByMouse);
   connect(CancelButton, &QPushButton::clicked, this, [this] {
     if (runner_) runner_->Cancel();
-    say(QStringLiteral("正在取消…"));
+    say(tr("正在取消…"));
   });
 }
 
@@ -75,7 +75,7 @@ std::optional<Target> CareWindow::target(bool needId) {
   if (needId) {
     const auto id = TypedWhole(IdBox->text(), 1, 1, 247);
     if (!id) {
-      say(QStringLiteral("设备ID号必须在 1 到 247 之间"), true);
+      say(tr("设备ID号必须在 1 到 247 之间"), true);
       return std::nullopt;
     }
     t.id = static_cast<int>(*id);
@@ -92,7 +92,7 @@ std::optional<Target> CareWindow::target(bool needId) {
 bool CareWindow::run(const Target& target, Job* job, std::function<void()> done) {
   if (running()) return false;
   if (!main.LendLine()) {
-    say(QStringLiteral("串口正被其他界面使用：请回到主界面再试"), true);
+    say(tr("串口正被其他界面使用：请回到主界面再试"), true);
     return false;
   }
   runner_ = std::make_unique<Runner>(host.NewLine());
@@ -133,7 +133,7 @@ void CareWindow::closeEvent(QCloseEvent* event) {
     // Nothing half done is left behind: the run is cancelled, the window
     // closes once it has stopped.
     runner_->Cancel();
-    say(QStringLiteral("正在取消，完成后可以关闭窗口…"));
+    say(tr("正在取消，完成后可以关闭窗口…"));
     event->ignore();
     return;
   }
@@ -143,7 +143,7 @@ void CareWindow::closeEvent(QCloseEvent* event) {
 void CareWindow::reject() {
   if (running()) {
     runner_->Cancel();
-    say(QStringLiteral("正在取消，完成后可以关闭窗口…"));
+    say(tr("正在取消，完成后可以关闭窗口…"));
     return;
   }
   QDialog::reject();

@@ -4,9 +4,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTextStream>
-#include <cstring>
 
 #include "jobs.h"
+#include "language.h"
 #include "serial_line.h"
 
 namespace k9t::care {
@@ -25,21 +25,27 @@ QTextStream& Err() {
   return err;
 }
 
-const char* const kUsageText =
-    "usage: k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]\n"
-    "       k9t-tool backup  --port P --id N [--baud B] FILE\n"
-    "       k9t-tool compare --port P --id N [--baud B] FILE\n"
-    "       k9t-tool compare FILE1 FILE2\n"
-    "       k9t-tool restore --port P --id N [--baud B] FILE [--save] [--link-settings]\n"
-    "--port takes what the port box takes: a number (see K9T_PORT_<n>) or a device path.\n"
-    "--baud: one of the baud rates of the main screen's box, listed below.\n"
-    "scan probes at each usual baud rate (9600 19200 38400 57600 115200) unless --baud\n"
-    "names some; --wait adds to the wire time of each probe (default 100 ms).\n"
-    "restore writes the differing registers, reads each back, and with --save has the\n"
-    "controller store them; the device ID and baud rate only with --link-settings.\n";
+// What the command line says.
+struct Cli {
+  Q_DECLARE_TR_FUNCTIONS(k9t::care::Cli)
+};
 
 QString UsageText() {
-  return QString::fromUtf8(kUsageText) + "baud rates: " + StandardBaudList(" ") + "\n";
+  return Cli::tr(
+             "用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]\n"
+             "      k9t-tool backup  --port P --id N [--baud B] 文件\n"
+             "      k9t-tool compare --port P --id N [--baud B] 文件\n"
+             "      k9t-tool compare 文件1 文件2\n"
+             "      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]\n"
+             "--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_<n>）或设备路径。\n"
+             "--baud：主界面波特率框中的一种，见下面的列表。\n"
+             "scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud\n"
+             "可以指定其中几种；--wait 是每次探测在传输时间之外多等的时间（默认 100 毫秒）。\n"
+             "restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；\n"
+             "设备ID号和波特率只在加 --link-settings 时写入。\n"
+             "--lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。\n"
+             "可用的波特率：%1\n")
+      .arg(StandardBaudList(" "));
 }
 
 int Usage(const QString& why) {
@@ -49,7 +55,7 @@ int Usage(const QString& why) {
 }
 
 // Progress on stderr, a line at every tenth of the work.
-void Report(const char* what, int done, int total, int* lastTenth) {
+void Report(const QString& what, int done, int total, int* lastTenth) {
   if (total <= 0) return;
   const int tenth = done * 10 / total;
   if (tenth == *lastTenth) return;
@@ -60,7 +66,7 @@ void Report(const char* what, int done, int total, int* lastTenth) {
 
 // Runs a job to its end on a serial line of its own; false when the line
 // could not be opened.
-bool RunJob(const Target& target, Job& job, const char* what, QString* error) {
+bool RunJob(const Target& target, Job& job, const QString& what, QString* error) {
   Runner runner(std::make_unique<SerialPortLine>());
   int lastTenth = -1;
   QObject::connect(&runner, &Runner::progress,
@@ -92,27 +98,27 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
                  {"link-settings", ""}});
   if (!cl.parse(args)) return Usage(cl.errorText());
   for (const char* only : {"ids", "wait"})
-    if (!scan && cl.isSet(only)) return Usage(QStringLiteral("--%1 is for scan only").arg(only));
-  if (scan && cl.isSet("id")) return Usage("scan takes --ids, not --id");
+    if (!scan && cl.isSet(only)) return Usage(Cli::tr("--%1 只用于 scan").arg(only));
+  if (scan && cl.isSet("id")) return Usage(Cli::tr("scan 用 --ids，不用 --id"));
   p->target.port = cl.value("port");
   if (cl.isSet("port")) {
     int number = 0;
     QString name, why;
     if (p->target.port.trimmed().isEmpty())
-      return Usage("--port is empty: give a port number or a serial device");
+      return Usage(Cli::tr("--port 为空：请给出端口号或串口设备"));
     if (!ParsePortText(p->target.port, &number, &name, &why))
-      return Usage("--port takes a port number from 0 to 255 or a serial device");
+      return Usage(Cli::tr("--port 应为 0 到 255 之间的端口号或串口设备"));
   }
   if (cl.isSet("id")) {
     bool ok = false;
     p->target.id = cl.value("id").toInt(&ok);
     if (!ok || p->target.id < 1 || p->target.id > 247)
-      return Usage("--id must be a device ID from 1 to 247");
+      return Usage(Cli::tr("--id 必须是 1 到 247 之间的设备ID号"));
     p->haveId = true;
   }
   if (!scan && cl.isSet("baud")) {
     const auto baud = ParseStandardBaud(cl.value("baud"));
-    if (!baud) return Usage("--baud must be one of " + StandardBaudList(", "));
+    if (!baud) return Usage(Cli::tr("--baud 必须是以下之一：%1").arg(StandardBaudList(", ")));
     p->target.baud = *baud;
   }
   p->files = cl.positionalArguments();
@@ -121,9 +127,9 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
 
 bool NeedLine(const Parsed& p, QString* why) {
   if (!p.parser.isSet("port"))
-    *why = "--port is needed";
+    *why = Cli::tr("缺少 --port");
   else if (!p.haveId)
-    *why = "--id is needed";
+    *why = Cli::tr("缺少 --id");
   else
     return true;
   return false;
@@ -132,8 +138,8 @@ bool NeedLine(const Parsed& p, QString* why) {
 int Scan(const QStringList& args) {
   Parsed p;
   if (auto rc = Parse(args, true, &p)) return *rc;
-  if (!p.parser.isSet("port")) return Usage("--port is needed");
-  if (!p.files.isEmpty()) return Usage("scan takes no file");
+  if (!p.parser.isSet("port")) return Usage(Cli::tr("缺少 --port"));
+  if (!p.files.isEmpty()) return Usage(Cli::tr("scan 不接受文件"));
   int first = 1, last = 247;
   if (p.parser.isSet("ids")) {
     const QStringList range = p.parser.value("ids").split(u'-');
@@ -141,7 +147,7 @@ int Scan(const QStringList& args) {
     first = range.value(0).toInt(&a);
     last = range.size() == 2 ? range[1].toInt(&b) : first;
     if (!a || !b || range.size() > 2 || first < 1 || last > 247 || first > last)
-      return Usage("--ids takes an ID or a range within 1-247, e.g. 1-20");
+      return Usage(Cli::tr("--ids 应为 1-247 之内的一个ID号或一个范围，例如 1-20"));
   }
   std::vector<int> bauds = ScanJob::UsualBauds();
   if (p.parser.isSet("baud")) {
@@ -149,8 +155,8 @@ int Scan(const QStringList& args) {
     for (const QString& b : p.parser.value("baud").split(u',')) {
       const auto baud = ParseStandardBaud(b);
       if (!baud)
-        return Usage("--baud takes baud rates separated by commas, each one of " +
-                     StandardBaudList(", "));
+        return Usage(Cli::tr("--baud 取以逗号分隔的波特率，每个都必须是以下之一：%1")
+                         .arg(StandardBaudList(", ")));
       bauds.push_back(*baud);
     }
   }
@@ -158,22 +164,22 @@ int Scan(const QStringList& args) {
   if (p.parser.isSet("wait")) {
     bool ok = false;
     wait = p.parser.value("wait").toInt(&ok);
-    if (!ok || wait < 0 || wait > 60000) return Usage("--wait takes milliseconds, 0 to 60000");
+    if (!ok || wait < 0 || wait > 60000) return Usage(Cli::tr("--wait 取毫秒数，0 到 60000"));
   }
   ScanJob job(first, last, bauds, wait);
   job.onFound = [](const ScanJob::Found& f) {
-    Out() << "id " << f.id << " baud " << f.baud << "\n";
+    Out() << Cli::tr("ID %1 波特率 %2").arg(f.id).arg(f.baud) << "\n";
     Out().flush();
   };
   QString error;
   p.target.id = first;
   p.target.baud = bauds.front();
-  if (!RunJob(p.target, job, "scan", &error) || !job.error().isEmpty()) {
+  if (!RunJob(p.target, job, Cli::tr("查找"), &error) || !job.error().isEmpty()) {
     Err() << "k9t-tool: " << (error.isEmpty() ? job.error() : error) << "\n";
     return kFailed;
   }
   if (job.found().empty()) {
-    Err() << "k9t-tool: no controller answered\n";
+    Err() << "k9t-tool: " << Cli::tr("没有控制器应答") << "\n";
     return kFailed;
   }
   return kOk;
@@ -182,7 +188,7 @@ int Scan(const QStringList& args) {
 // Reads the controller; the error in words when it could not.
 std::optional<Snapshot> ReadController(const Target& target, QString* error) {
   ReadJob job(target.id);
-  if (!RunJob(target, job, "read", error)) return std::nullopt;
+  if (!RunJob(target, job, Cli::tr("读取"), error)) return std::nullopt;
   if (!job.error().isEmpty()) {
     *error = job.error();
     return std::nullopt;
@@ -195,15 +201,19 @@ int Backup(const QStringList& args) {
   if (auto rc = Parse(args, false, &p)) return *rc;
   QString why;
   if (!NeedLine(p, &why)) return Usage(why);
-  if (p.files.size() != 1) return Usage("backup takes one file");
+  if (p.files.size() != 1) return Usage(Cli::tr("backup 需要一个文件"));
   QString error;
   const auto snapshot = ReadController(p.target, &error);
   if (!snapshot || !SaveFile(p.files[0], *snapshot, &error)) {
     Err() << "k9t-tool: " << error << "\n";
     return kFailed;
   }
-  Err() << "k9t-tool: " << snapshot->registers.size() << " registers and " << snapshot->steps.size()
-        << " steps written to " << p.files[0] << "\n";
+  Err() << "k9t-tool: "
+        << Cli::tr("%1 个寄存器和 %2 步工程已写入 %3")
+               .arg(snapshot->registers.size())
+               .arg(snapshot->steps.size())
+               .arg(p.files[0])
+        << "\n";
   return kOk;
 }
 
@@ -217,7 +227,7 @@ int Compare(const QStringList& args) {
   if (auto rc = Parse(args, false, &p)) return *rc;
   QString error;
   std::optional<Snapshot> left, right;
-  QString leftName = "file", rightName = "controller";
+  QString leftName = Cli::tr("文件"), rightName = Cli::tr("控制器");
   if (p.files.size() == 2 && !p.parser.isSet("port")) {
     left = LoadFile(p.files[0], &error);
     if (left) right = LoadFile(p.files[1], &error);
@@ -226,7 +236,7 @@ int Compare(const QStringList& args) {
   } else {
     QString why;
     if (!NeedLine(p, &why)) return Usage(why);
-    if (p.files.size() != 1) return Usage("compare takes one file and a controller, or two files");
+    if (p.files.size() != 1) return Usage(Cli::tr("compare 需要一个文件和一台控制器，或者两个文件"));
     left = LoadFile(p.files[0], &error);
     if (left) right = ReadController(p.target, &error);
   }
@@ -237,8 +247,10 @@ int Compare(const QStringList& args) {
   const auto rows = care::Compare(*left, *right);
   for (const Difference& d : rows)
     if (d.differs())
-      Out() << Describe(d.step, d.number) << ": " << leftName << " " << Shown(d.left) << ", "
-            << rightName << " " << Shown(d.right) << "\n";
+      Out() << Cli::tr("%1：%2 %3，%4 %5")
+                   .arg(Describe(d.step, d.number), leftName, Shown(d.left), rightName,
+                        Shown(d.right))
+            << "\n";
   Out().flush();
   return AnyDifference(rows) ? kFailed : kOk;
 }
@@ -248,7 +260,7 @@ int Restore(const QStringList& args) {
   if (auto rc = Parse(args, false, &p)) return *rc;
   QString why;
   if (!NeedLine(p, &why)) return Usage(why);
-  if (p.files.size() != 1) return Usage("restore takes one file");
+  if (p.files.size() != 1) return Usage(Cli::tr("restore 需要一个文件"));
   QString error;
   const auto file = LoadFile(p.files[0], &error);
   const auto controller = file ? ReadController(p.target, &error) : std::nullopt;
@@ -261,48 +273,57 @@ int Restore(const QStringList& args) {
     if (d.differs() && (p.parser.isSet("link-settings") || !IsLinkSetting(d.number)))
       ticked.insert({d.step, d.number});
   RestoreJob job(*file, *controller, ticked);
-  if (job.error().isEmpty() && !RunJob(p.target, job, "restore", &error)) {
+  if (job.error().isEmpty() && !RunJob(p.target, job, Cli::tr("写入"), &error)) {
     Err() << "k9t-tool: " << error << "\n";
     return kFailed;
   }
-  for (const Key& k : job.written()) Out() << "written " << Describe(k.step, k.number) << "\n";
+  for (const Key& k : job.written())
+    Out() << Cli::tr("已写入 %1").arg(Describe(k.step, k.number)) << "\n";
   for (const auto& [k, reason] : job.unverified())
-    Out() << "not verified " << Describe(k.step, k.number) << ": " << reason << "\n";
+    Out() << Cli::tr("未通过校验 %1：%2").arg(Describe(k.step, k.number), reason) << "\n";
   Out().flush();
   if (!job.error().isEmpty()) {
     Err() << "k9t-tool: " << job.error() << "\n";
     if (job.written().size() < job.planned().size())
-      Err() << "k9t-tool: " << job.written().size() << " of " << job.planned().size()
-            << " registers written before it stopped\n";
+      Err() << "k9t-tool: "
+            << Cli::tr("中断前已写入 %1 个寄存器（共 %2 个）")
+                   .arg(job.written().size())
+                   .arg(job.planned().size())
+            << "\n";
     return kFailed;
   }
   if (!job.unverified().isEmpty()) return kFailed;
   if (p.parser.isSet("save")) {
     SaveJob save;
-    if (!RunJob(p.target, save, "save", &error) || !save.error().isEmpty()) {
+    if (!RunJob(p.target, save, Cli::tr("保存"), &error) || !save.error().isEmpty()) {
       Err() << "k9t-tool: " << (error.isEmpty() ? save.error() : error) << "\n";
       return kFailed;
     }
-    Err() << "k9t-tool: saved\n";
+    Err() << "k9t-tool: " << Cli::tr("控制器已保存参数") << "\n";
   }
-  Err() << "k9t-tool: " << job.written().size() << " registers written and verified\n";
+  Err() << "k9t-tool: " << Cli::tr("%1 个寄存器已写入并校验").arg(job.written().size()) << "\n";
   return kOk;
 }
 
 }  // namespace
 
-bool IsCareCommand(const char* word) {
+bool IsCareCommand(const QStringList& arguments) {
+  const QString word = WithoutLanguageOption(arguments).value(1);
   for (const char* c : {"scan", "backup", "compare", "restore"})
-    if (std::strcmp(word, c) == 0) return true;
+    if (word == QLatin1String(c)) return true;
   return false;
 }
 
 int RunCareArguments(const QStringList& args) {
-  const QString command = args.value(1);
+  // --lang has chosen the language already, before the command or after.
+  const QStringList plain = WithoutLanguageOption(args);
+  const QString command = plain.value(1);
   // QCommandLineParser takes the first word as the program name.
-  const QStringList rest = QStringList{args.value(0)} + args.mid(2);
+  const QStringList rest = QStringList{plain.value(0)} + plain.mid(2);
   int rc = kUsage;
-  if (rest.contains("--help") || rest.contains("-h")) {
+  if (const LanguageOption lang = FindLanguageOption(args); lang.given && !lang.language) {
+    rc = Usage(Cli::tr("--lang 取 zh 或 en"));
+  } else if (rest.contains("--help") || rest.contains("-h")) {
     Out() << UsageText();
     rc = kOk;
   } else if (command == "scan")
@@ -314,7 +335,7 @@ int RunCareArguments(const QStringList& args) {
   else if (command == "restore")
     rc = Restore(rest);
   else
-    rc = Usage(QStringLiteral("unknown command '%1'").arg(command));
+    rc = Usage(Cli::tr("未知命令“%1”").arg(command));
   Out().flush();
   Err().flush();
   return rc;
@@ -322,6 +343,7 @@ int RunCareArguments(const QStringList& args) {
 
 int RunCareCommand(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
+  InstallLanguage(app, CommandLineLanguage(app.arguments()));
   return RunCareArguments(app.arguments());
 }
 

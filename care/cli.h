@@ -7,14 +7,18 @@
 
 namespace k9t::care {
 
-bool IsCareCommand(const char* word);
-// Runs the command named by argv[1] to its end and returns the exit status:
+// The arguments (the program first) name a care command, with or without
+// --lang before it.
+bool IsCareCommand(const QStringList& arguments);
+// Runs the command the arguments name to its end and returns the exit status:
 // 0 done, 1 the work failed (nothing found, a bad file, a register that did
 // not verify, a lost line), 2 a usage error; compare: 0 equal, 1 different,
-// 2 could not compare. Makes its own application object; no display needed.
+// 2 could not compare. Makes its own application object, which speaks the
+// command line's language (--lang, else the locale's); no display needed.
 int RunCareCommand(int argc, char* argv[]);
 
-// The same, inside an application that already exists (tests).
+// The same, inside an application that already exists (tests), in the
+// language it has installed.
 int RunCareArguments(const QStringList& args);
 
 }  // namespace k9t::care

@@ -27,28 +27,28 @@ namespace k9t::care {
 using namespace parts;
 
 CompareWindow::CompareWindow(LineOwner& main, ScreenHost& host)
-    : CareWindow(main, host, QStringLiteral("比较参数")) {
+    : CareWindow(main, host, tr("比较参数")) {
   setObjectName("CompareWindow");
   FileBox = Box(this, "FileBox", QString());
   OtherFileBox = Box(this, "OtherFileBox", QString());
-  auto* controller = new QRadioButton(QStringLiteral("与控制器比较"), this);
+  auto* controller = new QRadioButton(tr("与控制器比较"), this);
   controller->setObjectName("AgainstController");
-  auto* other = new QRadioButton(QStringLiteral("与另一个文件比较"), this);
+  auto* other = new QRadioButton(tr("与另一个文件比较"), this);
   other->setObjectName("AgainstFile");
   Against = new QButtonGroup(this);
   Against->addButton(controller, 0);
   Against->addButton(other, 1);
   controller->setChecked(true);
-  StartButton = Button(this, "StartButton", QStringLiteral("比较"));
-  auto* close = Button(this, "CloseButton", QStringLiteral("关闭"));
+  StartButton = Button(this, "StartButton", tr("比较"));
+  auto* close = Button(this, "CloseButton", tr("关闭"));
   Table = new ComparisonTable(this);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("备份文件"), FileRow(this, FileBox, false));
+  form->addRow(tr("备份文件"), FileRow(this, FileBox, false));
   form->addRow(Row({controller, other}));
-  form->addRow(QStringLiteral("串口号"), PortBox);
-  form->addRow(QStringLiteral("设备ID号"), IdBox);
-  form->addRow(QStringLiteral("通信波特率"), BaudBox);
-  form->addRow(QStringLiteral("另一个文件"), FileRow(this, OtherFileBox, false));
+  form->addRow(tr("串口号"), PortBox);
+  form->addRow(tr("设备ID号"), IdBox);
+  form->addRow(tr("通信波特率"), BaudBox);
+  form->addRow(tr("另一个文件"), FileRow(this, OtherFileBox, false));
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(Row({StartButton, CancelButton}));
@@ -76,9 +76,9 @@ void CompareWindow::setIdle(bool idle) {
 
 void CompareWindow::show(const Snapshot& left, const Snapshot& right, const QString& rightTitle) {
   const auto rows = Compare(left, right);
-  Table->show(rows, QStringLiteral("文件"), rightTitle, false);
-  say(AnyDifference(rows) ? QStringLiteral("有 %1 项不同").arg(Table->differences())
-                          : QStringLiteral("完全相同"));
+  Table->show(rows, tr("文件"), rightTitle, false);
+  say(AnyDifference(rows) ? tr("有 %1 项不同").arg(Table->differences())
+                          : tr("完全相同"));
 }
 
 void CompareWindow::start() {
@@ -94,7 +94,7 @@ void CompareWindow::start() {
       say(error, true);
       return;
     }
-    show(*file_, *other, QStringLiteral("另一个文件"));
+    show(*file_, *other, tr("另一个文件"));
     return;
   }
   const auto t = target();
@@ -102,14 +102,14 @@ void CompareWindow::start() {
   job_ = std::make_unique<ReadJob>(t->id);
   if (!run(*t, job_.get(), [this] {
         if (!job_->error().isEmpty())
-          say(QStringLiteral("无法比较：%1").arg(job_->error()), true);
+          say(tr("无法比较：%1").arg(job_->error()), true);
         else if (job_->cancelled())
-          say(QStringLiteral("已取消"));
+          say(tr("已取消"));
         else
-          show(*file_, job_->snapshot(), QStringLiteral("控制器"));
+          show(*file_, job_->snapshot(), tr("控制器"));
       }))
     return;
-  say(QStringLiteral("正在读取控制器…"));
+  say(tr("正在读取控制器…"));
 }
 
 }  // namespace k9t::care

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "captions.h"
 #include "numeric_text.h"
 #include "screen_host.h"
 #include "serial_line.h"
@@ -47,13 +48,13 @@ void ComparisonTable::show(const std::vector<Difference>& rows, const QString& l
   rows_ = rows;
   differences_ = 0;
   table_->clear();
-  table_->setHorizontalHeaderLabels({QStringLiteral("步"), QStringLiteral("寄存器"),
-                                     QStringLiteral("名称"), leftTitle, rightTitle});
+  table_->setHorizontalHeaderLabels({tr("步"), tr("寄存器"),
+                                     tr("名称"), leftTitle, rightTitle});
   table_->setRowCount(static_cast<int>(rows.size()));
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const Difference& d = rows[static_cast<std::size_t>(i)];
     const QStringList cells = {d.step > 0 ? QString::number(d.step) : QString(),
-                               QString::number(d.number), d.caption, Shown(d.left), Shown(d.right)};
+                               QString::number(d.number), RegisterCaption(d.number), Shown(d.left), Shown(d.right)};
     for (int c = 0; c < cells.size(); ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
       if (d.differs()) item->setBackground(kDiffers);
@@ -71,8 +72,8 @@ void ComparisonTable::show(const std::vector<Difference>& rows, const QString& l
   }
   table_->resizeColumnsToContents();
   table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-  summary_->setText(differences_ == 0 ? QStringLiteral("全部相同（共 %1 项）").arg(rows.size())
-                                      : QStringLiteral("共 %1 项，其中 %2 项不同（已标出）")
+  summary_->setText(differences_ == 0 ? tr("全部相同（共 %1 项）").arg(rows.size())
+                                      : tr("共 %1 项，其中 %2 项不同（已标出）")
                                             .arg(rows.size())
                                             .arg(differences_));
 }

@@ -1,5 +1,6 @@
 #include "jobs.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "modbus.h"
@@ -11,9 +12,19 @@ constexpr int kCurrentStep = 40040;
 constexpr int kTotalSteps = 40026;
 const int kHeader[] = {40025, kTotalSteps, 40050};
 
+// What the jobs say they do and why they stopped.
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(k9t::care::Jobs)
+};
+
+// One reason after another.
+QString Joined(const QString& earlier, const QString& why) {
+  return earlier.isEmpty() ? why : Text::tr("%1；%2").arg(earlier, why);
+}
+
 QString Range(const Block& b) {
   return b.quantity == 1 ? QString::number(b.first)
-                         : QStringLiteral("%1 到 %2").arg(b.first).arg(b.first + b.quantity - 1);
+                         : Text::tr("%1 到 %2").arg(b.first).arg(b.first + b.quantity - 1);
 }
 
 Request Read(int first, int quantity) {
@@ -51,24 +62,23 @@ void QueueJob::Took(const Request&, const Outcome& outcome) {
     return;
   }
   const QString why = outcome.status == S::NoAnswer
-                          ? QStringLiteral("控制器没有应答（%1）").arg(item.what)
-                      : outcome.exception < 0 ? QStringLiteral("数值无法发送（%1）").arg(item.what)
+                          ? Text::tr("控制器没有应答（%1）").arg(item.what)
+                      : outcome.exception < 0 ? Text::tr("数值无法发送（%1）").arg(item.what)
                       : outcome.exception == modbus::kSlaveBusy
-                          ? QStringLiteral("控制器一直忙，没有执行（%1）").arg(item.what)
-                          : QStringLiteral("控制器拒绝了请求（%1：%2）")
+                          ? Text::tr("控制器一直忙，没有执行（%1）").arg(item.what)
+                          : Text::tr("控制器拒绝了请求（%1：%2）")
                                 .arg(item.what, modbus::ExceptionName(outcome.exception));
   Fail(why, item.putBack);
 }
 
 void QueueJob::Fail(const QString& why, bool putBackFailed) {
-  error_ = error_.isEmpty() ? why : error_ + QStringLiteral("；") + why;
+  error_ = Joined(error_, why);
   queue_.clear();
   if (pagedAway_ && !putBackFailed) PushPutBack();
 }
 
 void QueueJob::LineLost(const QString& why) {
-  const QString text = QStringLiteral("通信中断：%1").arg(why);
-  error_ = error_.isEmpty() ? text : error_ + QStringLiteral("；") + text;
+  error_ = Joined(error_, Text::tr("通信中断：%1").arg(why));
   queue_.clear();
 }
 
@@ -81,18 +91,18 @@ void QueueJob::Cancel() {
 
 void QueueJob::PushPage(int step) {
   Push({{Request::Kind::WriteOne, kCurrentStep, 1, {static_cast<quint16>(step)}},
-        QStringLiteral("翻到第%1步，写入 40040").arg(step),
+        Text::tr("翻到第%1步，写入 40040").arg(step),
         [this](const Outcome&) { pagedAway_ = true; }});
-  Push({Read(kCurrentStep, 1), QStringLiteral("读取 40040"), [this, step](const Outcome& o) {
+  Push({Read(kCurrentStep, 1), Text::tr("读取 40040"), [this, step](const Outcome& o) {
           if (o.words.at(0) != step)
-            Fail(QStringLiteral("控制器没有翻到第%1步（40040 读回 %2）").arg(step).arg(o.words[0]));
+            Fail(Text::tr("控制器没有翻到第%1步（40040 读回 %2）").arg(step).arg(o.words[0]));
         }});
 }
 
 void QueueJob::PushPutBack() {
   if (currentStep_ <= 0) return;
   Item item{{Request::Kind::WriteOne, kCurrentStep, 1, {}},
-            QStringLiteral("恢复当前步，写入 40040"),
+            Text::tr("恢复当前步，写入 40040"),
             [this](const Outcome&) { pagedAway_ = false; }};
   item.putBack = true;
   Push(std::move(item));
@@ -162,13 +172,13 @@ ReadJob::ReadJob(int deviceId) {
   std::vector<int> numbers;
   for (const Parameter& p : ControllerParameters()) numbers.push_back(p.number);
   for (const Block& b : BlocksOf(numbers)) {
-    Push({Read(b.first, b.quantity), QStringLiteral("读取 %1").arg(Range(b)),
+    Push({Read(b.first, b.quantity), Text::tr("读取 %1").arg(Range(b)),
           [this, b](const Outcome& o) {
             for (int i = 0; i < b.quantity; ++i)
               snapshot_.registers.insert(b.first + i, o.words.at(static_cast<std::size_t>(i)));
           }});
   }
-  Push({Read(kCurrentStep, 1), QStringLiteral("读取当前步 40040"), [this](const Outcome& o) {
+  Push({Read(kCurrentStep, 1), Text::tr("读取当前步 40040"), [this](const Outcome& o) {
           NoteCurrentStep(o.words.at(0));
           PushSteps();
         }});
@@ -177,7 +187,7 @@ ReadJob::ReadJob(int deviceId) {
 void ReadJob::PushSteps() {
   const int total = snapshot_.totalSteps();
   if (total > kMaxSteps) {
-    Fail(QStringLiteral("控制器的工程总步数（40026）为 %1，超过最大值 %2")
+    Fail(Text::tr("控制器的工程总步数（40026）为 %1，超过最大值 %2")
              .arg(total)
              .arg(kMaxSteps));
     return;
@@ -188,7 +198,7 @@ void ReadJob::PushSteps() {
   for (int step = 1; step <= total; ++step) {
     PushPage(step);
     for (const Block& b : blocks) {
-      Push({Read(b.first, b.quantity), QStringLiteral("读取第%1步 %2").arg(step).arg(Range(b)),
+      Push({Read(b.first, b.quantity), Text::tr("读取第%1步 %2").arg(step).arg(Range(b)),
             [this, b, step](const Outcome& o) {
               Values& fields = snapshot_.steps[step];
               for (int i = 0; i < b.quantity; ++i)
@@ -221,7 +231,7 @@ RestoreJob::RestoreJob(const Snapshot& file, const Snapshot& controller, const Q
   const int total = header.contains(kTotalSteps) ? header[kTotalSteps] : controller.totalSteps();
   for (auto it = steps.begin(); it != steps.end(); ++it) {
     if (it.key() > total) {
-      error_ = QStringLiteral("第%1步超出了控制器的工程总步数 %2：请同时勾选 40026 工程总步数")
+      error_ = Text::tr("第%1步超出了控制器的工程总步数 %2：请同时勾选 40026 工程总步数")
                    .arg(it.key())
                    .arg(total);
       return;
@@ -229,7 +239,7 @@ RestoreJob::RestoreJob(const Snapshot& file, const Snapshot& controller, const Q
   }
   PushWrites(0, header, false);
   if (!steps.isEmpty()) {
-    Push({Read(kCurrentStep, 1), QStringLiteral("读取当前步 40040"),
+    Push({Read(kCurrentStep, 1), Text::tr("读取当前步 40040"),
           [this, total](const Outcome& o) {
             NoteCurrentStep(std::clamp<int>(o.words.at(0), 1, std::max(total, 1)));
           }});
@@ -245,7 +255,6 @@ RestoreJob::RestoreJob(const Snapshot& file, const Snapshot& controller, const Q
 }
 
 void RestoreJob::PushWrites(int step, const Values& values, bool linkSetting) {
-  const QString where = step > 0 ? QStringLiteral("第%1步 ").arg(step) : QString();
   const QList<int> numbers = values.keys();
   for (const Block& b : BlocksOf(std::vector<int>(numbers.begin(), numbers.end()))) {
     std::vector<quint16> words;
@@ -256,22 +265,27 @@ void RestoreJob::PushWrites(int step, const Values& values, bool linkSetting) {
     }
     planned_ += keys;
     Push({{Request::Kind::Write, b.first, b.quantity, words},
-          QStringLiteral("写入%1%2").arg(where, Range(b)),
+          ForStep("k9t::care::Jobs", step, QT_TRANSLATE_NOOP("k9t::care::Jobs", "写入%2"),
+                  QT_TRANSLATE_NOOP("k9t::care::Jobs", "写入第%1步 %2"))
+              .arg(Range(b)),
           [this, keys](const Outcome&) { written_ += keys; }});
-    Item verify{Read(b.first, b.quantity), QStringLiteral("读回%1%2").arg(where, Range(b)),
+    Item verify{Read(b.first, b.quantity),
+                ForStep("k9t::care::Jobs", step, QT_TRANSLATE_NOOP("k9t::care::Jobs", "读回%2"),
+                        QT_TRANSLATE_NOOP("k9t::care::Jobs", "读回第%1步 %2"))
+                    .arg(Range(b)),
                 [this, keys, words](const Outcome& o) {
                   for (int i = 0; i < keys.size(); ++i) {
                     const quint16 got = o.words.at(static_cast<std::size_t>(i));
                     if (got != words[static_cast<std::size_t>(i)])
                       unverified_.append(
-                          {keys[i], QStringLiteral("写入 %1，读回 %2").arg(words[i]).arg(got)});
+                          {keys[i], Text::tr("写入 %1，读回 %2").arg(words[i]).arg(got)});
                   }
                 }};
     if (linkSetting) {
       // The controller may take the new address or rate at once.
       verify.silent = [this, keys] {
         for (const Key& k : keys)
-          unverified_.append({k, QStringLiteral("写入后控制器没有应答：新的设置可能已经生效")});
+          unverified_.append({k, Text::tr("写入后控制器没有应答：新的设置可能已经生效")});
       };
     }
     Push(std::move(verify));
@@ -279,7 +293,7 @@ void RestoreJob::PushWrites(int step, const Values& values, bool linkSetting) {
 }
 
 SaveJob::SaveJob() {
-  Push({{Request::Kind::Coil, 1}, QStringLiteral("参数保存00001")});
+  Push({{Request::Kind::Coil, 1}, Text::tr("参数保存00001")});
 }
 
 }  // namespace k9t::care

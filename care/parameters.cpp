@@ -1,5 +1,6 @@
 #include "parameters.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,98 +10,52 @@
 #include <cmath>
 #include <cstring>
 
+#include "captions.h"
 #include "safe_file.h"
 
 namespace k9t::care {
 namespace {
 
 const QString kFormat = QStringLiteral("k9t-parameters");
-const QString kLow = QStringLiteral("（低16位）");
-const QString kHigh = QStringLiteral("（高16位）");
 
-QString Motor(int m, const QString& what) {
-  return QStringLiteral("电机%1%2").arg(m).arg(what);
+// The texts of the parameters and of the backup file's checks.
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(k9t::care::Parameters)
+};
+
+QString About(int step, const char* whole, const char* ofStep) {
+  return ForStep("k9t::care::Parameters", step, whole, ofStep);
 }
 
 }  // namespace
 
+QString ForStep(const char* context, int step, const char* whole, const char* ofStep) {
+  return step > 0 ? QCoreApplication::translate(context, ofStep).arg(step)
+                  : QCoreApplication::translate(context, whole);
+}
+
+QString Parameter::caption() const { return RegisterCaption(number); }
+
 const std::vector<Parameter>& ControllerParameters() {
-  static const std::vector<Parameter> table = [] {
-    std::vector<Parameter> t = {
-        {40001, Motor(1, QStringLiteral("步距角"))},
-        {40002, Motor(1, QStringLiteral("驱动器细分"))},
-        {40003, Motor(1, QStringLiteral("启动频率"))},
-        {40004, Motor(1, QStringLiteral("加减频率"))},
-        {40005, Motor(1, QStringLiteral("螺距")) + kLow},
-        {40006, Motor(1, QStringLiteral("螺距")) + kHigh},
-        {40007, Motor(1, QStringLiteral("机械零点信号"))},
-        {40008, Motor(1, QStringLiteral("停止模式"))},
-        {40009, Motor(1, QStringLiteral("手动速度"))},
-        {40010, Motor(1, QStringLiteral("运行距离")) + kLow},
-        {40011, Motor(1, QStringLiteral("运行距离")) + kHigh},
-        {40012, Motor(1, QStringLiteral("手动方向"))},
-        {40015, Motor(1, QStringLiteral("正限位信号"))},
-        {40016, Motor(1, QStringLiteral("反限位信号"))},
-        // A controller at ID 0 or above 247 could not be addressed again.
-        {40017, QStringLiteral("设备ID号"), 1, 247},
-        {40018, QStringLiteral("工程启动信号")},
-        {40019, QStringLiteral("工程停止（急停）信号")},
-        {40025, QStringLiteral("工程号")},
-        {40026, QStringLiteral("工程总步数"), 0, kMaxSteps},
-        {40050, QStringLiteral("工程循环次数")},
-        {40058, Motor(1, QStringLiteral("往返次数"))},
-        {40074, QStringLiteral("波特率") + kLow},
-        {40075, QStringLiteral("波特率") + kHigh},
-        {40076, Motor(1, QStringLiteral("0相对/1绝对"))},
-        {40077, Motor(1, QStringLiteral("运行方式"))},
-        {40078, Motor(1, QStringLiteral("正转启动信号"))},
-        {40079, Motor(1, QStringLiteral("反转启动信号"))},
-        {40080, Motor(2, QStringLiteral("步距角"))},
-        {40081, Motor(2, QStringLiteral("驱动器细分"))},
-        {40082, Motor(2, QStringLiteral("启动频率"))},
-        {40083, Motor(2, QStringLiteral("加减频率"))},
-        {40084, Motor(2, QStringLiteral("螺距")) + kLow},
-        {40085, Motor(2, QStringLiteral("螺距")) + kHigh},
-        {40086, Motor(2, QStringLiteral("停止模式"))},
-        {40087, Motor(2, QStringLiteral("手动速度"))},
-        {40088, Motor(2, QStringLiteral("运行距离")) + kLow},
-        {40089, Motor(2, QStringLiteral("运行距离")) + kHigh},
-        {40090, Motor(2, QStringLiteral("手动方向"))},
-        {40091, Motor(2, QStringLiteral("正限位信号"))},
-        {40092, Motor(2, QStringLiteral("反限位信号"))},
-        {40093, Motor(2, QStringLiteral("机械零点信号"))},
-        {40094, Motor(2, QStringLiteral("0相对/1绝对"))},
-        {40095, Motor(2, QStringLiteral("正转启动信号"))},
-        {40096, Motor(2, QStringLiteral("反转启动信号"))},
-        {40107, Motor(2, QStringLiteral("运行方式"))},
-    };
-    return t;
-  }();
+  static const std::vector<Parameter> table = {
+      {40001}, {40002}, {40003}, {40004}, {40005}, {40006}, {40007}, {40008}, {40009},
+      {40010}, {40011}, {40012}, {40015}, {40016},
+      // A controller at ID 0 or above 247 could not be addressed again.
+      {40017, 1, 247},
+      {40018}, {40019}, {40025},
+      {40026, 0, kMaxSteps},
+      {40050}, {40058}, {40074}, {40075}, {40076}, {40077}, {40078}, {40079}, {40080},
+      {40081}, {40082}, {40083}, {40084}, {40085}, {40086}, {40087}, {40088}, {40089},
+      {40090}, {40091}, {40092}, {40093}, {40094}, {40095}, {40096}, {40107},
+  };
   return table;
 }
 
 const std::vector<Parameter>& StepParameters() {
   static const std::vector<Parameter> table = {
-      {40027, QStringLiteral("启动输入")},
-      {40028, Motor(1, QStringLiteral("启动频率"))},
-      {40029, Motor(1, QStringLiteral("加减频率"))},
-      {40030, Motor(1, QStringLiteral("运行方向"))},
-      {40031, Motor(1, QStringLiteral("速度"))},
-      {40032, Motor(1, QStringLiteral("距离")) + kLow},
-      {40033, Motor(1, QStringLiteral("距离")) + kHigh},
-      {40034, QStringLiteral("输出开/关")},
-      {40035, QStringLiteral("本步运行完延时") + kLow},
-      {40036, QStringLiteral("本步运行完延时") + kHigh},
-      {40037, QStringLiteral("循环起始步")},
-      {40038, QStringLiteral("循环结束步")},
-      {40039, QStringLiteral("步循环次数")},
-      {40051, QStringLiteral("停止输入")},
-      {40099, Motor(2, QStringLiteral("启动频率"))},
-      {40100, Motor(2, QStringLiteral("加减频率"))},
-      {40101, Motor(2, QStringLiteral("运行方向"))},
-      {40102, Motor(2, QStringLiteral("速度"))},
-      {40103, Motor(2, QStringLiteral("距离")) + kLow},
-      {40104, Motor(2, QStringLiteral("距离")) + kHigh},
+      {40027}, {40028}, {40029}, {40030}, {40031}, {40032}, {40033},
+      {40034}, {40035}, {40036}, {40037}, {40038}, {40039}, {40051},
+      {40099}, {40100}, {40101}, {40102}, {40103}, {40104},
   };
   return table;
 }
@@ -127,8 +82,8 @@ std::vector<Block> BlocksOf(std::vector<int> numbers) {
 
 QString Describe(int step, int number) {
   const Parameter* p = FindParameter(number, step > 0);
-  const QString what = QStringLiteral("%1 %2").arg(number).arg(p ? p->caption : QString());
-  return step > 0 ? QStringLiteral("第%1步 %2").arg(step).arg(what) : what;
+  const QString what = QStringLiteral("%1 %2").arg(number).arg(p ? p->caption() : QString());
+  return step > 0 ? Text::tr("第%1步 %2").arg(step).arg(what) : what;
 }
 
 std::vector<Difference> Compare(const Snapshot& left, const Snapshot& right) {
@@ -140,7 +95,7 @@ std::vector<Difference> Compare(const Snapshot& left, const Snapshot& right) {
   };
   for (const Parameter& p : ControllerParameters()) {
     if (!left.registers.contains(p.number) && !right.registers.contains(p.number)) continue;
-    rows.push_back({0, p.number, p.caption, value(left.registers, p.number),
+    rows.push_back({0, p.number, value(left.registers, p.number),
                     value(right.registers, p.number)});
   }
   QList<int> steps = left.steps.keys() + right.steps.keys();
@@ -150,7 +105,7 @@ std::vector<Difference> Compare(const Snapshot& left, const Snapshot& right) {
     const Values l = left.steps.value(s), r = right.steps.value(s);
     for (const Parameter& p : StepParameters()) {
       if (!l.contains(p.number) && !r.contains(p.number)) continue;
-      rows.push_back({s, p.number, p.caption, value(l, p.number), value(r, p.number)});
+      rows.push_back({s, p.number, value(l, p.number), value(r, p.number)});
     }
   }
   return rows;
@@ -169,7 +124,7 @@ QJsonArray RegistersJson(const Values& values, bool step) {
   for (auto it = values.begin(); it != values.end(); ++it) {
     const Parameter* p = FindParameter(it.key(), step);
     out.append(QJsonObject{
-        {"number", it.key()}, {"caption", p ? p->caption : QString()}, {"value", int(it.value())}});
+        {"number", it.key()}, {"caption", p ? p->caption() : QString()}, {"value", int(it.value())}});
   }
   return out;
 }
@@ -183,9 +138,10 @@ std::optional<int> WholeIn(const QJsonValue& v, double lo, double hi) {
 }
 
 bool ReadRegisters(const QJsonValue& json, bool step, int stepNumber, Values* out, QString* error) {
-  const QString where = step ? QStringLiteral("第%1步的").arg(stepNumber) : QString();
+  const int s = step ? stepNumber : 0;
   if (!json.isArray()) {
-    *error = QStringLiteral("%1“registers”不是数组").arg(where);
+    *error = About(s, QT_TRANSLATE_NOOP("k9t::care::Parameters", "“registers”不是数组"),
+                   QT_TRANSLATE_NOOP("k9t::care::Parameters", "第%1步的“registers”不是数组"));
     return false;
   }
   const QJsonArray list = json.toArray();
@@ -193,17 +149,23 @@ bool ReadRegisters(const QJsonValue& json, bool step, int stepNumber, Values* ou
     const QJsonObject o = list[i].toObject();
     const auto number = WholeIn(o.value("number"), 40001, 49999);
     if (!list[i].isObject() || !number) {
-      *error = QStringLiteral("%1第%2个寄存器没有有效的“number”").arg(where).arg(i + 1);
+      *error = About(s, QT_TRANSLATE_NOOP("k9t::care::Parameters", "第%2个寄存器没有有效的“number”"),
+                     QT_TRANSLATE_NOOP("k9t::care::Parameters",
+                                       "第%1步的第%2个寄存器没有有效的“number”"))
+                   .arg(i + 1);
       return false;
     }
     const Parameter* p = FindParameter(*number, step);
     if (!p) {
-      *error = step ? QStringLiteral("%1寄存器 %2 不是工程步的参数").arg(where).arg(*number)
-                    : QStringLiteral("寄存器 %1 不是可备份的参数").arg(*number);
+      *error = About(s, QT_TRANSLATE_NOOP("k9t::care::Parameters", "寄存器 %2 不是可备份的参数"),
+                     QT_TRANSLATE_NOOP("k9t::care::Parameters", "第%1步的寄存器 %2 不是工程步的参数"))
+                   .arg(*number);
       return false;
     }
     if (out->contains(*number)) {
-      *error = QStringLiteral("%1寄存器 %2 出现了两次").arg(where).arg(*number);
+      *error = About(s, QT_TRANSLATE_NOOP("k9t::care::Parameters", "寄存器 %2 出现了两次"),
+                     QT_TRANSLATE_NOOP("k9t::care::Parameters", "第%1步的寄存器 %2 出现了两次"))
+                   .arg(*number);
       return false;
     }
     const auto value = WholeIn(o.value("value"), p->lowest, p->highest);
@@ -215,10 +177,13 @@ bool ReadRegisters(const QJsonValue& json, bool step, int stepNumber, Values* ou
               : QString::fromUtf8(QJsonDocument(QJsonArray{raw}).toJson(QJsonDocument::Compact))
                     .mid(1)
                     .chopped(1);
-      *error = QStringLiteral("%1寄存器 %2 %3 的值 %4 超出范围：必须是 %5 到 %6 之间的整数")
-                   .arg(where)
+      *error = About(s,
+                     QT_TRANSLATE_NOOP("k9t::care::Parameters",
+                                       "寄存器 %2 %3 的值 %4 超出范围：必须是 %5 到 %6 之间的整数"),
+                     QT_TRANSLATE_NOOP("k9t::care::Parameters",
+                                       "第%1步的寄存器 %2 %3 的值 %4 超出范围：必须是 %5 到 %6 之间的整数"))
                    .arg(*number)
-                   .arg(p->caption, shown)
+                   .arg(p->caption(), shown)
                    .arg(p->lowest)
                    .arg(p->highest);
       return false;
@@ -279,11 +244,16 @@ class DuplicateKeys {
   }
 
   QString where() const {
-    if (path_.isEmpty()) return QStringLiteral("文件的最外层");
+    if (path_.isEmpty()) return Text::tr("文件的最外层");
     // “steps”第1项的“registers”第2项
     QString at;
-    for (const QString& part : path_)
-      at += (at.isEmpty() || part.startsWith(u'第')) ? part : QStringLiteral("的") + part;
+    for (const Part& part : path_) {
+      if (part.index > 0)
+        at = at.isEmpty() ? Text::tr("第%1项").arg(part.index)
+                          : Text::tr("%1第%2项").arg(at).arg(part.index);
+      else
+        at = at.isEmpty() ? Text::tr("“%1”").arg(part.name) : Text::tr("%1的“%2”").arg(at, part.name);
+    }
     return at;
   }
 
@@ -313,7 +283,7 @@ class DuplicateKeys {
       }
       const QString name = string();
       if (names.contains(name)) {
-        found_ = QStringLiteral("键“%1”在%2出现了两次：同一个对象中每个键只能出现一次")
+        found_ = Text::tr("键“%1”在%2出现了两次：同一个对象中每个键只能出现一次")
                      .arg(name, where());
         return;
       }
@@ -321,7 +291,7 @@ class DuplicateKeys {
       skipBlanks();
       ++i_;  // the colon
       skipBlanks();
-      path_.append(QStringLiteral("“%1”").arg(name));
+      path_.append({name});
       value();
       path_.removeLast();
       if (!found_.isEmpty()) return;
@@ -338,7 +308,7 @@ class DuplicateKeys {
         ++i_;
         skipBlanks();
       }
-      path_.append(QStringLiteral("第%1项").arg(index));
+      path_.append({QString(), index});
       value();
       path_.removeLast();
       if (!found_.isEmpty()) return;
@@ -348,7 +318,12 @@ class DuplicateKeys {
 
   const QByteArray& s_;
   qsizetype i_ = 0;
-  QStringList path_;
+  // Where the scan stands: a member's name, or an array's item (1 ...).
+  struct Part {
+    QString name;
+    int index = 0;
+  };
+  QList<Part> path_;
   QString found_;
 };
 
@@ -373,13 +348,13 @@ std::optional<Snapshot> FromJson(const QByteArray& json, QString* error) {
   QJsonParseError parse{};
   const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
   if (parse.error != QJsonParseError::NoError) {
-    *error = QStringLiteral("文件不是有效的 JSON（第 %1 个字节处：%2）")
+    *error = Text::tr("文件不是有效的 JSON（第 %1 个字节处：%2）")
                  .arg(parse.offset)
                  .arg(parse.errorString());
     return std::nullopt;
   }
   if (!doc.isObject()) {
-    *error = QStringLiteral("文件内容不是 JSON 对象");
+    *error = Text::tr("文件内容不是 JSON 对象");
     return std::nullopt;
   }
   if (const QString repeated = DuplicateKeys(json).find(); !repeated.isEmpty()) {
@@ -388,14 +363,14 @@ std::optional<Snapshot> FromJson(const QByteArray& json, QString* error) {
   }
   const QJsonObject root = doc.object();
   if (root.value("format").toString() != kFormat) {
-    *error = QStringLiteral("文件不是本程序的参数备份（“format”应为“%1”）").arg(kFormat);
+    *error = Text::tr("文件不是本程序的参数备份（“format”应为“%1”）").arg(kFormat);
     return std::nullopt;
   }
   const QJsonValue version = root.value("version");
   if (WholeIn(version, kFileVersion, kFileVersion) != kFileVersion) {
-    *error = QStringLiteral("文件格式版本 %1 不受支持：本程序只读取版本 %2")
+    *error = Text::tr("文件格式版本 %1 不受支持：本程序只读取版本 %2")
                  .arg(version.isDouble() ? QString::number(version.toDouble())
-                                         : QStringLiteral("（缺失）"))
+                                         : Text::tr("（缺失）"))
                  .arg(kFileVersion);
     return std::nullopt;
   }
@@ -405,22 +380,22 @@ std::optional<Snapshot> FromJson(const QByteArray& json, QString* error) {
   if (!ReadRegisters(root.value("registers"), false, 0, &s.registers, error)) return std::nullopt;
   const QJsonValue steps = root.value("steps");
   if (!steps.isUndefined() && !steps.isArray()) {
-    *error = QStringLiteral("“steps”不是数组");
+    *error = Text::tr("“steps”不是数组");
     return std::nullopt;
   }
   const int total = s.registers.value(40026, kMaxSteps);
   for (const QJsonValue& v : steps.toArray()) {
     const auto n = WholeIn(v.toObject().value("step"), 1, kMaxSteps);
     if (!n) {
-      *error = QStringLiteral("工程步的“step”必须是 1 到 %1 之间的整数").arg(kMaxSteps);
+      *error = Text::tr("工程步的“step”必须是 1 到 %1 之间的整数").arg(kMaxSteps);
       return std::nullopt;
     }
     if (s.steps.contains(*n)) {
-      *error = QStringLiteral("第%1步出现了两次").arg(*n);
+      *error = Text::tr("第%1步出现了两次").arg(*n);
       return std::nullopt;
     }
     if (*n > total) {
-      *error = QStringLiteral("第%1步超出了文件中的工程总步数 %2").arg(*n).arg(total);
+      *error = Text::tr("第%1步超出了文件中的工程总步数 %2").arg(*n).arg(total);
       return std::nullopt;
     }
     Values fields;
@@ -441,7 +416,7 @@ std::optional<Snapshot> LoadFile(const QString& path, QString* error) {
   if (!bytes) return std::nullopt;
   QString why;
   auto s = FromJson(*bytes, &why);
-  if (!s) *error = QStringLiteral("文件“%1”：%2").arg(path, why);
+  if (!s) *error = Text::tr("文件“%1”：%2").arg(path, why);
   return s;
 }
 

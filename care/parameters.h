@@ -1,5 +1,5 @@
 // What a controller's settings are made of, for backing them up and putting
-// them back: every parameter register with its caption, the fields each
+// them back: every parameter register, the fields each
 // project step holds, and a snapshot of their values as read from a
 // controller or a file. Live values (coordinates, run count, states) are
 // not parameters and are never part of a snapshot.
@@ -18,10 +18,11 @@ inline constexpr int kMaxSteps = 24;
 
 struct Parameter {
   int number;  // 40001 ...
-  QString caption;
   // The lowest and highest value the register may be given.
   int lowest = 0;
   int highest = 65535;
+  // "电机1步距角", in the language the program speaks.
+  QString caption() const;
 };
 
 // The registers that are not part of a step, in register order: both
@@ -57,7 +58,6 @@ struct Snapshot {
 struct Difference {
   int step;
   int number;
-  QString caption;
   std::optional<quint16> left, right;
   bool differs() const { return left != right; }
 };
@@ -65,6 +65,10 @@ struct Difference {
 // steps in their order; a value one side lacks is empty.
 std::vector<Difference> Compare(const Snapshot& left, const Snapshot& right);
 bool AnyDifference(const std::vector<Difference>& rows);
+// A text about the controller's own registers (step 0), or one about a
+// step's, translated in `context`; the step goes into the second's %1, the
+// other arguments are the same for both and start at %2.
+QString ForStep(const char* context, int step, const char* whole, const char* ofStep);
 // "40002 电机1驱动器细分" or "第2步 40031 电机1速度".
 QString Describe(int step, int number);
 

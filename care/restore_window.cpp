@@ -27,20 +27,20 @@ namespace k9t::care {
 using namespace parts;
 
 RestoreWindow::RestoreWindow(LineOwner& main, ScreenHost& host)
-    : CareWindow(main, host, QStringLiteral("恢复参数")) {
+    : CareWindow(main, host, tr("恢复参数")) {
   setObjectName("RestoreWindow");
   FileBox = Box(this, "FileBox", QString());
-  ReadButton = Button(this, "ReadButton", QStringLiteral("读取并比较"));
-  WriteButton = Button(this, "WriteButton", QStringLiteral("写入勾选项"));
+  ReadButton = Button(this, "ReadButton", tr("读取并比较"));
+  WriteButton = Button(this, "WriteButton", tr("写入勾选项"));
   WriteButton->setEnabled(false);
-  auto* close = Button(this, "CloseButton", QStringLiteral("关闭"));
+  auto* close = Button(this, "CloseButton", tr("关闭"));
   Table = new ComparisonTable(this);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("备份文件"), FileRow(this, FileBox, false));
-  form->addRow(QStringLiteral("串口号"), PortBox);
-  form->addRow(QStringLiteral("设备ID号"), IdBox);
-  form->addRow(QStringLiteral("通信波特率"), BaudBox);
-  auto* note = new QLabel(QStringLiteral("只写入勾选的不同项，每项写入后读回校验。设备ID号和波特率"
+  form->addRow(tr("备份文件"), FileRow(this, FileBox, false));
+  form->addRow(tr("串口号"), PortBox);
+  form->addRow(tr("设备ID号"), IdBox);
+  form->addRow(tr("通信波特率"), BaudBox);
+  auto* note = new QLabel(tr("只写入勾选的不同项，每项写入后读回校验。设备ID号和波特率"
                                          "默认不勾选：改变它们会切断通信。"),
                           this);
   note->setWordWrap(true);
@@ -80,37 +80,37 @@ void RestoreWindow::readAndCompare() {
   read_ = std::make_unique<ReadJob>(t->id);
   if (!run(*t, read_.get(), [this] {
         if (!read_->error().isEmpty() || read_->cancelled()) {
-          say(read_->cancelled() ? QStringLiteral("已取消")
-                                 : QStringLiteral("无法读取控制器：%1").arg(read_->error()),
+          say(read_->cancelled() ? tr("已取消")
+                                 : tr("无法读取控制器：%1").arg(read_->error()),
               !read_->cancelled());
           return;
         }
         controller_ = read_->snapshot();
-        Table->show(Compare(*file_, *controller_), QStringLiteral("文件"), QStringLiteral("控制器"),
+        Table->show(Compare(*file_, *controller_), tr("文件"), tr("控制器"),
                     true);
         setIdle(true);
         say(Table->differences() == 0
-                ? QStringLiteral("控制器与文件完全相同，无需写入")
-                : QStringLiteral("有 %1 项不同：勾选要写入的项，然后点击“写入勾选项”")
+                ? tr("控制器与文件完全相同，无需写入")
+                : tr("有 %1 项不同：勾选要写入的项，然后点击“写入勾选项”")
                       .arg(Table->differences()));
       }))
     return;
-  say(QStringLiteral("正在读取控制器…"));
+  say(tr("正在读取控制器…"));
 }
 
 void RestoreWindow::write() {
   if (!file_ || !controller_) return;
   const QSet<Key> ticked = Table->ticked();
   if (ticked.isEmpty()) {
-    say(QStringLiteral("没有勾选要写入的项"), true);
+    say(tr("没有勾选要写入的项"), true);
     return;
   }
   restore_ = std::make_unique<RestoreJob>(*file_, *controller_, ticked);
   if (!restore_->error().isEmpty()) {
-    say(QStringLiteral("没有写入任何寄存器：%1").arg(restore_->error()), true);
+    say(tr("没有写入任何寄存器：%1").arg(restore_->error()), true);
     return;
   }
-  if (run(target_, restore_.get(), [this] { written(); })) say(QStringLiteral("正在写入…"));
+  if (run(target_, restore_.get(), [this] { written(); })) say(tr("正在写入…"));
 }
 
 void RestoreWindow::written() {
@@ -120,25 +120,28 @@ void RestoreWindow::written() {
   QStringList done, bad;
   for (const Key& k : restore_->written()) done.append(Describe(k.step, k.number));
   for (const auto& [k, why] : restore_->unverified())
-    bad.append(QStringLiteral("%1（%2）").arg(Describe(k.step, k.number), why));
-  QString text = QStringLiteral("已写入 %1 项").arg(done.size());
-  if (!done.isEmpty()) text += QStringLiteral("：") + done.join(QStringLiteral("、"));
+    bad.append(tr("%1（%2）").arg(Describe(k.step, k.number), why));
+  const QString separator = tr("、");
+  QString text = done.isEmpty()
+                     ? tr("已写入 %1 项").arg(0)
+                     : tr("已写入 %1 项：%2").arg(QString::number(done.size()), done.join(separator));
   if (!bad.isEmpty())
-    text += QStringLiteral("\n校验未通过 %1 项：").arg(bad.size()) + bad.join(QStringLiteral("、"));
+    text = tr("%1\n校验未通过 %2 项：%3")
+               .arg(text, QString::number(bad.size()), bad.join(separator));
   if (!restore_->error().isEmpty()) {
     const QString stop =
-        restore_->cancelled() ? QStringLiteral("已取消") : QStringLiteral("写入中断");
-    say(QStringLiteral("%1：%2\n%3").arg(stop, restore_->error(), text), true);
+        restore_->cancelled() ? tr("已取消") : tr("写入中断");
+    say(tr("%1：%2\n%3").arg(stop, restore_->error(), text), true);
     return;
   }
   if (restore_->cancelled()) {
-    say(QStringLiteral("已取消。") + text, true);
+    say(tr("已取消。%1").arg(text), true);
     return;
   }
   say(text, !bad.isEmpty());
   if (restore_->written().isEmpty()) return;
-  if (host.Ask(QStringLiteral("提示"),
-               QStringLiteral("写入完成。要让控制器保存参数（参数保存00001）吗？")))
+  if (host.Ask(tr("提示"),
+               tr("写入完成。要让控制器保存参数（参数保存00001）吗？")))
     save();
 }
 
@@ -147,12 +150,12 @@ void RestoreWindow::save() {
   const QString before = Status->text();
   if (!run(target_, save_.get(), [this, before] {
         if (save_->error().isEmpty())
-          say(before + QStringLiteral("\n控制器已保存参数"));
+          say(tr("%1\n控制器已保存参数").arg(before));
         else
-          say(before + QStringLiteral("\n参数保存失败：%1").arg(save_->error()), true);
+          say(tr("%1\n参数保存失败：%2").arg(before, save_->error()), true);
       }))
     return;
-  say(before + QStringLiteral("\n正在保存…"));
+  say(tr("%1\n正在保存…").arg(before));
 }
 
 }  // namespace k9t::care

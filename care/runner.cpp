@@ -48,7 +48,7 @@ bool Runner::Start(const Target& target, Job* job, QString* error) {
   QString name;
   if (!ParsePortText(target.port, &number, &name, error)) return false;
   if (target.id < 0 || target.id > 255) {
-    *error = QStringLiteral("设备ID号必须在 0 到 255 之间");
+    *error = tr("设备ID号必须在 0 到 255 之间");
     return false;
   }
   control_.setPortOpen(false);

@@ -27,23 +27,23 @@ namespace k9t::care {
 using namespace parts;
 
 ScanWindow::ScanWindow(LineOwner& main, ScreenHost& host)
-    : CareWindow(main, host, QStringLiteral("查找控制器")) {
+    : CareWindow(main, host, tr("查找控制器")) {
   setObjectName("ScanWindow");
   FirstIdBox = Box(this, "FirstIdBox", QStringLiteral("1"));
   LastIdBox = Box(this, "LastIdBox", QStringLiteral("247"));
   BaudChoice = new QComboBox(this);
   BaudChoice->setObjectName("BaudChoice");
-  BaudChoice->addItem(QStringLiteral("全部常用波特率"));
+  BaudChoice->addItem(tr("全部常用波特率"));
   for (int b : ScanJob::UsualBauds()) BaudChoice->addItem(QString::number(b));
   WaitBox = Box(this, "WaitBox", QString::number(ScanJob::kDefaultWaitMs));
-  StartButton = Button(this, "StartButton", QStringLiteral("开始查找"));
-  UseButton = Button(this, "UseButton", QStringLiteral("使用"));
+  StartButton = Button(this, "StartButton", tr("开始查找"));
+  UseButton = Button(this, "UseButton", tr("使用"));
   UseButton->setEnabled(false);
-  auto* close = Button(this, "CloseButton", QStringLiteral("关闭"));
+  auto* close = Button(this, "CloseButton", tr("关闭"));
   Found = new QTableWidget(0, 3, this);
   Found->setObjectName("Found");
   Found->setHorizontalHeaderLabels(
-      {QStringLiteral("设备ID号"), QStringLiteral("波特率"), QStringLiteral("40017 的值")});
+      {tr("设备ID号"), tr("波特率"), tr("40017 的值")});
   Found->verticalHeader()->setVisible(false);
   Found->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Found->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -53,11 +53,11 @@ ScanWindow::ScanWindow(LineOwner& main, ScreenHost& host)
   IdBox->setVisible(false);
 
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("串口号"), PortBox);
-  form->addRow(QStringLiteral("设备ID号"),
-               Row({FirstIdBox, new QLabel(QStringLiteral("到"), this), LastIdBox}));
-  form->addRow(QStringLiteral("波特率"), BaudChoice);
-  form->addRow(QStringLiteral("每个ID等待（毫秒，另加传输时间）"), WaitBox);
+  form->addRow(tr("串口号"), PortBox);
+  form->addRow(tr("设备ID号"),
+               Row({FirstIdBox, new QLabel(tr("到"), this), LastIdBox}));
+  form->addRow(tr("波特率"), BaudChoice);
+  form->addRow(tr("每个ID等待（毫秒，另加传输时间）"), WaitBox);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(Row({StartButton, CancelButton}));
@@ -85,12 +85,12 @@ void ScanWindow::start() {
   const auto first = TypedWhole(FirstIdBox->text(), 1, 1, 247);
   const auto last = TypedWhole(LastIdBox->text(), 1, 1, 247);
   if (!first || !last || *first > *last) {
-    say(QStringLiteral("设备ID号范围必须在 1 到 247 之间，且起始不大于结束"), true);
+    say(tr("设备ID号范围必须在 1 到 247 之间，且起始不大于结束"), true);
     return;
   }
   const auto wait = TypedWhole(WaitBox->text(), 1, 0, 60000);
   if (!wait) {
-    say(QStringLiteral("等待时间必须在 0 到 60000 毫秒之间"), true);
+    say(tr("等待时间必须在 0 到 60000 毫秒之间"), true);
     return;
   }
   BaudBox->setText(BaudChoice->currentIndex() == 0 ? QStringLiteral("9600")
@@ -107,23 +107,23 @@ void ScanWindow::start() {
     Found->insertRow(row);
     const QStringList cells = {
         QString::number(f.id), QString::number(f.baud),
-        f.value < 0 ? QStringLiteral("（拒绝读取）") : QString::number(f.value)};
+        f.value < 0 ? tr("（拒绝读取）") : QString::number(f.value)};
     for (int c = 0; c < 3; ++c) Found->setItem(row, c, new QTableWidgetItem(cells[c]));
     if (row == 0) Found->selectRow(0);
   };
   if (!run(*t, job_.get(), [this] {
-        const QString found = QStringLiteral("找到 %1 个控制器").arg(job_->found().size());
+        const QString found = tr("找到 %1 个控制器").arg(job_->found().size());
         if (!job_->error().isEmpty())
-          say(QStringLiteral("查找中断：%1。%2").arg(job_->error(), found), true);
+          say(tr("查找中断：%1。%2").arg(job_->error(), found), true);
         else if (job_->cancelled())
-          say(QStringLiteral("已取消。%1").arg(found));
+          say(tr("已取消。%1").arg(found));
         else if (job_->found().empty())
-          say(QStringLiteral("没有找到控制器：请检查接线，或加大等待时间再试"), true);
+          say(tr("没有找到控制器：请检查接线，或加大等待时间再试"), true);
         else
-          say(found + QStringLiteral("：选中一行后点击“使用”即可连接"));
+          say(tr("%1：选中一行后点击“使用”即可连接").arg(found));
       }))
     return;
-  say(QStringLiteral("正在查找…"));
+  say(tr("正在查找…"));
 }
 
 void ScanWindow::use() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -12,7 +13,13 @@
 
 namespace k9t::care::parts {
 
-inline const QString kFilter = QStringLiteral("参数备份 (*.json);;所有文件 (*)");
+// The pieces' texts, with the windows'.
+inline QString Text(const char* text) {
+  return QCoreApplication::translate("k9t::care::CareWindow", text);
+}
+inline QString FileFilter() {
+  return Text(QT_TRANSLATE_NOOP("k9t::care::CareWindow", "参数备份 (*.json);;所有文件 (*)"));
+}
 inline const QColor kDiffers(255, 220, 160);
 
 inline QLineEdit* Box(QWidget* parent, const char* name, const QString& text) {
@@ -34,12 +41,16 @@ inline QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
 // The file box with "浏览…" beside it.
 inline QHBoxLayout* FileRow(QWidget* parent, QLineEdit* box, bool save,
                             QPushButton** browse = nullptr) {
-  QPushButton* b = Button(parent, "BrowseButton", QStringLiteral("浏览…"));
+  QPushButton* b = Button(parent, "BrowseButton",
+                          Text(QT_TRANSLATE_NOOP("k9t::care::CareWindow", "浏览…")));
   QObject::connect(b, &QPushButton::clicked, parent, [parent, box, save] {
-    const QString path = save ? QFileDialog::getSaveFileName(parent, QStringLiteral("保存备份"),
-                                                             box->text(), kFilter)
-                              : QFileDialog::getOpenFileName(parent, QStringLiteral("打开备份"),
-                                                             box->text(), kFilter);
+    const QString path =
+        save ? QFileDialog::getSaveFileName(
+                   parent, Text(QT_TRANSLATE_NOOP("k9t::care::CareWindow", "保存备份")),
+                   box->text(), FileFilter())
+             : QFileDialog::getOpenFileName(
+                   parent, Text(QT_TRANSLATE_NOOP("k9t::care::CareWindow", "打开备份")),
+                   box->text(), FileFilter());
     if (!path.isEmpty()) box->setText(path);
   });
   if (browse) *browse = b;

@@ -2,12 +2,15 @@
 // cannot be restored from is refused with the reason before anything else.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "captions.h"
 #include "jobs.h"
+#include "language.h"
 #include "parameters.h"
 
 namespace k9t::care {
@@ -39,6 +42,47 @@ TEST(CareFile, WhatIsWrittenReadsBackTheSame) {
   const QJsonObject first = root["registers"].toArray()[0].toObject();
   EXPECT_EQ(first["number"].toInt(), 40001);
   EXPECT_EQ(first["caption"].toString(), QStringLiteral("电机1步距角"));
+}
+
+// The program's English texts for the life of the object, Chinese again
+// after.
+struct InEnglish {
+  InEnglish() { InstallLanguage(*QCoreApplication::instance(), Language::English); }
+  ~InEnglish() { InstallLanguage(*QCoreApplication::instance(), Language::Chinese); }
+};
+
+// The file's captions are in the language the program speaks, for a person
+// reading it; the reader goes by the numbers, whatever the captions say.
+TEST(CareFile, TheCaptionsSpeakTheProgramsLanguageAndTheReaderIgnoresThem) {
+  const Snapshot s = Sample();
+  const auto captions = [](const QByteArray& json) {
+    QStringList list;
+    for (const QJsonValue& r : QJsonDocument::fromJson(json).object()["registers"].toArray())
+      list << r["caption"].toString();
+    return list;
+  };
+  QByteArray english;
+  {
+    const InEnglish speaking;
+    english = ToJson(s);
+    EXPECT_EQ(captions(english).first(), RegisterCaption(40001));
+  }
+  const QByteArray chinese = ToJson(s);
+  EXPECT_EQ(captions(chinese).first(), QStringLiteral("电机1步距角"));
+  QJsonObject root = QJsonDocument::fromJson(chinese).object();
+  QJsonArray registers = root["registers"].toArray();
+  for (qsizetype i = 0; i < registers.size(); ++i) {
+    QJsonObject r = registers[i].toObject();
+    if (i % 2) r.remove("caption"); else r["caption"] = "anything";
+    registers[i] = r;
+  }
+  root["registers"] = registers;
+  for (const QByteArray& json : {english, chinese, QJsonDocument(root).toJson()}) {
+    QString error;
+    const auto back = FromJson(json, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_EQ(*back, s);
+  }
 }
 
 TEST(CareFile, SavedThroughATemporaryFileAndLoaded) {
@@ -128,19 +172,22 @@ TEST(CareFile, AKeyTwiceInOneObjectIsRefusedWithTheKeyNamed) {
     const char* name;
     QByteArray json;
     const char16_t* mention;
+    const char* english;
   } cases[] = {
       {"the top level, the first with 99999",
        twice(nullptr, "\"registers\"", "\"registers\": [{\"number\": 40001, \"value\": 99999}],"),
-       u"键“registers”在文件的最外层出现了两次"},
+       u"键“registers”在文件的最外层出现了两次",
+       "The key \"registers\" appears twice in the file's top level"},
       {"a register's value", twice(nullptr, "\"value\"", "\"value\": 99999, "),
-       u"键“value”在“registers”第1项出现了两次"},
+       u"键“value”在“registers”第1项出现了两次", "\"value\" appears twice in \"registers\" item 1:"},
       {"a step's number", twice("\"steps\"", "\"step\"", "\"step\": 2, "),
-       u"键“step”在“steps”第1项出现了两次"},
+       u"键“step”在“steps”第1项出现了两次", "\"step\" appears twice in \"steps\" item 1:"},
       {"a step's register",
        twice("\"steps\"", "\"number\"", "\"number\": 40031, "),
-       u"键“number”在“steps”第1项的“registers”第1项出现了两次"},
+       u"键“number”在“steps”第1项的“registers”第1项出现了两次",
+       "\"number\" appears twice in \"steps\" item 1, \"registers\" item 1:"},
       {"the same name written with an escape", twice(nullptr, "\"format\"", "\"f\\u006frmat\": 1, "),
-       u"键“format”"},
+       u"键“format”", "key \"format\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,6 +195,9 @@ TEST(CareFile, AKeyTwiceInOneObjectIsRefusedWithTheKeyNamed) {
     QString error;
     EXPECT_FALSE(FromJson(c.json, &error));
     EXPECT_TRUE(error.contains(QString::fromUtf16(c.mention))) << error.toStdString();
+    const InEnglish speaking;
+    EXPECT_FALSE(FromJson(c.json, &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.english))) << error.toStdString();
   }
   // One name in many objects, and names that differ only in an escape's
   // meaning, are fine.

@@ -25,6 +25,7 @@ TEST(Start, TheWindowOpensWithNothingOnStderr) {
     env.remove(QString::fromLatin1(name));
   env.insert("DISPLAY", g_display);
   env.insert("TMPDIR", temp.path());
+  env.insert("XDG_CONFIG_HOME", temp.filePath("config"));  // the user's settings stay as they are
 
   QProcess tool;
   tool.setProcessEnvironment(env);
@@ -50,11 +51,15 @@ TEST(Start, TheWindowOpensWithNothingOnStderr) {
 }
 
 // Without a display every form ends at once with exit code 2 and a
-// message: a usage error as such, the window as one that cannot open.
+// message: a usage error as such, in the locale's English, the window as
+// one that cannot open, in the window's language (Chinese unless chosen).
 TEST(Start, WithoutADisplayEveryFormEndsWithExitCode2AndAMessage) {
+  QTemporaryDir temp;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES"})
     env.remove(QString::fromLatin1(name));
+  env.insert("LANG", "en_US.UTF-8");
+  env.insert("XDG_CONFIG_HOME", temp.filePath("config"));
   const struct {
     QStringList args;
     const char* says;
@@ -66,6 +71,9 @@ TEST(Start, WithoutADisplayEveryFormEndsWithExitCode2AndAMessage) {
       {{"frobnicate"}, "unknown command"},
       {{"scan", "--port", "4", "--baud", "1"}, "230400"},
       {{"backup", "--port", "", "--id", "1", "b.json"}, "--port is empty"},
+      {{"--lang", "fr"}, "--lang takes zh or en"},
+      // Chosen for the window, and so remembered: the last case.
+      {{"--lang", "en"}, "no graphical display is available"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(u' ').toStdString());

@@ -15,6 +15,7 @@
 #include "command_line.h"
 #include "form1.h"
 #include "forms.h"
+#include "language.h"
 #include "runtime_dir.h"
 #include "screen_rig.h"
 #include "status_strip.h"
@@ -22,7 +23,20 @@
 namespace k9t {
 namespace {
 
+// Nothing at all where nothing is expected.
+bool Starts(const QString& text, const char* start) {
+  return *start ? text.startsWith(QString::fromUtf8(start)) : text.isEmpty();
+}
+
+// The program's texts in `language` for the life of the object, Chinese
+// again after.
+struct Speaking {
+  explicit Speaking(Language language) { InstallLanguage(*qApp, language); }
+  ~Speaking() { InstallLanguage(*qApp, Language::Chinese); }
+};
+
 TEST(CommandLine, HelpVersionAndWhatTheToolDoesNotKnow) {
+  const Speaking english(Language::English);
   struct Case {
     QStringList arguments;
     std::optional<int> before;  // before the window: the exit code, if it ends there
@@ -52,18 +66,20 @@ TEST(CommandLine, HelpVersionAndWhatTheToolDoesNotKnow) {
       // A care command's option without its command.
       {{"k9t-tool", "--port", "4"}, 2, "", "k9t-tool: --port belongs to a command", {}},
       {{"k9t-tool", "--save"}, 2, "", "k9t-tool: --save belongs to a command", {}},
+      // --lang is the tool's own, with zh or en only.
+      {{"k9t-tool", "--lang", "en"}, {}, "", "", {}},
+      {{"k9t-tool", "--lang=zh", "-platform", "offscreen"}, {}, "", "", {}},
+      {{"k9t-tool", "--lang", "fr"}, 2, "", "k9t-tool: --lang takes zh or en\nTry 'k9t-tool --help'.\n", {}},
+      {{"k9t-tool", "--lang"}, 2, "", "k9t-tool: --lang takes zh or en\n", {}},
+      {{"k9t-tool", "--lang", "english"}, 2, "", "k9t-tool: --lang takes zh or en\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(u' ').toStdString());
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
     EXPECT_EQ(AnswerCommandLine(c.arguments, outStream, errStream), c.before);
-    // Nothing at all where nothing is expected.
-    const auto starts = [](const QString& text, const char* start) {
-      return *start ? text.startsWith(QString::fromUtf8(start)) : text.isEmpty();
-    };
-    EXPECT_TRUE(starts(out, c.out)) << out.toStdString();
-    EXPECT_TRUE(starts(err, c.err)) << err.toStdString();
+    EXPECT_TRUE(Starts(out, c.out)) << out.toStdString();
+    EXPECT_TRUE(Starts(err, c.err)) << err.toStdString();
     if (c.before) continue;
     // What QApplication leaves of these (none holds a Qt option it takes).
     QStringList left = c.arguments;
@@ -77,6 +93,37 @@ TEST(CommandLine, HelpVersionAndWhatTheToolDoesNotKnow) {
     } else {
       EXPECT_EQ(lateErr, "");
     }
+  }
+}
+
+// The same answers in Chinese: the tool's own texts and Qt's parser's.
+TEST(CommandLine, SpeaksChineseWhenChineseIsInstalled) {
+  const Speaking chinese(Language::Chinese);
+  const struct {
+    QStringList arguments;
+    int code;
+    const char* out;   // what stdout starts with
+    const char* err;   // what stderr starts with
+    const char* also;  // what stdout or stderr contains besides
+  } cases[] = {
+      {{"k9t-tool", "--help"}, 0, "用法：k9t-tool [选项]\n", "", "--lang <zh|en>"},
+      {{"k9t-tool", "--help"}, 0, "用法：", "", "显示本帮助，然后退出。"},
+      {{"k9t-tool", "--version"}, 0, "k9t-tool " K9T_VERSION "\nQt ", "", "许可证：GPL-3.0-or-later"},
+      {{"k9t-tool", "frobnicate"}, 2, "", "k9t-tool: 未知命令“frobnicate”\n", "请运行“k9t-tool --help”"},
+      {{"k9t-tool", "--frobnicate"}, 2, "", "k9t-tool: ", "frobnicate"},
+      {{"k9t-tool", "--port", "4"}, 2, "", "k9t-tool: --port 属于某个命令：k9t-tool scan", ""},
+      {{"k9t-tool", "--lang", "fr"}, 2, "", "k9t-tool: --lang 取 zh 或 en\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    EXPECT_EQ(AnswerCommandLine(c.arguments, outStream, errStream), c.code);
+    EXPECT_TRUE(Starts(out, c.out)) << out.toStdString();
+    EXPECT_TRUE(Starts(err, c.err)) << err.toStdString();
+    EXPECT_TRUE((out + err).contains(QString::fromUtf8(c.also))) << (out + err).toStdString();
+    for (const char* english : {"Usage:", "Shows", "Licence", "unknown command", "belongs to", "Try '"})
+      EXPECT_FALSE((out + err).contains(QLatin1String(english))) << (out + err).toStdString();
   }
 }
 
@@ -171,6 +218,22 @@ struct AboutEntry : ::testing::Test {
     return *static_cast<Form1*>(rig.host.current());
   }
 };
+
+TEST_F(AboutEntry, SpeaksTheInstalledLanguage) {
+  const Speaking english(Language::English);
+  Form1& form = Open();
+  auto* about = form.findChild<QAction*>("AboutAction");
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->text(), "About");
+  about->trigger();
+  ASSERT_EQ(rig.dialogs.told.size(), 1);
+  const QString told = rig.dialogs.told.first();
+  EXPECT_TRUE(told.startsWith("About|K9T sample changer commissioning tool\nVersion " K9T_VERSION "\n"))
+      << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("Qt version %1").arg(qVersion())));
+  EXPECT_EQ(VersionText().section(u'\n', 2, 2),
+            "Licence: GPL-3.0-or-later. This program comes with ABSOLUTELY NO WARRANTY.");
+}
 
 TEST_F(AboutEntry, TellsTheVersionTheLicenceAndTheQtVersion) {
   Form1& form = Open();

@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -26,6 +28,7 @@
 #include "form1.h"
 #include "forms.h"
 #include "jobs.h"
+#include "language.h"
 #include "scratch_mount.h"
 #include "screen_rig.h"
 #include "serial_line.h"
@@ -82,6 +85,22 @@ class Care : public ::testing::Test {
   }
 
   QTemporaryDir dir;
+};
+
+// The program's main screen, shown, on serial lines as the program's.
+struct MainScreen {
+  MainScreen() { main.show(); }
+  k9t::testing::ScriptedDialogs dialogs;
+  Module1 link;
+  Host host{link, dialogs, [] { return std::make_unique<SerialPortLine>(); }};
+  Form1& main = Shown();
+
+ private:
+  Form1& Shown() {
+    RegisterForms(host);
+    host.Show(screens::kMain);
+    return *static_cast<Form1*>(host.current());
+  }
 };
 
 // A single command coil, as the main screen's "参数清零00003" sends it.
@@ -218,13 +237,8 @@ TEST_F(Care, ACancelledBackupWritesNothingAndPutsTheStepBack) {
   SimProcess sim(WithState(kPrepared));
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();
   qputenv("K9T_PORT_4", sim.device().toUtf8());
-  k9t::testing::ScriptedDialogs dialogs;
-  Module1 link;
-  Host host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
-  RegisterForms(host);
-  host.Show(screens::kMain);
-  auto& main = *static_cast<Form1*>(host.current());
-  main.show();
+  MainScreen screen;
+  Form1& main = screen.main;
   main.Text2->setText("7");
   main.BackupAction->trigger();
   auto* w = main.findChild<BackupWindow*>();
@@ -250,13 +264,8 @@ TEST_F(Care, TheScanFindsAnUnknownIdAndUseConnectsTheMainScreen) {
   SimProcess sim({"--slave", "7"});
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();
   qputenv("K9T_PORT_4", sim.device().toUtf8());
-  k9t::testing::ScriptedDialogs dialogs;
-  Module1 link;
-  Host host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
-  RegisterForms(host);
-  host.Show(screens::kMain);
-  auto& main = *static_cast<Form1*>(host.current());
-  main.show();
+  MainScreen screen;
+  Form1& main = screen.main;
   // The design ID 1: nobody answers, the probe goes on and on.
   QTest::mouseClick(main.Command4, Qt::LeftButton);
   QTest::qWait(300);
@@ -282,18 +291,133 @@ TEST_F(Care, TheScanFindsAnUnknownIdAndUseConnectsTheMainScreen) {
   w->UseButton->click();
   EXPECT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
   EXPECT_EQ(main.Text2->text(), "7");
-  EXPECT_EQ(link.SlaveId, 7);
-  EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join("\n").toStdString();
+  EXPECT_EQ(screen.link.SlaveId, 7);
+  EXPECT_TRUE(screen.dialogs.told.isEmpty()) << screen.dialogs.told.join("\n").toStdString();
+}
+
+// The program's English texts for the life of the object, Chinese again
+// after.
+struct InEnglish {
+  InEnglish() { InstallLanguage(*qApp, Language::English); }
+  ~InEnglish() { InstallLanguage(*qApp, Language::Chinese); }
+};
+
+// Every text a window shows: its title, labels, buttons, boxes' hints,
+// choices and table headers and cells, but for the register captions,
+// which the shared caption table translates.
+QStringList VisibleTexts(QWidget& window) {
+  QStringList texts = {window.windowTitle()};
+  for (auto* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window)) continue;
+    if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) texts << e->placeholderText();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+    if (auto* t = qobject_cast<QTableWidget*>(w)) {
+      const bool captions = qobject_cast<ComparisonTable*>(t->parentWidget()) != nullptr;
+      for (int c = 0; c < t->columnCount(); ++c) {
+        if (auto* h = t->horizontalHeaderItem(c)) texts << h->text();
+        for (int r = 0; r < t->rowCount(); ++r)
+          if (t->item(r, c) && !(captions && c == 2)) texts << t->item(r, c)->text();
+      }
+    }
+  }
+  return texts;
+}
+
+// A character of Chinese text or its punctuation.
+bool HasCjk(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF) ||
+           (u >= 0x3000 && u <= 0x303F);
+  });
+}
+
+// With English installed, each window says all it says in English: as
+// opened, and with what its first step says.
+TEST_F(Care, EachWindowSpeaksEnglishWhenEnglishIsInstalled) {
+  const InEnglish english;
+  const QString file = dir.filePath("a.json"), other = dir.filePath("b.json");
+  {
+    Snapshot a;
+    a.registers = {{40002, 16}, {40017, 7}, {40026, 1}};
+    a.steps[1] = {{40031, 120}};
+    Snapshot b = a;
+    b.registers[40002] = 32;
+    QString error;
+    ASSERT_TRUE(SaveFile(file, a, &error) && SaveFile(other, b, &error)) << error.toStdString();
+  }
+  MainScreen screen;
+  Form1& main = screen.main;
+  const auto check = [](QWidget& w) {
+    for (const QString& text : VisibleTexts(w))
+      EXPECT_FALSE(HasCjk(text)) << w.objectName().toStdString() << ": " << text.toStdString();
+  };
+  for (QAction* action :
+       {main.FindAction, main.BackupAction, main.CompareAction, main.RestoreAction}) {
+    action->trigger();
+    auto* w = main.findChild<CareWindow*>();
+    ASSERT_NE(w, nullptr);
+    SCOPED_TRACE(w->objectName().toStdString());
+    w->show();
+    check(*w);
+    if (auto* scan = qobject_cast<ScanWindow*>(w)) {
+      scan->FirstIdBox->setText("9");
+      scan->LastIdBox->setText("5");
+      scan->StartButton->click();
+    } else if (auto* backup = qobject_cast<BackupWindow*>(w)) {
+      backup->StartButton->click();
+    } else if (auto* compare = qobject_cast<CompareWindow*>(w)) {
+      compare->FileBox->setText(file);
+      compare->OtherFileBox->setText(other);
+      compare->Against->button(1)->click();
+      compare->StartButton->click();
+      EXPECT_EQ(compare->Table->differences(), 1);
+    } else if (auto* restore = qobject_cast<RestoreWindow*>(w)) {
+      restore->FileBox->setText(file);
+      restore->IdBox->setText("0");
+      restore->ReadButton->click();
+    }
+    EXPECT_FALSE(w->Status->text().isEmpty());
+    check(*w);
+    w->close();
+    delete w;
+  }
 }
 
 // --- k9t-tool's subcommands ----------------------------------------------------
+
+// The tool's output in English: the caption of 40002, as the tool
+// translates it, where the text has the Chinese one.
+QString English(const char* text) {
+  const InEnglish english;
+  const QString caption = Describe(0, 40002);
+  return QString::fromUtf8(text).replace(QStringLiteral("40002 电机1驱动器细分"), caption);
+}
 
 struct ToolRun {
   int rc;
   QString out, err;
 };
-ToolRun Tool(const QStringList& args) {
+// The tool's environment: the locale variables as given (a null value: not
+// set), and settings of its own, so that the user's stay as they are.
+QProcessEnvironment Environment(const QTemporaryDir& dir,
+                                std::initializer_list<std::pair<const char*, const char*>> locale) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+    env.remove(QString::fromLatin1(name));
+  for (const auto& [name, value] : locale)
+    if (value) env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+  env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  return env;
+}
+
+ToolRun Tool(const QStringList& args,
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   QProcess p;
+  p.setProcessEnvironment(env);
   p.start(QStringLiteral(K9T_TOOL_PATH), args);
   EXPECT_TRUE(p.waitForFinished(60000));
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -332,6 +456,10 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
        0,
        "id 7 baud 9600\n"},
       {"scan finds nothing", {"scan", "--port", port, "--ids", "1-3", "--baud", "9600"}, 1, ""},
+      {"--lang before the command",
+       {"--lang", "en", "scan", "--port", port, "--ids", "5-9", "--baud", "9600"},
+       0,
+       "id 7 baud 9600\n"},
       {"scan without a port", {"scan", "--ids", "1-3"}, 2, ""},
       {"scan with a bad range", {"scan", "--port", port, "--ids", "9-5"}, 2, ""},
       {"compare equal", {"compare", "--port", port, "--id", "7", backup}, 0, ""},
@@ -353,15 +481,113 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ToolRun r = Tool(c.args);
+    const ToolRun r = Tool(c.args + QStringList{"--lang", "en"});
     EXPECT_EQ(r.rc, c.rc) << r.err.toStdString();
     if (c.out) {
-      EXPECT_EQ(r.out.toStdString(), c.out);
+      EXPECT_EQ(r.out, English(c.out));
     }
   }
   ::kill(static_cast<pid_t>(sim.process().processId()), SIGHUP);
   QTest::qWait(300);
   EXPECT_EQ(Tool({"compare", "--port", port, "--id", "7", edited}).rc, 0);
+}
+
+// The care commands, --help and a usage error speak --lang, else the
+// language of the first of LC_ALL, LC_MESSAGES and LANG that is set, else
+// Chinese; the window's remembered choice does not count.
+TEST_F(Care, TheCommandLineSpeaksTheLanguageOfItsArgumentsOrItsLocale) {
+  SimProcess sim(WithState(kPrepared));
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  const QString port = sim.device(), newer = dir.filePath("newer.json");
+  {
+    const ToolRun r = Tool({"backup", "--port", port, "--id", "7", newer, "--lang", "en"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    QFile f(newer);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray text = f.readAll().replace("\"version\": 1", "\"version\": 2");
+    f.resize(0);
+    f.write(text);
+  }
+  // The window remembers English: the command line pays no heed.
+  {
+    QProcess window;
+    window.setProcessEnvironment(Environment(dir, {}));
+    window.start(QStringLiteral(K9T_TOOL_PATH), {"--lang", "en", "-platform", "offscreen"});
+    ASSERT_TRUE(window.waitForStarted(10000));
+    QTest::qWait(1500);
+    window.terminate();
+    window.waitForFinished(5000);
+    ASSERT_TRUE(QFile::exists(dir.filePath("config/k9t/k9t-tool.ini")));
+  }
+  struct Says {
+    QStringList args;
+    int rc;
+    const char* chinese;  // in stdout or stderr
+    const char* english;
+  };
+  const Says commands[] = {
+      {{"--help"}, 0, "用法：k9t-tool [选项]\n", "Usage: k9t-tool [options]\n"},
+      {{"--help"}, 0, "显示本帮助，然后退出。", "Shows this help and exits."},
+      {{"scan", "--help"}, 0, "可用的波特率：", "baud rates: "},
+      {{"--port", "4"}, 2, "请运行“k9t-tool --help”查看用法。", "Try 'k9t-tool --help'."},
+      {{"scan", "--ids", "1-3"}, 2, "k9t-tool: 缺少 --port\n", "k9t-tool: --port is needed\n"},
+      {{"scan", "--port", port, "--ids", "5-9", "--baud", "9600"},
+       0,
+       "ID 7 波特率 9600\n",
+       "id 7 baud 9600\n"},
+      {{"scan", "--port", port, "--ids", "1-3", "--baud", "9600"},
+       1,
+       "k9t-tool: 没有控制器应答\n",
+       "k9t-tool: no controller answered\n"},
+      {{"restore", "--port", port, "--id", "7", newer},
+       1,
+       "文件格式版本 2 不受支持",
+       "File format version 2 is not supported"},
+  };
+  // What the English output says and the Chinese must not.
+  const char* const english[] = {"Usage",     "usage",         "Shows",     "baud rates",   "Try '",
+                                 "is needed", "no controller", "id 7 baud", "not supported"};
+  const struct {
+    const char* name;
+    std::initializer_list<std::pair<const char*, const char*>> locale;
+    QStringList lang;
+    bool chinese;
+  } speakers[] = {
+      {"nothing set", {}, {}, true},
+      {"LANG=C", {{"LANG", "C"}}, {}, true},
+      {"--lang zh over LANG", {{"LANG", "en_US.UTF-8"}}, {"--lang", "zh"}, true},
+      {"LC_ALL over LANG", {{"LC_ALL", "zh_CN.UTF-8"}, {"LANG", "en_US.UTF-8"}}, {}, true},
+      {"--lang en", {}, {"--lang", "en"}, false},
+      {"--lang=en", {{"LANG", "zh_CN.UTF-8"}}, {"--lang=en"}, false},
+      {"LANG=en_US.UTF-8", {{"LANG", "en_US.UTF-8"}}, {}, false},
+      {"LC_MESSAGES over LANG, LC_ALL empty",
+       {{"LC_ALL", ""}, {"LC_MESSAGES", "en_GB.UTF-8"}, {"LANG", "zh_CN.UTF-8"}},
+       {},
+       false},
+  };
+  for (const auto& s : speakers) {
+    const QProcessEnvironment env = Environment(dir, s.locale);
+    std::vector<Says> said(std::begin(commands), std::end(commands));
+    // A bad --lang is a usage error in the locale's language.
+    if (s.lang.isEmpty()) {
+      said.push_back({{"scan", "--lang", "fr"}, 2, "--lang 取 zh 或 en", "--lang takes zh or en"});
+      said.push_back({{"--lang", "fr"}, 2, "--lang 取 zh 或 en", "--lang takes zh or en"});
+      said.push_back({{"backup", "--lang"}, 2, "--lang 取 zh 或 en", "--lang takes zh or en"});
+    }
+    for (const Says& c : said) {
+      SCOPED_TRACE(std::string(s.name) + ": " + c.args.join(u' ').toStdString());
+      const ToolRun r = Tool(c.args + s.lang, env);
+      EXPECT_EQ(r.rc, c.rc) << r.err.toStdString();
+      const QString all = r.out + r.err;
+      EXPECT_TRUE(all.contains(QString::fromUtf8(s.chinese ? c.chinese : c.english)))
+          << all.toStdString();
+      if (s.chinese) {
+        for (const char* e : english) EXPECT_FALSE(all.contains(QLatin1String(e))) << e;
+      } else {
+        EXPECT_FALSE(HasCjk(all)) << all.toStdString();
+      }
+    }
+  }
 }
 
 // A backup that cannot be written whole keeps the previous one byte for
@@ -418,7 +644,7 @@ TEST_F(Care, WhatCannotBeWrittenOrReadIsRefusedAndTheOldBackupStays) {
       std::cout << "[ skipped  ] " << b.name << ": not to be made here (root may mount)\n";
       continue;
     }
-    const ToolRun r = Tool({"backup", "--port", port, "--id", "7", b.target});
+    const ToolRun r = Tool({"backup", "--port", port, "--id", "7", b.target, "--lang", "zh"});
     EXPECT_EQ(r.rc, 1);
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(b.says))) << r.err.toStdString();
     if (b.previousThere) {
@@ -466,7 +692,7 @@ TEST_F(Care, WhatCannotBeWrittenOrReadIsRefusedAndTheOldBackupStays) {
     SCOPED_TRACE(c.args.join(u' ').toStdString());
     QElapsedTimer clock;
     clock.start();
-    const ToolRun r = Tool(c.args);
+    const ToolRun r = Tool(c.args + QStringList{"--lang", "zh"});
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(r.rc, c.rc);
     EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
