@@ -339,7 +339,7 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
     </message>
     <message>
         <source>尚未设定通信参数：请先在主界面输入串口号、设备ID号和波特率，再点击“设定”</source>
-        <translation>No line settings yet: enter the port, the device ID and the baud rate on the main screen, then press &quot;Set&quot;</translation>
+        <translation>No line settings yet: enter the port, the device ID and the baud rate on the main screen, then press “Set”</translation>
     </message>
     <message>
         <source>通信波特率“%1”无效：%2</source>
@@ -1535,7 +1535,7 @@ scan, backup, compare, restore: the controller care tools, without a window
         <translation>Cannot open the serial port %1: this user may not use it (%2).
 On Linux, add this user to the group %3: in a terminal, run
     sudo usermod -aG %3 $USER
-then log out and in again (or restart the computer), and press &quot;Set&quot;.</translation>
+then log out and in again (or restart the computer), and press “Set”.</translation>
     </message>
     <message>
         <source>%1（%2）</source>
