@@ -248,7 +248,7 @@ std::optional<qint32> ParseStandardBaud(const QString& text) {
 
 QString StandardBaudRule() {
   return QCoreApplication::translate("k9t::CommControl", "通信波特率必须是以下之一：%1")
-      .arg(StandardBaudList());
+      .arg(StandardBaudList(QCoreApplication::translate("k9t::CommControl", "、")));
 }
 
 }  // namespace k9t

@@ -202,7 +202,7 @@ std::optional<qint32> ParseBaud(const QString& text);
 inline constexpr qint32 kStandardBauds[] = {1200,  2400,  4800,  9600,   14400,
                                             19200, 38400, 57600, 115200, 230400};
 // "1200、2400、…、230400" (separator "、") or "1200, 2400, ..." (", ").
-QString StandardBaudList(const QString& separator = QStringLiteral("、"));
+QString StandardBaudList(const QString& separator);
 // A baud text as ParseBaud reads it, taken only when it is one of
 // kStandardBauds.
 std::optional<qint32> ParseStandardBaud(const QString& text);

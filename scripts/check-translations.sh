@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks translations/k9t_en.ts against the sources: lupdate, run on a copy,
-# changes nothing (no text new or gone), no message is unfinished, and no
-# compiled .qm file stands in the source tree.
+# changes nothing (no text new or gone), no message is unfinished or empty,
+# no English text holds a Chinese character, and no compiled .qm file
+# stands in the source tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
@@ -27,6 +28,12 @@ if [[ "$unfinished" != 0 || "$vanished" != 0 ]]; then
 fi
 empty=$(grep -c '<translation></translation>\|<translation/>' "$work/k9t_en.ts" || true)
 if [[ "$empty" != 0 ]]; then echo "$empty translations are empty"; status=1; fi
+chinese=$(grep -cP '<translation>[^<]*[\x{2E80}-\x{9FFF}\x{F900}-\x{FAFF}\x{FF00}-\x{FFEF}]' "$work/k9t_en.ts" || true)
+if [[ "$chinese" != 0 ]]; then
+  echo "$chinese English texts still hold Chinese characters:"
+  grep -P '<translation>[^<]*[\x{2E80}-\x{9FFF}\x{F900}-\x{FAFF}\x{FF00}-\x{FFEF}]' "$work/k9t_en.ts"
+  status=1
+fi
 qm=$(find . -path ./build -prune -o -path './build-*' -prune -o -name '*.qm' -print)
 if [[ -n "$qm" ]]; then echo "compiled translations in the source tree: $qm"; status=1; fi
 messages=$(grep -c '<message' "$work/k9t_en.ts" || true)

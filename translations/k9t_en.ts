@@ -353,6 +353,10 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
         <source>通信波特率必须是以下之一：%1</source>
         <translation>The baud rate must be one of: %1</translation>
     </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
 </context>
 <context>
     <name>k9t::CommandLine</name>

@@ -160,8 +160,10 @@ TEST(StandardBaud, OnlyTheListsRatesAreTaken) {
     SCOPED_TRACE(text.toStdString());
     EXPECT_EQ(ParseStandardBaud(text), baud);
   }
-  EXPECT_EQ(StandardBaudList(),
+  EXPECT_EQ(StandardBaudList("、"),
             "1200、2400、4800、9600、14400、19200、38400、57600、115200、230400");
+  EXPECT_EQ(StandardBaudRule(),
+            "通信波特率必须是以下之一：1200、2400、4800、9600、14400、19200、38400、57600、115200、230400");
 }
 
 // The port box's and --port's rule: empty is refused as empty, a text that
