@@ -4,6 +4,7 @@
 
 #include "dialogs.h"
 #include "status_strip.h"
+#include "tooltips.h"
 #include "widgets.h"
 
 namespace k9t {
@@ -32,6 +33,7 @@ void Host::Show(int number) {
   }
   std::unique_ptr<Screen> form = it->second(link_, *this);
   current_ = form.release();
+  tooltips::Attach(*current_);
   StatusStrip* strip = StatusStrip::Attach(*current_, traffic_);
   QObject::connect(strip, &StatusStrip::monitorRequested, strip, [this] { ShowMonitor(); });
   current_->load();

@@ -136,13 +136,14 @@ constexpr Entry kCoils[] = {
 };
 
 template <std::size_t N>
-QString CaptionOf(const Entry (&table)[N], int number) {
+QString CaptionOf(const Entry (&table)[N], int number, bool halves = true) {
   const auto* e = std::find_if(std::begin(table), std::end(table),
                                [number](const Entry& x) { return x.number == number; });
   if (e == std::end(table)) return {};
   QString caption = QCoreApplication::translate("k9t::Captions", e->what);
   if (e->motor != 0)
     caption = QCoreApplication::translate("k9t::Captions", "电机%1%2").arg(e->motor).arg(caption);
+  if (!halves) return caption;
   if (e->half == kLow)
     caption = QCoreApplication::translate("k9t::Captions", "%1（低16位）").arg(caption);
   if (e->half == kHigh)
@@ -154,6 +155,9 @@ QString CaptionOf(const Entry (&table)[N], int number) {
 
 QString RegisterCaption(int number) {
   return CaptionOf(kRegisters, number);
+}
+QString PairCaption(int low) {
+  return CaptionOf(kRegisters, low, false);
 }
 QString CoilCaption(int coil) {
   return CaptionOf(kCoils, coil);

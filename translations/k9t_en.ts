@@ -1614,6 +1614,85 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     </message>
 </context>
 <context>
+    <name>k9t::Tooltips</name>
+    <message>
+        <source>单位 0.01</source>
+        <translation>in units of 0.01</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>code</translation>
+    </message>
+    <message>
+        <source>1 为 ON，其他为 OFF</source>
+        <translation>1 is ON, any other value OFF</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1 到 %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>只显示控制器的值</source>
+        <translation>shows the controller&apos;s value only</translation>
+    </message>
+    <message>
+        <source>0 为“%1”，1 为“%2”</source>
+        <translation>0 is “%1”, 1 is “%2”</translation>
+    </message>
+    <message>
+        <source>%1 %2：连接的控制器地址，0 到 255；“设定新ID”把它写入控制器，%3 到 %4</source>
+        <translation>%1 %2: the address of the controller to connect to, 0 to 255; “Set new ID” writes it to the controller, %3 to %4</translation>
+    </message>
+    <message>
+        <source>通信波特率：串口的速度，须与控制器的波特率相同</source>
+        <translation>Baud rate: the speed of the serial port, the same as the controller&apos;s</translation>
+    </message>
+    <message>
+        <source>线圈 %1：%2</source>
+        <translation>coil %1: %2</translation>
+    </message>
+    <message>
+        <source>写入寄存器 %1：%2</source>
+        <translation>writes register %1: %2</translation>
+    </message>
+    <message>
+        <source>写入寄存器 %1 起</source>
+        <translation>writes the registers from %1</translation>
+    </message>
+    <message>
+        <source>%1，然后%2</source>
+        <translation>%1, then %2</translation>
+    </message>
+    <message>
+        <source>。停止命令：线路中断时也会保留，线路恢复后立即发送</source>
+        <translation>. A stop: kept while the line is away and sent as soon as it is back</translation>
+    </message>
+    <message>
+        <source>返回主界面</source>
+        <translation>Back to the main screen</translation>
+    </message>
+    <message>
+        <source>按串口号、设备ID号和波特率打开串口，连接控制器</source>
+        <translation>Opens the serial port with the port, device ID and baud rate given and connects to the controller</translation>
+    </message>
+    <message>
+        <source>关闭串口，退出程序</source>
+        <translation>Closes the serial port and ends the program</translation>
+    </message>
+    <message>
+        <source>打开“%1”</source>
+        <translation>Opens “%1”</translation>
+    </message>
+</context>
+<context>
     <name>k9t::TrafficMonitor</name>
     <message>
         <source>发送</source>

@@ -7,6 +7,7 @@
 #include "modbus.h"
 #include "module1.h"
 #include "numeric_text.h"
+#include "tooltips.h"
 #include "widgets.h"
 
 namespace k9t {
@@ -258,12 +259,13 @@ void Form5::showRunCountState() {
   const bool refused = writing && !TypedRunCount();
   WriteHint->setVisible(writing);
   const QString why = refused ? RunCountRange() : controllerRefusal_;
-  if (refused == refused_ && why == Text3->toolTip()) return;
+  const QString tip = why.isEmpty() ? tooltips::Of(Text3) : why;
+  if (refused == refused_ && tip == Text3->toolTip()) return;
   refused_ = refused;
   Text3->setStyleSheet(why.isEmpty()
                            ? QString()
                            : QStringLiteral("QLineEdit { border: 2px solid rgb(255, 0, 0); }"));
-  Text3->setToolTip(why);
+  Text3->setToolTip(tip);
 }
 
 void Form5::buildControls() {

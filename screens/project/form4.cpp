@@ -14,6 +14,7 @@
 #include "numeric_text.h"
 #include "register_box.h"
 #include "screen_host.h"
+#include "tooltips.h"
 #include "widgets.h"
 
 namespace k9t {
@@ -296,7 +297,7 @@ void Form4::changed(const ProjectField& f) {
     b->setProperty(kRefusedProperty, false);
     b->setProperty(kRangeProperty, false);
     b->setStyleSheet(QString());
-    b->setToolTip(QString());
+    b->setToolTip(tooltips::Of(b));
   }
   markRange(f);
   if (CommState != f.armed) return;  // the read-back's texts and later keystrokes
@@ -340,7 +341,8 @@ void Form4::markRange(const ProjectField& f) {
   if (out == OutOfRange(b)) return;
   b->setProperty(kRangeProperty, out);
   b->setStyleSheet(out ? kRangeFrame : QString());
-  b->setToolTip(out ? register_box::RangeTip(captionOf(f), f.reg, Highest(f.reg)) : QString());
+  b->setToolTip(out ? register_box::RangeTip(captionOf(f), f.reg, Highest(f.reg))
+                    : tooltips::Of(b));
 }
 
 // --- Buttons ----------------------------------------------------------------

@@ -23,28 +23,15 @@
 #include "modbus.h"
 #include "motor_params.h"
 #include "screen_rig.h"
+#include "screen_texts.h"
 #include "status_strip.h"
 
 namespace k9t {
 namespace {
 
+using testing::HasChinese;
+using testing::InStatusStrip;
 using testing::ScreenRig;
-
-bool IsChinese(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
-         (u >= 0xFF00 && u <= 0xFFEF) || (u >= 0x3000 && u <= 0x303F);
-}
-
-bool HasChinese(const QString& text) {
-  return std::any_of(text.begin(), text.end(), IsChinese);
-}
-
-bool InStatusStrip(const QObject* o) {
-  for (; o; o = o->parent())
-    if (qobject_cast<const StatusStrip*>(o)) return true;
-  return false;
-}
 
 // "name: text" for every text of the form a person reads that is still in
 // Chinese.

@@ -10,6 +10,7 @@
 #include "form1.h"
 #include "form5.h"
 #include "screen_rig.h"
+#include "tooltips.h"
 #include "wait_for.h"
 
 namespace k9t {
@@ -612,7 +613,8 @@ TEST_F(AutoRun, ACountOutsideThePairIsNotWrittenAndTheBoxSaysWhy) {
   }
   TypeCount("8");
   EXPECT_FALSE(form().RunCountRefused());
-  EXPECT_TRUE(form().Text3->toolTip().isEmpty());
+  EXPECT_EQ(form().Text3->toolTip(), tooltips::Of(form().Text3));  // its own again
+  EXPECT_NE(form().Text3->toolTip(), Form5::RunCountRange());
   EXPECT_TRUE(form().Text3->styleSheet().isEmpty());
   EXPECT_EQ(TickFrame(), RunCountWrite(8, 0));
 

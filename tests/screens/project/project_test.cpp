@@ -12,6 +12,7 @@
 #include "form4.h"
 #include "screen_rig.h"
 #include "status_strip.h"
+#include "tooltips.h"
 #include "widgets.h"
 
 namespace k9t {
@@ -547,8 +548,7 @@ TEST_F(ProjectScreen, AProjectCommandWrittenBeforeTheLineWentIsToldNotConfirmedA
   EXPECT_EQ(form().Timer1.interval(), Form4::kIntervalMs);
   // Pressed while the line is away, a project command is refused at once.
   testing::ClickOn(form(), "Command4");
-  EXPECT_EQ(dialogs.told.last(),
-            Told("串口已断开，“工程读取00002”没有发送。请等通信恢复后再按。"));
+  EXPECT_EQ(dialogs.told.last(), Told("串口已断开，“工程读取00002”没有发送。请等通信恢复后再按。"));
   EXPECT_EQ(Colour(form().Command4), ButtonFace());
   EXPECT_EQ(form().CommState, 0);
   ASSERT_TRUE(restored.wait(2000));
@@ -816,14 +816,16 @@ TEST_F(ProjectScreen, AValueThatCannotBeSentIsMarkedAtItsBoxAndNothingIsWrittenF
     EXPECT_TRUE(box->toolTip().contains(u.range)) << box->toolTip().toStdString();
     testing::TypeInto(form(), u.box, u.valid);
     EXPECT_FALSE(Form4::OutOfRange(box));
-    EXPECT_TRUE(box->toolTip().isEmpty());
+    // The field's own tooltip is back.
+    EXPECT_EQ(box->toolTip(), tooltips::Of(box));
+    EXPECT_FALSE(box->toolTip().isEmpty());
     EXPECT_TRUE(box->styleSheet().isEmpty());
     EXPECT_EQ(TickFrame(), u.resumed);
     Answer();  // a prompt controller: the next box's write goes on the next tick
   }
   // Shown at the box, never as a message on every tick.
   EXPECT_TRUE(dialogs.told.isEmpty());
-  EXPECT_TRUE(Box("Text6")->toolTip().isEmpty());
+  EXPECT_EQ(Box("Text6")->toolTip(), tooltips::Of(Box("Text6")));
 }
 
 TEST_F(ProjectScreen, AWriteTheControllerRefusesIsMarkedAtItsBoxUntilItsTextChanges) {
@@ -840,7 +842,8 @@ TEST_F(ProjectScreen, AWriteTheControllerRefusesIsMarkedAtItsBoxUntilItsTextChan
   for (int i = 0; i < 12; ++i) EXPECT_TRUE(TickFrame().isEmpty()) << i;
   // A new text is a new value: the mark goes and the value is written.
   testing::TypeInto(form(), "Text6", "151");
-  EXPECT_TRUE(box->toolTip().isEmpty());
+  EXPECT_EQ(box->toolTip(), tooltips::Of(box));
+  EXPECT_NE(box->toolTip(), refusal);
   EXPECT_TRUE(box->styleSheet().isEmpty());
   EXPECT_EQ(TickFrame(), WriteRegisterRequest(40031, 151));
   Answer();

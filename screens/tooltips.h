@@ -1,0 +1,28 @@
+// The tooltip of every register box and command button of a screen: which
+// register a box holds, its unit and the range the screen takes; which coil
+// or register a button writes, whether it is a stop, and where a navigation
+// button leads. Made from the register map, its captions, the command table
+// and the screens' design tables, in the language the program speaks.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace k9t {
+
+class Screen;
+
+namespace tooltips {
+
+// Gives the controls of `screen`, found by their design names, their
+// tooltips; a control that has one already keeps it. The host calls it once
+// a form is built.
+void Attach(Screen& screen);
+
+// The tooltip Attach gave `control`, for a screen that shows a refusal in
+// its place for a while; empty for a control it left alone.
+QString Of(const QWidget* control);
+
+}  // namespace tooltips
+}  // namespace k9t
