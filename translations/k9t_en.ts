@@ -1657,15 +1657,15 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     </message>
     <message>
         <source>线圈 %1：%2</source>
-        <translation>coil %1: %2</translation>
+        <translation>Coil %1: %2</translation>
     </message>
     <message>
         <source>写入寄存器 %1：%2</source>
-        <translation>writes register %1: %2</translation>
+        <translation>Writes register %1: %2</translation>
     </message>
     <message>
         <source>写入寄存器 %1 起</source>
-        <translation>writes the registers from %1</translation>
+        <translation>Writes the registers from %1</translation>
     </message>
     <message>
         <source>%1，然后%2</source>
