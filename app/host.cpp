@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "dialogs.h"
+#include "manual_window.h"
 #include "status_strip.h"
 #include "widgets.h"
 
@@ -34,6 +35,7 @@ void Host::Show(int number) {
   current_ = form.release();
   StatusStrip* strip = StatusStrip::Attach(*current_, traffic_);
   QObject::connect(strip, &StatusStrip::monitorRequested, strip, [this] { ShowMonitor(); });
+  AddManualKey(*current_, number);
   current_->load();
   // The design's boxes hold captions in any language.
   FitCaptions(current_);
