@@ -153,28 +153,27 @@ QStringList Pages(const Words& w) {
       .entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
 }
 
+// The first group of every match of `pattern` in a page, in order.
+QStringList Matches(const QString& html, const char* pattern) {
+  const QRegularExpression re(QString::fromLatin1(pattern),
+                              QRegularExpression::CaseInsensitiveOption);
+  QStringList found;
+  for (const auto& m : re.globalMatch(html)) found << m.captured(1);
+  return found;
+}
+
 // Every src and href of a page, in order.
 QStringList References(const QString& html) {
-  static const QRegularExpression attribute(QStringLiteral("\\b(?:src|href)\\s*=\\s*\"([^\"]*)\""),
-                                            QRegularExpression::CaseInsensitiveOption);
-  QStringList found;
-  for (const auto& m : attribute.globalMatch(html)) found << m.captured(1);
-  return found;
+  return Matches(html, "\\b(?:src|href)\\s*=\\s*\"([^\"]*)\"");
 }
 
 QSet<QString> Anchors(const QString& html) {
-  static const QRegularExpression anchor(QStringLiteral("\\b(?:name|id)\\s*=\\s*\"([^\"]*)\""));
-  QSet<QString> found;
-  for (const auto& m : anchor.globalMatch(html)) found << m.captured(1);
-  return found;
+  const QStringList names = Matches(html, "\\b(?:name|id)\\s*=\\s*\"([^\"]*)\"");
+  return {names.begin(), names.end()};
 }
 
 QStringList Pictures(const QString& html) {
-  static const QRegularExpression img(QStringLiteral("<img\\b[^>]*\\bsrc\\s*=\\s*\"([^\"]*)\""),
-                                      QRegularExpression::CaseInsensitiveOption);
-  QStringList found;
-  for (const auto& m : img.globalMatch(html)) found << m.captured(1);
-  return found;
+  return Matches(html, "<img\\b[^>]*\\bsrc\\s*=\\s*\"([^\"]*)\"");
 }
 
 TEST(ManualPages, EveryLinkAndPictureResolvesWithinTheManual) {
