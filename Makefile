@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test check demo bench package clean fuzz soak
+.PHONY: all deps configure build test check demo bench package clean fuzz soak docs
 
 all: build
 
@@ -32,6 +32,20 @@ bench: build
 # The Debian package, in $(BUILD)/: k9t-tool_<version>_<arch>.deb
 package: build
 	@cmake --build $(BUILD) --target package
+
+# The manual's pictures and register tables, refreshed in docs/ (which is
+# committed): the real-window tests capture every screen at 100 % in both
+# languages, and the captures the pages show are copied in. `make test` only
+# checks them; it writes nothing into the source tree.
+MANUAL_PICTURES = form1 form2 form3 form4 form5 form6 form7 scan backup restore compare monitor
+docs: build
+	@ctest --test-dir $(BUILD) --output-on-failure -R 'ScaledWindow.EveryScreen(InEnglish)?KeepsItsLayoutAt1$$'
+	@for p in $(MANUAL_PICTURES); do \
+	  cp $(BUILD)/artifacts/scale100/$$p.png docs/zh/images/ && \
+	  cp $(BUILD)/artifacts/scale100-en/$$p.png docs/en/images/ || exit 1; \
+	done
+	@$(BUILD)/tests/e2e/manual_pages_tests --write-tables
+	@ctest --test-dir $(BUILD) --output-on-failure -R '^ManualPages\.'
 
 # The long fuzz run: every target FUZZ_RUNS inputs or FUZZ_SECONDS seconds,
 # whichever comes first (fuzz/run.sh; findings under $(BUILD)/fuzz-runs).

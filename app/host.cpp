@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "dialogs.h"
+#include "manual_window.h"
 #include "status_strip.h"
 #include "tooltips.h"
 #include "widgets.h"
@@ -36,6 +37,7 @@ void Host::Show(int number) {
   tooltips::Attach(*current_);
   StatusStrip* strip = StatusStrip::Attach(*current_, traffic_);
   QObject::connect(strip, &StatusStrip::monitorRequested, strip, [this] { ShowMonitor(); });
+  AddManualKey(*current_, number);
   current_->load();
   // The design's boxes hold captions in any language.
   FitCaptions(current_);

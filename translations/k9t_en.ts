@@ -1243,6 +1243,35 @@ scan, backup, compare, restore: the controller care tools, without a window
     </message>
 </context>
 <context>
+    <name>k9t::ManualWindow</name>
+    <message>
+        <source>使用手册</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>后退</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>前进</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>目录</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>找不到使用手册。程序在以下文件夹中查找过：
+%1
+
+请重新安装本程序，或把手册所在的文件夹告诉环境变量 K9T_MANUAL。</source>
+        <translation>The manual was not found. The program looked in these folders:
+%1
+
+Install the program again, or name the manual&apos;s folder in the environment variable K9T_MANUAL.</translation>
+    </message>
+</context>
+<context>
     <name>k9t::MotorParams</name>
     <message>
         <source>HZ</source>

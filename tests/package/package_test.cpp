@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <optional>
@@ -102,9 +103,24 @@ TEST_F(Package, HoldsTheProgramsTheirDesktopEntryIconsAndDocumentation) {
       "./usr/share/icons/hicolor/256x256/apps/k9t-tool.png",
       "./usr/share/doc/k9t-tool/README.md",
       "./usr/share/doc/k9t-tool/copyright",
+      "./usr/share/k9t-tool/manual/zh/index.html",
+      "./usr/share/k9t-tool/manual/en/index.html",
   };
   for (const char* file : files)
     EXPECT_TRUE(list.out.contains(QStringLiteral(" %1\n").arg(QString::fromLatin1(file)))) << file;
+  // The manual as docs/ holds it: every page and picture in both languages.
+  for (const char* language : {"zh", "en"}) {
+    const QDir pages(QStringLiteral(K9T_SOURCE_DIR "/docs/") + QLatin1String(language));
+    const QStringList files = pages.entryList({"*.html"}, QDir::Files) +
+                              QDir(pages.filePath("images"))
+                                  .entryList({"*.png"}, QDir::Files)
+                                  .replaceInStrings(QRegularExpression("^"), "images/");
+    EXPECT_GE(files.size(), 10) << language;
+    for (const QString& file : files)
+      EXPECT_TRUE(list.out.contains(QStringLiteral(" ./usr/share/k9t-tool/manual/%1/%2\n")
+                                        .arg(QLatin1String(language), file)))
+          << language << "/" << file.toStdString();
+  }
   // Nothing of the build: no libraries, headers, tests or helpers.
   for (const char* stray : {".a\n", ".h\n", "test", "k9t-draw-icon", "/work/"})
     EXPECT_FALSE(list.out.contains(QString::fromLatin1(stray))) << stray;
