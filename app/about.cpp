@@ -47,7 +47,8 @@ QString AboutText() {
              "本程序是自由软件，您可以在该许可证的条款下复制、修改和再发布；"
              "本程序不提供任何担保。\n\n"
              "本程序使用 Qt 6（LGPL-3.0）和 Qt Charts（GPL-3.0）。")
-      .arg(QStringLiteral(K9T_VERSION), QtVersions());
+             .arg(QStringLiteral(K9T_VERSION), QtVersions()) +
+         QStringLiteral("\n\n") + About::tr("按 F1 打开使用说明。");
 }
 
 void AddAboutEntry(QWidget& window, ScreenHost& host) {
@@ -61,8 +62,10 @@ void AddAboutEntry(QWidget& window, ScreenHost& host) {
   }
   QAction* about = bar->addAction(About::tr("关于"));
   about->setObjectName(QStringLiteral("AboutAction"));
+  // The box names F1 for the manual; the manual window's own entry, when
+  // there is one, goes beside "关于" here, not into the box.
   QObject::connect(about, &QAction::triggered, &window,
-                   [&host] { host.Tell(About::tr("关于"), AboutText()); });
+                   [&host] { host.Inform(About::tr("关于"), AboutText()); });
   // As wide as its entries, at the top left, where the window's own
   // controls leave room.
   bar->adjustSize();
