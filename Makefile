@@ -1,14 +1,21 @@
 # The two commands of the README, and the steps they share.
 BUILD ?= build
+# The demo's own build folder: the tool and the virtual controller only,
+# without the tests, the benchmarks and the fuzz targets (and the packages
+# only they need), and never a reconfiguration of the test build.
+DEMO_BUILD ?= build-demo
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test check demo bench package clean fuzz soak docs
+.PHONY: all deps demo-deps configure build demo-build test check demo bench package clean fuzz soak docs
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
+
+demo-deps:
+	@scripts/install-deps.sh demo
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
@@ -23,8 +30,13 @@ test: build
 check: build
 	@ctest --test-dir $(BUILD) -L '^(unit|screen)$$' -j $(JOBS) --timeout 120
 
-demo: build
-	@scripts/demo.sh $(BUILD)
+demo-build: demo-deps
+	@cmake -S . -B $(DEMO_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DK9T_BUILD_TESTS=OFF -DK9T_BUILD_BENCH=OFF -DK9T_FUZZ=OFF >/dev/null
+	@cmake --build $(DEMO_BUILD) -j $(JOBS)
+
+demo: demo-build
+	@scripts/demo.sh $(DEMO_BUILD)
 
 bench: build
 	@scripts/bench.sh $(BUILD)
@@ -63,4 +75,4 @@ soak: build
 	@K9T_SOAK_SECONDS=$(SOAK_SECONDS) QT_QPA_PLATFORM=offscreen $(BUILD)/tests/e2e/autorun/autorun_soak_tests
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(DEMO_BUILD)

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include "manual_window.h"
 #include "screen_host.h"
 
 namespace k9t {
@@ -47,7 +48,8 @@ QString AboutText() {
              "本程序是自由软件，您可以在该许可证的条款下复制、修改和再发布；"
              "本程序不提供任何担保。\n\n"
              "本程序使用 Qt 6（LGPL-3.0）和 Qt Charts（GPL-3.0）。")
-      .arg(QStringLiteral(K9T_VERSION), QtVersions());
+             .arg(QStringLiteral(K9T_VERSION), QtVersions()) +
+         QStringLiteral("\n\n") + About::tr("按 F1 打开使用说明。");
 }
 
 void AddAboutEntry(QWidget& window, ScreenHost& host) {
@@ -59,10 +61,14 @@ void AddAboutEntry(QWidget& window, ScreenHost& host) {
     // same everywhere.
     bar->setNativeMenuBar(false);
   }
+  // The manual, beside "关于", which names F1 for it.
+  QAction* manual = bar->addAction(About::tr("使用说明"));
+  manual->setObjectName(QStringLiteral("ManualAction"));
+  QObject::connect(manual, &QAction::triggered, &window, [] { ShowManual(); });
   QAction* about = bar->addAction(About::tr("关于"));
   about->setObjectName(QStringLiteral("AboutAction"));
   QObject::connect(about, &QAction::triggered, &window,
-                   [&host] { host.Tell(About::tr("关于"), AboutText()); });
+                   [&host] { host.Inform(About::tr("关于"), AboutText()); });
   // As wide as its entries, at the top left, where the window's own
   // controls leave room.
   bar->adjustSize();

@@ -18,12 +18,13 @@ void SetProgramIdentity();
 // "k9t-tool 0.1", then the Qt it was built with and runs on, then the licence.
 QString VersionText();
 
-// The text of the "关于" box.
+// The text of the "关于" box, with where the manual is (F1).
 QString AboutText();
 
 // Puts the "关于" entry in the menu bar at the top left corner of `window`
 // (creating the bar when the window has none), away from the window's own
-// controls; choosing it tells AboutText() through `host`.
+// controls; choosing it tells AboutText() through `host`, with the
+// program's icon.
 void AddAboutEntry(QWidget& window, ScreenHost& host);
 
 }  // namespace k9t

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "about.h"
+#include "cli.h"
 #include "language.h"
 
 #ifdef Q_OS_WIN
@@ -50,9 +51,7 @@ struct Parser {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(CommandLine::tr(
         "K9T 自动换样系统调试工具：一条串口线上两轴步进电机控制器的 Modbus RTU 主站。\n"
-        "不带选项时打开窗口。\n"
-        "scan、backup、compare、restore：控制器维护工具，不开窗口\n"
-        "（k9t-tool scan --help）。"));
+        "不带选项时打开窗口。"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(lang);
@@ -81,6 +80,37 @@ struct Parser {
 
 QString ProgramName(const QStringList& arguments) {
   return arguments.isEmpty() ? QStringLiteral("k9t-tool") : QFileInfo(arguments.first()).fileName();
+}
+
+// The care commands, each with what it does, as --help lists them.
+struct CareForm {
+  const char* name;
+  const char* what;
+};
+const CareForm kCareForms[] = {
+    {"scan", QT_TRANSLATE_NOOP("k9t::CommandLine", "在一个串口上查找控制器")},
+    {"backup", QT_TRANSLATE_NOOP("k9t::CommandLine", "把一台控制器的参数存入文件")},
+    {"compare", QT_TRANSLATE_NOOP("k9t::CommandLine", "把一台控制器与文件比较，或比较两个文件")},
+    {"restore", QT_TRANSLATE_NOOP("k9t::CommandLine", "把文件中的参数写回一台控制器")},
+};
+
+// The whole help: the usage lines, the parser's description and options,
+// then the commands.
+QString HelpText(const QCommandLineParser& parser, const QString& program) {
+  // The parser names the program from a QCoreApplication, which does not
+  // exist yet; its usage line is written here.
+  QString text = parser.helpText();
+  const qsizetype end = text.indexOf(u'\n');
+  text.replace(0, end,
+               CommandLine::tr("用法：%1 [选项]\n      %1 <命令> [命令的选项]").arg(program));
+  text += u'\n' + CommandLine::tr("命令（控制器维护工具，不开窗口）：") + u'\n';
+  for (const CareForm& form : kCareForms)
+    text += QStringLiteral("  %1 %2\n")
+                .arg(QString::fromLatin1(form.name), -8)
+                .arg(CommandLine::tr(form.what));
+  text +=
+      CommandLine::tr("“%1 help <命令>”与“%1 <命令> --help”显示命令的用法。").arg(program) + u'\n';
+  return text;
 }
 
 // A usage error: what is wrong, and where to look.
@@ -122,16 +152,22 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments, QTextStream& 
   Parser p;
   // Unknown options are not an error yet: Qt's own are still among them.
   const bool onlyOurs = p.parser.parse(arguments);
-  if (p.parser.isSet(p.help)) {
-    // The parser names the program from a QCoreApplication, which does not
-    // exist yet; its usage line is written here.
-    QString text = p.parser.helpText();
-    const qsizetype end = text.indexOf(u'\n');
-    text.replace(0, end, CommandLine::tr("用法：%1 [选项]").arg(ProgramName(arguments)));
-    out << text;
+  // "help" alone is --help; "help scan" is "scan --help" (main hands a care
+  // command's help to the care tools before this, tests ask here).
+  const QStringList words = p.parser.positionalArguments();
+  const bool helpWord = !words.isEmpty() && words.first() == QLatin1String("help");
+  if (p.parser.isSet(p.help) || (helpWord && words.size() == 1)) {
+    out << HelpText(p.parser, ProgramName(arguments));
     out.flush();
     return 0;
   }
+  if (helpWord && words.size() == 2 && care::IsCareCommand({arguments.first(), words.at(1)})) {
+    out << care::UsageText();
+    out.flush();
+    return 0;
+  }
+  if (helpWord)
+    return Refuse(arguments, CommandLine::tr("未知命令“%1”").arg(words.mid(1).join(u' ')), err);
   if (p.parser.isSet(p.version)) {
     out << VersionText();
     out.flush();

@@ -52,6 +52,10 @@ void Host::Tell(const QString& title, const QString& text) {
   dialogs_.Tell(current_.data(), title, text);
 }
 
+void Host::Inform(const QString& title, const QString& text) {
+  dialogs_.Inform(current_.data(), title, text);
+}
+
 void Host::ShowMonitor() {
   if (!monitor_) monitor_ = std::make_unique<TrafficMonitor>(traffic_);
   monitor_->show();

@@ -40,6 +40,7 @@ class Host : public ScreenHost {
   bool CanShow(int number) const override { return factories_.count(number) != 0; }
   bool Ask(const QString& title, const QString& text) override;
   void Tell(const QString& title, const QString& text) override;
+  void Inform(const QString& title, const QString& text) override;
   void Quit() override;
   std::unique_ptr<SerialLine> NewLine() override { return lines_(); }
   Traffic* Tap() override { return &traffic_; }

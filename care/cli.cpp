@@ -30,6 +30,8 @@ struct Cli {
   Q_DECLARE_TR_FUNCTIONS(k9t::care::Cli)
 };
 
+}  // namespace
+
 QString UsageText() {
   return Cli::tr(
              "用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]\n"
@@ -47,6 +49,8 @@ QString UsageText() {
              "可用的波特率：%1\n")
       .arg(StandardBaudList(" "));
 }
+
+namespace {
 
 int Usage(const QString& why) {
   Err() << "k9t-tool: " << why << "\n" << UsageText();
@@ -307,11 +311,24 @@ int Restore(const QStringList& args) {
 
 }  // namespace
 
-bool IsCareCommand(const QStringList& arguments) {
-  const QString word = WithoutLanguageOption(arguments).value(1);
+namespace {
+
+bool IsCareWord(const QString& word) {
   for (const char* c : {"scan", "backup", "compare", "restore"})
     if (word == QLatin1String(c)) return true;
   return false;
+}
+
+// "help scan" is "scan --help".
+bool IsHelpFor(const QStringList& plain) {
+  return plain.size() == 3 && plain.at(1) == QLatin1String("help") && IsCareWord(plain.at(2));
+}
+
+}  // namespace
+
+bool IsCareCommand(const QStringList& arguments) {
+  const QStringList plain = WithoutLanguageOption(arguments);
+  return IsCareWord(plain.value(1)) || IsHelpFor(plain);
 }
 
 int RunCareArguments(const QStringList& args) {
@@ -323,7 +340,7 @@ int RunCareArguments(const QStringList& args) {
   int rc = kUsage;
   if (const LanguageOption lang = FindLanguageOption(args); lang.given && !lang.language) {
     rc = Usage(Cli::tr("--lang 取 zh 或 en"));
-  } else if (rest.contains("--help") || rest.contains("-h")) {
+  } else if (rest.contains("--help") || rest.contains("-h") || IsHelpFor(plain)) {
     Out() << UsageText();
     rc = kOk;
   } else if (command == "scan")

@@ -8,8 +8,12 @@
 namespace k9t::care {
 
 // The arguments (the program first) name a care command, with or without
-// --lang before it.
+// --lang before it: "scan ...", or "help scan", which is "scan --help".
 bool IsCareCommand(const QStringList& arguments);
+
+// The care commands' usage, as "k9t-tool scan --help" prints it, in the
+// language installed.
+QString UsageText();
 // Runs the command the arguments name to its end and returns the exit status:
 // 0 done, 1 the work failed (nothing found, a bad file, a register that did
 // not verify, a lost line), 2 a usage error; compare: 0 equal, 1 different,

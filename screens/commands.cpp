@@ -57,4 +57,46 @@ QString ConfirmedLateText(const QString& caption, qint64 lateNs) {
       .arg(caption, QString::number(static_cast<double>(lateNs) / 1e9, 'f', 1));
 }
 
+namespace {
+
+// The rows of the command `row` is a step of, in their order.
+std::span<const CommandRow> StepsOf(const CommandRow& row) {
+  const CommandRow* first = CommandRowOf(row.screen, row.control);
+  const std::span<const CommandRow> rows = CommandRows();
+  if (!first) return {};
+  std::size_t begin = static_cast<std::size_t>(first - rows.data()), end = begin;
+  while (end < rows.size() && rows[end].screen == row.screen &&
+         QByteArrayView(rows[end].control) == QByteArrayView(row.control))
+    ++end;
+  return rows.subspan(begin, end - begin);
+}
+
+bool IsSave(std::span<const CommandRow> steps) {
+  return steps.size() == 1 && steps.front().write == WriteOf::Coil &&
+         steps.front().number == coil::SaveParameters.number;
+}
+
+bool HasSave(int screen) {
+  for (const CommandRow& r : CommandRows())
+    if (r.screen == screen && IsSave(StepsOf(r))) return true;
+  return false;
+}
+
+bool IsDownload(std::span<const CommandRow> steps) {
+  for (const CommandRow& r : steps)
+    if (r.write == WriteOf::Coil || r.kind != CommandKind::Repeated) return false;
+  return !steps.empty() && HasSave(steps.front().screen);
+}
+
+}  // namespace
+
+QString DoneText(const CommandRow& last) {
+  const std::span<const CommandRow> steps = StepsOf(last);
+  if (steps.empty() || &steps.back() != &last) return {};
+  if (IsSave(steps)) return CommandWords::tr("已保存");
+  if (IsDownload(steps))
+    return CommandWords::tr("已下载 %n 组参数", nullptr, static_cast<int>(steps.size()));
+  return {};
+}
+
 }  // namespace k9t

@@ -40,4 +40,12 @@ QString NotSentText(const QString& caption, NotSentWhy why);
 // An echo that came after the command was told not confirmed or still sending.
 QString ConfirmedLateText(const QString& caption, qint64 lateNs);
 
+// The words for a command done, once the echo of `last`, its last step, is
+// in: a save of the parameters (a command of one write of coil 00001) is
+// "已保存"; a download, a command of repeated register writes on a screen
+// that has such a save (the parameter screens' "参数下载"), names the number
+// of its writes as the command table has them. Empty for any other command,
+// and for a step that is not the last of its command.
+QString DoneText(const CommandRow& last);
+
 }  // namespace k9t

@@ -14,6 +14,12 @@ namespace {
 // A write-single-coil request as far as its timing goes: its length and
 // function, and so its echo's length.
 const QByteArray kCoilRequestShape = QByteArray::fromHex("01050000FF000000");
+
+// A command done is named in the strip when it is one the strip names.
+void NoteDone(ScreenHost& host, int screen, const CommandRow* last, qint64 now) {
+  const QString text = last ? DoneText(*last) : QString();
+  if (Traffic* tap = host.Tap(); tap && !text.isEmpty()) tap->NoteNotice(screen, text, false, now);
+}
 }  // namespace
 
 QString Screen::NoticeTitle() {
@@ -178,6 +184,8 @@ void Screen::endLife(const Life& life, CommandOutcome outcome, bool current, int
            true);
       break;
     case CommandOutcome::Confirmed:
+      NoteDone(host, number_, life.row, MSComm1.NowNs());
+      break;
     case CommandOutcome::StillSending:
       break;
   }
@@ -489,11 +497,14 @@ void Screen::onComm() {
         // the echo it waits for.
         OnReply(exception ? Reply::Matched(modbus::EchoOf(answers.request), link.SlaveId) : reply);
         // The next step of a chain is the same press.
-        if (CommState.entries() != entries)
+        if (CommState.entries() != entries) {
           if (const CommandRow* next = nextStep(life.row)) {
             syncState();
             pending_ = Pending{next, CommState.entries(), life.pressedNs, false};
+          } else {
+            NoteDone(host, number_, life.row, MSComm1.NowNs());
           }
+        }
       } else if (outcome != CommandOutcome::Busy || state_->row->kind == CommandKind::Once) {
         const Life life = std::move(*state_);
         state_.reset();

@@ -25,6 +25,8 @@ class ScreenHost {
   virtual bool Ask(const QString& title, const QString& text) = 0;
   // A message that does not hold up the screen.
   virtual void Tell(const QString& title, const QString& text) = 0;
+  // A message about the program itself ("关于"), not a warning.
+  virtual void Inform(const QString& title, const QString& text) { Tell(title, text); }
 
   // Ends the program at once.
   virtual void Quit() = 0;

@@ -39,6 +39,14 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
         <source>关于</source>
         <translation>About</translation>
     </message>
+    <message>
+        <source>按 F1 打开使用说明。</source>
+        <translation>Press F1 for the manual.</translation>
+    </message>
+    <message>
+        <source>使用说明</source>
+        <translation>Manual</translation>
+    </message>
 </context>
 <context>
     <name>k9t::Captions</name>
@@ -361,16 +369,6 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
 <context>
     <name>k9t::CommandLine</name>
     <message>
-        <source>K9T 自动换样系统调试工具：一条串口线上两轴步进电机控制器的 Modbus RTU 主站。
-不带选项时打开窗口。
-scan、backup、compare、restore：控制器维护工具，不开窗口
-（k9t-tool scan --help）。</source>
-        <translation>K9T sample changer commissioning tool: a Modbus RTU master for the two-axis
-stepper-motor controller on one serial line. Without options it opens its window.
-scan, backup, compare, restore: the controller care tools, without a window
-(k9t-tool scan --help).</translation>
-    </message>
-    <message>
         <source>显示本帮助，然后退出。</source>
         <translation>Shows this help and exits.</translation>
     </message>
@@ -391,10 +389,6 @@ scan, backup, compare, restore: the controller care tools, without a window
         <translation>--lang takes zh or en</translation>
     </message>
     <message>
-        <source>用法：%1 [选项]</source>
-        <translation>Usage: %1 [options]</translation>
-    </message>
-    <message>
         <source>--%1 属于某个命令：%2 scan|backup|compare|restore --%1 ...</source>
         <translation>--%1 belongs to a command: %2 scan|backup|compare|restore --%1 ...</translation>
     </message>
@@ -405,6 +399,42 @@ scan, backup, compare, restore: the controller care tools, without a window
     <message>
         <source>k9t-tool: 无法打开窗口：没有可用的图形显示（DISPLAY 未设置或无法连接）。不需要窗口的命令见 k9t-tool --help。</source>
         <translation>k9t-tool: cannot open the window: no graphical display is available (DISPLAY is not set or cannot be reached). For the commands that need no window, see k9t-tool --help.</translation>
+    </message>
+    <message>
+        <source>K9T 自动换样系统调试工具：一条串口线上两轴步进电机控制器的 Modbus RTU 主站。
+不带选项时打开窗口。</source>
+        <translation>K9T sample changer commissioning tool: a Modbus RTU master for the two-axis
+stepper-motor controller on one serial line. Without options it opens its window.</translation>
+    </message>
+    <message>
+        <source>在一个串口上查找控制器</source>
+        <translation>find controllers on a port</translation>
+    </message>
+    <message>
+        <source>把一台控制器的参数存入文件</source>
+        <translation>save a controller&apos;s parameters to a file</translation>
+    </message>
+    <message>
+        <source>把一台控制器与文件比较，或比较两个文件</source>
+        <translation>compare a controller with a file, or two files</translation>
+    </message>
+    <message>
+        <source>把文件中的参数写回一台控制器</source>
+        <translation>write a file&apos;s parameters back to a controller</translation>
+    </message>
+    <message>
+        <source>用法：%1 [选项]
+      %1 &lt;命令&gt; [命令的选项]</source>
+        <translation>Usage: %1 [options]
+       %1 &lt;command&gt; [its options]</translation>
+    </message>
+    <message>
+        <source>命令（控制器维护工具，不开窗口）：</source>
+        <translation>Commands (the controller care tools, without a window):</translation>
+    </message>
+    <message>
+        <source>“%1 help &lt;命令&gt;”与“%1 &lt;命令&gt; --help”显示命令的用法。</source>
+        <translation>&apos;%1 help &lt;command&gt;&apos; or &apos;%1 &lt;command&gt; --help&apos; shows a command&apos;s usage.</translation>
     </message>
 </context>
 <context>
@@ -440,6 +470,17 @@ scan, backup, compare, restore: the controller care tools, without a window
     <message>
         <source>“%1”已确认（应答迟到 %2 秒）</source>
         <translation>“%1” confirmed (answer %2 s late)</translation>
+    </message>
+    <message>
+        <source>已保存</source>
+        <translation>Saved</translation>
+    </message>
+    <message numerus="yes">
+        <source>已下载 %n 组参数</source>
+        <translation>
+            <numerusform>Downloaded %n block of parameters</numerusform>
+            <numerusform>Downloaded %n blocks of parameters</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1640,6 +1681,10 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>响应 %1 ms   平均 %2 ms</source>
         <translation>Reply %1 ms   mean %2 ms</translation>
+    </message>
+    <message>
+        <source>请检查设备ID号和波特率，或用 工具 → 查找控制器…</source>
+        <translation>Check the device ID and the baud rate, or use Tools → Find controller…</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 
 #include "comm_control.h"
 #include "screen.h"
+#include "screen_numbers.h"
 #include "traffic.h"
 
 namespace k9t {
@@ -28,6 +29,7 @@ QString Milliseconds(double ms) {
 StatusStrip* StatusStrip::Attach(Screen& screen, const Traffic& tap) {
   const QSize design = screen.size();
   auto* strip = new StatusStrip(screen.MSComm1, tap, &screen);
+  strip->mainScreen_ = screen.number() == screens::kMain;
   strip->setGeometry(0, design.height(), design.width(), kHeight);
   screen.setFixedSize(design.width(), design.height() + kHeight);
   auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), &screen);
@@ -51,6 +53,8 @@ StatusStrip::StatusStrip(const CommControl& control, const Traffic& tap, QWidget
   state_->setFont(bold);
   counts_ = MakeField(this, "StatusCounts");
   times_ = MakeField(this, "StatusTimes");
+  hint_ = MakeField(this, "StatusHint");
+  hint_->hide();
   monitor_ = new QToolButton(this);
   monitor_->setObjectName(QStringLiteral("StatusMonitor"));
   monitor_->setText(tr("通信监视 F12"));
@@ -68,6 +72,7 @@ StatusStrip::StatusStrip(const CommControl& control, const Traffic& tap, QWidget
   grid->addWidget(monitor_, 0, 3, Qt::AlignRight);
   grid->addWidget(counts_, 1, 0, 1, 2);
   grid->addWidget(times_, 1, 2, 1, 2);
+  grid->addWidget(hint_, 1, 0, 1, 4);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(2, 1);
 
@@ -77,7 +82,8 @@ StatusStrip::StatusStrip(const CommControl& control, const Traffic& tap, QWidget
   refresh();
 }
 
-QString StatusStrip::stateWord(QColor* colour) const {
+QString StatusStrip::stateWord(QColor* colour, QString* hint) const {
+  hint->clear();
   if (control_.Lost()) {
     *colour = Qt::red;
     return tr("串口已断开");
@@ -104,6 +110,10 @@ QString StatusStrip::stateWord(QColor* colour) const {
     const qint64 silent = control_.NowNs() - f.firstUnansweredNs;
     if (silent >= kSilenceNs) {
       *colour = Qt::red;
+      // Where the connection is set, a line that never answers is most
+      // often a wrong device ID or baud rate.
+      if (mainScreen_ && silent >= kSilenceHintNs)
+        *hint = tr("请检查设备ID号和波特率，或用 工具 → 查找控制器…");
       return tr("无应答 %1 秒").arg(silent / 1'000'000'000);
     }
   }
@@ -132,8 +142,13 @@ void StatusStrip::refresh() {
   settings_->setText(control_.Settings().isEmpty() ? QStringLiteral("—") : control_.Settings());
 
   QColor colour;
-  const QString word = stateWord(&colour);
+  QString hint;
+  const QString word = stateWord(&colour, &hint);
   if (state_->text() != word) state_->setText(word);
+  if (hint_->text() != hint) hint_->setText(hint);
+  hint_->setVisible(!hint.isEmpty());
+  counts_->setVisible(hint.isEmpty());
+  times_->setVisible(hint.isEmpty());
   if (state_->palette().color(QPalette::WindowText) != colour) {
     QPalette p = state_->palette();
     p.setColor(QPalette::WindowText, colour);

@@ -26,6 +26,9 @@ class StatusStrip : public QFrame {
   static constexpr qint64 kSilenceNs = 1'000'000'000;
   // How long a command not confirmed is named in the state word.
   static constexpr qint64 kUnconfirmedShownNs = 10'000'000'000;
+  // How long the main screen goes unanswered before the strip says what to
+  // check: its second line then holds the hint in place of the figures.
+  static constexpr qint64 kSilenceHintNs = 3'000'000'000;
 
   // Puts a strip under the design area of `screen`: the window grows by the
   // strip's height and every control keeps its place. F12 anywhere on the
@@ -42,13 +45,16 @@ class StatusStrip : public QFrame {
   QLabel* state() const { return state_; }
   QLabel* counts() const { return counts_; }
   QLabel* times() const { return times_; }
+  QLabel* hint() const { return hint_; }
   QToolButton* monitorButton() const { return monitor_; }
 
  signals:
   void monitorRequested();
 
  private:
-  QString stateWord(QColor* colour) const;
+  // The state word and its colour; `hint` receives what to check while the
+  // main screen goes unanswered, else nothing.
+  QString stateWord(QColor* colour, QString* hint) const;
 
   const CommControl& control_;
   const Traffic& tap_;
@@ -58,7 +64,9 @@ class StatusStrip : public QFrame {
   QLabel* state_;
   QLabel* counts_;
   QLabel* times_;
+  QLabel* hint_;
   QToolButton* monitor_;
+  bool mainScreen_ = false;  // the screen with the connection settings
 };
 
 }  // namespace k9t

@@ -6,13 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include "about.h"
+#include "cli.h"
 #include "command_line.h"
+#include "dialogs.h"
 #include "form1.h"
 #include "forms.h"
 #include "language.h"
@@ -52,6 +56,16 @@ TEST(CommandLine, HelpVersionAndWhatTheToolDoesNotKnow) {
       {{"k9t-tool", "-v"}, 0, "k9t-tool " K9T_VERSION "\n", "", {}},
       // Help wins over anything else on the line.
       {{"k9t-tool", "scan", "--help"}, 0, "Usage: k9t-tool", "", {}},
+      // "help" is --help, "help scan" the care tools' usage.
+      {{"k9t-tool", "help"}, 0, "Usage: k9t-tool [options]\n", "", {}},
+      {{"k9t-tool", "help", "scan"}, 0, "usage: k9t-tool scan    --port P", "", {}},
+      {{"k9t-tool", "help", "restore", "--lang", "en"}, 0, "usage: k9t-tool scan", "", {}},
+      {{"k9t-tool", "help", "frobnicate"}, 2, "", "k9t-tool: unknown command \"frobnicate\"\n", {}},
+      {{"k9t-tool", "help", "scan", "backup"},
+       2,
+       "",
+       "k9t-tool: unknown command \"scan backup\"\n",
+       {}},
       // Qt's own options, one dash and a word, are not -r -e -v ...: the
       // window starts.
       {{"k9t-tool", "-reverse"}, {}, "", "", {}},
@@ -108,8 +122,20 @@ TEST(CommandLine, SpeaksChineseWhenChineseIsInstalled) {
   } cases[] = {
       {{"k9t-tool", "--help"}, 0, "用法：k9t-tool [选项]\n", "", "--lang <zh|en>"},
       {{"k9t-tool", "--help"}, 0, "用法：", "", "显示本帮助，然后退出。"},
-      {{"k9t-tool", "--version"}, 0, "k9t-tool " K9T_VERSION "\nQt ", "", "许可证：GPL-3.0-or-later"},
-      {{"k9t-tool", "frobnicate"}, 2, "", "k9t-tool: 未知命令“frobnicate”\n", "请运行“k9t-tool --help”"},
+      {{"k9t-tool", "--help"}, 0, "用法：", "", "\n  scan     在一个串口上查找控制器\n"},
+      {{"k9t-tool", "help"}, 0, "用法：k9t-tool [选项]\n", "", "“k9t-tool help <命令>”"},
+      {{"k9t-tool", "help", "scan"}, 0, "用法：k9t-tool scan", "", "可用的波特率："},
+      {{"k9t-tool", "help", "scna"}, 2, "", "k9t-tool: 未知命令“scna”\n", ""},
+      {{"k9t-tool", "--version"},
+       0,
+       "k9t-tool " K9T_VERSION "\nQt ",
+       "",
+       "许可证：GPL-3.0-or-later"},
+      {{"k9t-tool", "frobnicate"},
+       2,
+       "",
+       "k9t-tool: 未知命令“frobnicate”\n",
+       "请运行“k9t-tool --help”"},
       {{"k9t-tool", "--frobnicate"}, 2, "", "k9t-tool: ", "frobnicate"},
       {{"k9t-tool", "--port", "4"}, 2, "", "k9t-tool: --port 属于某个命令：k9t-tool scan", ""},
       {{"k9t-tool", "--lang", "fr"}, 2, "", "k9t-tool: --lang 取 zh 或 en\n", ""},
@@ -124,6 +150,48 @@ TEST(CommandLine, SpeaksChineseWhenChineseIsInstalled) {
     EXPECT_TRUE((out + err).contains(QString::fromUtf8(c.also))) << (out + err).toStdString();
     for (const char* english : {"Usage:", "Shows", "Licence", "unknown command", "belongs to", "Try '"})
       EXPECT_FALSE((out + err).contains(QLatin1String(english))) << (out + err).toStdString();
+  }
+}
+
+// --help lists every command, one line each, in the language installed;
+// "help <command>" prints what "<command> --help" prints.
+TEST(CommandLine, HelpListsEveryCommandAndHelpOfACommandIsItsUsage) {
+  const struct {
+    Language language;
+    std::vector<const char*> lines;
+  } languages[] = {
+      {Language::Chinese,
+       {"  scan     在一个串口上查找控制器\n", "  backup   把一台控制器的参数存入文件\n",
+        "  compare  把一台控制器与文件比较，或比较两个文件\n",
+        "  restore  把文件中的参数写回一台控制器\n"}},
+      {Language::English,
+       {"  scan     find controllers on a port\n",
+        "  backup   save a controller's parameters to a file\n",
+        "  compare  compare a controller with a file, or two files\n",
+        "  restore  write a file's parameters back to a controller\n"}},
+  };
+  for (const auto& l : languages) {
+    const Speaking speaking(l.language);
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    ASSERT_EQ(AnswerCommandLine({"k9t-tool", "--help"}, outStream, errStream), 0);
+    qsizetype at = 0;
+    for (const char* line : l.lines) {  // in this order, after the options
+      const qsizetype found = out.indexOf(QString::fromUtf8(line), at);
+      EXPECT_GT(found, out.indexOf(u"--lang")) << line << "\n" << out.toStdString();
+      at = std::max(at, found);
+    }
+    for (const char* command : {"scan", "backup", "compare", "restore"}) {
+      SCOPED_TRACE(command);
+      QString usage;
+      QTextStream usageStream(&usage);
+      EXPECT_EQ(AnswerCommandLine({"k9t-tool", "help", command}, usageStream, errStream), 0);
+      EXPECT_EQ(usage, care::UsageText());
+      EXPECT_TRUE(care::IsCareCommand({"k9t-tool", "help", command}));
+    }
+    EXPECT_FALSE(care::IsCareCommand({"k9t-tool", "help"}));
+    EXPECT_FALSE(care::IsCareCommand({"k9t-tool", "help", "frobnicate"}));
+    EXPECT_EQ(err, "");
   }
 }
 
@@ -249,6 +317,56 @@ TEST_F(AboutEntry, TellsTheVersionTheLicenceAndTheQtVersion) {
   EXPECT_TRUE(told.contains(QStringLiteral("Qt 版本 %1").arg(qVersion())));
 }
 
+// The box itself, as the program shows it: the program's icon, not a
+// warning's, and where the manual is; a message of a screen stays a warning.
+TEST(AboutBox, ShowsTheProgramsIconAndNamesTheManualsKey) {
+  for (const Language language : {Language::Chinese, Language::English}) {
+    const Speaking speaking(language);
+    Module1 link;
+    QtDialogs dialogs;
+    Host host(link, dialogs, [] { return std::make_unique<MemoryLine>(); });
+    RegisterForms(host);
+    host.Show(Form1::kNumber);
+    Screen& form = *host.current();
+    form.findChild<QAction*>("AboutAction")->trigger();
+    auto* box = form.findChild<QMessageBox*>("MessageBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    ASSERT_FALSE(box->iconPixmap().isNull());
+    const QImage shown = box->iconPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown, ProgramIcon()
+                         .pixmap(QSize(kInformIconSize, kInformIconSize), box->devicePixelRatioF())
+                         .toImage()
+                         .convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(box->text().endsWith(language == Language::English ? "\n\nPress F1 for the manual."
+                                                                   : "\n\n按 F1 打开使用说明。"))
+        << box->text().toStdString();
+    box->close();
+    delete box;
+    host.Tell(Screen::NoticeTitle(), QStringLiteral("?"));
+    box = form.findChild<QMessageBox*>("MessageBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    delete box;
+  }
+}
+
+// The icon built into the program is the one the package installs.
+TEST(AboutBox, TheBuiltInIconIsTheOneThePackageInstalls) {
+#ifndef K9T_DRAWN_ICONS
+  GTEST_SKIP() << "the packaging draws no icon on this system";
+#else
+  for (const int size : {64, 128}) {
+    SCOPED_TRACE(size);
+    const QImage drawn(QStringLiteral(K9T_DRAWN_ICONS "/%1x%1/apps/k9t-tool.png").arg(size));
+    ASSERT_FALSE(drawn.isNull());
+    const QImage built = ProgramIcon().pixmap(QSize(size, size), 1.0).toImage();
+    EXPECT_EQ(built.convertToFormat(QImage::Format_ARGB32),
+              drawn.convertToFormat(QImage::Format_ARGB32));
+  }
+#endif
+}
+
 TEST_F(AboutEntry, SitsInTheTopLeftCornerClearOfTheScreensControls) {
   Form1& form = Open();
   auto* bar = form.findChild<QMenuBar*>();
@@ -280,9 +398,11 @@ TEST(AboutEntryBar, JoinsAMenuBarTheWindowHasAlready) {
   } host;
   AddAboutEntry(window, host);
   EXPECT_EQ(window.findChildren<QMenuBar*>().size(), 1);
-  ASSERT_EQ(tools->actions().size(), 2);
-  EXPECT_EQ(tools->actions().at(1)->text(), "关于");
-  tools->actions().at(1)->trigger();
+  // The manual's entry, then "关于".
+  ASSERT_EQ(tools->actions().size(), 3);
+  EXPECT_EQ(tools->actions().at(1)->text(), "使用说明");
+  EXPECT_EQ(tools->actions().at(2)->text(), "关于");
+  tools->actions().at(2)->trigger();
   EXPECT_EQ(host.told, QStringList{"关于"});
 }
 

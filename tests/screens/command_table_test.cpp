@@ -15,6 +15,7 @@
 #include "forms.h"
 #include "modbus.h"
 #include "screen_rig.h"
+#include "traffic.h"
 
 namespace k9t {
 namespace {
@@ -205,6 +206,25 @@ const CommandRow* NextCommand(const CommandRow& row) {
   return CommandRowOf(row.screen, next);
 }
 
+// What the strip names a command by once it is done; nothing for the rest.
+QString DoneName(const CommandRow& row) {
+  const struct {
+    int screen;
+    const char* control;
+    const char* name;
+  } named[] = {
+      {2, "Command2", "已下载 5 组参数"},  {6, "Command2", "已下载 3 组参数"},
+      {3, "Command12", "已下载 2 组参数"}, {7, "Command12", "已下载 1 组参数"},
+      {2, "Command3", "已保存"},           {6, "Command3", "已保存"},
+      {3, "Command13", "已保存"},          {7, "Command13", "已保存"},
+      {4, "Command5", "已保存"},
+  };
+  for (const auto& n : named)
+    if (n.screen == row.screen && QByteArrayView(n.control) == QByteArrayView(row.control))
+      return QString::fromUtf8(n.name);
+  return {};
+}
+
 TEST_F(CommandTable, EveryCommandByEveryOutcome) {
   for (const CommandRow* row : FirstSteps()) {
     for (const Outcome& o : kOutcomes) {
@@ -216,6 +236,7 @@ TEST_F(CommandTable, EveryCommandByEveryOutcome) {
       const bool once = row->kind == CommandKind::Once;
       if (o.way == Way::NoWriteAddress) link.SlaveId = 0;
       if (o.way == Way::AwayAtPress) LoseLine();
+      const qint64 givenNs = clock.ns;
       Give(*row);
       // Four seconds of the controller's answers.
       lost_ = false;
@@ -234,6 +255,18 @@ TEST_F(CommandTable, EveryCommandByEveryOutcome) {
       for (const QString& t : dialogs.told)
         if (t.startsWith(Screen::NoticeTitle() + u'|')) told << t.mid(Screen::NoticeTitle().size() + 1);
       SCOPED_TRACE("told: " + told.join(" / ").toStdString());
+      // The strip names a download or a save done only on its echo (05 is
+      // one; a repeated command goes on once a lost line is back and gets
+      // it), and no other command.
+      const TrafficFigures& figures = host.Tap()->figures();
+      const QString noticed = figures.lastNoticeNs >= givenNs ? figures.lastNotice : QString();
+      const bool confirmed = o.way == Way::Echo || (o.way == Way::Exception && o.code == 5) ||
+                             (o.way == Way::LostAfterWrite && !once);
+      if (confirmed) {
+        EXPECT_EQ(noticed, DoneName(*row));
+      } else if (!DoneName(*row).isEmpty()) {
+        EXPECT_NE(noticed, DoneName(*row));
+      }
 
       switch (o.way) {
         case Way::Echo:

@@ -529,6 +529,11 @@ TEST_F(Care, TheCommandLineSpeaksTheLanguageOfItsArgumentsOrItsLocale) {
       {{"--help"}, 0, "用法：k9t-tool [选项]\n", "Usage: k9t-tool [options]\n"},
       {{"--help"}, 0, "显示本帮助，然后退出。", "Shows this help and exits."},
       {{"scan", "--help"}, 0, "可用的波特率：", "baud rates: "},
+      {{"help", "scan"}, 0, "可用的波特率：", "baud rates: "},
+      {{"--help"},
+       0,
+       "  scan     在一个串口上查找控制器\n",
+       "  scan     find controllers on a port\n"},
       {{"--port", "4"}, 2, "请运行“k9t-tool --help”查看用法。", "Try 'k9t-tool --help'."},
       {{"scan", "--ids", "1-3"}, 2, "k9t-tool: 缺少 --port\n", "k9t-tool: --port is needed\n"},
       {{"scan", "--port", port, "--ids", "5-9", "--baud", "9600"},
@@ -587,6 +592,10 @@ TEST_F(Care, TheCommandLineSpeaksTheLanguageOfItsArgumentsOrItsLocale) {
         EXPECT_FALSE(HasCjk(all)) << all.toStdString();
       }
     }
+    // "help scan" is "scan --help", word for word.
+    const ToolRun help = Tool(QStringList{"help", "scan"} + s.lang, env);
+    EXPECT_EQ(help.out, Tool(QStringList{"scan", "--help"} + s.lang, env).out);
+    EXPECT_FALSE(help.out.isEmpty());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 #include "form4.h"
 #include "form5.h"
 #include "forms.h"
+#include "language.h"
 #include "manual_debug.h"
 #include "motor_params.h"
 #include "probe_form.h"
@@ -323,6 +325,149 @@ TEST(LostLine, EveryScreenShowsItStopsWritingAndCarriesOn) {
     EXPECT_EQ(rig.line().written().front(), pending);  // the request it was repeating
     EXPECT_NE(Read(&form).state.toStdString(), "串口已断开");
     EXPECT_EQ(rig.dialogs.told.size(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace k9t
+
+namespace k9t {
+namespace {
+
+// A screen of the program shown on its in-memory line as on a return from
+// another screen, so that the main screen connects at once too.
+struct OpenScreen : ScreenRig {
+  explicit OpenScreen(int number) {
+    RegisterForms(host);
+    link.PortNumber = 4;
+    link.PortSettings = "9600,N,8,1";
+    link.BaudText = "9600";
+    link.SlaveId = 1;
+    link.ActiveScreen = number == screens::kMain ? screens::kMotor1Params : screens::kMain;
+    host.Show(number);
+    link.ActiveScreen = static_cast<std::uint8_t>(number);
+  }
+  Screen& form() { return *host.current(); }
+  // The controller answers every frame written since the last look: reads
+  // with zeros, writes with their echo; `beforeWrite` runs before each echo.
+  // Returns the number of writes answered.
+  int AnswerAll(const std::function<void()>& beforeWrite = {}) {
+    int writes = 0;
+    for (; seen < line().written().size(); ++seen) {
+      const QByteArray f = line().written().at(seen);
+      if (f.at(1) == modbus::kReadHoldingRegisters) {
+        line().deliver(
+            ReadReply(std::vector<std::uint16_t>(static_cast<std::uint8_t>(f.at(5)), 0)));
+        continue;
+      }
+      if (beforeWrite) beforeWrite();
+      ++writes;
+      line().deliver(testing::EchoOf(f));
+    }
+    return writes;
+  }
+  qsizetype seen = 0;
+};
+
+struct Speaking {
+  explicit Speaking(Language language) { InstallLanguage(*qApp, language); }
+  ~Speaking() { InstallLanguage(*qApp, Language::Chinese); }
+};
+
+// The parameter screens' download and the saves are named in the strip once
+// the echo of their last write is in, never before; the count of a download
+// is its number of writes.
+TEST(StripWords, ADownloadAndASaveAreNamedOnceTheirLastEchoIsIn) {
+  struct Case {
+    int screen;
+    const char* button;
+    int writes;
+    const char* chinese;
+    const char* english;
+  };
+  const Case cases[] = {
+      {2, "Command2", 5, "已下载 5 组参数", "Downloaded 5 blocks of parameters"},
+      {6, "Command2", 3, "已下载 3 组参数", "Downloaded 3 blocks of parameters"},
+      {3, "Command12", 2, "已下载 2 组参数", "Downloaded 2 blocks of parameters"},
+      {7, "Command12", 1, "已下载 1 组参数", "Downloaded 1 block of parameters"},
+      {2, "Command3", 1, "已保存", "Saved"},
+      {7, "Command13", 1, "已保存", "Saved"},
+      {4, "Command5", 1, "已保存", "Saved"},
+  };
+  for (const Language language : {Language::Chinese, Language::English}) {
+    const Speaking speaking(language);
+    for (const Case& c : cases) {
+      const QString text = QString::fromUtf8(language == Language::English ? c.english : c.chinese);
+      SCOPED_TRACE(text.toStdString() + " on Form" + std::to_string(c.screen));
+      OpenScreen t(c.screen);
+      for (int i = 0; i < 20; ++i) {
+        t.Tick(t.form());
+        t.AnswerAll();
+      }
+      testing::ClickOn(t.form(), c.button);
+      int writes = 0;
+      for (int i = 0; i < 20; ++i) {
+        t.Tick(t.form());
+        writes += t.AnswerAll([&] { EXPECT_NE(Read(&t.form()).state, text); });
+      }
+      EXPECT_EQ(writes, c.writes);
+      EXPECT_EQ(Read(&t.form()).state, text);
+      QLabel* state = StripOf(&t.form())->state();
+      EXPECT_EQ(state->palette().color(QPalette::WindowText), QColor(Qt::darkGreen));
+      EXPECT_TRUE(t.dialogs.told.isEmpty()) << t.dialogs.told.join(" / ").toStdString();
+      // Ten seconds on, the strip speaks of the line again.
+      t.Advance(10'000);
+      EXPECT_NE(Read(&t.form()).state, text);
+    }
+  }
+}
+
+// Three seconds without an answer on the main screen, where the connection
+// is set: the strip's second line says what to check, in the words of the
+// main screen's own menu, and fits. Other screens keep the plain silence.
+TEST(StripWords, TheMainScreenSaysWhatToCheckAfterThreeSecondsOfSilence) {
+  for (const Language language : {Language::Chinese, Language::English}) {
+    const Speaking speaking(language);
+    for (const int number : {screens::kMain, screens::kMotor1Params}) {
+      SCOPED_TRACE(std::to_string(number) + (language == Language::English ? " en" : " zh"));
+      OpenScreen t(number);
+      Screen& form = t.form();
+      form.show();
+      StatusStrip* strip = StripOf(&form);
+      const auto hintShown = [&] {
+        strip->refresh();
+        return strip->hint()->isVisibleTo(strip);
+      };
+      const qint64 start = t.clock.ns;
+      while (t.clock.ns - start < 2'600'000'000) t.Tick(form);
+      EXPECT_EQ(Read(&form).state, StatusStrip::tr("无应答 %1 秒").arg(2));
+      EXPECT_FALSE(hintShown());
+      EXPECT_TRUE(strip->counts()->isVisibleTo(strip));
+      while (t.clock.ns - start < 3'200'000'000) t.Tick(form);
+      EXPECT_EQ(Read(&form).state, StatusStrip::tr("无应答 %1 秒").arg(3));
+      if (number != screens::kMain) {
+        EXPECT_FALSE(hintShown());
+        continue;
+      }
+      ASSERT_TRUE(hintShown());
+      EXPECT_FALSE(strip->counts()->isVisibleTo(strip));
+      EXPECT_FALSE(strip->times()->isVisibleTo(strip));
+      auto* tools = form.findChild<QMenu*>("MenuTools");
+      auto* find = form.findChild<QAction*>("FindAction");
+      ASSERT_TRUE(tools && find);
+      const QString hint = strip->hint()->text();
+      EXPECT_TRUE(hint.contains(tools->title() + QStringLiteral(" → ") + find->text()))
+          << hint.toStdString();
+      EXPECT_TRUE(hint.startsWith(language == Language::English ? "Check the device ID"
+                                                                : "请检查设备ID号和波特率"))
+          << hint.toStdString();
+      EXPECT_LE(strip->hint()->sizeHint().width(), strip->hint()->width());
+      EXPECT_LE(strip->state()->sizeHint().width(), strip->state()->width());
+      // An answer: the figures are back.
+      t.AnswerAll();
+      EXPECT_FALSE(hintShown());
+      EXPECT_TRUE(strip->counts()->isVisibleTo(strip));
+    }
   }
 }
 
