@@ -83,8 +83,9 @@ class WindowFitter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
     auto* w = qobject_cast<QWidget*>(watched);
-    if (event->type() != QEvent::Show || w == nullptr || !w->isWindow() ||
+    if (w == nullptr || !w->isWindow() ||
         (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) ||
         w->minimumSize() == w->maximumSize() || dynamic_cast<ScrolledWindow*>(w))
       return false;
@@ -150,6 +151,8 @@ void Host::Present(Screen& form) {
     scrolled->FitInto(*form.screen(), frame_);
     window = scrolled;
   };
+  // The offscreen platform's screen is seen by no one: nothing to fit.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return form.show();
   // The frame of the window shown last stands for this one's, which is
   // known only once it is shown.
   if (!Fits(form.size(), Room(*form.screen(), frame_))) scroll();
