@@ -3,6 +3,7 @@
 // when it is left, so each visit starts from the design texts.
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -46,6 +47,9 @@ class Host : public ScreenHost {
   Traffic* Tap() override { return &traffic_; }
 
   Screen* current() const { return current_.data(); }
+  // The window the current form is shown in: the form itself, or, for a
+  // form larger than the room its screen has, a scroll area holding it.
+  QWidget* window() const;
 
   // The one traffic monitor of the program, created when first asked for;
   // the status strip of every screen and F12 open it.
@@ -53,6 +57,10 @@ class Host : public ScreenHost {
   TrafficMonitor* monitor() const { return monitor_.get(); }
 
  private:
+  // Shows the form at its design size: as its own window when it fits the
+  // available area of its screen, else scrolling inside a window that fits.
+  void Present(Screen& form);
+
   Module1& link_;
   Dialogs& dialogs_;
   LineFactory lines_;
@@ -61,6 +69,9 @@ class Host : public ScreenHost {
   Traffic traffic_;
   std::unique_ptr<TrafficMonitor> monitor_;
   QPointer<Screen> current_;
+  // The frame the window system put around the window shown last.
+  QMargins frame_;
+  std::unique_ptr<QObject> fitter_;  // the other windows fit as well
 };
 
 }  // namespace k9t
