@@ -3,13 +3,16 @@
 #include <QCoreApplication>
 
 #include "dialogs.h"
+#include "focus_frame.h"
 #include "status_strip.h"
 #include "widgets.h"
 
 namespace k9t {
 
 Host::Host(Module1& link, Dialogs& dialogs, LineFactory lines)
-    : link_(link), dialogs_(dialogs), lines_(std::move(lines)) {}
+    : link_(link), dialogs_(dialogs), lines_(std::move(lines)) {
+  UseFocusFrame();
+}
 
 Host::~Host() {
   delete current_.data();
@@ -49,7 +52,7 @@ void Host::Tell(const QString& title, const QString& text) {
 }
 
 void Host::ShowMonitor() {
-  if (!monitor_) monitor_ = std::make_unique<TrafficMonitor>(traffic_);
+  if (!monitor_) monitor_ = std::make_unique<TrafficMonitor>(traffic_, settings_);
   monitor_->show();
   monitor_->raise();
   monitor_->activateWindow();
