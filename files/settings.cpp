@@ -19,8 +19,25 @@ const QString kCareFileKey = QStringLiteral("care/file");
 const QString kCareFolderKey = QStringLiteral("care/folder");
 const QString kFilterKey = QStringLiteral("monitor/filter");
 const QString kLineLimitKey = QStringLiteral("monitor/lineLimit");
+const QString kLanguageKey = QStringLiteral("language");  // language.cpp's
 const QString kErrorsOnly = QStringLiteral("errors");
 const QString kAll = QStringLiteral("all");
+
+// What this version writes; anything else in a file of this version is
+// noted (and not used): a file that holds only such keys is not one of ours.
+bool known(const QSettings& file) {
+  static const QStringList keys = {kVersionKey,  kLanguageKey,   kPortKey,   kIdKey,       kBaudKey,
+                                   kCareFileKey, kCareFolderKey, kFilterKey, kLineLimitKey};
+  const QStringList held = file.allKeys();
+  if (held.isEmpty() && QFileInfo(file.fileName()).size() > 0)
+    qCWarning(lcSettings) << "the settings file" << file.fileName()
+                          << "holds no setting; it is not used";
+  for (const QString& key : held)
+    if (!keys.contains(key))
+      qCWarning(lcSettings) << "the settings file" << file.fileName() << "holds" << key
+                            << ", which this program does not know; it is not used";
+  return true;
+}
 
 // Whether `file` can be taken as this program's settings: readable, well
 // formed, and of this version or an earlier one. Why not, in the log.
@@ -38,9 +55,11 @@ bool Usable(const QSettings& file) {
       return false;
   }
   const QVariant version = file.value(kVersionKey);
-  if (!version.isValid()) return true;  // written before there was a version: this one
+  if (!version.isValid()) return known(file);  // written before there was a version: this one
   bool whole = false;
-  const int number = version.typeId() == QMetaType::QString ? version.toInt(&whole) : 0;
+  const bool textOrNumber =
+      version.typeId() == QMetaType::QString || version.typeId() == QMetaType::Int;
+  const int number = textOrNumber ? version.toInt(&whole) : 0;
   if (!whole) {
     qCWarning(lcSettings) << "the settings file" << file.fileName() << "has the version" << version
                           << "; the settings are not used";
@@ -52,7 +71,7 @@ bool Usable(const QSettings& file) {
                           << "; the settings are not used";
     return false;
   }
-  return true;
+  return known(file);
 }
 
 }  // namespace
@@ -89,7 +108,7 @@ std::optional<int> Settings::whole(const QString& key) const {
 void Settings::store(const QString& key, const QVariant& value) {
   QSettings file = ProgramSettings();
   if (!Usable(file)) return;
-  file.setValue(kVersionKey, kVersion);
+  file.setValue(kVersionKey, QString::number(kVersion));
   if (value.isValid())
     file.setValue(key, value);
   else
@@ -151,7 +170,7 @@ void Settings::setMonitorErrorsOnly(bool errorsOnly) {
 }
 
 void Settings::setMonitorLineLimit(int lines) {
-  store(kLineLimitKey, lines);
+  store(kLineLimitKey, QString::number(lines));
 }
 
 void Settings::forget() {
