@@ -80,17 +80,26 @@ void Settings::Ignore(const QString& key, const QString& why) {
   qCWarning(lcSettings).noquote() << "the setting" << key << "is not used:" << why;
 }
 
-std::optional<QString> Settings::text(const QString& key) const {
-  const QSettings file = ProgramSettings();
-  if (!Usable(file)) return std::nullopt;
+namespace {
+
+// A text value of `file`: nothing when it is missing or of another type.
+std::optional<QString> TextIn(const QSettings& file, const QString& key) {
   const QVariant value = file.value(key);
   if (!value.isValid()) return std::nullopt;
   if (value.typeId() != QMetaType::QString) {
-    Ignore(key, QStringLiteral("a text was expected, the file holds a %1")
-                    .arg(QString::fromLatin1(value.typeName())));
+    Settings::Ignore(key, QStringLiteral("a text was expected, the file holds a %1")
+                              .arg(QString::fromLatin1(value.typeName())));
     return std::nullopt;
   }
   return value.toString();
+}
+
+}  // namespace
+
+std::optional<QString> Settings::text(const QString& key) const {
+  const QSettings file = ProgramSettings();
+  if (!Usable(file)) return std::nullopt;
+  return TextIn(file, key);
 }
 
 std::optional<int> Settings::whole(const QString& key) const {
@@ -119,9 +128,11 @@ void Settings::store(const QString& key, const QVariant& value) {
 }
 
 std::optional<Settings::Connection> Settings::connection() const {
-  const auto port = text(kPortKey);
-  const auto id = text(kIdKey);
-  const auto baud = text(kBaudKey);
+  const QSettings file = ProgramSettings();
+  if (!Usable(file)) return std::nullopt;
+  const auto port = TextIn(file, kPortKey);
+  const auto id = TextIn(file, kIdKey);
+  const auto baud = TextIn(file, kBaudKey);
   if (!port || !id || !baud) return std::nullopt;
   return Connection{*port, *id, *baud};
 }
