@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "dialogs.h"
+#include "focus_frame.h"
 #include "manual_window.h"
 #include "status_strip.h"
 #include "tooltips.h"
@@ -110,7 +111,9 @@ Host::Host(Module1& link, Dialogs& dialogs, LineFactory lines)
     : link_(link),
       dialogs_(dialogs),
       lines_(std::move(lines)),
-      fitter_(std::make_unique<WindowFitter>(frame_)) {}
+      fitter_(std::make_unique<WindowFitter>(frame_)) {
+  UseFocusFrame();
+}
 
 Host::~Host() {
   delete window();
@@ -185,9 +188,7 @@ void Host::Inform(const QString& title, const QString& text) {
 }
 
 void Host::ShowMonitor() {
-  if (!monitor_) {
-    monitor_ = std::make_unique<TrafficMonitor>(traffic_);
-  }
+  if (!monitor_) monitor_ = std::make_unique<TrafficMonitor>(traffic_, settings_);
   monitor_->show();
   monitor_->raise();
   monitor_->activateWindow();

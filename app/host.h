@@ -45,6 +45,10 @@ class Host : public ScreenHost {
   void Quit() override;
   std::unique_ptr<SerialLine> NewLine() override { return lines_(); }
   Traffic* Tap() override { return &traffic_; }
+  // The program keeps its settings in `settings` (not owned); without,
+  // the screens and windows start from their design values.
+  void KeepSettings(Settings* settings) { settings_ = settings; }
+  Settings* KeptSettings() override { return settings_; }
 
   Screen* current() const { return current_.data(); }
   // The window the current form is shown in: the form itself, or, for a
@@ -64,6 +68,7 @@ class Host : public ScreenHost {
   Module1& link_;
   Dialogs& dialogs_;
   LineFactory lines_;
+  Settings* settings_ = nullptr;
   std::map<int, FormFactory> factories_;
   // Declared before current_: it outlives the forms that report to it.
   Traffic traffic_;

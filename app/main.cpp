@@ -13,6 +13,7 @@
 #include "module1.h"
 #include "runtime_dir.h"
 #include "serial_line.h"
+#include "settings.h"
 
 int main(int argc, char* argv[]) {
   k9t::SetProgramIdentity();
@@ -49,6 +50,8 @@ int main(int argc, char* argv[]) {
   k9t::Module1 link;
   k9t::QtDialogs dialogs;
   k9t::Host host(link, dialogs, [] { return std::make_unique<k9t::SerialPortLine>(); });
+  k9t::Settings settings;
+  host.KeepSettings(&settings);
   k9t::RegisterForms(host);
   host.Show(k9t::screens::kMain);
   return app.exec();

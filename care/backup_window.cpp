@@ -19,6 +19,7 @@
 #include "numeric_text.h"
 #include "screen_host.h"
 #include "serial_line.h"
+#include "settings.h"
 #include "window_parts.h"
 
 namespace k9t::care {
@@ -36,7 +37,7 @@ BackupWindow::BackupWindow(LineOwner& main, ScreenHost& host)
   form->addRow(tr("串口号"), PortBox);
   form->addRow(tr("设备ID号"), IdBox);
   form->addRow(tr("通信波特率"), BaudBox);
-  form->addRow(tr("备份到"), FileRow(this, FileBox, true, &BrowseButton));
+  form->addRow(tr("备份到"), FileRow(this, FileBox, true, settings(), &BrowseButton));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(tr("读取全部参数和工程的每一步，保存到文件。"), this));
   layout->addLayout(form);
@@ -73,13 +74,15 @@ void BackupWindow::start() {
           say(tr("已取消，没有写入文件"));
         } else {
           QString error;
-          if (SaveFile(path_, job_->snapshot(), &error))
-            say(tr("备份完成：%1 个寄存器、%2 步工程已写入“%3”")
-                    .arg(job_->snapshot().registers.size())
-                    .arg(job_->snapshot().steps.size())
-                    .arg(path_));
-          else
+          if (!SaveFile(path_, job_->snapshot(), &error)) {
             say(error, true);
+            return;
+          }
+          if (Settings* kept = settings()) kept->setCareFile(path_);
+          say(tr("备份完成：%1 个寄存器、%2 步工程已写入“%3”")
+                  .arg(job_->snapshot().registers.size())
+                  .arg(job_->snapshot().steps.size())
+                  .arg(path_));
         }
       }))
     return;

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@
 #include "numeric_text.h"
 #include "screen_host.h"
 #include "serial_line.h"
+#include "settings.h"
 #include "window_parts.h"
 
 namespace k9t::care {
@@ -48,6 +50,12 @@ CareWindow::CareWindow(LineOwner& main, ScreenHost& host, const QString& title)
     if (runner_) runner_->Cancel();
     say(tr("正在取消…"));
   });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this,
+          &QWidget::close);
+}
+
+Settings* CareWindow::settings() const {
+  return host.KeptSettings();
 }
 
 CareWindow::~CareWindow() {

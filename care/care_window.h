@@ -19,6 +19,7 @@ class QTableWidget;
 namespace k9t {
 class LineOwner;
 class ScreenHost;
+class Settings;
 }  // namespace k9t
 
 namespace k9t::care {
@@ -49,6 +50,10 @@ class CareWindow : public QDialog {
   // it ends, after the main screen has the line back.
   bool run(const Target& target, Job* job, std::function<void()> done);
   void say(const QString& text, bool trouble = false);
+  // Where the last folder and file are kept; none without the program.
+  Settings* settings() const;
+  // Esc (reject) and Ctrl+W close the window as its own close does: a run
+  // is cancelled first.
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
   // The controls that start work: disabled while a run is on.

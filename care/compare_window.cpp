@@ -20,6 +20,7 @@
 #include "numeric_text.h"
 #include "screen_host.h"
 #include "serial_line.h"
+#include "settings.h"
 #include "window_parts.h"
 
 namespace k9t::care {
@@ -29,7 +30,7 @@ using namespace parts;
 CompareWindow::CompareWindow(LineOwner& main, ScreenHost& host)
     : CareWindow(main, host, tr("比较参数")) {
   setObjectName("CompareWindow");
-  FileBox = Box(this, "FileBox", QString());
+  FileBox = Box(this, "FileBox", LastFile(settings()));
   OtherFileBox = Box(this, "OtherFileBox", QString());
   auto* controller = new QRadioButton(tr("与控制器比较"), this);
   controller->setObjectName("AgainstController");
@@ -43,12 +44,12 @@ CompareWindow::CompareWindow(LineOwner& main, ScreenHost& host)
   auto* close = Button(this, "CloseButton", tr("关闭"));
   Table = new ComparisonTable(this);
   auto* form = new QFormLayout;
-  form->addRow(tr("备份文件"), FileRow(this, FileBox, false));
+  form->addRow(tr("备份文件"), FileRow(this, FileBox, false, settings()));
   form->addRow(Row({controller, other}));
   form->addRow(tr("串口号"), PortBox);
   form->addRow(tr("设备ID号"), IdBox);
   form->addRow(tr("通信波特率"), BaudBox);
-  form->addRow(tr("另一个文件"), FileRow(this, OtherFileBox, false));
+  form->addRow(tr("另一个文件"), FileRow(this, OtherFileBox, false, settings()));
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(Row({StartButton, CancelButton}));
@@ -88,6 +89,7 @@ void CompareWindow::start() {
     say(error, true);
     return;
   }
+  if (Settings* kept = settings()) kept->setCareFile(FileBox->text().trimmed());
   if (Against->checkedId() == 1) {
     const auto other = LoadFile(OtherFileBox->text().trimmed(), &error);
     if (!other) {

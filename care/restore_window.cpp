@@ -20,6 +20,7 @@
 #include "numeric_text.h"
 #include "screen_host.h"
 #include "serial_line.h"
+#include "settings.h"
 #include "window_parts.h"
 
 namespace k9t::care {
@@ -29,14 +30,14 @@ using namespace parts;
 RestoreWindow::RestoreWindow(LineOwner& main, ScreenHost& host)
     : CareWindow(main, host, tr("恢复参数")) {
   setObjectName("RestoreWindow");
-  FileBox = Box(this, "FileBox", QString());
+  FileBox = Box(this, "FileBox", LastFile(settings()));
   ReadButton = Button(this, "ReadButton", tr("读取并比较"));
   WriteButton = Button(this, "WriteButton", tr("写入勾选项"));
   WriteButton->setEnabled(false);
   auto* close = Button(this, "CloseButton", tr("关闭"));
   Table = new ComparisonTable(this);
   auto* form = new QFormLayout;
-  form->addRow(tr("备份文件"), FileRow(this, FileBox, false));
+  form->addRow(tr("备份文件"), FileRow(this, FileBox, false, settings()));
   form->addRow(tr("串口号"), PortBox);
   form->addRow(tr("设备ID号"), IdBox);
   form->addRow(tr("通信波特率"), BaudBox);
@@ -74,6 +75,7 @@ void RestoreWindow::readAndCompare() {
     setIdle(true);
     return;
   }
+  if (Settings* kept = settings()) kept->setCareFile(FileBox->text().trimmed());
   const auto t = target();
   if (!t) return;
   target_ = *t;

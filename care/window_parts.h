@@ -4,12 +4,15 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 #include <initializer_list>
 #include <optional>
+
+#include "settings.h"
 
 namespace k9t::care::parts {
 
@@ -38,23 +41,36 @@ inline QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
   for (QWidget* w : widgets) row->addWidget(w);
   return row;
 }
-// The file box with "浏览…" beside it.
-inline QHBoxLayout* FileRow(QWidget* parent, QLineEdit* box, bool save,
+// The file box with "浏览…" beside it. The dialog starts at the box's file,
+// or else in the folder last used (with `settings`), which the choice
+// becomes.
+inline QHBoxLayout* FileRow(QWidget* parent, QLineEdit* box, bool save, Settings* settings,
                             QPushButton** browse = nullptr) {
-  QPushButton* b = Button(parent, "BrowseButton",
-                          Text(QT_TRANSLATE_NOOP("k9t::care::CareWindow", "浏览…")));
-  QObject::connect(b, &QPushButton::clicked, parent, [parent, box, save] {
+  QPushButton* b =
+      Button(parent, "BrowseButton", Text(QT_TRANSLATE_NOOP("k9t::care::CareWindow", "浏览…")));
+  QObject::connect(b, &QPushButton::clicked, parent, [parent, box, save, settings] {
+    const QString start = !box->text().trimmed().isEmpty() ? box->text().trimmed()
+                          : settings                       ? settings->careFolder()
+                                                           : QString();
     const QString path =
         save ? QFileDialog::getSaveFileName(
-                   parent, Text(QT_TRANSLATE_NOOP("k9t::care::CareWindow", "保存备份")),
-                   box->text(), FileFilter())
+                   parent, Text(QT_TRANSLATE_NOOP("k9t::care::CareWindow", "保存备份")), start,
+                   FileFilter())
              : QFileDialog::getOpenFileName(
-                   parent, Text(QT_TRANSLATE_NOOP("k9t::care::CareWindow", "打开备份")),
-                   box->text(), FileFilter());
-    if (!path.isEmpty()) box->setText(path);
+                   parent, Text(QT_TRANSLATE_NOOP("k9t::care::CareWindow", "打开备份")), start,
+                   FileFilter());
+    if (path.isEmpty()) return;
+    box->setText(path);
+    if (settings) settings->setCareFolder(QFileInfo(path).absolutePath());
   });
   if (browse) *browse = b;
   return Row({box, b});
+}
+// The file last read or written, for a box that opens one: empty when it
+// is gone.
+inline QString LastFile(Settings* settings) {
+  const QString file = settings ? settings->careFile() : QString();
+  return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
 }
 inline QString Shown(const std::optional<quint16>& v) {
   return v ? QString::number(*v) : QStringLiteral("—");

@@ -1,6 +1,8 @@
 #include "screen.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
+#include <QShortcut>
 
 #include "echo_display.h"
 #include "modbus.h"
@@ -40,6 +42,13 @@ Screen::Screen(int number, Module1& link, ScreenHost& host, QWidget* parent)
   MSComm1.setPace(&link.Pace);
   MSComm1.setTap(host.Tap(), number_);
   link.RegisterControl(number_, &MSComm1);
+  if (number_ != screens::kMain) {
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    back->setAutoRepeat(false);  // a key held down presses once
+    connect(back, &QShortcut::activated, this, [this] {
+      if (auto* button = findChild<QPushButton*>(QString::fromLatin1(kBackButton))) button->click();
+    });
+  }
 }
 
 Screen::~Screen() {

@@ -35,6 +35,10 @@ class Screen : public QWidget {
   // The title of every message box the screens show.
   static QString NoticeTitle();
 
+  // Esc on a screen other than the main one presses its "返回" (Command1),
+  // as a click does, so that the screen's own rules for leaving apply.
+  static constexpr const char* kBackButton = "Command1";
+
   // Runs right after the host creates the form. The default opens the line
   // with the stored link settings, enables Timer1 and starts the request
   // state machine at 0; the main screen does its own.

@@ -9,6 +9,7 @@
 namespace k9t {
 
 class SerialLine;
+class Settings;
 class Traffic;
 
 class ScreenHost {
@@ -36,6 +37,10 @@ class ScreenHost {
 
   // The program-wide tap every screen's line reports to; none by default.
   virtual Traffic* Tap() { return nullptr; }
+
+  // The settings the program keeps between runs; none by default, so that
+  // a screen without the program keeps its design values.
+  virtual Settings* KeptSettings() { return nullptr; }
 };
 
 }  // namespace k9t

@@ -766,6 +766,20 @@ stepper-motor controller on one serial line. Without options it opens its window
         <source>比较参数…</source>
         <translation>Compare parameters…</translation>
     </message>
+    <message>
+        <source>请先点击“回零”，回零完成后才能启动。</source>
+        <translation>Press “Home” first: “Start” works once homing is done.</translation>
+    </message>
+    <message>
+        <source>要恢复默认设置吗？
+记住的串口号、设备ID号、波特率，维护工具的文件夹和文件，通信监视的显示和行数都将清除，连接框恢复为 %1、%2、%3。界面语言保持不变。</source>
+        <translation>Restore the default settings?
+The remembered port, device ID and baud rate, the care tools&apos; folder and file, and the traffic monitor&apos;s filter and line limit are cleared, and the connection boxes go back to %1, %2, %3. The language stays as it is.</translation>
+    </message>
+    <message>
+        <source>恢复默认设置</source>
+        <translation>Restore default settings</translation>
+    </message>
 </context>
 <context>
     <name>k9t::Form4</name>

@@ -17,11 +17,6 @@ QPointer<QTranslator> g_program;
 QPointer<QTranslator> g_qt;
 Language g_current = Language::Chinese;
 
-QSettings ProgramSettings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("k9t"),
-                   QStringLiteral("k9t-tool"));
-}
-
 void Remove(QPointer<QTranslator>& translator) {
   if (!translator) return;
   QCoreApplication::removeTranslator(translator);
@@ -29,6 +24,11 @@ void Remove(QPointer<QTranslator>& translator) {
 }
 
 }  // namespace
+
+QSettings ProgramSettings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("k9t"),
+                   QStringLiteral("k9t-tool"));
+}
 
 std::optional<Language> ParseLanguage(const QString& code) {
   // "en", "EN", "en_GB", "en-US", "en_GB.UTF-8", "en@quot": the language

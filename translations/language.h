@@ -15,6 +15,7 @@
 #include <optional>
 
 class QCoreApplication;
+class QSettings;
 class QTranslator;
 
 namespace k9t {
@@ -43,6 +44,13 @@ Language CommandLineLanguage(const QStringList& arguments);
 // The window's language: --lang (and remembered for the next start), else
 // the remembered choice, else Chinese.
 Language WindowLanguage(const QStringList& arguments);
+
+// The program's settings file, the one place everything kept between runs
+// goes: an INI file in the user's configuration folder
+// (~/.config/k9t/k9t-tool.ini on Linux, %APPDATA%\k9t\k9t-tool.ini on
+// Windows). The language keeps its key "language" there; the rest is
+// files/settings.h's.
+QSettings ProgramSettings();
 
 // The choice kept between runs, in the program's settings file.
 std::optional<Language> RememberedLanguage();

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QFont>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -9,6 +10,8 @@
 #include "numeric_text.h"
 #include "port_chooser.h"
 #include "screen_host.h"
+#include "serial_line.h"
+#include "settings.h"
 #include "widgets.h"
 
 namespace k9t {
@@ -29,12 +32,89 @@ QString Form1::InitialisePrompt() {
   return tr("                    确定要参数初始化吗 ?");
 }
 
+QString Form1::HomeFirst() {
+  return tr("请先点击“回零”，回零完成后才能启动。");
+}
+
+QString Form1::ResetPrompt() {
+  return tr("要恢复默认设置吗？\n记住的串口号、设备ID号、波特率，维护工具的文件夹和文件，"
+            "通信监视的显示和行数都将清除，连接框恢复为 %1、%2、%3。界面语言保持不变。")
+      .arg(QString::fromLatin1(kDesignPort), QString::fromLatin1(kDesignId),
+           QString::fromLatin1(kDesignBaud));
+}
+
 Form1::Form1(Module1& link, ScreenHost& host) : Screen(kNumber, link, host) {
   layOut();
   wireClicks();
   new PortChooser(Text5);
   Timer1.setInterval(kIntervalMs);
   connect(&MSComm1, &CommControl::Fault, this, &Form1::lineFault);
+  for (QLineEdit* box : {Text5, Text2, Text1}) box->installEventFilter(this);
+  if (const auto remembered = rememberedConnection()) {
+    Text5->setText(remembered->port);
+    Text2->setText(remembered->id);
+    Text1->setText(remembered->baud);
+  }
+  ResetAction->setEnabled(host.KeptSettings() != nullptr);
+  connect(ResetAction, &QAction::triggered, this, &Form1::resetSettings);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (watched == Text5 || watched == Text2 || watched == Text1)) {
+      // A key held down presses once.
+      if (!key->isAutoRepeat()) Command4->click();
+      return true;
+    }
+  }
+  return Screen::eventFilter(watched, event);
+}
+
+std::optional<LineOwner::Connection> Form1::rememberedConnection() const {
+  Settings* settings = host.KeptSettings();
+  const auto kept = settings ? settings->connection() : std::nullopt;
+  if (!kept) return std::nullopt;
+  int number = 0;
+  QString name, error;
+  if (!ParsePortText(kept->port, &number, &name, &error)) {
+    Settings::Ignore(QStringLiteral("connection"),
+                     QStringLiteral("the port \"%1\": %2").arg(kept->port, error));
+    return std::nullopt;
+  }
+  if (!TypedWhole(kept->id, 1, kLowestNewId, kHighestNewId)) {
+    Settings::Ignore(QStringLiteral("connection"),
+                     QStringLiteral("the device ID \"%1\" is not one of %2 to %3")
+                         .arg(kept->id)
+                         .arg(kLowestNewId)
+                         .arg(kHighestNewId));
+    return std::nullopt;
+  }
+  if (!ParseStandardBaud(kept->baud)) {
+    Settings::Ignore(QStringLiteral("connection"),
+                     QStringLiteral("the baud rate \"%1\" is not one of %2")
+                         .arg(kept->baud, StandardBaudList(QStringLiteral(", "))));
+    return std::nullopt;
+  }
+  return LineOwner::Connection{kept->port, kept->id, kept->baud};
+}
+
+void Form1::rememberConnection() {
+  Settings* settings = host.KeptSettings();
+  // Only an address a controller can have is taken up again.
+  if (!settings || link.SlaveId < kLowestNewId || link.SlaveId > kHighestNewId) return;
+  settings->setConnection({link.PortName.isEmpty() ? ShowInteger(link.PortNumber) : link.PortName,
+                           ShowInteger(link.SlaveId), link.BaudText});
+}
+
+void Form1::resetSettings() {
+  Settings* settings = host.KeptSettings();
+  if (!settings || !host.Ask(NoticeTitle(), ResetPrompt())) return;
+  settings->forget();
+  Text5->setText(QString::fromLatin1(kDesignPort));
+  Text2->setText(QString::fromLatin1(kDesignId));
+  Text1->setText(QString::fromLatin1(kDesignBaud));
 }
 
 bool Form1::Idle() const {
@@ -175,7 +255,11 @@ void Form1::home() {  // "回零"
 }
 
 void Form1::start() {  // "启动", only after "回零"
-  if (link.HomePressed != 1) return;
+  if (link.HomePressed != 1) {
+    // Refused before anything is sent, as a value that does not fit is.
+    host.Tell(NoticeTitle(), HomeFirst());
+    return;
+  }
   if (!Press("Command12")) return;
   CommState = kSingleRun1;
   SetBackColour(Command12, colour::Red);
@@ -276,6 +360,7 @@ void Form1::OnReply(const Reply& r) {
       Label4->setVisible(true);
       ConnectNotice = 2;
       Command7->setEnabled(true);
+      rememberConnection();
     }
     CommState = kReadTarget1;
   }
@@ -414,16 +499,16 @@ void Form1::layOut() {
 
   // Connection, top left.
   MakeLabel(this, "Label9", tr("串口号"))->setGeometry(20, 90, 110, 26);
-  Text5 = MakeTextBox(this, "Text5", QStringLiteral("4"), Qt::AlignCenter);
+  Text5 = MakeTextBox(this, "Text5", QString::fromLatin1(kDesignPort), Qt::AlignCenter);
   Text5->setGeometry(130, 90, 90, 26);
   Label4 = MakeColouredLabel(this, "Label4", QString(), colour::Blue);
   Label4->setGeometry(130, 118, 120, 22);
   Label4->setVisible(false);
   MakeLabel(this, "Label3", tr("设备ID号40017"))->setGeometry(20, 144, 110, 26);
-  Text2 = MakeTextBox(this, "Text2", QStringLiteral("1"), Qt::AlignCenter);
+  Text2 = MakeTextBox(this, "Text2", QString::fromLatin1(kDesignId), Qt::AlignCenter);
   Text2->setGeometry(130, 144, 90, 26);
   MakeLabel(this, "Label2", tr("通信波特率"))->setGeometry(20, 178, 110, 26);
-  Text1 = MakeTextBox(this, "Text1", QStringLiteral("9600"), Qt::AlignCenter);
+  Text1 = MakeTextBox(this, "Text1", QString::fromLatin1(kDesignBaud), Qt::AlignCenter);
   Text1->setGeometry(130, 178, 90, 26);
   Command4 = MakeButton(this, "Command4", tr("设定"));
   Command4->setGeometry(240, 90, 80, 40);
@@ -508,6 +593,9 @@ void Form1::layOut() {
   RestoreAction->setObjectName("RestoreAction");
   CompareAction->setObjectName("CompareAction");
   for (QAction* a : tools->actions()) a->setEnabled(false);  // until the program wires them
+  tools->addSeparator();
+  ResetAction = tools->addAction(tr("恢复默认设置"));
+  ResetAction->setObjectName("ResetAction");
   MenuBar1->setGeometry(0, 0, MenuBar1->sizeHint().width(), MenuBar1->sizeHint().height());
 }
 

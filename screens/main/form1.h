@@ -53,6 +53,16 @@ class Form1 : public Screen, public LineOwner {
   // The questions before the clear and the initialisation.
   static QString ClearPrompt();
   static QString InitialisePrompt();
+  // "启动" before "回零": nothing is sent, and the operator is told so.
+  static QString HomeFirst();
+  // The question before "恢复默认设置".
+  static QString ResetPrompt();
+
+  // The connection boxes' design texts, shown until a connection has been
+  // remembered and after "恢复默认设置".
+  static inline const char* const kDesignPort = "4";
+  static inline const char* const kDesignId = "1";
+  static inline const char* const kDesignBaud = "9600";
 
   Form1(Module1& link, ScreenHost& host);
 
@@ -97,6 +107,10 @@ class Form1 : public Screen, public LineOwner {
   QAction* BackupAction;   // "备份参数…"
   QAction* RestoreAction;  // "恢复参数…"
   QAction* CompareAction;  // "比较参数…"
+  // "恢复默认设置": forgets what the program remembers (the language stays)
+  // and puts the design texts back into the boxes. Enabled when the program
+  // keeps settings.
+  QAction* ResetAction;
 
   // A care tool borrows the line for its run: the main screen stops its
   // requests and closes its port, so that the tool can open its own control
@@ -118,6 +132,8 @@ class Form1 : public Screen, public LineOwner {
   void OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) override;
   QString CaptionOf(const CommandRow& row) const override;
   void OnRestored() override;
+  // Enter in a connection box presses "设定".
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool Idle() const;
@@ -136,6 +152,11 @@ class Form1 : public Screen, public LineOwner {
   void readBack(int motor, const Reply& reply);
   void navigate(int target);
   void lineFault();
+  // The remembered connection, when the settings hold one that can connect.
+  std::optional<LineOwner::Connection> rememberedConnection() const;
+  // "连接成功！": the connection is remembered for the next start.
+  void rememberConnection();
+  void resetSettings();  // "恢复默认设置"
   // The device ID the boxes hold, when it can address the controller.
   std::optional<int> typedDeviceId(bool tell);
   // The new device ID "设定新ID" gives the controller, when it is one.

@@ -7,13 +7,16 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "frame_words.h"
+#include "settings.h"
 
 namespace k9t {
 namespace {
@@ -119,8 +122,8 @@ QString TrafficMonitor::LineOf(const TrafficEntry& e) {
            meaning);
 }
 
-TrafficMonitor::TrafficMonitor(const Traffic& tap, QWidget* parent)
-    : QWidget(parent, Qt::Window), tap_(tap) {
+TrafficMonitor::TrafficMonitor(const Traffic& tap, Settings* settings, QWidget* parent)
+    : QWidget(parent, Qt::Window), tap_(tap), settings_(settings) {
   setObjectName(QStringLiteral("TrafficMonitor"));
   setWindowTitle(tr("通信监视"));
   resize(980, 520);
@@ -169,6 +172,19 @@ TrafficMonitor::TrafficMonitor(const Traffic& tap, QWidget* parent)
   layout->addLayout(bar);
   layout->addWidget(List, 1);
 
+  for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+    connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
+
+  takeSettings();
+  if (settings_) connect(settings_, &Settings::forgotten, this, &TrafficMonitor::takeSettings);
+  // What the operator chooses is remembered; what the settings give is not
+  // written back.
+  connect(Filter, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (settings_ && !taking_) settings_->setMonitorErrorsOnly(i == 1);
+  });
+  connect(Limit, &QSpinBox::valueChanged, this, [this](int lines) {
+    if (settings_ && !taking_) settings_->setMonitorLineLimit(lines);
+  });
   connect(Pause, &QPushButton::toggled, this, &TrafficMonitor::setPaused);
   connect(Clear, &QPushButton::clicked, this, &TrafficMonitor::clear);
   connect(Save, &QPushButton::clicked, this, &TrafficMonitor::saveAs);
@@ -180,6 +196,21 @@ TrafficMonitor::TrafficMonitor(const Traffic& tap, QWidget* parent)
     if (!paused_ && isVisible()) catchUp();
   });
   updateCount();
+}
+
+void TrafficMonitor::takeSettings() {
+  const QScopedValueRollback taking(taking_, true);
+  const auto errorsOnly = settings_ ? settings_->monitorErrorsOnly() : std::nullopt;
+  setErrorsOnly(errorsOnly.value_or(false));
+  auto lines = settings_ ? settings_->monitorLineLimit() : std::nullopt;
+  if (lines && (*lines < kLeastLineLimit || *lines > kMostLineLimit)) {
+    Settings::Ignore(QStringLiteral("monitor/lineLimit"), QStringLiteral("%1 is outside %2 to %3")
+                                                              .arg(*lines)
+                                                              .arg(kLeastLineLimit)
+                                                              .arg(kMostLineLimit));
+    lines.reset();
+  }
+  setLineLimit(lines.value_or(kDefaultLineLimit));
 }
 
 void TrafficMonitor::showEvent(QShowEvent* event) {

@@ -21,6 +21,8 @@ class QSpinBox;
 
 namespace k9t {
 
+class Settings;
+
 class TrafficMonitor : public QWidget {
   Q_OBJECT
  public:
@@ -28,7 +30,10 @@ class TrafficMonitor : public QWidget {
   static constexpr int kLeastLineLimit = 100;
   static constexpr int kMostLineLimit = static_cast<int>(Traffic::kDefaultCapacity);
 
-  explicit TrafficMonitor(const Traffic& tap, QWidget* parent = nullptr);
+  // With `settings`, the filter and the line limit start as last chosen
+  // and are remembered as they change. Esc and Ctrl+W close the window.
+  explicit TrafficMonitor(const Traffic& tap, Settings* settings = nullptr,
+                          QWidget* parent = nullptr);
 
   // One entry as a line of the list.
   static QString LineOf(const TrafficEntry& entry);
@@ -77,8 +82,12 @@ class TrafficMonitor : public QWidget {
   void rebuild();
   bool passes(const Row& row) const { return !errorsOnly_ || row.error; }
   void updateCount();
+  // The remembered filter and line limit, or the defaults.
+  void takeSettings();
 
   const Traffic& tap_;
+  Settings* settings_;
+  bool taking_ = false;  // the settings are being applied
   std::deque<Row> rows_;
   int shownRows_ = 0;
   quint64 lastSeen_ = 0;  // the number of the last tap entry taken in

@@ -1,0 +1,194 @@
+#include "settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "language.h"
+
+Q_LOGGING_CATEGORY(lcSettings, "k9t.settings")
+
+namespace k9t {
+namespace {
+
+const QString kVersionKey = QStringLiteral("version");
+const QString kPortKey = QStringLiteral("connection/port");
+const QString kIdKey = QStringLiteral("connection/id");
+const QString kBaudKey = QStringLiteral("connection/baud");
+const QString kCareFileKey = QStringLiteral("care/file");
+const QString kCareFolderKey = QStringLiteral("care/folder");
+const QString kFilterKey = QStringLiteral("monitor/filter");
+const QString kLineLimitKey = QStringLiteral("monitor/lineLimit");
+const QString kLanguageKey = QStringLiteral("language");  // language.cpp's
+const QString kErrorsOnly = QStringLiteral("errors");
+const QString kAll = QStringLiteral("all");
+
+// What this version writes; anything else in a file of this version is
+// noted (and not used): a file that holds only such keys is not one of ours.
+bool known(const QSettings& file) {
+  static const QStringList keys = {kVersionKey,  kLanguageKey,   kPortKey,   kIdKey,       kBaudKey,
+                                   kCareFileKey, kCareFolderKey, kFilterKey, kLineLimitKey};
+  const QStringList held = file.allKeys();
+  if (held.isEmpty() && QFileInfo(file.fileName()).size() > 0)
+    qCWarning(lcSettings) << "the settings file" << file.fileName()
+                          << "holds no setting; it is not used";
+  for (const QString& key : held)
+    if (!keys.contains(key))
+      qCWarning(lcSettings) << "the settings file" << file.fileName() << "holds" << key
+                            << ", which this program does not know; it is not used";
+  return true;
+}
+
+// Whether `file` can be taken as this program's settings: readable, well
+// formed, and of this version or an earlier one. Why not, in the log.
+bool Usable(const QSettings& file) {
+  switch (file.status()) {
+    case QSettings::NoError:
+      break;
+    case QSettings::AccessError:
+      qCWarning(lcSettings) << "the settings file" << file.fileName()
+                            << "cannot be read; the settings are not used";
+      return false;
+    case QSettings::FormatError:
+      qCWarning(lcSettings) << "the settings file" << file.fileName()
+                            << "is not a settings file; the settings are not used";
+      return false;
+  }
+  const QVariant version = file.value(kVersionKey);
+  if (!version.isValid()) return known(file);  // written before there was a version: this one
+  bool whole = false;
+  const bool textOrNumber =
+      version.typeId() == QMetaType::QString || version.typeId() == QMetaType::Int;
+  const int number = textOrNumber ? version.toInt(&whole) : 0;
+  if (!whole) {
+    qCWarning(lcSettings) << "the settings file" << file.fileName() << "has the version" << version
+                          << "; the settings are not used";
+    return false;
+  }
+  if (number > Settings::kVersion) {
+    qCWarning(lcSettings) << "the settings file" << file.fileName() << "is of version" << number
+                          << ", later than this program's" << Settings::kVersion
+                          << "; the settings are not used";
+    return false;
+  }
+  return known(file);
+}
+
+}  // namespace
+
+void Settings::Ignore(const QString& key, const QString& why) {
+  qCWarning(lcSettings).noquote() << "the setting" << key << "is not used:" << why;
+}
+
+namespace {
+
+// A text value of `file`: nothing when it is missing or of another type.
+std::optional<QString> TextIn(const QSettings& file, const QString& key) {
+  const QVariant value = file.value(key);
+  if (!value.isValid()) return std::nullopt;
+  if (value.typeId() != QMetaType::QString) {
+    Settings::Ignore(key, QStringLiteral("a text was expected, the file holds a %1")
+                              .arg(QString::fromLatin1(value.typeName())));
+    return std::nullopt;
+  }
+  return value.toString();
+}
+
+}  // namespace
+
+std::optional<QString> Settings::text(const QString& key) const {
+  const QSettings file = ProgramSettings();
+  if (!Usable(file)) return std::nullopt;
+  return TextIn(file, key);
+}
+
+std::optional<int> Settings::whole(const QString& key) const {
+  const auto t = text(key);
+  if (!t) return std::nullopt;
+  bool ok = false;
+  const int n = t->toInt(&ok);
+  if (!ok) {
+    Ignore(key, QStringLiteral("\"%1\" is not a whole number").arg(*t));
+    return std::nullopt;
+  }
+  return n;
+}
+
+void Settings::store(const QString& key, const QVariant& value) {
+  QSettings file = ProgramSettings();
+  if (!Usable(file)) return;
+  file.setValue(kVersionKey, QString::number(kVersion));
+  if (value.isValid())
+    file.setValue(key, value);
+  else
+    file.remove(key);
+  file.sync();
+  if (file.status() != QSettings::NoError)
+    qCWarning(lcSettings) << "the settings file" << file.fileName() << "could not be written";
+}
+
+std::optional<Settings::Connection> Settings::connection() const {
+  const QSettings file = ProgramSettings();
+  if (!Usable(file)) return std::nullopt;
+  const auto port = TextIn(file, kPortKey);
+  const auto id = TextIn(file, kIdKey);
+  const auto baud = TextIn(file, kBaudKey);
+  if (!port || !id || !baud) return std::nullopt;
+  return Connection{*port, *id, *baud};
+}
+
+void Settings::setConnection(const Connection& connection) {
+  store(kPortKey, connection.port);
+  store(kIdKey, connection.id);
+  store(kBaudKey, connection.baud);
+}
+
+QString Settings::careFile() const {
+  return text(kCareFileKey).value_or(QString());
+}
+
+QString Settings::careFolder() const {
+  return text(kCareFolderKey).value_or(QString());
+}
+
+void Settings::setCareFile(const QString& path) {
+  if (path.isEmpty()) return;
+  const QFileInfo info(path);
+  store(kCareFileKey, info.absoluteFilePath());
+  store(kCareFolderKey, info.absolutePath());
+}
+
+void Settings::setCareFolder(const QString& folder) {
+  if (!folder.isEmpty()) store(kCareFolderKey, QDir(folder).absolutePath());
+}
+
+std::optional<bool> Settings::monitorErrorsOnly() const {
+  const auto t = text(kFilterKey);
+  if (!t) return std::nullopt;
+  if (*t == kErrorsOnly) return true;
+  if (*t == kAll) return false;
+  Ignore(kFilterKey,
+         QStringLiteral("\"%1\" is neither \"%2\" nor \"%3\"").arg(*t, kAll, kErrorsOnly));
+  return std::nullopt;
+}
+
+std::optional<int> Settings::monitorLineLimit() const {
+  return whole(kLineLimitKey);
+}
+
+void Settings::setMonitorErrorsOnly(bool errorsOnly) {
+  store(kFilterKey, errorsOnly ? kErrorsOnly : kAll);
+}
+
+void Settings::setMonitorLineLimit(int lines) {
+  store(kLineLimitKey, QString::number(lines));
+}
+
+void Settings::forget() {
+  for (const QString& key :
+       {kPortKey, kIdKey, kBaudKey, kCareFileKey, kCareFolderKey, kFilterKey, kLineLimitKey})
+    store(key, QVariant());
+  emit forgotten();
+}
+
+}  // namespace k9t
