@@ -45,6 +45,8 @@ int main(int argc, char* argv[]) {
     if (const auto code = k9t::RefuseUnknownArguments(app.arguments(), err)) return *code;
   }
   QGuiApplication::setDesktopFileName(QStringLiteral("k9t-tool"));
+  // Every window, the message boxes too, carries the program's icon.
+  QApplication::setWindowIcon(k9t::ProgramIcon());
   // Without Qt's file the standard buttons stay in English; the tool works.
   k9t::InstallLanguage(app, windowLanguage);
   k9t::Module1 link;
