@@ -234,7 +234,7 @@ TEST(ScaledWindow, EveryScreenKeepsItsLayout) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
   QTest::mouseClick(main->Command4, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return main->Label4->isVisible() && main->CommState == 100; }));
-  QTest::qWait(200);
+  QTest::qWait(1000);  // the strip shows the connection (it refreshes twice a second)
   Check(*main, QStringLiteral("form1.png"));
 
   // Each screen from the main screen, read back, checked, and back again.
