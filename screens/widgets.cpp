@@ -201,8 +201,11 @@ void FitCaptions(QWidget* window) {
   window->setProperty(kFitted, true);
   auto* refitter = new Refitter(window);
   window->installEventFilter(refitter);
+  // The request goes to the caption's parent: only the containers are watched.
   for (QWidget* w : window->findChildren<QWidget*>())
-    if (!w->isWindow() && w->layout() == nullptr) w->installEventFilter(refitter);
+    if (!w->isWindow() && w->layout() == nullptr &&
+        w->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      w->installEventFilter(refitter);
 }
 
 QLabel* MakeGroundLabel(QWidget* parent, const char* name, const QString& caption,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -72,22 +73,31 @@ TEST(FitCaptions, WhatFitsIsLeftAsDesignedAndWhatDoesNotIsMadeToFitInPlace) {
   }
 }
 
+// On the form itself and inside a frame of it, as the screens place them.
 TEST(FitCaptions, ACaptionSetLaterIsFittedAgainAndGetsItsSizeBackWhenShort) {
   Window w;
-  w.label->setText("波特率");
+  auto* frame = new QFrame(&w.form);
+  frame->setGeometry(150, 60, 200, 100);
+  auto* inner = new QLabel(frame);
+  inner->setGeometry(10, 10, 120, 20);
+  inner->setWordWrap(true);
+  for (QLabel* label : {w.label, inner}) label->setText("波特率");
   FitCaptions(&w.form);
   w.form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.form));
-  const qreal designed = w.label->font().pointSizeF();
+  for (QLabel* label : {w.label, inner}) {
+    SCOPED_TRACE(label == inner ? "in a frame" : "on the form");
+    const qreal designed = label->font().pointSizeF();
 
-  w.label->setText("The line has not answered for 12 seconds");
-  QApplication::processEvents();
-  EXPECT_LT(w.label->font().pointSizeF(), designed);
-  EXPECT_LE(w.label->heightForWidth(w.label->width()), w.label->height());
+    label->setText("The line has not answered for 12 seconds");
+    QApplication::processEvents();
+    EXPECT_LT(label->font().pointSizeF(), designed);
+    EXPECT_LE(label->heightForWidth(label->width()), label->height());
 
-  w.label->setText("Line good");
-  QApplication::processEvents();
-  EXPECT_EQ(w.label->font().pointSizeF(), designed);
+    label->setText("Line good");
+    QApplication::processEvents();
+    EXPECT_EQ(label->font().pointSizeF(), designed);
+  }
 }
 
 }  // namespace
