@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "autorun_record.h"
 #include "screen.h"
 #include "screen_host.h"
 #include "traffic.h"
@@ -49,6 +50,8 @@ class Host : public ScreenHost {
   // the screens and windows start from their design values.
   void KeepSettings(Settings* settings) { settings_ = settings; }
   Settings* KeptSettings() override { return settings_; }
+  // The auto-run monitor's plot samples and log live as long as the program.
+  AutoRunRecord* KeptAutoRun() override { return &autoRun_; }
 
   Screen* current() const { return current_.data(); }
   // The window the current form is shown in: the form itself, or, for a
@@ -72,6 +75,7 @@ class Host : public ScreenHost {
   std::map<int, FormFactory> factories_;
   // Declared before current_: it outlives the forms that report to it.
   Traffic traffic_;
+  AutoRunRecord autoRun_;
   std::unique_ptr<TrafficMonitor> monitor_;
   QPointer<Screen> current_;
   // The frame the window system put around the window shown last.

@@ -122,6 +122,10 @@ void CloseQuietly(int fd) {
 
 void SyncFolder(const QString&) {}  // NTFS records the rename with the data
 
+qint64 SizeOfOpen(int fd) {
+  return _filelengthi64(fd);
+}
+
 void KeepMode(int, const QString&) {}
 
 #else
@@ -168,6 +172,11 @@ qint64 ReadSome(int fd, char* into, qint64 size) {
 
 void CloseQuietly(int fd) {
   ::close(fd);
+}
+
+qint64 SizeOfOpen(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 ? static_cast<qint64>(st.st_size) : -1;
 }
 
 // The rename itself on the disk, not only the data: best effort.
@@ -230,6 +239,12 @@ int WriteSteps::close(int fd) {
   return _close(fd) == 0 ? 0 : errno;
 }
 
+int WriteSteps::openToAppend(const QString& path, int* fd) {
+  return _wsopen_s(fd, Native(path).c_str(),
+                   _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT, _SH_DENYWR,
+                   _S_IREAD | _S_IWRITE);
+}
+
 int WriteSteps::replace(const QString& from, const QString& to) {
   return MoveFileExW(Native(from).c_str(), Native(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
@@ -260,6 +275,12 @@ int WriteSteps::sync(int fd) {
 
 int WriteSteps::close(int fd) {
   return ::close(fd) == 0 ? 0 : errno;
+}
+
+int WriteSteps::openToAppend(const QString& path, int* fd) {
+  *fd = ::open(QFile::encodeName(path).constData(),
+               O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  return *fd < 0 ? errno : 0;
 }
 
 int WriteSteps::replace(const QString& from, const QString& to) {
@@ -348,6 +369,95 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* error, Wri
   if ((err = steps->replace(temporary, target)) != 0) return abandon(err);
   SyncFolder(info.absolutePath());
   return true;
+}
+
+AppendFile::AppendFile(WriteSteps* steps) : steps_(steps ? steps : &system_) {}
+
+AppendFile::~AppendFile() {
+  if (fd_ >= 0) {
+    steps_->sync(fd_);
+    steps_->close(fd_);
+  }
+}
+
+bool AppendFile::Open(const QString& path, qint64 limit, QString* error) {
+  const auto fail = [&](const QString& why) {
+    *error = QCoreApplication::translate("k9t::Files", "无法写入文件%1：%2").arg(Quoted(path), why);
+    return false;
+  };
+  if (fd_ >= 0) return fail(QCoreApplication::translate("k9t::Files", "记录已在进行"));
+  const QString target = Resolved(path);
+  int err = 0;
+  const Kind kind = KindOf(target, &err);
+  if (kind != Kind::Missing && kind != Kind::Regular && kind != Kind::Unknown)
+    return fail(
+        QCoreApplication::translate("k9t::Files", "%1，未写入任何内容").arg(KindWords(kind)));
+  if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
+    return fail(QCoreApplication::translate("k9t::Files", "文件夹%1不存在")
+                    .arg(Quoted(QFileInfo(target).absolutePath())));
+  int fd = -1;
+  if ((err = steps_->openToAppend(target, &fd)) != 0) return fail(DescribeError(err));
+  // What was opened, not what the name stood for a moment ago.
+  if (const Kind opened = KindOfOpen(fd); opened != Kind::Regular) {
+    steps_->close(fd);
+    return fail(
+        QCoreApplication::translate("k9t::Files", "%1，未写入任何内容").arg(KindWords(opened)));
+  }
+  const qint64 size = SizeOfOpen(fd);
+  if (size < 0 || size >= limit) {
+    steps_->close(fd);
+    return fail(
+        size < 0
+            ? DescribeError(EIO)
+            : QCoreApplication::translate("k9t::Files", "文件已有 %1 字节，达到上限").arg(size));
+  }
+  fd_ = fd;
+  size_ = size;
+  limit_ = limit;
+  path_ = path;
+  return true;
+}
+
+AppendFile::Result AppendFile::Append(const QByteArray& bytes, QString* error) {
+  if (fd_ < 0) {
+    *error = QCoreApplication::translate("k9t::Files", "无法写入文件%1：%2")
+                 .arg(Quoted(path_), QCoreApplication::translate("k9t::Files", "文件未打开"));
+    return Result::Failed;
+  }
+  qsizetype length = bytes.size();
+  const bool fits = size_ + length <= limit_;
+  if (!fits) {
+    // The whole lines that fit under the bound.
+    const qsizetype room = static_cast<qsizetype>(limit_ - size_);
+    length = room > 0 ? bytes.lastIndexOf('\n', room - 1) + 1 : 0;
+  }
+  for (qsizetype done = 0; done < length;) {
+    qint64 written = 0;
+    int err = steps_->write(fd_, bytes.constData() + done, length - done, &written);
+    if (err == 0 && written <= 0) err = EIO;
+    if (err != 0) {
+      CloseQuietly(fd_);
+      fd_ = -1;
+      *error = QCoreApplication::translate("k9t::Files", "无法写入文件%1：%2")
+                   .arg(Quoted(path_), DescribeError(err));
+      return Result::Failed;
+    }
+    done += written;
+    size_ += written;
+  }
+  return fits ? Result::Written : Result::AtBound;
+}
+
+bool AppendFile::Close(QString* error) {
+  if (fd_ < 0) return true;
+  int err = steps_->sync(fd_);
+  const int closed = steps_->close(fd_);
+  fd_ = -1;
+  if (err == 0) err = closed;
+  if (err == 0) return true;
+  *error = QCoreApplication::translate("k9t::Files", "无法写入文件%1：%2")
+               .arg(Quoted(path_), DescribeError(err));
+  return false;
 }
 
 std::optional<QByteArray> ReadFile(const QString& path, QString* error, qint64 limit) {

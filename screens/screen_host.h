@@ -8,6 +8,7 @@
 
 namespace k9t {
 
+class AutoRunRecord;
 class SerialLine;
 class Settings;
 class Traffic;
@@ -41,6 +42,10 @@ class ScreenHost {
   // The settings the program keeps between runs; none by default, so that
   // a screen without the program keeps its design values.
   virtual Settings* KeptSettings() { return nullptr; }
+
+  // What the auto-run monitor keeps from one visit to the next (its plot's
+  // samples, its log); none by default, so that each visit keeps its own.
+  virtual AutoRunRecord* KeptAutoRun() { return nullptr; }
 };
 
 }  // namespace k9t

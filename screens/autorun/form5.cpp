@@ -1,12 +1,15 @@
 #include "form5.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 
 #include "modbus.h"
 #include "module1.h"
 #include "numeric_text.h"
+#include "screen_host.h"
 #include "tooltips.h"
 #include "widgets.h"
 
@@ -38,9 +41,42 @@ bool IsButtonCode(std::uint8_t code) {
   return code >= 10 && code <= 15;
 }
 
-// A state register: "ON" only for exactly 1.
-QString Status(std::uint16_t value) {
-  return value == 1 ? QStringLiteral("ON") : QStringLiteral("OFF");
+// A lamp inside a state box, left of its text.
+class Lamp : public QWidget {
+ public:
+  static constexpr int kSize = 10;
+  explicit Lamp(QLineEdit* box) : QWidget(box) {
+    setObjectName(box->objectName() + QStringLiteral("Lamp"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    box->setTextMargins(kSize + 3, 0, 0, 0);
+    place();
+  }
+  void place() {
+    const auto* box = static_cast<QWidget*>(parent());
+    setGeometry(2, (box->height() - kSize) / 2, kSize, kSize);
+  }
+  void setColour(const QColor& colour) {
+    if (colour_ == colour) return;
+    colour_ = colour;
+    update();
+  }
+  const QColor& colour() const { return colour_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(colour_.darker(140));
+    p.setBrush(colour_);
+    p.drawEllipse(QRectF(0.5, 0.5, kSize - 1, kSize - 1));
+  }
+
+ private:
+  QColor colour_ = Form5::kLampOff;
+};
+
+Lamp* LampOf(const QLineEdit* box) {
+  return box->findChild<Lamp*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 constexpr auto kRead = modbus::kReadHoldingRegisters;
@@ -82,7 +118,25 @@ const Form5::Command* Form5::CommandFor(std::uint8_t code) {
   return nullptr;
 }
 
-Form5::Form5(Module1& link, ScreenHost& host) : Screen(kNumber, link, host) {
+const QColor Form5::kLampOn(0, 190, 0);
+const QColor Form5::kLampOff(160, 160, 160);
+
+QColor Form5::LampColour(const QLineEdit* box) {
+  const Lamp* lamp = LampOf(box);
+  return lamp ? lamp->colour() : QColor();
+}
+
+QByteArray Form5::CycleHeader() {
+  return tr("时间,运行次数,当前步,当前坐标1,当前坐标2,输入1,输入2,输入3,输入4,输入5,"
+            "输出1,输出2,输出3,电机1状态,电机2状态")
+             .toUtf8() +
+         "\r\n";
+}
+
+Form5::Form5(Module1& link, ScreenHost& host)
+    : Screen(kNumber, link, host),
+      own_(host.KeptAutoRun() ? nullptr : std::make_unique<AutoRunRecord>()),
+      record_(host.KeptAutoRun() ? host.KeptAutoRun() : own_.get()) {
   buildControls();
   placeControls();
   Timer1.setInterval(kIntervalMs);
@@ -92,7 +146,6 @@ void Form5::load() {
   Screen::load();
   CommandCode = kNoCommand;
   inFlight_ = kNoCommand;
-  openedNs_ = MSComm1.NowNs();
 }
 
 std::optional<std::int64_t> Form5::TypedRunCount() const {
@@ -146,31 +199,49 @@ void Form5::OnReply(const Reply& r) {
   } else if (ReplyTag == 1 && CommState == 0 && r.Is(kRead, 13)) {
     // Bytes 7 and 8 (40022) are not used. While the operator's count is
     // being written the box is the operator's.
-    if (CommandCode != kWritingRunCount) Show(Text3, ShowInteger(r.Pair(3)));
+    runCount_ = ShowInteger(r.Pair(3));
+    if (CommandCode != kWritingRunCount) Show(Text3, runCount_);
     coordinate1_ = r.Pair(9);
     Show(Text1, ShowSignedHundredths(coordinate1_));
     CommState = 1;
   } else if (ReplyTag == 2 && CommState == 1 && r.Is(kRead, 19)) {
     Show(Text2, ShowInteger(r.Word(3)));
     QLineEdit* const states[] = {Text8, Text9, Text10, Text11, Text12, Text5, Text4};
-    for (int i = 0; i < 7; ++i) Show(states[i], Status(r.Word(5 + 2 * i)));
+    for (int i = 0; i < 7; ++i) showState(states[i], r.Word(5 + 2 * i));
     CommState = 2;
   } else if (ReplyTag == 3 && CommState == 2 && r.Is(kRead, 7)) {
-    Show(Text6, Status(r.Word(3)));
-    Show(Text7, Status(r.Word(5)));
+    showState(Text6, r.Word(3));
+    showState(Text7, r.Word(5));
     CommState = 3;
   } else if (ReplyTag == 4 && CommState == 3 && r.Is(kRead, 7)) {
     const std::uint32_t coordinate2 = r.Pair(3);
     Show(Text14, ShowSignedHundredths(coordinate2));
     // Both coordinates of this cycle are in: one point each on the plot.
-    Plot->addSample(double(MSComm1.NowNs() - openedNs_) / 1e9,
+    Plot->addSample(record_->history.SecondsAt(MSComm1.NowNs()),
                     double(SignedPair(coordinate1_)) / 100.0,
                     double(SignedPair(coordinate2)) / 100.0);
     CommState = 4;
   } else if (ReplyTag == 5 && CommState == 4 && r.Is(kRead, 5)) {
-    Show(Text13, Status(r.Word(3)));
+    showState(Text13, r.Word(3));
+    logCycle();
     CommState = 0;  // the next tick starts a new cycle
   }
+}
+
+void Form5::showState(QLineEdit* box, std::uint16_t value) {
+  // A state register: "ON" only for exactly 1.
+  const bool on = value == 1;
+  Show(box, on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+  if (Lamp* lamp = LampOf(box)) lamp->setColour(on ? kLampOn : kLampOff);
+}
+
+void Form5::logCycle() {
+  if (!record_->log.running()) return;
+  QStringList row{QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+                  runCount_, Text2->text(), Text1->text(), Text14->text()};
+  for (QLineEdit* box : {Text8, Text9, Text10, Text11, Text12, Text5, Text6, Text7, Text4, Text13})
+    row << box->text();
+  record_->log.add(row.join(u',').toUtf8() + "\r\n");
 }
 
 void Form5::endCommand() {
@@ -331,7 +402,15 @@ void Form5::buildControls() {
   connect(Text3, &QLineEdit::textChanged, this, &Form5::runCountChanged);
   connect(Text3, &QLineEdit::textEdited, this, &Form5::runCountTyped);
 
-  Plot = new CoordinatePlot(this);
+  for (QLineEdit* box : {Text4, Text13, Text5, Text6, Text7, Text8, Text9, Text10, Text11, Text12})
+    new Lamp(box);
+
+  Plot = new CoordinatePlot(this, &record_->history);
+  Log = new LogControls(
+      record_->log,
+      tr("自动运行记录-%1.csv")
+          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))),
+      CycleHeader(), this);
 }
 
 // Fixed positions in pixels: the boxes and buttons on the left, the plot on
@@ -362,11 +441,15 @@ void Form5::placeControls() {
   boxes({Text2}, 3, 70);
   Label5->setGeometry(kBoxX + 76, row(3), 24, kHeight);
   caption(Label6, 4);
-  boxes({Text4, Text13}, 4, 38);
+  // Wide enough for the lamp and "OFF".
+  constexpr int kStateWidth = 46;
+  boxes({Text4, Text13}, 4, kStateWidth);
   caption(Label7, 5);
-  boxes({Text5, Text6, Text7}, 5, 38);
+  boxes({Text5, Text6, Text7}, 5, kStateWidth);
   caption(Label8, 6);
-  boxes({Text8, Text9, Text10, Text11, Text12}, 6, 38);
+  boxes({Text8, Text9, Text10, Text11, Text12}, 6, kStateWidth);
+  for (QLineEdit* box : {Text4, Text13, Text5, Text6, Text7, Text8, Text9, Text10, Text11, Text12})
+    LampOf(box)->place();
 
   WriteHint->setGeometry(kLabelX, row(7) - 8, 420, 40);
 
@@ -376,8 +459,9 @@ void Form5::placeControls() {
     grid[i]->setGeometry(kLabelX + (i % 2) * (kButtonWidth + 16), kButtonsTop + (i / 2) * 48,
                          kButtonWidth, kButtonHeight);
   Command1->setGeometry(350, 500, 90, 40);
+  Log->setGeometry(kLabelX, 520, 326, 32);
 
-  Plot->setGeometry(456, 12, 532, 536);
+  Plot->setGeometry(476, 12, 512, 536);
 
   // Opened centred on the screen.
   if (const QScreen* s = QGuiApplication::primaryScreen())

@@ -4,15 +4,21 @@
 // one read a tick, and plots both coordinates. Its six buttons queue a coil
 // for the start of the next poll cycle; the run-count box, once clicked and
 // changed, is written to the controller on every tick until a button or
-// the box is clicked again.
+// the box is clicked again. The state boxes carry a lamp beside their text
+// (green ON, grey OFF). "记录到文件…" logs every poll cycle's values as CSV;
+// the plot's samples and the log are the program's (ScreenHost::KeptAutoRun),
+// so they go on across visits to the screen.
 #pragma once
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 #include <optional>
 
+#include "autorun_record.h"
 #include "coordinate_plot.h"
+#include "file_log.h"
 #include "screen.h"
 
 namespace k9t {
@@ -70,6 +76,14 @@ class Form5 : public Screen {
   QPushButton* Command7;  // "坐标清零2 00026"
   QLabel* WriteHint;      // shown while the run count is being written
   CoordinatePlot* Plot;
+  LogControls* Log;
+
+  // The lamp beside a state box's text: green for ON, grey for OFF.
+  static QColor LampColour(const QLineEdit* box);
+  static const QColor kLampOn;
+  static const QColor kLampOff;
+  // The head of the poll cycles' CSV log.
+  static QByteArray CycleHeader();
 
   std::uint8_t CommandCode = kNoCommand;
 
@@ -105,10 +119,16 @@ class Form5 : public Screen {
   void endCommand();
   // The box's frame, tooltip and the hint follow CommandCode and the text.
   void showRunCountState();
+  // A state box's text and lamp.
+  void showState(QLineEdit* box, std::uint16_t value);
+  // One row of the log: this cycle's values as the screen shows them.
+  void logCycle();
 
   std::uint8_t inFlight_ = kNoCommand;  // the code whose coil is in flight
   std::uint32_t coordinate1_ = 0;       // this cycle's, for the plot
-  qint64 openedNs_ = 0;
+  std::unique_ptr<AutoRunRecord> own_;  // without the program's record
+  AutoRunRecord* record_;
+  QString runCount_;  // this cycle's, as read
   bool refused_ = false;
   QString controllerRefusal_;  // the controller refused the count in the box
   qint64 pressedNs_ = 0;       // when the queued button was pressed

@@ -28,11 +28,11 @@ class FrameWords {
     }
   }
 
-  // A register or coil by the number its captions use, and its caption.
+  // A register or coil by the number its captions use, and its short name.
   static QString Address(const FrameFields& f) {
     const QString number =
         f.coil ? QString::number(f.number).rightJustified(5, u'0') : QString::number(f.number);
-    const QString caption = f.coil ? CoilCaption(f.number) : RegisterCaption(f.number);
+    const QString caption = f.coil ? CoilShortName(f.number) : RegisterShortName(f.number);
     return caption.isEmpty() ? tr("地址 %1").arg(number) : tr("地址 %1 %2").arg(number, caption);
   }
 

@@ -1,21 +1,26 @@
 #include "traffic_monitor.h"
 
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "frame_words.h"
+#include "modbus.h"
+#include "screen_numbers.h"
 #include "settings.h"
 
 namespace k9t {
@@ -28,7 +33,176 @@ QString Hex(const QByteArray& bytes) {
   return QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
 
+QString Time(qint64 wallMs) {
+  return QDateTime::fromMSecsSinceEpoch(wallMs).toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+enum Direction { kNoDirection = 0, kOut = 1, kIn = 2 };
+
+Direction DirectionOf(TrafficKind kind) {
+  if (kind == TrafficKind::Written || kind == TrafficKind::WriteFailed) return kOut;
+  return kind == TrafficKind::Received || TakesPieces(kind) ? kIn : kNoDirection;
+}
+
+// The function code a frame's line stands for; -1 for bytes of no frame
+// and for the lines in words.
+int FunctionOf(const TrafficLine& line) {
+  switch (line.entry.kind) {
+    case TrafficKind::Received:
+    case TrafficKind::Dropped:
+    case TrafficKind::Unconfirmed:
+    case TrafficKind::Notice:
+      return -1;
+    default:
+      return line.entry.bytes.size() >= 2 ? static_cast<quint8>(line.entry.bytes[1]) & 0x7F : -1;
+  }
+}
+
+// The function filter's choices, in its order; 0 for every function, -2 for
+// the functions the tool does not speak.
+constexpr int kFunctions[] = {0,
+                              modbus::kReadHoldingRegisters,
+                              modbus::kWriteSingleCoil,
+                              modbus::kWriteSingleRegister,
+                              modbus::kWriteMultipleRegisters,
+                              -2};
+
+bool Spoken(int function) {
+  for (int f : kFunctions)
+    if (f > 0 && f == function) return true;
+  return false;
+}
+
 }  // namespace
+
+// The list's rows: every line kept (bounded), and the ones the filters let
+// through, by their number. A row's text is made when it is first needed:
+// most rows go by without being painted or searched.
+class TrafficRows : public QAbstractListModel {
+ public:
+  struct Row {
+    TrafficLine line;
+    quint64 lost = 0;  // > 0: a line for entries that left the tap unseen
+    int screen = 0;
+    int function = -1;
+    Direction direction = kNoDirection;
+    bool error = false;
+    bool muted = false;
+    mutable QString text;
+  };
+  struct Filters {
+    bool errorsOnly = false;
+    int screen = 0;
+    int function = 0;
+    int direction = kNoDirection;
+  };
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const Row& row = at(index.row());
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return text(row);
+    if (role == Qt::ForegroundRole && (row.error || row.muted))
+      return QBrush(row.error ? kRed : kGrey);
+    return {};
+  }
+
+  const Row& at(int shownRow) const { return all_[shown_[shownRow] - first_]; }
+  const QString& text(const Row& row) const {
+    if (row.text.isEmpty())
+      row.text = row.lost > 0
+                     ? TrafficMonitor::tr("…… %1 条记录已不在缓存中，未能显示").arg(row.lost)
+                     : TrafficMonitor::LineOf(row.line);
+    return row.text;
+  }
+
+  bool passes(const Row& row) const {
+    if (filters_.errorsOnly && !row.error) return false;
+    if (row.lost > 0) return true;
+    if (filters_.screen != 0 && row.screen != filters_.screen) return false;
+    if (filters_.direction != kNoDirection && row.direction != filters_.direction) return false;
+    if (filters_.function == -2) return row.function >= 0 && !Spoken(row.function);
+    return filters_.function == 0 || row.function == filters_.function;
+  }
+
+  static Row RowOf(TrafficLine line) {
+    Row row;
+    row.screen = line.entry.screen;
+    row.function = FunctionOf(line);
+    row.direction = DirectionOf(line.entry.kind);
+    row.error = TrafficMonitor::IsError(line.entry.kind);
+    row.muted = TrafficMonitor::IsMuted(line.entry.kind);
+    row.line = std::move(line);
+    return row;
+  }
+  static Row Lost(quint64 count) {
+    Row row;
+    row.lost = count;
+    row.error = true;
+    return row;
+  }
+
+  // New rows at the end, and the oldest gone past `limit`: one insertion
+  // and one removal for the view, whatever the number of rows.
+  void add(std::vector<Row> rows, std::size_t limit) {
+    if (rows.empty()) return;
+    const int before = rowCount();
+    int passing = 0;
+    for (Row& r : rows) {
+      const bool pass = passes(r);
+      all_.push_back(std::move(r));
+      if (pass) {
+        shown_.push_back(first_ + all_.size() - 1);
+        ++passing;
+      }
+    }
+    if (passing > 0) {
+      beginInsertRows({}, before, before + passing - 1);
+      endInsertRows();
+    }
+    trim(limit);
+  }
+
+  void trim(std::size_t limit) {
+    if (all_.size() <= limit) return;
+    const quint64 gone = all_.size() - limit;
+    all_.erase(all_.begin(), all_.begin() + static_cast<std::ptrdiff_t>(gone));
+    first_ += gone;
+    std::size_t hidden = 0;
+    while (hidden < shown_.size() && shown_[hidden] < first_) ++hidden;
+    if (hidden == 0) return;
+    beginRemoveRows({}, 0, static_cast<int>(hidden) - 1);
+    shown_.erase(shown_.begin(), shown_.begin() + static_cast<std::ptrdiff_t>(hidden));
+    endRemoveRows();
+  }
+
+  void setFilters(const Filters& filters) {
+    beginResetModel();
+    filters_ = filters;
+    shown_.clear();
+    for (std::size_t i = 0; i < all_.size(); ++i)
+      if (passes(all_[i])) shown_.push_back(first_ + i);
+    endResetModel();
+  }
+  const Filters& filters() const { return filters_; }
+
+  void clear() {
+    beginResetModel();
+    first_ += all_.size();
+    all_.clear();
+    shown_.clear();
+    endResetModel();
+  }
+
+ private:
+  std::deque<Row> all_;
+  quint64 first_ = 0;  // the number of all_.front()
+  std::deque<quint64> shown_;
+  Filters filters_;
+};
 
 QString TrafficMonitor::KindText(TrafficKind kind) {
   switch (kind) {
@@ -82,8 +256,9 @@ bool TrafficMonitor::IsMuted(TrafficKind kind) {
   return kind == TrafficKind::Stale;
 }
 
-QString TrafficMonitor::LineOf(const TrafficEntry& e) {
-  const bool out = e.kind == TrafficKind::Written || e.kind == TrafficKind::WriteFailed;
+QString TrafficMonitor::LineOf(const TrafficLine& line) {
+  const TrafficEntry& e = line.entry;
+  const bool out = DirectionOf(e.kind) == kOut;
   QString meaning;
   switch (e.kind) {
     case TrafficKind::Written:
@@ -91,7 +266,8 @@ QString TrafficMonitor::LineOf(const TrafficEntry& e) {
       meaning = DescribeFrame(e.bytes, FrameSide::Request);
       break;
     case TrafficKind::Received:
-      meaning = tr("%1 字节").arg(e.bytes.size());
+      // Only bytes that made no frame come as a line of their own.
+      meaning = tr("%1 字节，未成帧").arg(e.bytes.size());
       break;
     case TrafficKind::Dropped:
       meaning = tr("%1 字节不属于任何应答，已丢弃").arg(e.bytes.size());
@@ -106,36 +282,48 @@ QString TrafficMonitor::LineOf(const TrafficEntry& e) {
     case TrafficKind::Unconfirmed:
       // No bytes of the line: the command's caption.
       return tr("%1  Form%2  ! 未确认  “%3”没有及时应答，命令可能已经执行")
-          .arg(QDateTime::fromMSecsSinceEpoch(e.wallMs).toString(QStringLiteral("HH:mm:ss.zzz")))
+          .arg(Time(e.wallMs))
           .arg(e.screen)
           .arg(QString::fromUtf8(e.bytes));
     case TrafficKind::Notice:
       return QStringLiteral("%1  Form%2  ! %3")
-          .arg(QDateTime::fromMSecsSinceEpoch(e.wallMs).toString(QStringLiteral("HH:mm:ss.zzz")))
+          .arg(Time(e.wallMs))
           .arg(e.screen)
           .arg(QString::fromUtf8(e.bytes));
   }
+  if (line.pieces > 1)
+    meaning = tr("%1  （%2 段，最大间隔 %3 ms）")
+                  .arg(meaning)
+                  .arg(line.pieces)
+                  .arg(double(line.largestGapNs) / 1e6, 0, 'f', 1);
   return QStringLiteral("%1  Form%2  %3 %4  %5  |  %6")
-      .arg(QDateTime::fromMSecsSinceEpoch(e.wallMs).toString(QStringLiteral("HH:mm:ss.zzz")))
+      .arg(Time(e.wallMs))
       .arg(e.screen)
       .arg(out ? QStringLiteral("→") : QStringLiteral("←"), KindText(e.kind), Hex(e.bytes),
            meaning);
 }
 
 TrafficMonitor::TrafficMonitor(const Traffic& tap, Settings* settings, QWidget* parent)
-    : QWidget(parent, Qt::Window), tap_(tap), settings_(settings) {
+    : QWidget(parent, Qt::Window),
+      tap_(tap),
+      settings_(settings),
+      rows_(std::make_unique<TrafficRows>()),
+      log_(std::make_unique<FileLog>()) {
   setObjectName(QStringLiteral("TrafficMonitor"));
   setWindowTitle(tr("通信监视"));
-  resize(980, 520);
+  resize(1100, 560);
   // Closing the last screen ends the program, whether this window is open or not.
   setAttribute(Qt::WA_QuitOnClose, false);
 
-  List = new QPlainTextEdit(this);
+  List = new QListView(this);
   List->setObjectName(QStringLiteral("TrafficList"));
-  List->setReadOnly(true);
-  List->setLineWrapMode(QPlainTextEdit::NoWrap);
+  List->setModel(rows_.get());
+  List->setUniformItemSizes(true);
   List->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  List->setUndoRedoEnabled(false);
+  List->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  List->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  List->setAccessibleName(tr("通信记录"));
 
   Pause = new QPushButton(tr("暂停"), this);
   Pause->setObjectName(QStringLiteral("Pause"));
@@ -144,9 +332,24 @@ TrafficMonitor::TrafficMonitor(const Traffic& tap, Settings* settings, QWidget* 
   Clear->setObjectName(QStringLiteral("Clear"));
   Save = new QPushButton(tr("另存为…"), this);
   Save->setObjectName(QStringLiteral("Save"));
+  Follow = new QCheckBox(tr("跟随"), this);
+  Follow->setObjectName(QStringLiteral("Follow"));
+  Follow->setChecked(true);
+  Follow->setToolTip(tr("跟随最新的一行；向上滚动时关闭，滚动到末尾时打开"));
   Filter = new QComboBox(this);
   Filter->setObjectName(QStringLiteral("Filter"));
   Filter->addItems({tr("全部"), tr("仅错误")});
+  ScreenFilter = new QComboBox(this);
+  ScreenFilter->setObjectName(QStringLiteral("ScreenFilter"));
+  ScreenFilter->addItem(tr("全部界面"));
+  for (int n = 1; n <= screens::kCount; ++n) ScreenFilter->addItem(QStringLiteral("Form%1").arg(n));
+  FunctionFilter = new QComboBox(this);
+  FunctionFilter->setObjectName(QStringLiteral("FunctionFilter"));
+  FunctionFilter->addItems({tr("全部功能码"), tr("读寄存器(03)"), tr("写线圈(05)"),
+                            tr("写寄存器(06)"), tr("写多个寄存器(16)"), tr("其他功能码")});
+  DirectionFilter = new QComboBox(this);
+  DirectionFilter->setObjectName(QStringLiteral("DirectionFilter"));
+  DirectionFilter->addItems({tr("收发"), tr("→ 仅发送"), tr("← 仅接收")});
   Limit = new QSpinBox(this);
   Limit->setObjectName(QStringLiteral("Limit"));
   Limit->setRange(kLeastLineLimit, kMostLineLimit);
@@ -155,25 +358,98 @@ TrafficMonitor::TrafficMonitor(const Traffic& tap, Settings* settings, QWidget* 
   Limit->setSuffix(tr(" 行"));
   Count = new QLabel(this);
   Count->setObjectName(QStringLiteral("Count"));
+  Log = new LogControls(
+      *log_,
+      tr("通信记录-%1.txt")
+          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))),
+      QByteArray(), this);
+  Log->onStart([this] {
+    // The log starts with what comes from now on.
+    logSeen_ = tap_.entries().empty() ? 0 : tap_.entries().back().number;
+    logFolder_.clear();
+  });
+  log_->setCollect([this](QByteArray* into) { collectLog(into); });
+
+  FindBar = new QWidget(this);
+  FindBar->setObjectName(QStringLiteral("FindBar"));
+  FindText = new QLineEdit(FindBar);
+  FindText->setObjectName(QStringLiteral("FindText"));
+  FindText->setPlaceholderText(tr("查找"));
+  FindText->setClearButtonEnabled(true);
+  auto* next = new QPushButton(tr("下一个"), FindBar);
+  next->setObjectName(QStringLiteral("FindNext"));
+  auto* previous = new QPushButton(tr("上一个"), FindBar);
+  previous->setObjectName(QStringLiteral("FindPrevious"));
+  auto* closeFind = new QPushButton(tr("关闭"), FindBar);
+  closeFind->setObjectName(QStringLiteral("FindClose"));
+  FindState = new QLabel(FindBar);
+  FindState->setObjectName(QStringLiteral("FindState"));
+  auto* findRow = new QHBoxLayout(FindBar);
+  findRow->setContentsMargins(0, 0, 0, 0);
+  auto* findLabel = new QLabel(tr("查找："), FindBar);
+  findLabel->setBuddy(FindText);
+  findRow->addWidget(findLabel);
+  findRow->addWidget(FindText, 1);
+  findRow->addWidget(previous);
+  findRow->addWidget(next);
+  findRow->addWidget(FindState);
+  findRow->addWidget(closeFind);
+  FindBar->hide();
 
   auto* bar = new QHBoxLayout;
   bar->addWidget(Pause);
   bar->addWidget(Clear);
   bar->addWidget(Save);
-  bar->addSpacing(16);
-  bar->addWidget(new QLabel(tr("显示"), this));
+  bar->addWidget(Follow);
+  bar->addSpacing(12);
+  auto* showLabel = new QLabel(tr("显示"), this);
+  showLabel->setBuddy(Filter);
+  bar->addWidget(showLabel);
   bar->addWidget(Filter);
-  bar->addSpacing(16);
-  bar->addWidget(new QLabel(tr("最多保留"), this));
+  bar->addWidget(ScreenFilter);
+  bar->addWidget(FunctionFilter);
+  bar->addWidget(DirectionFilter);
+  bar->addSpacing(12);
+  auto* keepLabel = new QLabel(tr("最多保留"), this);
+  keepLabel->setBuddy(Limit);
+  bar->addWidget(keepLabel);
   bar->addWidget(Limit);
   bar->addStretch(1);
   bar->addWidget(Count);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(bar);
+  layout->addWidget(Log);
+  layout->addWidget(FindBar);
   layout->addWidget(List, 1);
 
-  for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
-    connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+    // Esc closes the find bar first, then the window.
+    if (FindBar->isVisible() && FindBar->isAncestorOf(focusWidget())) {
+      FindBar->hide();
+      List->setFocus();
+    } else {
+      close();
+    }
+  });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this,
+          &QWidget::close);
+  connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this,
+          &TrafficMonitor::showFind);
+  auto* copy = new QShortcut(QKeySequence::Copy, List);
+  copy->setContext(Qt::WidgetShortcut);
+  connect(copy, &QShortcut::activated, this, [this] {
+    QModelIndexList picked = List->selectionModel()->selectedIndexes();
+    std::sort(picked.begin(), picked.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList texts;
+    for (const QModelIndex& i : picked) texts << rows_->text(rows_->at(i.row()));
+    if (!texts.isEmpty()) QApplication::clipboard()->setText(texts.join(u'\n') + u'\n');
+  });
+  connect(FindText, &QLineEdit::returnPressed, this, [this] { find(FindText->text()); });
+  connect(next, &QPushButton::clicked, this, [this] { find(FindText->text()); });
+  connect(previous, &QPushButton::clicked, this, [this] { find(FindText->text(), true); });
+  connect(closeFind, &QPushButton::clicked, FindBar, &QWidget::hide);
+  connect(FindText, &QLineEdit::textChanged, FindState, &QLabel::clear);
 
   takeSettings();
   if (settings_) connect(settings_, &Settings::forgotten, this, &TrafficMonitor::takeSettings);
@@ -188,15 +464,26 @@ TrafficMonitor::TrafficMonitor(const Traffic& tap, Settings* settings, QWidget* 
   connect(Pause, &QPushButton::toggled, this, &TrafficMonitor::setPaused);
   connect(Clear, &QPushButton::clicked, this, &TrafficMonitor::clear);
   connect(Save, &QPushButton::clicked, this, &TrafficMonitor::saveAs);
+  connect(Follow, &QCheckBox::toggled, this, &TrafficMonitor::setFollowing);
   connect(Filter, &QComboBox::currentIndexChanged, this, [this](int i) { setErrorsOnly(i == 1); });
+  for (QComboBox* box : {ScreenFilter, FunctionFilter, DirectionFilter})
+    connect(box, &QComboBox::currentIndexChanged, this, &TrafficMonitor::refilter);
   connect(Limit, &QSpinBox::valueChanged, this, &TrafficMonitor::setLineLimit);
-  // While the window is hidden or paused the tap keeps the entries; they
-  // are taken in when it shows or goes on.
-  connect(&tap_, &Traffic::added, this, [this] {
-    if (!paused_ && isVisible()) catchUp();
+  connect(List->verticalScrollBar(), &QScrollBar::valueChanged, this, &TrafficMonitor::scrolled);
+  // Rows come in and the range grows after the view has laid them out.
+  connect(List->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+    if (!following_) return;
+    const QScopedValueRollback moving(moving_, true);
+    List->scrollToBottom();
   });
+  // While the window is shown and not paused it takes in what the tap
+  // holds a few times a second; hidden or paused, the tap keeps it.
+  batch_.setInterval(kBatchMs);
+  connect(&batch_, &QTimer::timeout, this, &TrafficMonitor::takeIn);
   updateCount();
 }
+
+TrafficMonitor::~TrafficMonitor() = default;
 
 void TrafficMonitor::takeSettings() {
   const QScopedValueRollback taking(taking_, true);
@@ -215,95 +502,108 @@ void TrafficMonitor::takeSettings() {
 
 void TrafficMonitor::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!paused_) catchUp();
-}
-
-void TrafficMonitor::catchUp() {
-  const std::deque<TrafficEntry>& entries = tap_.entries();
-  if (entries.empty() || entries.back().number <= lastSeen_) return;
-  const quint64 first = entries.front().number;
-  // Entries are numbered without gaps: the next one's place in the ring.
-  std::size_t from = lastSeen_ + 1 > first ? static_cast<std::size_t>(lastSeen_ + 1 - first) : 0;
-  if (lastSeen_ + 1 < first && lastSeen_ > 0)
-    add({tr("…… %1 条记录已不在缓存中，未能显示").arg(first - lastSeen_ - 1), true});
-  // No more than the list keeps.
-  if (entries.size() - from > static_cast<std::size_t>(limit_))
-    from = entries.size() - static_cast<std::size_t>(limit_);
-  for (std::size_t i = from; i < entries.size(); ++i)
-    add({LineOf(entries[i]), IsError(entries[i].kind), IsMuted(entries[i].kind)});
-  lastSeen_ = entries.back().number;
-  updateCount();
-}
-
-void TrafficMonitor::add(Row row) {
-  while (rows_.size() >= static_cast<std::size_t>(limit_)) {
-    if (passes(rows_.front())) removeFirstShown();
-    rows_.pop_front();
+  if (!paused_) {
+    takeIn();
+    batch_.start();
   }
-  rows_.push_back(std::move(row));
-  if (passes(rows_.back())) append(rows_.back());
 }
 
-void TrafficMonitor::append(const Row& row) {
-  QScrollBar* bar = List->verticalScrollBar();
-  const bool followEnd = bar->value() >= bar->maximum();
-  QTextCursor cursor(List->document());
-  cursor.movePosition(QTextCursor::End);
-  if (shownRows_ > 0) cursor.insertBlock();
-  QTextCharFormat format;
-  format.setForeground(row.error   ? QBrush(kRed)
-                       : row.muted ? QBrush(kGrey)
-                                   : List->palette().brush(QPalette::Text));
-  cursor.insertText(row.text, format);
-  ++shownRows_;
-  if (followEnd) bar->setValue(bar->maximum());
+void TrafficMonitor::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  batch_.stop();
 }
 
-void TrafficMonitor::removeFirstShown() {
-  QTextCursor cursor(List->document());
-  cursor.movePosition(QTextCursor::Start);
-  if (shownRows_ > 1)
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-  else
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-  cursor.removeSelectedText();
-  --shownRows_;
+void TrafficMonitor::catchUp(std::vector<TrafficLine>* out, quint64* lastSeen,
+                             TrafficFolder* folder, std::size_t most, quint64* lost) {
+  const std::deque<TrafficEntry>& entries = tap_.entries();
+  *lost = 0;
+  if (!entries.empty() && entries.back().number > *lastSeen) {
+    const quint64 first = entries.front().number;
+    // Entries are numbered without gaps: the next one's place in the ring.
+    std::size_t from = *lastSeen + 1 > first ? static_cast<std::size_t>(*lastSeen + 1 - first) : 0;
+    if (*lastSeen + 1 < first && *lastSeen > 0) {
+      *lost = first - *lastSeen - 1;
+      folder->Flush(out);
+    }
+    // No more than the list keeps.
+    if (entries.size() - from > most) {
+      from = entries.size() - most;
+      folder->clear();
+    }
+    for (std::size_t i = from; i < entries.size(); ++i) folder->Take(entries[i], out);
+    *lastSeen = entries.back().number;
+  }
+  folder->Expire(QDateTime::currentMSecsSinceEpoch(), out);
 }
 
-void TrafficMonitor::rebuild() {
-  List->clear();
-  shownRows_ = 0;
-  for (const Row& row : rows_)
-    if (passes(row)) append(row);
+void TrafficMonitor::takeIn() {
+  if (paused_ || !isVisible()) return;
+  std::vector<TrafficLine> lines;
+  quint64 lost = 0;
+  catchUp(&lines, &lastSeen_, &folder_, static_cast<std::size_t>(limit_), &lost);
+  if (lines.empty() && lost == 0) return;
+  std::vector<TrafficRows::Row> rows;
+  rows.reserve(lines.size() + 1);
+  if (lost > 0) rows.push_back(TrafficRows::Lost(lost));
+  for (TrafficLine& l : lines) rows.push_back(TrafficRows::RowOf(std::move(l)));
+  rows_->add(std::move(rows), static_cast<std::size_t>(limit_));
+  if (following_) {
+    const QScopedValueRollback moving(moving_, true);
+    List->scrollToBottom();
+  }
   updateCount();
 }
 
-QStringList TrafficMonitor::lines() const {
+void TrafficMonitor::collectLog(QByteArray* into) {
+  std::vector<TrafficLine> lines;
+  quint64 lost = 0;
+  catchUp(&lines, &logSeen_, &logFolder_, tap_.capacity(), &lost);
+  if (lost > 0) *into += tr("…… %1 条记录已不在缓存中，未能记录").arg(lost).toUtf8() + '\n';
+  for (const TrafficLine& l : lines) *into += LineOf(l).toUtf8() + '\n';
+}
+
+QStringList TrafficMonitor::lines() {
+  takeIn();
   QStringList out;
-  if (shownRows_ == 0) return out;
-  for (QTextBlock b = List->document()->begin(); b.isValid(); b = b.next()) out << b.text();
+  for (int i = 0; i < rows_->rowCount(); ++i) out << rows_->text(rows_->at(i));
   return out;
 }
 
 bool TrafficMonitor::lineIsRed(int i) const {
-  const QTextBlock b = List->document()->findBlockByNumber(i);
-  if (!b.isValid() || b.begin().atEnd()) return false;
-  return b.begin().fragment().charFormat().foreground().color() == kRed;
+  return i >= 0 && i < rows_->rowCount() && rows_->at(i).error;
 }
 
 void TrafficMonitor::setPaused(bool paused) {
   paused_ = paused;
   if (Pause->isChecked() != paused) Pause->setChecked(paused);
   Pause->setText(paused ? tr("继续") : tr("暂停"));
-  if (!paused_ && isVisible()) catchUp();
+  if (paused_) {
+    batch_.stop();
+  } else if (isVisible()) {
+    takeIn();
+    batch_.start();
+  }
   updateCount();
 }
 
 void TrafficMonitor::setErrorsOnly(bool errorsOnly) {
   if (Filter->currentIndex() != (errorsOnly ? 1 : 0)) Filter->setCurrentIndex(errorsOnly ? 1 : 0);
-  if (errorsOnly_ == errorsOnly) return;
-  errorsOnly_ = errorsOnly;
-  rebuild();
+  if (rows_->filters().errorsOnly == errorsOnly) return;
+  refilter();
+}
+
+void TrafficMonitor::refilter() {
+  TrafficRows::Filters f;
+  f.errorsOnly = Filter->currentIndex() == 1;
+  f.screen = ScreenFilter->currentIndex();  // 0: every screen, n: Form n
+  f.function = kFunctions[std::clamp(FunctionFilter->currentIndex(), 0, 5)];
+  f.direction = DirectionFilter->currentIndex();
+  rows_->setFilters(f);
+  if (following_) {
+    const QScopedValueRollback moving(moving_, true);
+    List->scrollToBottom();
+  }
+  updateCount();
 }
 
 void TrafficMonitor::setLineLimit(int lines) {
@@ -311,16 +611,34 @@ void TrafficMonitor::setLineLimit(int lines) {
   if (Limit->value() != lines) Limit->setValue(lines);
   if (limit_ == lines) return;
   limit_ = lines;
-  if (rows_.size() <= static_cast<std::size_t>(limit_)) return;
-  while (rows_.size() > static_cast<std::size_t>(limit_)) rows_.pop_front();
-  rebuild();
+  rows_->trim(static_cast<std::size_t>(limit_));
+  updateCount();
+}
+
+void TrafficMonitor::setFollowing(bool follow) {
+  if (Follow->isChecked() != follow) Follow->setChecked(follow);
+  if (following_ == follow) return;
+  following_ = follow;
+  if (following_) {
+    const QScopedValueRollback moving(moving_, true);
+    List->scrollToBottom();
+  }
+}
+
+void TrafficMonitor::scrolled() {
+  if (moving_) return;
+  const QScrollBar* bar = List->verticalScrollBar();
+  setFollowing(bar->value() >= bar->maximum());
 }
 
 void TrafficMonitor::clear() {
-  rows_.clear();
-  List->clear();
-  shownRows_ = 0;
+  rows_->clear();
   updateCount();
+}
+
+void TrafficMonitor::setFileChooser(FileChooser choose) {
+  choose_ = choose;
+  Log->setFileChooser(std::move(choose));
 }
 
 void TrafficMonitor::saveAs() {
@@ -331,8 +649,35 @@ void TrafficMonitor::saveAs() {
   SaveTextAs(this, choose_, name, all.isEmpty() ? QString() : all.join(u'\n') + u'\n');
 }
 
+void TrafficMonitor::showFind() {
+  FindBar->show();
+  FindText->setFocus();
+  FindText->selectAll();
+}
+
+bool TrafficMonitor::find(const QString& text, bool backwards) {
+  FindState->clear();
+  const int n = rows_->rowCount();
+  if (text.isEmpty() || n == 0) return false;
+  const QModelIndex current = List->currentIndex();
+  const int start = current.isValid() ? current.row() : (backwards ? n : -1);
+  for (int step = 1; step <= n; ++step) {
+    const int i = ((backwards ? start - step : start + step) % n + n) % n;
+    if (!rows_->text(rows_->at(i)).contains(text, Qt::CaseInsensitive)) continue;
+    // A line found is looked at: the list stops following.
+    setFollowing(false);
+    const QScopedValueRollback moving(moving_, true);
+    const QModelIndex at = rows_->index(i);
+    List->setCurrentIndex(at);
+    List->scrollTo(at, QAbstractItemView::PositionAtCenter);
+    return true;
+  }
+  FindState->setText(tr("未找到“%1”").arg(text));
+  return false;
+}
+
 void TrafficMonitor::updateCount() {
-  Count->setText(tr("%1 行%2").arg(shownRows_).arg(paused_ ? tr("（已暂停）") : QString()));
+  Count->setText(tr("%1 行%2").arg(rows_->rowCount()).arg(paused_ ? tr("（已暂停）") : QString()));
 }
 
 }  // namespace k9t

@@ -4,6 +4,7 @@
 // for that control.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -182,8 +183,11 @@ TEST_F(Tooltips, BoxesNameTheRegistersTheScreenShowsInThem) {
     int checked = 0;
     for (const QWidget* w : Controls(form)) {
       auto* box = qobject_cast<const QLineEdit*>(w);
-      // The direction's combo box shows words, not the register's number.
-      if (!box || qobject_cast<const QComboBox*>(box->parent())) continue;
+      // The direction's combo box shows words, not the register's number,
+      // and a spin box (the log's size bound) holds no register.
+      if (!box || qobject_cast<const QComboBox*>(box->parent()) ||
+          qobject_cast<const QAbstractSpinBox*>(box->parent()))
+        continue;
       SCOPED_TRACE(box->objectName().toStdString() + ": " + box->toolTip().toStdString());
       const HoldingRegister* r = NamedRegister(box);
       ASSERT_NE(r, nullptr);

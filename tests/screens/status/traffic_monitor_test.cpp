@@ -11,7 +11,12 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,7 +52,7 @@ class Monitor : public ::testing::Test, public ScreenRig {
   const std::deque<TrafficEntry>& entries() { return host.Tap()->entries(); }
 };
 
-TEST_F(Monitor, EachEntryIsALineWithItsTimeDirectionBytesAndMeaning) {
+TEST_F(Monitor, EachFrameIsALineWithItsTimeDirectionBytesAndMeaning) {
   TrafficMonitor& m = Open();
   ProbeForm& form = Show(2);
   Tick(form);
@@ -56,35 +61,174 @@ TEST_F(Monitor, EachEntryIsALineWithItsTimeDirectionBytesAndMeaning) {
   line().deliver(bad);
   line().deliver(ReadReply({1}));
 
+  // The pieces the line delivered are in the frames' lines, not lines of
+  // their own.
   const QStringList lines = m.lines();
-  ASSERT_EQ(lines.size(), 5);
+  ASSERT_EQ(lines.size(), 3);
   const QString time =
       QDateTime::fromMSecsSinceEpoch(entries().front().wallMs).toString("HH:mm:ss.zzz");
   EXPECT_EQ(S(lines[0]), S(time + "  Form2  → 发送  01 03 00 10 00 01 85 CF  |  "
-                                  "从站 1，读寄存器(03)，地址 40017 设备ID号，数量 1，CRC 正确"));
-  EXPECT_TRUE(lines[1].endsWith("← 接收  01 03 02 00 01 79 D1  |  7 字节")) << S(lines[1]);
+                                  "从站 1，读寄存器(03)，地址 40017 设备ID，数量 1，CRC 正确"));
   EXPECT_TRUE(
-      lines[2].endsWith("← CRC 错误  01 03 02 00 01 79 D1  |  从站 1，读寄存器(03)应答，"
+      lines[1].endsWith("← CRC 错误  01 03 02 00 01 79 D1  |  从站 1，读寄存器(03)应答，"
                         "1 个寄存器，值 1，CRC 错误（收到 79D1，应为 7984）"))
-      << S(lines[2]);
+      << S(lines[1]);
   EXPECT_TRUE(
-      lines[4].endsWith("← 应答已接受  01 03 02 00 01 79 84  |  从站 1，读寄存器(03)应答，"
+      lines[2].endsWith("← 应答已接受  01 03 02 00 01 79 84  |  从站 1，读寄存器(03)应答，"
                         "1 个寄存器，值 1，CRC 正确"))
-      << S(lines[4]);
-  const bool red[] = {false, false, true, false, false};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(m.lineIsRed(i), red[i]) << i;
+      << S(lines[2]);
+  const bool red[] = {false, true, false};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(m.lineIsRed(i), red[i]) << i;
 
   // Errors only, and back.
   m.Filter->setCurrentIndex(1);
   ASSERT_EQ(m.lines().size(), 1);
-  EXPECT_EQ(m.lines()[0], lines[2]);
+  EXPECT_EQ(m.lines()[0], lines[1]);
   EXPECT_TRUE(m.lineIsRed(0));
   line().deliver(Hex("FF"));  // a stray byte: discarded
   Tick(form);                 // a sound request: not an error
   ASSERT_EQ(m.lines().size(), 2);
   EXPECT_TRUE(m.lines()[1].endsWith("1 字节不属于任何应答，已丢弃")) << S(m.lines()[1]);
   m.Filter->setCurrentIndex(0);
-  EXPECT_EQ(m.lines().size(), 8);
+  EXPECT_EQ(m.lines().size(), 5);
+}
+
+TEST_F(Monitor, AReplyInSevenPiecesIsOneLineWithTheirCountAndLargestGap) {
+  TrafficMonitor& m = Open();
+  ProbeForm& form = Show(2);
+  Tick(form);
+  const QByteArray reply = ReadReply({1});  // 7 bytes, one a piece
+  const int gaps[] = {1, 0, 2, 1, 0, 1};    // ms between the pieces
+  for (int i = 0; i < 7; ++i) {
+    if (i > 0) Advance(gaps[i - 1]);
+    line().deliver(reply.mid(i, 1));
+  }
+  const QStringList lines = m.lines();
+  ASSERT_EQ(lines.size(), 2) << S(lines.join('\n'));
+  EXPECT_TRUE(lines[1].contains("← 应答已接受  01 03 02 00 01 79 84  |  ")) << S(lines[1]);
+  EXPECT_TRUE(lines[1].endsWith("CRC 正确  （7 段，最大间隔 2.0 ms）")) << S(lines[1]);
+
+  // Two replies in one piece, the second one's end in the next: each frame
+  // counts the pieces it came in.
+  Tick(form);
+  ASSERT_FALSE(RepeatFrame(form).isEmpty());  // asked again: two answers are due
+  const QByteArray both = PairReply(3, 0) + PairReply(4, 0);  // 9 bytes each
+  line().deliver(both.left(12));
+  Advance(1);
+  line().deliver(both.mid(12));
+  const QStringList more = m.lines();
+  ASSERT_EQ(more.size(), 6) << S(more.join('\n'));
+  EXPECT_TRUE(more[4].contains("← 应答已接受  01 03 04 00 03 00 00 ")) << S(more[4]);
+  EXPECT_FALSE(more[4].contains("段")) << S(more[4]);
+  EXPECT_TRUE(more[5].endsWith("（2 段，最大间隔 1.0 ms）")) << S(more.join('\n'));
+}
+
+TEST_F(Monitor, BytesThatMadeNoFrameStandAloneOnlyOnceNoFrameCanTakeThem) {
+  TrafficMonitor& m = Open();
+  ProbeForm& first = Show(2);
+  Tick(first);
+  line().deliver(ReadReply({1}).left(3));  // the rest never comes
+  // Waiting for its rest: no line yet.
+  EXPECT_EQ(m.lines().size(), 1);
+  // The screen is left: those bytes made no frame.
+  ProbeForm& second = Show(3);
+  Settle();
+  Tick(second);
+  const QStringList lines = m.lines();
+  ASSERT_EQ(lines.size(), 3) << S(lines.join('\n'));
+  EXPECT_TRUE(lines[1].contains("Form2  ← 接收  01 03 02  |  3 字节，未成帧")) << S(lines[1]);
+  EXPECT_TRUE(lines[2].contains("Form3  → 发送")) << S(lines[2]);
+}
+
+TEST_F(Monitor, TheFollowToggleShowsWhetherTheNewestLineIsInView) {
+  TrafficMonitor& m = Open();
+  m.resize(900, 300);
+  ProbeForm& form = Show(2);
+  for (int i = 0; i < 200; ++i) Tick(form);
+  m.takeIn();
+  QScrollBar* bar = m.List->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_TRUE(m.Follow->isChecked());
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  // Scrolled up by the operator: it stops following and stays put.
+  bar->setValue(10);
+  EXPECT_FALSE(m.Follow->isChecked());
+  for (int i = 0; i < 20; ++i) Tick(form);
+  m.takeIn();
+  EXPECT_EQ(bar->value(), 10);
+  EXPECT_FALSE(m.following());
+
+  // To the end: following again, and new lines keep it at the end.
+  bar->setValue(bar->maximum());
+  EXPECT_TRUE(m.Follow->isChecked());
+  for (int i = 0; i < 20; ++i) Tick(form);
+  m.takeIn();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  // The toggle itself: off holds the view, on goes to the end.
+  m.Follow->click();
+  EXPECT_FALSE(m.following());
+  bar->setValue(0);
+  m.Follow->click();
+  EXPECT_TRUE(m.following());
+  EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(Monitor, FiltersByScreenFunctionAndDirectionAndCtrlFFinds) {
+  TrafficMonitor& m = Open();
+  ProbeForm& two = Show(2);
+  Tick(two);
+  line().deliver(ReadReply({1}));
+  ProbeForm& three = Show(3);
+  Settle();
+  Tick(three);
+  line().deliver(ReadReply({1}));
+  host.Tap()->Note(3, TrafficKind::Written, testing::CoilRequest(10), 0);
+  host.Tap()->Note(3, TrafficKind::Written, testing::Frame("0104000000"), 0);
+  ASSERT_EQ(m.lines().size(), 6);
+
+  struct Case {
+    const char* what;
+    int screen, function, direction;
+    int lines;
+  };
+  const Case cases[] = {
+      {"Form3", 3, 0, 0, 4},         {"Form2", 2, 0, 0, 2},
+      {"writes of coils", 0, 2, 0, 1}, {"functions not spoken", 0, 5, 0, 1},
+      {"sent only", 0, 0, 1, 4},     {"received only", 0, 0, 2, 2},
+      {"Form3, reads, received", 3, 1, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.ScreenFilter->setCurrentIndex(c.screen);
+    m.FunctionFilter->setCurrentIndex(c.function);
+    m.DirectionFilter->setCurrentIndex(c.direction);
+    EXPECT_EQ(m.lines().size(), c.lines) << S(m.lines().join('\n'));
+  }
+  m.ScreenFilter->setCurrentIndex(0);
+  m.FunctionFilter->setCurrentIndex(0);
+  m.DirectionFilter->setCurrentIndex(0);
+
+  // Ctrl+F opens the find bar; Enter goes from match to match.
+  m.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+  m.List->setFocus();
+  QTest::keyClick(m.List, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(m.FindBar->isVisible());
+  QTest::keyClicks(m.FindText, "回机械零");
+  QTest::keyClick(m.FindText, Qt::Key_Return);
+  EXPECT_EQ(m.List->currentIndex().row(), 4);
+  EXPECT_FALSE(m.following());
+  EXPECT_TRUE(m.find("应答已接受"));
+  EXPECT_EQ(m.List->currentIndex().row(), 1);
+  EXPECT_TRUE(m.find("应答已接受"));
+  EXPECT_EQ(m.List->currentIndex().row(), 3);
+  EXPECT_TRUE(m.find("应答已接受", true));
+  EXPECT_EQ(m.List->currentIndex().row(), 1);
+  EXPECT_FALSE(m.find("没有这一行"));
+  EXPECT_EQ(S(m.FindState->text()), "未找到“没有这一行”");
 }
 
 TEST_F(Monitor, OneWindowFollowsTheLineFromScreenToScreenAndShowsWhatCameBefore) {
@@ -93,7 +237,7 @@ TEST_F(Monitor, OneWindowFollowsTheLineFromScreenToScreenAndShowsWhatCameBefore)
   line().deliver(ReadReply({1}));
   // Opened late: what the tap kept is there.
   TrafficMonitor& m = Open();
-  EXPECT_EQ(m.lines().size(), 3);
+  EXPECT_EQ(m.lines().size(), 2);
   ProbeForm& second = Show(3);
   Settle();
   Tick(second);
@@ -103,10 +247,10 @@ TEST_F(Monitor, OneWindowFollowsTheLineFromScreenToScreenAndShowsWhatCameBefore)
   host.ShowMonitor();
   EXPECT_EQ(host.monitor(), &m);
   const QStringList lines = m.lines();
-  ASSERT_EQ(lines.size(), 9);
-  EXPECT_TRUE(lines[2].contains("  Form2  ")) << S(lines[2]);
-  EXPECT_TRUE(lines[3].contains("  Form3  ")) << S(lines[3]);
-  EXPECT_TRUE(lines[8].endsWith("值 3000, 0，CRC 正确")) << S(lines[8]);
+  ASSERT_EQ(lines.size(), 6);
+  EXPECT_TRUE(lines[1].contains("  Form2  ")) << S(lines[1]);
+  EXPECT_TRUE(lines[2].contains("  Form3  ")) << S(lines[2]);
+  EXPECT_TRUE(lines[5].endsWith("值 3000, 0，CRC 正确")) << S(lines[5]);
 }
 
 TEST(MonitorLines, TheLimitDropsTheOldestAndPauseAndClearKeepOrder) {

@@ -1,0 +1,52 @@
+// The tap's entries as frames: the pieces the line delivered are folded into
+// the frame they made, so that a reply the port handed over in seven reads
+// is one line, with the number of its pieces and the largest gap between
+// them. Bytes that made no frame (the line was closed under them, the screen
+// changed) come out on a line of their own once it is clear that no frame
+// will take them. The traffic monitor and its log to a file share this.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "traffic.h"
+
+namespace k9t {
+
+struct TrafficLine {
+  TrafficEntry entry;       // the frame or verdict; Received for bytes that made no frame
+  int pieces = 0;           // the pieces the line delivered it in; 0 for what was sent
+  qint64 largestGapNs = 0;  // between two of those pieces, one after the other
+};
+
+// A verdict on bytes the line delivered (a reply, or bytes discarded): it
+// takes the pieces those bytes came in.
+bool TakesPieces(TrafficKind kind);
+
+class TrafficFolder {
+ public:
+  // Pieces wait this long for the frame they start before they come out alone.
+  static constexpr qint64 kPieceWaitMs = 2000;
+
+  // Takes the next entry of the tap; appends to `out` the lines it completes.
+  void Take(const TrafficEntry& entry, std::vector<TrafficLine>* out);
+  // Pieces received before `nowWallMs - kPieceWaitMs` that no frame took.
+  void Expire(qint64 nowWallMs, std::vector<TrafficLine>* out);
+  // Every piece still waiting, as bytes that made no frame.
+  void Flush(std::vector<TrafficLine>* out);
+  bool waiting() const { return !pieces_.empty(); }
+  void clear() { pieces_.clear(); }
+
+ private:
+  struct Piece {
+    TrafficEntry entry;  // its bytes are what no frame has taken yet
+  };
+  // The pieces whose bytes begin with `frame` are taken for it; pieces
+  // before the place where it starts made no frame.
+  void fold(TrafficLine* line, std::vector<TrafficLine>* out);
+  void flushFront(std::size_t count, std::vector<TrafficLine>* out);
+
+  std::deque<Piece> pieces_;
+};
+
+}  // namespace k9t
