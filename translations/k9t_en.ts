@@ -505,6 +505,46 @@ stepper-motor controller on one serial line. Without options it opens its window
         <source>当前坐标2</source>
         <translation>Coordinate 2</translation>
     </message>
+    <message>
+        <source>滚轮缩放时间轴，拖动平移，右键导出</source>
+        <translation>Wheel zooms the time axis, drag pans, right-click exports</translation>
+    </message>
+    <message>
+        <source>复位</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>回到跟随最新数据的视图</source>
+        <translation>Back to the live view that follows the newest data</translation>
+    </message>
+    <message>
+        <source>导出 CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>导出图片…</source>
+        <translation>Export picture…</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>坐标曲线-%1.csv</source>
+        <translation>coordinates-%1.csv</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
+        <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>坐标曲线-%1.png</source>
+        <translation>coordinates-%1.png</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png);;所有文件 (*)</source>
+        <translation>PNG pictures (*.png);;All files (*)</translation>
+    </message>
 </context>
 <context>
     <name>k9t::EchoDisplay</name>
@@ -527,6 +567,17 @@ stepper-motor controller on one serial line. Without options it opens its window
     <message>
         <source>另存为…</source>
         <translation>Save as…</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::FileLog</name>
+    <message>
+        <source>记录文件“%1”已达到上限 %2，记录已停止；文件保留已写入的内容。</source>
+        <translation>The log file &quot;%1&quot; reached its bound of %2; logging stopped. The file keeps what was written.</translation>
+    </message>
+    <message>
+        <source>%1。记录已停止；文件保留此前写入的内容。</source>
+        <translation>%1. Logging stopped; the file keeps what was written before.</translation>
     </message>
 </context>
 <context>
@@ -598,6 +649,18 @@ stepper-motor controller on one serial line. Without options it opens its window
     <message>
         <source>文件太大：超过 %1 字节</source>
         <translation>the file is too large: more than %1 bytes</translation>
+    </message>
+    <message>
+        <source>记录已在进行</source>
+        <translation>a log is already being written</translation>
+    </message>
+    <message>
+        <source>文件已有 %1 字节，达到上限</source>
+        <translation>the file already holds %1 bytes, its bound</translation>
+    </message>
+    <message>
+        <source>文件未打开</source>
+        <translation>the file is not open</translation>
     </message>
 </context>
 <context>
@@ -1054,6 +1117,14 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
         <source>返回</source>
         <translation>Back</translation>
     </message>
+    <message>
+        <source>时间,运行次数,当前步,当前坐标1,当前坐标2,输入1,输入2,输入3,输入4,输入5,输出1,输出2,输出3,电机1状态,电机2状态</source>
+        <translation>Time,Run count,Step,Coordinate 1,Coordinate 2,Input 1,Input 2,Input 3,Input 4,Input 5,Output 1,Output 2,Output 3,Motor 1 state,Motor 2 state</translation>
+    </message>
+    <message>
+        <source>自动运行记录-%1.csv</source>
+        <translation>auto-run-%1.csv</translation>
+    </message>
 </context>
 <context>
     <name>k9t::FrameWords</name>
@@ -1152,6 +1223,45 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     <message>
         <source>从站 %1，%2，长度不符（应为 %3 字节，实为 %4 字节）</source>
         <translation>slave %1, %2, wrong length (%3 bytes expected, %4 received)</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::LogControls</name>
+    <message>
+        <source>记录到文件</source>
+        <translation>Log to file</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>记录文件的大小上限：到达时记录停止，文件不会被覆盖</source>
+        <translation>The log file&apos;s size bound: at it logging stops; the file is never overwritten</translation>
+    </message>
+    <message>
+        <source>连续记录到所选的文件：只在文件末尾追加，不覆盖原有内容；每秒至少写入两次</source>
+        <translation>Logs continuously to the chosen file: only appended to, never overwritten; written at least twice a second</translation>
+    </message>
+    <message>
+        <source>上限</source>
+        <translation>Bound</translation>
+    </message>
+    <message>
+        <source>停止记录</source>
+        <translation>Stop logging</translation>
+    </message>
+    <message>
+        <source>记录到文件…</source>
+        <translation>Log to file…</translation>
+    </message>
+    <message>
+        <source>正在记录：%1（%2）</source>
+        <translation>Logging: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>记录已停止</source>
+        <translation>Logging stopped</translation>
     </message>
 </context>
 <context>
@@ -1631,6 +1741,301 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     </message>
 </context>
 <context>
+    <name>k9t::ShortNames</name>
+    <message>
+        <source>步距角</source>
+        <translation>Step angle</translation>
+    </message>
+    <message>
+        <source>细分</source>
+        <translation>Microsteps</translation>
+    </message>
+    <message>
+        <source>启动频率</source>
+        <translation>Start freq.</translation>
+    </message>
+    <message>
+        <source>加减频率</source>
+        <translation>Accel. freq.</translation>
+    </message>
+    <message>
+        <source>螺距</source>
+        <translation>Lead</translation>
+    </message>
+    <message>
+        <source>零点信号</source>
+        <translation>Zero signal</translation>
+    </message>
+    <message>
+        <source>停止模式</source>
+        <translation>Stop mode</translation>
+    </message>
+    <message>
+        <source>手动速度</source>
+        <translation>Jog speed</translation>
+    </message>
+    <message>
+        <source>运行距离</source>
+        <translation>Run distance</translation>
+    </message>
+    <message>
+        <source>手动方向</source>
+        <translation>Jog direction</translation>
+    </message>
+    <message>
+        <source>到位</source>
+        <translation>In position</translation>
+    </message>
+    <message>
+        <source>正限位</source>
+        <translation>Fwd limit</translation>
+    </message>
+    <message>
+        <source>反限位</source>
+        <translation>Rev limit</translation>
+    </message>
+    <message>
+        <source>设备ID</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>启动信号</source>
+        <translation>Start signal</translation>
+    </message>
+    <message>
+        <source>急停信号</source>
+        <translation>E-stop signal</translation>
+    </message>
+    <message>
+        <source>运行次数</source>
+        <translation>Run count</translation>
+    </message>
+    <message>
+        <source>坐标</source>
+        <translation>Coordinate</translation>
+    </message>
+    <message>
+        <source>工程号</source>
+        <translation>Project no.</translation>
+    </message>
+    <message>
+        <source>总步数</source>
+        <translation>Total steps</translation>
+    </message>
+    <message>
+        <source>启动输入</source>
+        <translation>Start input</translation>
+    </message>
+    <message>
+        <source>步启动频率</source>
+        <translation>Step start freq.</translation>
+    </message>
+    <message>
+        <source>步加减频率</source>
+        <translation>Step accel. freq.</translation>
+    </message>
+    <message>
+        <source>步方向</source>
+        <translation>Step direction</translation>
+    </message>
+    <message>
+        <source>步速度</source>
+        <translation>Step speed</translation>
+    </message>
+    <message>
+        <source>步距离</source>
+        <translation>Step distance</translation>
+    </message>
+    <message>
+        <source>步输出</source>
+        <translation>Step output</translation>
+    </message>
+    <message>
+        <source>步延时</source>
+        <translation>Step delay</translation>
+    </message>
+    <message>
+        <source>循环起始</source>
+        <translation>Loop from</translation>
+    </message>
+    <message>
+        <source>循环结束</source>
+        <translation>Loop to</translation>
+    </message>
+    <message>
+        <source>循环次数</source>
+        <translation>Loop count</translation>
+    </message>
+    <message>
+        <source>设定步号</source>
+        <translation>Set step no.</translation>
+    </message>
+    <message>
+        <source>运行步</source>
+        <translation>Running step</translation>
+    </message>
+    <message>
+        <source>输入1</source>
+        <translation>Input 1</translation>
+    </message>
+    <message>
+        <source>输入2</source>
+        <translation>Input 2</translation>
+    </message>
+    <message>
+        <source>输入3</source>
+        <translation>Input 3</translation>
+    </message>
+    <message>
+        <source>输入4</source>
+        <translation>Input 4</translation>
+    </message>
+    <message>
+        <source>输入5</source>
+        <translation>Input 5</translation>
+    </message>
+    <message>
+        <source>输出1</source>
+        <translation>Output 1</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>工程循环</source>
+        <translation>Project loops</translation>
+    </message>
+    <message>
+        <source>停止输入</source>
+        <translation>Stop input</translation>
+    </message>
+    <message>
+        <source>输出2</source>
+        <translation>Output 2</translation>
+    </message>
+    <message>
+        <source>输出3</source>
+        <translation>Output 3</translation>
+    </message>
+    <message>
+        <source>往返次数</source>
+        <translation>Round trips</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>定位方式</source>
+        <translation>Positioning</translation>
+    </message>
+    <message>
+        <source>运行方式</source>
+        <translation>Run mode</translation>
+    </message>
+    <message>
+        <source>正转信号</source>
+        <translation>Fwd signal</translation>
+    </message>
+    <message>
+        <source>反转信号</source>
+        <translation>Rev signal</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>读工程</source>
+        <translation>Read project</translation>
+    </message>
+    <message>
+        <source>清零</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>急停</source>
+        <translation>E-stop</translation>
+    </message>
+    <message>
+        <source>正转</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>反转</source>
+        <translation>Reverse</translation>
+    </message>
+    <message>
+        <source>回数据零</source>
+        <translation>Data zero</translation>
+    </message>
+    <message>
+        <source>单次运行</source>
+        <translation>Single run</translation>
+    </message>
+    <message>
+        <source>启动</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>回机械零</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>坐标清零</source>
+        <translation>Clear coord.</translation>
+    </message>
+    <message>
+        <source>输出1开</source>
+        <translation>Output 1 on</translation>
+    </message>
+    <message>
+        <source>输出1关</source>
+        <translation>Output 1 off</translation>
+    </message>
+    <message>
+        <source>输出2开</source>
+        <translation>Output 2 on</translation>
+    </message>
+    <message>
+        <source>输出2关</source>
+        <translation>Output 2 off</translation>
+    </message>
+    <message>
+        <source>输出3开</source>
+        <translation>Output 3 on</translation>
+    </message>
+    <message>
+        <source>输出3关</source>
+        <translation>Output 3 off</translation>
+    </message>
+    <message>
+        <source>上一步</source>
+        <translation>Previous step</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next step</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>初始化</source>
+        <translation>Initialise</translation>
+    </message>
+    <message>
+        <source>%1%2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1高位</source>
+        <translation>%1 (high)</translation>
+    </message>
+</context>
+<context>
     <name>k9t::StatusStrip</name>
     <message>
         <source>通信监视 F12</source>
@@ -1827,10 +2232,6 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <translation>notice</translation>
     </message>
     <message>
-        <source>%1 字节</source>
-        <translation>%1 bytes</translation>
-    </message>
-    <message>
         <source>%1 字节不属于任何应答，已丢弃</source>
         <translation>%1 bytes belong to no answer; dropped</translation>
     </message>
@@ -1893,6 +2294,94 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>（已暂停）</source>
         <translation> (paused)</translation>
+    </message>
+    <message>
+        <source>%1 字节，未成帧</source>
+        <translation>%1 bytes, no frame</translation>
+    </message>
+    <message>
+        <source>%1  （%2 段，最大间隔 %3 ms）</source>
+        <translation>%1  (%2 pieces, largest gap %3 ms)</translation>
+    </message>
+    <message>
+        <source>通信记录</source>
+        <translation>Traffic</translation>
+    </message>
+    <message>
+        <source>跟随</source>
+        <translation>Follow</translation>
+    </message>
+    <message>
+        <source>跟随最新的一行；向上滚动时关闭，滚动到末尾时打开</source>
+        <translation>Follow the newest line; scrolling up turns it off, scrolling to the end on</translation>
+    </message>
+    <message>
+        <source>全部界面</source>
+        <translation>All screens</translation>
+    </message>
+    <message>
+        <source>全部功能码</source>
+        <translation>All functions</translation>
+    </message>
+    <message>
+        <source>读寄存器(03)</source>
+        <translation>Read registers (03)</translation>
+    </message>
+    <message>
+        <source>写线圈(05)</source>
+        <translation>Write coil (05)</translation>
+    </message>
+    <message>
+        <source>写寄存器(06)</source>
+        <translation>Write register (06)</translation>
+    </message>
+    <message>
+        <source>写多个寄存器(16)</source>
+        <translation>Write registers (16)</translation>
+    </message>
+    <message>
+        <source>其他功能码</source>
+        <translation>Other functions</translation>
+    </message>
+    <message>
+        <source>收发</source>
+        <translation>Both ways</translation>
+    </message>
+    <message>
+        <source>→ 仅发送</source>
+        <translation>→ Sent only</translation>
+    </message>
+    <message>
+        <source>← 仅接收</source>
+        <translation>← Received only</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>下一个</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>上一个</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>查找：</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <source>…… %1 条记录已不在缓存中，未能记录</source>
+        <translation>…… %1 entries were no longer kept and could not be logged</translation>
+    </message>
+    <message>
+        <source>未找到“%1”</source>
+        <translation>&quot;%1&quot; not found</translation>
     </message>
 </context>
 <context>

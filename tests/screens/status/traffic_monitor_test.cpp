@@ -217,7 +217,7 @@ TEST_F(Monitor, FiltersByScreenFunctionAndDirectionAndCtrlFFinds) {
   m.List->setFocus();
   QTest::keyClick(m.List, Qt::Key_F, Qt::ControlModifier);
   ASSERT_TRUE(m.FindBar->isVisible());
-  QTest::keyClicks(m.FindText, "回机械零");
+  m.FindText->setText("回机械零");  // typed; QTest types Latin-1 only
   QTest::keyClick(m.FindText, Qt::Key_Return);
   EXPECT_EQ(m.List->currentIndex().row(), 4);
   EXPECT_FALSE(m.following());
