@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "captions.h"
+#include "registers.h"
 
 namespace k9t {
 namespace {
@@ -158,6 +161,46 @@ TEST(Language, TheEnglishTextsAreBuiltInAndChineseIsTheSource) {
   EXPECT_EQ(RegisterCaption(40017), QStringLiteral("设备ID号"));
   EXPECT_EQ(RegisterCaption(40014), QString());  // no such register
   EXPECT_EQ(CoilCaption(28), QString());
+}
+
+// The short names, in the one table with the captions: every register and
+// coil of the map has one, no two registers or coils share one, in either
+// language; the names the traffic monitor and the editors show.
+TEST(Language, EveryRegisterAndCoilHasAShortNameOfItsOwnInEitherLanguage) {
+  for (Language language : {Language::Chinese, Language::English}) {
+    ASSERT_TRUE(InstallLanguage(*QCoreApplication::instance(), language));
+    std::set<QString> registers, coils;
+    for (const HoldingRegister& r : reg::All) {
+      if (r.number == reg::RunCountSpare.number) continue;  // read, never used
+      const QString name = RegisterShortName(r.number);
+      SCOPED_TRACE(r.number);
+      EXPECT_FALSE(name.isEmpty());
+      EXPECT_LE(name.size(), 24) << name.toStdString();
+      EXPECT_TRUE(registers.insert(name).second) << name.toStdString();
+    }
+    for (const Coil& c : coil::All) {
+      const QString name = CoilShortName(c.number);
+      SCOPED_TRACE(c.number);
+      EXPECT_FALSE(name.isEmpty());
+      EXPECT_TRUE(coils.insert(name).second) << name.toStdString();
+    }
+    EXPECT_EQ(CaptionedRegisters().size(), registers.size());
+    EXPECT_EQ(CaptionedCoils().size(), coils.size());
+  }
+  EXPECT_EQ(CoilShortName(27), QStringLiteral("Stop"));
+  EXPECT_EQ(CoilShortName(23), QStringLiteral("Stop 2"));
+  EXPECT_EQ(RegisterShortName(40024), QStringLiteral("Coordinate (high)"));
+  InstallLanguage(*QCoreApplication::instance(), Language::Chinese);
+  const std::pair<int, const char16_t*> coilNames[] = {
+      {27, u"停止"}, {10, u"回机械零"}, {23, u"停止2"}, {24, u"回机械零2"}, {4, u"急停"}};
+  for (const auto& [n, name] : coilNames) EXPECT_EQ(CoilShortName(n), QString::fromUtf16(name));
+  const std::pair<int, const char16_t*> registerNames[] = {
+      {40040, u"设定步号"}, {40017, u"设备ID"}, {40023, u"坐标"}, {40024, u"坐标高位"},
+      {40097, u"坐标2"}};
+  for (const auto& [n, name] : registerNames)
+    EXPECT_EQ(RegisterShortName(n), QString::fromUtf16(name));
+  EXPECT_EQ(RegisterShortName(40014), QString());
+  EXPECT_EQ(CoilShortName(28), QString());
 }
 
 }  // namespace
