@@ -101,7 +101,7 @@ TEST(FileLog, StopsAtItsBoundWithWholeLinesAndSaysSo) {
   EXPECT_TRUE(why.contains("已达到上限")) << S(why);
   EXPECT_TRUE(why.contains(QDir::toNativeSeparators(path))) << S(why);
   EXPECT_EQ(Content(path), line + line + line);  // 90 bytes: a fourth would pass 100
-  log.add(line);  // stopped: nothing more goes in
+  log.add(line);                                 // stopped: nothing more goes in
   log.flush();
   EXPECT_EQ(Content(path).size(), 90);
 

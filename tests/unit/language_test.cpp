@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <set>
 
 #include "captions.h"
 #include "registers.h"
@@ -194,9 +193,11 @@ TEST(Language, EveryRegisterAndCoilHasAShortNameOfItsOwnInEitherLanguage) {
   const std::pair<int, const char16_t*> coilNames[] = {
       {27, u"停止"}, {10, u"回机械零"}, {23, u"停止2"}, {24, u"回机械零2"}, {4, u"急停"}};
   for (const auto& [n, name] : coilNames) EXPECT_EQ(CoilShortName(n), QString::fromUtf16(name));
-  const std::pair<int, const char16_t*> registerNames[] = {
-      {40040, u"设定步号"}, {40017, u"设备ID"}, {40023, u"坐标"}, {40024, u"坐标高位"},
-      {40097, u"坐标2"}};
+  const std::pair<int, const char16_t*> registerNames[] = {{40040, u"设定步号"},
+                                                           {40017, u"设备ID"},
+                                                           {40023, u"坐标"},
+                                                           {40024, u"坐标高位"},
+                                                           {40097, u"坐标2"}};
   for (const auto& [n, name] : registerNames)
     EXPECT_EQ(RegisterShortName(n), QString::fromUtf16(name));
   EXPECT_EQ(RegisterShortName(40014), QString());

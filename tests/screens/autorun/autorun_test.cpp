@@ -1,9 +1,13 @@
 // The auto-run monitor against the in-memory line: its controls, the poll
 // cycle of five reads and the boxes each reply fills, the button commands
-// queued for the next cycle and sent once, the run-count write, and the way
-// back.
+// queued for the next cycle and sent once, the run-count write, the state
+// lamps, the plot's history across visits, the log of every cycle, and the
+// way back.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <array>
 
@@ -283,6 +287,93 @@ TEST_F(AutoRun, EachReplyFillsItsBoxes) {
   };
   for (auto [box, text] : shown) EXPECT_EQ(Text(box), text) << box;
   EXPECT_EQ(form().CommandCode, 0);  // the poll's own change of the count arms nothing
+  // Each state box's lamp: green ON, grey OFF, beside the text.
+  for (auto [box, text] : shown) {
+    const QLineEdit* b = form().findChild<QLineEdit*>(box);
+    if (b->text() != "ON" && b->text() != "OFF") continue;
+    SCOPED_TRACE(box);
+    EXPECT_EQ(Form5::LampColour(b), b->text() == "ON" ? Form5::kLampOn : Form5::kLampOff);
+    const QWidget* lamp = b->findChild<QWidget*>(QString(box) + "Lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_GE(b->textMargins().left(), lamp->geometry().right());
+    EXPECT_TRUE(b->rect().contains(lamp->geometry()));
+    EXPECT_LE(b->fontMetrics().horizontalAdvance("OFF") + b->textMargins().left(), b->width());
+  }
+}
+
+TEST_F(AutoRun, ThePlotsHistoryIsKeptAcrossAVisitToTheMainScreen) {
+  Machine m;
+  for (int i = 0; i < 4; ++i) {
+    m.coord1Low = std::uint16_t(100 * i);
+    m.coord2Low = std::uint16_t(50 * i);
+    Cycle(m);
+  }
+  const QList<QPointF> before = form().Plot->points(1);
+  ASSERT_EQ(before.size(), 4);
+  EXPECT_EQ(before[3].y(), 3);
+  host.Show(Form1::kNumber);
+  link.ActiveScreen = Form1::kNumber;
+  Settle();
+  Advance(5000);
+  host.Show(Form5::kNumber);
+  link.ActiveScreen = Form5::kNumber;
+  Settle();
+  // A new visit starts from the design texts, and the plot from the history.
+  EXPECT_EQ(Text("Text1"), "0");
+  EXPECT_EQ(form().Plot->points(1), before);
+  m.coord1Low = 700;
+  Cycle(m);
+  const QList<QPointF> after = form().Plot->points(1);
+  ASSERT_EQ(after.size(), 5);
+  EXPECT_EQ(after[4].y(), 7);
+  EXPECT_GT(after[4].x(), before[3].x() + 5);  // the time went on while away
+}
+
+TEST_F(AutoRun, EveryPollCycleIsARowOfTheLogAndTheLogGoesOnAcrossVisits) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("cycles.csv");
+  form().Log->setFileChooser([&](QWidget*, const QString& name) {
+    EXPECT_TRUE(name.endsWith(".csv")) << name.toStdString();
+    return path;
+  });
+  QTest::mouseClick(form().Log->Record, Qt::LeftButton);
+  ASSERT_TRUE(host.KeptAutoRun()->log.running());
+  Machine m;
+  m.countLow = 12;
+  m.coord1Low = 65535;  // -0.01
+  m.coord1High = 65535;
+  m.step = 3;
+  m.inputs = {1, 0, 0, 0, 1};
+  m.motor2 = 1;
+  Cycle(m);
+  Step(m);  // a cycle begun is not a row yet
+  host.Show(Form1::kNumber);
+  Settle();
+  host.Show(Form5::kNumber);
+  link.ActiveScreen = Form5::kNumber;
+  Settle();
+  EXPECT_EQ(form().Log->Record->text(), "停止记录");  // still logging
+  m.countLow = 13;
+  Cycle(m);
+  host.KeptAutoRun()->log.flush();
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList rows = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0].toStdString(),
+            "时间,运行次数,当前步,当前坐标1,当前坐标2,输入1,输入2,输入3,输入4,输入5,"
+            "输出1,输出2,输出3,电机1状态,电机2状态");
+  for (int i = 1; i <= 2; ++i) {
+    const QStringList cells = rows[i].split(',');
+    ASSERT_EQ(cells.size(), 15) << rows[i].toStdString();
+    EXPECT_TRUE(QDateTime::fromString(cells[0], "yyyy-MM-dd HH:mm:ss.zzz").isValid());
+    EXPECT_EQ(cells.mid(1).join(',').toStdString(),
+              QStringLiteral("%1,3,-0.01,0,ON,OFF,OFF,OFF,ON,OFF,OFF,OFF,OFF,ON")
+                  .arg(11 + i)
+                  .toStdString());
+  }
+  QTest::mouseClick(form().Log->Record, Qt::LeftButton);
+  EXPECT_FALSE(host.KeptAutoRun()->log.running());
 }
 
 TEST_F(AutoRun, CoordinatesAreSignedHundredthsAndTheRunCountIsUnsigned) {

@@ -4,10 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QChart>
 #include <QChartView>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QValueAxis>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 namespace k9t {
 namespace {
@@ -43,8 +54,9 @@ TEST(CoordinatePlot, AShiftOfSamplesKeepsOnlyTheWindowAndAtMostTheCap) {
     EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
                                [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }));
     // No peak is lost: the lowest and the highest of the window are drawn.
-    const auto [low, high] = std::minmax_element(
-        points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    const auto [low, high] =
+        std::minmax_element(points.begin(), points.end(),
+                            [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
     EXPECT_EQ(low->y(), motor == 1 ? 0 : -49);
     EXPECT_EQ(high->y(), motor == 1 ? 99 : 0);
   }
@@ -94,6 +106,137 @@ TEST(CoordinatePlot, TheAxesMoveInStepsNotWithEverySample) {
   EXPECT_EQ(coordinateMoves.count(), 1);
   EXPECT_GE(plot.timeRange().second, CoordinatePlot::kTimeStepSeconds + 0.5);
   EXPECT_GT(plot.coordinateRange().second, 500);
+}
+
+}  // namespace
+}  // namespace k9t
+
+namespace k9t {
+namespace {
+
+TEST(CoordinatePlotView, TheWheelZoomsTheTimeAxisADragPansAndResetGoesLive) {
+  CoordinatePlot plot;
+  plot.resize(532, 536);
+  plot.show();
+  for (int i = 0; i <= 200; ++i) plot.addSample(i * 0.5, i, -i);  // 0 to 100 s
+  EXPECT_TRUE(plot.isLive());
+  EXPECT_EQ(plot.timeRange(), std::make_pair(0.0, 100.0));
+  EXPECT_FALSE(plot.Reset->isEnabled());
+
+  // One notch of the wheel in the middle of the plot: a fifth narrower,
+  // around the time under the pointer.
+  auto* view = plot.findChild<QChartView*>();
+  ASSERT_NE(view, nullptr);
+  const QRectF area = view->chart()->plotArea();
+  const QPointF middle = view->mapFromScene(view->chart()->mapToScene(area.center()));
+  QWheelEvent notch(middle, view->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view->viewport(), &notch);
+  EXPECT_FALSE(plot.isLive());
+  EXPECT_TRUE(plot.Reset->isEnabled());
+  auto [from, to] = plot.timeRange();
+  EXPECT_NEAR(to - from, 80, 1e-6);
+  EXPECT_NEAR((from + to) / 2, 50, 1);
+  // Narrower still, and fewer samples drawn: those in view, and one each side.
+  plot.zoom(0.25, 50);
+  std::tie(from, to) = plot.timeRange();
+  EXPECT_NEAR(to - from, 20, 1e-6);
+  EXPECT_LE(plot.points(1).size(), 20 * 2 + 3);
+  EXPECT_LE(plot.points(1).front().x(), from);
+  EXPECT_GE(plot.points(1).back().x(), to);
+  // New samples do not move a held view.
+  plot.addSample(100.5, 0, 0);
+  EXPECT_EQ(plot.timeRange(), std::make_pair(from, to));
+
+  // A drag to the right shows earlier times.
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, middle.toPoint());
+  QTest::mouseMove(view->viewport(), middle.toPoint() + QPoint(int(area.width() / 4), 0));
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {},
+                      middle.toPoint() + QPoint(int(area.width() / 4), 0));
+  const auto [panFrom, panTo] = plot.timeRange();
+  EXPECT_NEAR(panFrom, from - 5, 0.5);
+  EXPECT_NEAR(panTo - panFrom, 20, 1e-6);
+  // Not past the oldest sample kept.
+  plot.pan(-1000);
+  EXPECT_EQ(plot.timeRange().first, 0);
+  // Zoomed out no wider than the window.
+  plot.zoom(100, 50);
+  std::tie(from, to) = plot.timeRange();
+  EXPECT_LE(to - from, CoordinatePlot::kWindowSeconds);
+
+  QTest::mouseClick(plot.Reset, Qt::LeftButton);
+  EXPECT_TRUE(plot.isLive());
+  EXPECT_EQ(plot.timeRange(), std::make_pair(0.0, 110.0));
+  EXPECT_FALSE(plot.Reset->isEnabled());
+}
+
+TEST(CoordinatePlotView, ExportsTheSamplesAsCsvAndThePlotAsAPicture) {
+  CoordinatePlot plot;
+  plot.resize(532, 536);
+  plot.show();
+  for (int i = 0; i < 50; ++i) plot.addSample(i * 0.5 + 0.125, i * 1.25, -i * 0.01);
+  QTemporaryDir dir;
+  QString suggested;
+  QString file = dir.filePath("plot.csv");
+  plot.setFileChooser([&](QWidget*, const QString& name) {
+    suggested = name;
+    return file;
+  });
+  QMenu* menu = plot.makeMenu();
+  QStringList texts;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) texts << a->text();
+  EXPECT_EQ(texts, QStringList({"导出 CSV…", "导出图片…", "复位"}));
+  menu->actions()[0]->trigger();
+  delete menu;
+  EXPECT_TRUE(suggested.endsWith(".csv")) << suggested.toStdString();
+
+  // Opened again: a head, then one row a sample, as kept.
+  QFile csv(file);
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  QList<QByteArray> rows = csv.readAll().split('\n');
+  ASSERT_FALSE(rows.isEmpty());
+  // A byte order mark first, for a spreadsheet to read the Chinese heads.
+  EXPECT_TRUE(rows.first().startsWith("\xEF\xBB\xBF"));
+  EXPECT_EQ(rows.takeFirst().mid(3).trimmed().toStdString(), "时间（秒）,当前坐标1,当前坐标2");
+  if (rows.last().isEmpty()) rows.removeLast();
+  const std::deque<PlotHistory::Sample>& samples = plot.history().samples();
+  ASSERT_EQ(rows.size(), qsizetype(samples.size()));
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const QList<QByteArray> cells = rows[qsizetype(i)].trimmed().split(',');
+    ASSERT_EQ(cells.size(), 3);
+    EXPECT_DOUBLE_EQ(cells[0].toDouble(), samples[i].t);
+    EXPECT_DOUBLE_EQ(cells[1].toDouble(), std::round(samples[i].c1 * 100) / 100);
+    EXPECT_DOUBLE_EQ(cells[2].toDouble(), samples[i].c2);
+  }
+
+  // The picture, at the plot's size.
+  file = dir.filePath("plot.png");
+  ASSERT_TRUE(plot.exportImage());
+  EXPECT_TRUE(suggested.endsWith(".png")) << suggested.toStdString();
+  QImage png(file, "PNG");
+  ASSERT_FALSE(png.isNull());
+  EXPECT_EQ(png.size(), QSize(532, 536));
+  EXPECT_GT(png.pixelColor(5, 5).lightness(), 200);  // the chart's own background
+
+  // A folder that is not there is told in words.
+  file = dir.filePath("no/such/plot.csv");
+  EXPECT_FALSE(plot.exportCsv());
+  auto* box = plot.findChild<QMessageBox*>("MessageBox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains("不存在")) << box->text().toStdString();
+}
+
+TEST(CoordinatePlotView, AHistoryGivenToTheNextPlotIsShownAgain) {
+  PlotHistory kept;
+  {
+    CoordinatePlot first(nullptr, &kept);
+    for (int i = 0; i < 30; ++i) first.addSample(kept.SecondsAt(qint64(i) * 500'000'000), i, 0);
+  }
+  CoordinatePlot again(nullptr, &kept);
+  ASSERT_EQ(again.points(1).size(), 30);
+  EXPECT_EQ(again.points(1)[29], QPointF(14.5, 29));
+  EXPECT_DOUBLE_EQ(kept.SecondsAt(20'000'000'000), 20);  // time goes on from the first sample
 }
 
 }  // namespace

@@ -6,17 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QListView>
-#include <QPushButton>
-#include <QScrollBar>
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,7 +111,7 @@ TEST_F(Monitor, AReplyInSevenPiecesIsOneLineWithTheirCountAndLargestGap) {
   // Two replies in one piece, the second one's end in the next: each frame
   // counts the pieces it came in.
   Tick(form);
-  ASSERT_FALSE(RepeatFrame(form).isEmpty());  // asked again: two answers are due
+  ASSERT_FALSE(RepeatFrame(form).isEmpty());                  // asked again: two answers are due
   const QByteArray both = PairReply(3, 0) + PairReply(4, 0);  // 9 bytes each
   line().deliver(both.left(12));
   Advance(1);
@@ -195,9 +195,12 @@ TEST_F(Monitor, FiltersByScreenFunctionAndDirectionAndCtrlFFinds) {
     int lines;
   };
   const Case cases[] = {
-      {"Form3", 3, 0, 0, 4},         {"Form2", 2, 0, 0, 2},
-      {"writes of coils", 0, 2, 0, 1}, {"functions not spoken", 0, 5, 0, 1},
-      {"sent only", 0, 0, 1, 4},     {"received only", 0, 0, 2, 2},
+      {"Form3", 3, 0, 0, 4},
+      {"Form2", 2, 0, 0, 2},
+      {"writes of coils", 0, 2, 0, 1},
+      {"functions not spoken", 0, 5, 0, 1},
+      {"sent only", 0, 0, 1, 4},
+      {"received only", 0, 0, 2, 2},
       {"Form3, reads, received", 3, 1, 2, 1},
   };
   for (const Case& c : cases) {
