@@ -50,6 +50,7 @@ struct Options {
 // run (the reason is on stderr).
 bool ReplyPath(const Options& options, Figures* figures);
 bool RunningCost(const Options& options, Figures* figures);
+bool TrafficMonitorCost(const Options& options, Figures* figures);
 bool WidgetCost(Figures* figures);
 bool StartTime(const Options& options, Figures* figures);
 

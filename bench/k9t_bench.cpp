@@ -1,12 +1,13 @@
 // The tool's figures side by side, in one run: the reply path next to a
 // libmodbus master on the same virtual controller, the tick period, CPU and
 // memory while the auto-run monitor polls and while a screen idles, the
+// traffic monitor's cost beside that poll (open against closed, in turns), the
 // cost of the growing displays early and late, and the start to the first
 // window. Each part runs in a process of its own; the report prints them
 // with the goal each is held to. Figures only: nothing here fails a build.
 //
 //   k9t_bench [--polls N] [--interval MS] [--minutes M] [--idle S] [--starts N]
-//             [--parts reply,running,widgets,start]
+//             [--parts reply,running,traffic,widgets,start]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QProcess>
@@ -21,11 +22,12 @@
 namespace k9t::bench {
 namespace {
 
-const QStringList kParts = {"reply", "widgets", "running", "start"};
+const QStringList kParts = {"reply", "widgets", "running", "traffic", "start"};
 
 bool RunPart(const QString& part, const Options& options, Figures* figures) {
   if (part == "reply") return ReplyPath(options, figures);
   if (part == "running") return RunningCost(options, figures);
+  if (part == "traffic") return TrafficMonitorCost(options, figures);
   if (part == "widgets") return WidgetCost(figures);
   if (part == "start") return StartTime(options, figures);
   return false;
@@ -116,6 +118,15 @@ std::vector<Row> Report(const Figures& f, const Options& o) {
                           Fixed(v("memory.tapCapacity"), 0) + " entries; run longer",
                       "flat (< 1 MiB)", std::nullopt});
     }
+  }
+  if (has({"traffic.cpu.open", "traffic.cpu.closed"})) {
+    const double extra = v("traffic.cpu.open") - v("traffic.cpu.closed");
+    rows.push_back({"CPU, auto-run monitor polling, traffic monitor open (% core)",
+                    Fixed(v("traffic.cpu.open"), 2),
+                    "closed " + Fixed(v("traffic.cpu.closed"), 2) + ", open adds " +
+                        Fixed(extra, 2) + " (" + Fixed(v("traffic.seconds"), 0) + " s each, " +
+                        Fixed(v("traffic.lines"), 0) + " lines)",
+                    "adds <= 1", extra <= 1});
   }
   if (has({"echo.1k", "chart.hour"})) {
     auto pair = [&](const QString& what, const char* early, const char* late, const QString& unit,

@@ -1,8 +1,10 @@
 // What the tool costs while it runs: the auto-run monitor polling a running
 // project with its live chart, for minutes, and the main screen connected
 // and idle. CPU time of the whole process against the time passed, and
-// resident memory as the monitor starts and as it goes on. Run in a process
-// of its own, so that nothing else measured before counts.
+// resident memory as the monitor starts and as it goes on; and the same
+// polling with the traffic monitor open beside it, in turns with it closed.
+// Each part runs in a process of its own, so that nothing else measured
+// before counts.
 #include <QApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@
 #include "serial_line.h"
 #include "sim_process.h"
 #include "traffic.h"
+#include "traffic_monitor.h"
 #include "wait_for.h"
 
 namespace k9t::bench {
@@ -52,35 +55,58 @@ double CorePercent(double seconds) {
   return 100.0 * (ProcessCpuSeconds() - cpu0) / (MonotonicSeconds() - t0);
 }
 
+// The program on k9t-sim running its project: the auto-run monitor shown
+// and polling, the project started so that the chart moves.
+class RunningProgram {
+ public:
+  RunningProgram()
+      : sim_({QStringLiteral("--state"), state()}),
+        host(link, dialogs_, [] { return std::make_unique<SerialPortLine>(); }) {}
+
+  bool start() {
+    if (!sim_.running()) {
+      QTextStream(stderr) << sim_.error() << "\n";
+      return false;
+    }
+    qputenv("K9T_PORT_4", sim_.device().toUtf8());
+    link.PortNumber = 4;
+    link.PortSettings = QStringLiteral("9600,N,8,1");
+    link.BaudText = QStringLiteral("9600");
+    link.SlaveId = 1;
+    RegisterForms(host);
+    host.Show(Form5::kNumber);
+    link.ActiveScreen = Form5::kNumber;
+    monitor = static_cast<Form5*>(host.current());
+    if (!monitor->MSComm1.PortOpen()) return false;
+    if (!QTest::qWaitForWindowExposed(monitor)) return false;
+    monitor->Command2->click();  // "工程启动00009"
+    Run(3000);                   // the first cycles, the chart's first points
+    return true;
+  }
+
+ private:
+  QString state() {
+    const QString path = dir_.filePath(QStringLiteral("state"));
+    return testing::WriteRunningProject(path) ? path : QString();
+  }
+  QTemporaryDir dir_;
+  testing::SimProcess sim_;
+  NoDialogs dialogs_;
+
+ public:
+  Module1 link;
+  Host host;
+  Form5* monitor = nullptr;
+};
+
 }  // namespace
 
 bool RunningCost(const Options& options, Figures* figures) {
-  QTemporaryDir dir;
-  if (!testing::WriteRunningProject(dir.filePath(QStringLiteral("state")))) return false;
-  testing::SimProcess sim({QStringLiteral("--state"), dir.filePath(QStringLiteral("state"))});
-  if (!sim.running()) {
-    QTextStream(stderr) << sim.error() << "\n";
-    return false;
-  }
-  qputenv("K9T_PORT_4", sim.device().toUtf8());
-  Module1 link;
-  link.PortNumber = 4;
-  link.PortSettings = QStringLiteral("9600,N,8,1");
-  link.BaudText = QStringLiteral("9600");
-  link.SlaveId = 1;
-  NoDialogs dialogs;
-  Host host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
-  RegisterForms(host);
+  RunningProgram program;
+  if (!program.start()) return false;
+  Host& host = program.host;
+  Form5* monitor = program.monitor;
   Figures& f = *figures;
-
-  // The monitor, with the project started so that the chart moves.
-  host.Show(Form5::kNumber);
-  link.ActiveScreen = Form5::kNumber;
-  auto* monitor = static_cast<Form5*>(host.current());
-  if (!monitor->MSComm1.PortOpen()) return false;
-  if (!QTest::qWaitForWindowExposed(monitor)) return false;
-  monitor->Command2->click();  // "工程启动00009"
-  Run(3000);                   // the first cycles, the chart's first points
   f["memory.start"] = ResidentMiB();
   const double total = options.minutes * 60;
   const double cpu0 = ProcessCpuSeconds();
@@ -119,6 +145,39 @@ bool RunningCost(const Options& options, Figures* figures) {
   Run(1000);
   f["cpu.idle"] = CorePercent(options.idleSeconds);
   f["cpu.idle.seconds"] = options.idleSeconds;
+  return true;
+}
+
+bool TrafficMonitorCost(const Options& options, Figures* figures) {
+  RunningProgram program;
+  if (!program.start()) return false;
+  Host& host = program.host;
+  // The traffic monitor made, shown once and closed, so that both halves
+  // start from a program that has one.
+  host.ShowMonitor();
+  TrafficMonitor* traffic = host.monitor();
+  if (!QTest::qWaitForWindowExposed(traffic)) return false;
+  traffic->close();
+  Run(1000);
+  // In turns, so that a slow drift of the machine falls on both alike: the
+  // poll alone, then the poll with the monitor open and following.
+  constexpr int kRounds = 4;
+  const double phase = options.minutes * 60 / (2 * kRounds);
+  double closed = 0, open = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    closed += CorePercent(phase);
+    host.ShowMonitor();
+    Run(500);  // it takes in what the tap kept while it was closed
+    open += CorePercent(phase);
+    traffic->close();
+    Run(500);
+  }
+  Figures& f = *figures;
+  f["traffic.cpu.closed"] = closed / kRounds;
+  f["traffic.cpu.open"] = open / kRounds;
+  f["traffic.seconds"] = phase * kRounds;
+  f["traffic.lines"] = traffic->lines().size();
+  f["traffic.accepted"] = static_cast<double>(program.monitor->MSComm1.Figures().accepted);
   return true;
 }
 

@@ -2,6 +2,10 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QCache>
+#include <QPainter>
+#include <QStaticText>
+#include <QStyledItemDelegate>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -105,6 +109,7 @@ class TrafficRows : public QAbstractListModel {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const Row& row = at(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return text(row);
+    if (role == Qt::UserRole + 1) return shown_[index.row()];
     if (role == Qt::ForegroundRole && (row.error || row.muted))
       return QBrush(row.error ? kRed : kGrey);
     return {};
@@ -203,6 +208,60 @@ class TrafficRows : public QAbstractListModel {
   std::deque<quint64> shown_;
   Filters filters_;
 };
+
+namespace {
+
+// Paints a row's text laid out once: shaping a line of mixed Chinese and hex
+// anew on every repaint, as the standard delegate does, is what a busy list
+// would spend its time on. The layouts of the rows painted last are kept.
+class RowPainter : public QStyledItemDelegate {
+ public:
+  static constexpr int kKept = 400;
+  // Wide enough for the longest line a frame makes.
+  static constexpr int kLineChars = 240;
+
+  explicit RowPainter(QObject* parent) : QStyledItemDelegate(parent), kept_(kKept) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected) painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
+    const QVariant colour = index.data(Qt::ForegroundRole);
+    painter->setPen(selected            ? option.palette.color(QPalette::HighlightedText)
+                    : colour.isValid() ? colour.value<QBrush>().color()
+                                       : option.palette.color(QPalette::Text));
+    painter->setFont(option.font);
+    const quint64 key = index.data(kKeyRole).toULongLong();
+    QStaticText* text = kept_.object(key);
+    if (!text) {
+      text = new QStaticText(index.data(Qt::DisplayRole).toString());
+      text->setTextFormat(Qt::PlainText);
+      text->setPerformanceHint(QStaticText::AggressiveCaching);
+      kept_.insert(key, text);
+    }
+    const int y = option.rect.top() + (option.rect.height() - option.fontMetrics.height()) / 2;
+    painter->drawStaticText(option.rect.left() + 3, y, *text);
+    if (option.state & QStyle::State_HasFocus) {
+      painter->setPen(QPen(option.palette.color(QPalette::Highlight), 1, Qt::DotLine));
+      painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {option.fontMetrics.horizontalAdvance(QLatin1Char('0')) * kLineChars,
+            option.fontMetrics.height() + 2};
+  }
+
+  // The role that names a row for the kept layouts: its number in the run.
+  static constexpr int kKeyRole = Qt::UserRole + 1;
+
+  void forget() { kept_.clear(); }
+
+ private:
+  mutable QCache<quint64, QStaticText> kept_;
+};
+
+}  // namespace
 
 QString TrafficMonitor::KindText(TrafficKind kind) {
   switch (kind) {
@@ -319,6 +378,7 @@ TrafficMonitor::TrafficMonitor(const Traffic& tap, Settings* settings, QWidget* 
   List->setObjectName(QStringLiteral("TrafficList"));
   List->setModel(rows_.get());
   List->setUniformItemSizes(true);
+  List->setItemDelegate(new RowPainter(List));
   List->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   List->setSelectionMode(QAbstractItemView::ExtendedSelection);
   List->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -481,9 +541,20 @@ TrafficMonitor::TrafficMonitor(const Traffic& tap, Settings* settings, QWidget* 
   batch_.setInterval(kBatchMs);
   connect(&batch_, &QTimer::timeout, this, &TrafficMonitor::takeIn);
   updateCount();
+  // A count of fixed size: its new text on every batch then asks for no new
+  // layout of the whole window.
+  Count->setFixedSize(
+      Count->fontMetrics().horizontalAdvance(
+          tr("%1 行%2").arg(kMostLineLimit * 10).arg(tr("（已暂停）"))) + 8,
+      Count->sizeHint().height());
+  Count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
-TrafficMonitor::~TrafficMonitor() = default;
+TrafficMonitor::~TrafficMonitor() {
+  // The log's last lines are taken in while everything they come from is
+  // still there.
+  log_->stop();
+}
 
 void TrafficMonitor::takeSettings() {
   const QScopedValueRollback taking(taking_, true);

@@ -42,7 +42,7 @@ class TrafficMonitor : public QWidget {
   static constexpr int kLeastLineLimit = 100;
   static constexpr int kMostLineLimit = static_cast<int>(Traffic::kDefaultCapacity);
   // How often the list takes in what the tap holds while it is shown.
-  static constexpr int kBatchMs = 200;
+  static constexpr int kBatchMs = 500;
 
   // With `settings`, the filter and the line limit start as last chosen
   // and are remembered as they change. Esc and Ctrl+W close the window.

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -151,6 +154,19 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
   ASSERT_TRUE(WaitFor([&] { return monitor->Text4->text() == "ON"; }));
   QTest::qWait(700);  // into the move, so the boxes show it under way
   ExpectCaptured(Screenshot(QStringLiteral("form5.png")), *monitor);
+  // Zoomed in on the last half minute, with the plot's menu open.
+  const double newest = monitor->Plot->history().samples().back().t;
+  monitor->Plot->zoom(30 / (monitor->Plot->timeRange().second - monitor->Plot->timeRange().first),
+                      newest - 15);
+  QMenu* menu = monitor->Plot->makeMenu();
+  menu->popup(monitor->Plot->mapToGlobal(QPoint(200, 200)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QTest::qWait(200);
+  ExpectCaptured(Screenshot(QStringLiteral("form5_plot_zoomed.png")), *monitor);
+  menu->close();
+  delete menu;
+  QTest::mouseClick(monitor->Plot->Reset, Qt::LeftButton);
+  const qsizetype samplesBefore = qsizetype(monitor->Plot->history().samples().size());
   QTest::mouseClick(monitor->Command3, Qt::LeftButton);  // "工程停止00004"
   ASSERT_TRUE(WaitFor([&] { return monitor->Text2->text() == "0"; }));
   QTest::mouseClick(monitor->Command1, Qt::LeftButton);  // "返回"
@@ -170,7 +186,26 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
   ASSERT_TRUE(WaitFor([&] { return traffic->lines().size() > 20; }));
   QTest::qWait(300);
   ExpectCaptured(Screenshot(QStringLiteral("traffic_monitor.png")), *traffic);
+  // Finding a coil by its short name among the writes only.
+  traffic->DirectionFilter->setCurrentIndex(1);
+  traffic->showFind();
+  traffic->FindText->setText(QStringLiteral("急停"));
+  traffic->find(traffic->FindText->text());
+  QTest::qWait(300);
+  ExpectCaptured(Screenshot(QStringLiteral("traffic_monitor_find.png")), *traffic);
+  traffic->DirectionFilter->setCurrentIndex(0);
   traffic->close();
+
+  // Back on the auto-run monitor: the plot shows what it had before the
+  // visit to the main screen, and goes on.
+  QTest::mouseClick(main->findChild<QPushButton*>("Command5"), Qt::LeftButton);
+  auto* again = qobject_cast<Form5*>(host.current());
+  ASSERT_NE(again, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(again));
+  EXPECT_GE(qsizetype(again->Plot->history().samples().size()), samplesBefore);
+  EXPECT_GE(again->Plot->points(1).size(), 2);
+  QTest::qWait(1500);
+  ExpectCaptured(Screenshot(QStringLiteral("form5_history.png")), *again);
   qunsetenv("K9T_PORT_4");
 }
 
