@@ -103,6 +103,9 @@ LogControls::LogControls(FileLog& log, QString suggestedName, QByteArray header,
   State = new QLabel(this);
   State->setObjectName(QStringLiteral("LogState"));
   State->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long path is cut at the edge rather than widening the window; the
+  // tooltip has it whole.
+  State->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(Record);
@@ -160,6 +163,7 @@ void LogControls::showState() {
     State->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
   } else {
     State->clear();
+    State->setToolTip(QString());
     State->setStyleSheet(QString());
   }
 }

@@ -193,7 +193,10 @@ void CoordinatePlot::redraw() {
 
 void CoordinatePlot::zoom(double factor, double atSeconds) {
   auto [start, end] = timeRange();
-  const double widest = kWindowSeconds;
+  // No wider than the live view: there is nothing to show beyond it.
+  const std::deque<Sample>& samples = history_->samples();
+  const double liveEnd = PlotHistory::AxisEnd(samples.empty() ? 0 : samples.back().t);
+  const double widest = liveEnd - std::max(0.0, liveEnd - kWindowSeconds);
   double span = std::clamp((end - start) * factor, kLeastSpanSeconds, widest);
   // The time under the pointer stays where it is.
   const double share = end > start ? std::clamp((atSeconds - start) / (end - start), 0.0, 1.0) : 1;

@@ -3,9 +3,6 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QCache>
-#include <QPainter>
-#include <QStaticText>
-#include <QStyledItemDelegate>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -15,11 +12,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStaticText>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "frame_words.h"
@@ -227,7 +227,7 @@ class RowPainter : public QStyledItemDelegate {
     const bool selected = option.state & QStyle::State_Selected;
     if (selected) painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
     const QVariant colour = index.data(Qt::ForegroundRole);
-    painter->setPen(selected            ? option.palette.color(QPalette::HighlightedText)
+    painter->setPen(selected           ? option.palette.color(QPalette::HighlightedText)
                     : colour.isValid() ? colour.value<QBrush>().color()
                                        : option.palette.color(QPalette::Text));
     painter->setFont(option.font);
@@ -370,7 +370,7 @@ TrafficMonitor::TrafficMonitor(const Traffic& tap, Settings* settings, QWidget* 
       log_(std::make_unique<FileLog>()) {
   setObjectName(QStringLiteral("TrafficMonitor"));
   setWindowTitle(tr("通信监视"));
-  resize(1100, 560);
+  resize(980, 560);
   // Closing the last screen ends the program, whether this window is open or not.
   setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -456,29 +456,35 @@ TrafficMonitor::TrafficMonitor(const Traffic& tap, Settings* settings, QWidget* 
   findRow->addWidget(closeFind);
   FindBar->hide();
 
+  // Three short rows rather than one long one: the window fits a small or
+  // scaled screen.
   auto* bar = new QHBoxLayout;
   bar->addWidget(Pause);
   bar->addWidget(Clear);
   bar->addWidget(Save);
   bar->addWidget(Follow);
-  bar->addSpacing(12);
-  auto* showLabel = new QLabel(tr("显示"), this);
-  showLabel->setBuddy(Filter);
-  bar->addWidget(showLabel);
-  bar->addWidget(Filter);
-  bar->addWidget(ScreenFilter);
-  bar->addWidget(FunctionFilter);
-  bar->addWidget(DirectionFilter);
-  bar->addSpacing(12);
-  auto* keepLabel = new QLabel(tr("最多保留"), this);
-  keepLabel->setBuddy(Limit);
-  bar->addWidget(keepLabel);
-  bar->addWidget(Limit);
   bar->addStretch(1);
   bar->addWidget(Count);
+  auto* filters = new QHBoxLayout;
+  auto* showLabel = new QLabel(tr("显示"), this);
+  showLabel->setBuddy(Filter);
+  filters->addWidget(showLabel);
+  filters->addWidget(Filter);
+  filters->addWidget(ScreenFilter);
+  filters->addWidget(FunctionFilter);
+  filters->addWidget(DirectionFilter);
+  filters->addStretch(1);
+  auto* keep = new QHBoxLayout;
+  auto* keepLabel = new QLabel(tr("最多保留"), this);
+  keepLabel->setBuddy(Limit);
+  keep->addWidget(keepLabel);
+  keep->addWidget(Limit);
+  keep->addSpacing(12);
+  keep->addWidget(Log, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(bar);
-  layout->addWidget(Log);
+  layout->addLayout(filters);
+  layout->addLayout(keep);
   layout->addWidget(FindBar);
   layout->addWidget(List, 1);
 
@@ -543,10 +549,10 @@ TrafficMonitor::TrafficMonitor(const Traffic& tap, Settings* settings, QWidget* 
   updateCount();
   // A count of fixed size: its new text on every batch then asks for no new
   // layout of the whole window.
-  Count->setFixedSize(
-      Count->fontMetrics().horizontalAdvance(
-          tr("%1 行%2").arg(kMostLineLimit * 10).arg(tr("（已暂停）"))) + 8,
-      Count->sizeHint().height());
+  Count->setFixedSize(Count->fontMetrics().horizontalAdvance(
+                          tr("%1 行%2").arg(kMostLineLimit * 10).arg(tr("（已暂停）"))) +
+                          8,
+                      Count->sizeHint().height());
   Count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

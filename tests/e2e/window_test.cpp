@@ -25,12 +25,12 @@
 #include "manual_debug.h"
 #include "module1.h"
 #include "motor_params.h"
+#include "private_display.h"
 #include "running_project.h"
 #include "serial_line.h"
 #include "sim_process.h"
 #include "status_strip.h"
 #include "wait_for.h"
-#include "private_display.h"
 
 namespace k9t {
 namespace {
@@ -154,10 +154,9 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
   ASSERT_TRUE(WaitFor([&] { return monitor->Text4->text() == "ON"; }));
   QTest::qWait(700);  // into the move, so the boxes show it under way
   ExpectCaptured(Screenshot(QStringLiteral("form5.png")), *monitor);
-  // Zoomed in on the last half minute, with the plot's menu open.
+  // Zoomed in on the newest seconds, with the plot's menu open.
   const double newest = monitor->Plot->history().samples().back().t;
-  monitor->Plot->zoom(30 / (monitor->Plot->timeRange().second - monitor->Plot->timeRange().first),
-                      newest - 15);
+  monitor->Plot->zoom(0.5, newest - 2);
   QMenu* menu = monitor->Plot->makeMenu();
   menu->popup(monitor->Plot->mapToGlobal(QPoint(200, 200)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));

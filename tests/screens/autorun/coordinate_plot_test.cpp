@@ -159,10 +159,10 @@ TEST(CoordinatePlotView, TheWheelZoomsTheTimeAxisADragPansAndResetGoesLive) {
   // Not past the oldest sample kept.
   plot.pan(-1000);
   EXPECT_EQ(plot.timeRange().first, 0);
-  // Zoomed out no wider than the window.
+  // Zoomed out no wider than the live view.
   plot.zoom(100, 50);
   std::tie(from, to) = plot.timeRange();
-  EXPECT_LE(to - from, CoordinatePlot::kWindowSeconds);
+  EXPECT_EQ(std::make_pair(from, to), std::make_pair(0.0, 110.0));
 
   QTest::mouseClick(plot.Reset, Qt::LeftButton);
   EXPECT_TRUE(plot.isLive());
