@@ -2,8 +2,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextStream>
+#include <functional>
 
 #include "jobs.h"
 #include "language.h"
@@ -34,7 +36,7 @@ struct Cli {
 
 QString UsageText() {
   return Cli::tr(
-             "用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]\n"
+             "用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]\n"
              "      k9t-tool backup  --port P --id N [--baud B] 文件\n"
              "      k9t-tool compare --port P --id N [--baud B] 文件\n"
              "      k9t-tool compare 文件1 文件2\n"
@@ -42,7 +44,8 @@ QString UsageText() {
              "--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_<n>）或设备路径。\n"
              "--baud：主界面波特率框中的一种，见下面的列表。\n"
              "scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud\n"
-             "可以指定其中几种；--wait 是每次探测在传输时间之外多等的时间（默认 100 毫秒）。\n"
+             "可以指定其中几种（按给出的顺序）；--wait 是每次探测在传输时间之外多等的时间\n"
+             "（默认 100 毫秒）。scan 找到第一个控制器就停止，加 --all 则查找全部。\n"
              "restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；\n"
              "设备ID号和波特率只在加 --link-settings 时写入。\n"
              "--lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。\n"
@@ -69,12 +72,14 @@ void Report(const QString& what, int done, int total, int* lastTenth) {
 }
 
 // Runs a job to its end on a serial line of its own; false when the line
-// could not be opened.
-bool RunJob(const Target& target, Job& job, const QString& what, QString* error) {
+// could not be opened. `describe`, when given, says more in each progress line.
+bool RunJob(const Target& target, Job& job, const QString& what, QString* error,
+            const std::function<QString()>& describe = nullptr) {
   Runner runner(std::make_unique<SerialPortLine>());
   int lastTenth = -1;
-  QObject::connect(&runner, &Runner::progress,
-                   [&](int done, int total) { Report(what, done, total, &lastTenth); });
+  QObject::connect(&runner, &Runner::progress, [&](int done, int total) {
+    Report(describe ? Cli::tr("%1（%2）").arg(what, describe()) : what, done, total, &lastTenth);
+  });
   QEventLoop loop;
   QObject::connect(&runner, &Runner::finished, &loop, &QEventLoop::quit);
   if (!runner.Start(target, &job, error)) return false;
@@ -99,9 +104,10 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
                  {"ids", "", "A-B"},
                  {"wait", "", "MS"},
                  {"save", ""},
+                 {"all", ""},
                  {"link-settings", ""}});
   if (!cl.parse(args)) return Usage(cl.errorText());
-  for (const char* only : {"ids", "wait"})
+  for (const char* only : {"ids", "wait", "all"})
     if (!scan && cl.isSet(only)) return Usage(Cli::tr("--%1 只用于 scan").arg(only));
   if (scan && cl.isSet("id")) return Usage(Cli::tr("scan 用 --ids，不用 --id"));
   p->target.port = cl.value("port");
@@ -170,7 +176,7 @@ int Scan(const QStringList& args) {
     wait = p.parser.value("wait").toInt(&ok);
     if (!ok || wait < 0 || wait > 60000) return Usage(Cli::tr("--wait 取毫秒数，0 到 60000"));
   }
-  ScanJob job(first, last, bauds, wait);
+  ScanJob job(first, last, bauds, wait, p.parser.isSet("all"));
   job.onFound = [](const ScanJob::Found& f) {
     Out() << Cli::tr("ID %1 波特率 %2").arg(f.id).arg(f.baud) << "\n";
     Out().flush();
@@ -178,7 +184,10 @@ int Scan(const QStringList& args) {
   QString error;
   p.target.id = first;
   p.target.baud = bauds.front();
-  if (!RunJob(p.target, job, Cli::tr("查找"), &error) || !job.error().isEmpty()) {
+  QElapsedTimer clock;
+  clock.start();
+  const auto describe = [&] { return ScanProgress(job, clock.nsecsElapsed()); };
+  if (!RunJob(p.target, job, Cli::tr("查找"), &error, describe) || !job.error().isEmpty()) {
     Err() << "k9t-tool: " << (error.isEmpty() ? job.error() : error) << "\n";
     return kFailed;
   }
@@ -221,10 +230,6 @@ int Backup(const QStringList& args) {
   return kOk;
 }
 
-QString Shown(const std::optional<quint16>& v) {
-  return v ? QString::number(*v) : QStringLiteral("-");
-}
-
 int Compare(const QStringList& args) {
   constexpr int kCannot = 2;
   Parsed p;
@@ -249,11 +254,9 @@ int Compare(const QStringList& args) {
     return kCannot;
   }
   const auto rows = care::Compare(*left, *right);
-  for (const Difference& d : rows)
-    if (d.differs())
-      Out() << Cli::tr("%1：%2 %3，%4 %5")
-                   .arg(Describe(d.step, d.number), leftName, Shown(d.left), rightName,
-                        Shown(d.right))
+  for (const ShownRow& r : ShownRows(rows))
+    if (r.differs)
+      Out() << Cli::tr("%1：%2 %3，%4 %5").arg(r.describe(), leftName, r.left, rightName, r.right)
             << "\n";
   Out().flush();
   return AnyDifference(rows) ? kFailed : kOk;

@@ -1996,37 +1996,6 @@ then log out and in again (or restart the computer), and press “Set”.</trans
 <context>
     <name>k9t::care::Cli</name>
     <message>
-        <source>用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]
-      k9t-tool backup  --port P --id N [--baud B] 文件
-      k9t-tool compare --port P --id N [--baud B] 文件
-      k9t-tool compare 文件1 文件2
-      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]
---port 的写法与串口号输入框相同：端口号（见 K9T_PORT_&lt;n&gt;）或设备路径。
---baud：主界面波特率框中的一种，见下面的列表。
-scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud
-可以指定其中几种；--wait 是每次探测在传输时间之外多等的时间（默认 100 毫秒）。
-restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；
-设备ID号和波特率只在加 --link-settings 时写入。
---lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。
-可用的波特率：%1
-</source>
-        <translation>usage: k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]
-       k9t-tool backup  --port P --id N [--baud B] FILE
-       k9t-tool compare --port P --id N [--baud B] FILE
-       k9t-tool compare FILE1 FILE2
-       k9t-tool restore --port P --id N [--baud B] FILE [--save] [--link-settings]
---port takes what the port box takes: a number (see K9T_PORT_&lt;n&gt;) or a device path.
---baud: one of the baud rates of the main screen&apos;s box, listed below.
-scan probes at each usual baud rate (9600 19200 38400 57600 115200) unless --baud
-names some; --wait adds to the wire time of each probe (default 100 ms).
-restore writes the differing registers, reads each back, and with --save has the
-controller store them; the device ID and baud rate only with --link-settings.
---lang zh|en: the language of what the tool says (default: the first of LC_ALL,
-LC_MESSAGES and LANG that is set).
-baud rates: %1
-</translation>
-    </message>
-    <message>
         <source>--%1 只用于 scan</source>
         <translation>--%1 is for scan only</translation>
     </message>
@@ -2153,6 +2122,43 @@ baud rates: %1
     <message>
         <source>未知命令“%1”</source>
         <translation>unknown command &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]
+      k9t-tool backup  --port P --id N [--baud B] 文件
+      k9t-tool compare --port P --id N [--baud B] 文件
+      k9t-tool compare 文件1 文件2
+      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]
+--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_&lt;n&gt;）或设备路径。
+--baud：主界面波特率框中的一种，见下面的列表。
+scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud
+可以指定其中几种（按给出的顺序）；--wait 是每次探测在传输时间之外多等的时间
+（默认 100 毫秒）。scan 找到第一个控制器就停止，加 --all 则查找全部。
+restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；
+设备ID号和波特率只在加 --link-settings 时写入。
+--lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。
+可用的波特率：%1
+</source>
+        <translation>usage: k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]
+       k9t-tool backup  --port P --id N [--baud B] FILE
+       k9t-tool compare --port P --id N [--baud B] FILE
+       k9t-tool compare FILE1 FILE2
+       k9t-tool restore --port P --id N [--baud B] FILE [--save] [--link-settings]
+--port takes what the port box takes: a number (see K9T_PORT_&lt;n&gt;) or a device path.
+--baud: one of the baud rates of the main screen&apos;s box, listed below.
+scan probes at each usual baud rate (9600 19200 38400 57600 115200) unless --baud
+names some (asked in the order given); --wait adds to the wire time of each probe
+(default 100 ms). scan stops at the first controller; --all finds them all.
+restore writes the differing registers, reads each back, and with --save has the
+controller store them; the device ID and baud rate only with --link-settings.
+--lang zh|en: the language of what the tool says (default: the first of LC_ALL,
+LC_MESSAGES and LANG that is set).
+baud rates: %1
+</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -2343,6 +2349,33 @@ baud rates: %1
         <source>参数保存00001</source>
         <translation>Save parameters 00001</translation>
     </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 分 %2 秒</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>正在询问 ID %1（%2 波特）</source>
+        <translation>asking ID %1 (%2 baud)</translation>
+    </message>
+    <message numerus="yes">
+        <source>已找到 %n 个控制器</source>
+        <translation>
+            <numerusform>%n controller found</numerusform>
+            <numerusform>%n controllers found</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1；%2；还需约 %3</source>
+        <translation>%1; %2; about %3 left</translation>
+    </message>
+    <message>
+        <source>%1；%2；最多还需约 %3</source>
+        <translation>%1; %2; at most about %3 left</translation>
+    </message>
 </context>
 <context>
     <name>k9t::care::Parameters</name>
@@ -2453,6 +2486,18 @@ baud rates: %1
     <message>
         <source>文件“%1”：%2</source>
         <translation>File &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>低 %1，高 %2</source>
+        <translation>low %1, high %2</translation>
+    </message>
+    <message>
+        <source>？（%1）</source>
+        <translation>? (%1)</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -2595,6 +2640,24 @@ Saving the parameters failed: %2</translation>
         <translation>%1
 Saving…</translation>
     </message>
+    <message>
+        <source>%1
+无法重新读取控制器：%2</source>
+        <translation>%1
+Could not read the controller again: %2</translation>
+    </message>
+    <message>
+        <source>%1
+重新读取控制器：%2 项不同</source>
+        <translation>%1
+Controller read again: %2 differ</translation>
+    </message>
+    <message>
+        <source>%1
+正在重新读取控制器…</source>
+        <translation>%1
+Reading the controller again…</translation>
+    </message>
 </context>
 <context>
     <name>k9t::care::Runner</name>
@@ -2608,10 +2671,6 @@ Saving…</translation>
     <message>
         <source>查找控制器</source>
         <translation>Find controller</translation>
-    </message>
-    <message>
-        <source>全部常用波特率</source>
-        <translation>All usual baud rates</translation>
     </message>
     <message>
         <source>开始查找</source>
@@ -2684,6 +2743,26 @@ Saving…</translation>
     <message>
         <source>正在查找…</source>
         <translation>Searching…</translation>
+    </message>
+    <message>
+        <source>全部常用波特率（先试 %1）</source>
+        <translation>All usual baud rates (%1 first)</translation>
+    </message>
+    <message>
+        <source>查找全部（找到第一个控制器后继续查找）</source>
+        <translation>Find all (go on after the first controller)</translation>
+    </message>
+    <message>
+        <source>用选中的设备ID号和波特率连接主界面；查找中点击则先停止查找</source>
+        <translation>Connects the main screen with the chosen device ID and baud rate; during a search it stops the search first</translation>
+    </message>
+    <message>
+        <source>找到控制器：ID %1，%2 波特，查找已停止（用时 %3）。点击“使用”即可连接</source>
+        <translation>Found a controller: ID %1, %2 baud; the search stopped (took %3). Click &quot;Use&quot; to connect</translation>
+    </message>
+    <message>
+        <source>正在停止查找，然后连接 ID %1（%2 波特）…</source>
+        <translation>Stopping the search, then connecting to ID %1 (%2 baud)…</translation>
     </message>
 </context>
 <context>

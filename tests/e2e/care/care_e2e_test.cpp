@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -109,23 +111,35 @@ class CoilJob : public QueueJob {
   explicit CoilJob(int coil) { Push({{Request::Kind::Coil, coil}, QStringLiteral("线圈")}); }
 };
 
+// The sweep stops at the first controller (the probes up to it, and the
+// progress whole), or with "查找全部" goes on to the end.
 TEST_F(Care, ScanFindsTheControllerAtItsOwnIdAndBaudOnly) {
   const struct {
     QStringList sim;
     int baud;
-  } cases[] = {{{"--slave", "7"}, 9600}, {{"--slave", "7", "--baud", "19200"}, 19200}};
+    bool all;
+    int probes;
+  } cases[] = {{{"--slave", "7"}, 9600, false, 7},
+               {{"--slave", "7", "--baud", "19200"}, 19200, false, 17},
+               {{"--slave", "7"}, 9600, true, 20},
+               {{"--slave", "7", "--baud", "19200"}, 19200, true, 20}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.baud);
+    SCOPED_TRACE(::testing::Message() << c.baud << (c.all ? " all" : " first"));
     SimProcess sim(c.sim);
     ASSERT_TRUE(sim.running()) << sim.error().toStdString();
-    ScanJob job(1, 10, {9600, 19200});
+    ScanJob job(1, 10, {9600, 19200}, ScanJob::kDefaultWaitMs, c.all);
+    int asked = 0;
+    job.onAsking = [&] { ++asked; };
     Run(sim.device(), job, 1);
     EXPECT_TRUE(job.error().isEmpty()) << job.error().toStdString();
     ASSERT_EQ(job.found().size(), 1u);
     EXPECT_EQ(job.found()[0].id, 7);
     EXPECT_EQ(job.found()[0].baud, c.baud);
     EXPECT_EQ(job.found()[0].value, 7);
-    EXPECT_EQ(job.Done(), 20);
+    EXPECT_EQ(job.Done(), c.probes);
+    EXPECT_EQ(asked, c.probes);
+    EXPECT_EQ(job.Total(), c.all ? 20 : c.probes);
+    EXPECT_EQ(job.LeftNs(0), 0);
   }
 }
 
@@ -260,8 +274,11 @@ TEST_F(Care, ACancelledBackupWritesNothingAndPutsTheStepBack) {
   w->close();
 }
 
+// A controller at an ID and a baud rate nobody told the tool: the sweep asks
+// the main screen's rate first, says which ID and rate it asks, stops at the
+// controller, and "使用" connects the main screen to it.
 TEST_F(Care, TheScanFindsAnUnknownIdAndUseConnectsTheMainScreen) {
-  SimProcess sim({"--slave", "7"});
+  SimProcess sim({"--slave", "7", "--baud", "19200"});
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();
   qputenv("K9T_PORT_4", sim.device().toUtf8());
   MainScreen screen;
@@ -275,24 +292,72 @@ TEST_F(Care, TheScanFindsAnUnknownIdAndUseConnectsTheMainScreen) {
   auto* w = main.findChild<ScanWindow*>();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->PortBox->text(), "4");
+  EXPECT_FALSE(w->AllBox->isChecked());
+  EXPECT_EQ(w->BaudChoice->currentIndex(), 0);  // every usual rate, 9600 first
   w->LastIdBox->setText("10");
-  w->BaudChoice->setCurrentIndex(1);  // 9600
   w->StartButton->click();
   ASSERT_TRUE(w->running());
   // The main screen's requests pause: its port is closed for the run.
   EXPECT_FALSE(main.MSComm1.PortOpen());
   EXPECT_FALSE(main.Timer1.isActive());
-  ASSERT_TRUE(WaitFor([&] { return !w->running() && w->StartButton->isEnabled(); }, 20000));
+  QStringList said;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        if (said.isEmpty() || said.last() != w->Status->text()) said << w->Status->text();
+        return !w->running() && w->StartButton->isEnabled();
+      },
+      20000));
   EXPECT_TRUE(main.MSComm1.PortOpen());  // and resume
+  // Each probe named as it went, with the controllers found and the time
+  // left: 9600 first, then 19200 up to ID 7 and no further.
+  const QString all = said.join(u'\n');
+  EXPECT_TRUE(all.contains(QStringLiteral("正在询问 ID 3（9600 波特）；已找到 0 个控制器；最多还需约 ")))
+      << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("正在询问 ID 7（19200 波特）"))) << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("正在询问 ID 8（19200 波特）")));
+  // Stopped at the controller: 10 probes at 9600, 7 at 19200.
+  EXPECT_EQ(w->Progress->value(), 17);
+  EXPECT_EQ(w->Progress->maximum(), 17);
+  EXPECT_TRUE(w->Status->text().startsWith(QStringLiteral("找到控制器：ID 7，19200 波特，查找已停止")))
+      << w->Status->text().toStdString();
   ASSERT_EQ(w->Found->rowCount(), 1);
   EXPECT_EQ(w->Found->item(0, 0)->text(), "7");
-  EXPECT_EQ(w->Found->item(0, 1)->text(), "9600");
+  EXPECT_EQ(w->Found->item(0, 1)->text(), "19200");
   ASSERT_TRUE(w->UseButton->isEnabled());
   w->UseButton->click();
   EXPECT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
   EXPECT_EQ(main.Text2->text(), "7");
+  EXPECT_EQ(main.Text1->text(), "19200");
   EXPECT_EQ(screen.link.SlaveId, 7);
   EXPECT_TRUE(screen.dialogs.told.isEmpty()) << screen.dialogs.told.join("\n").toStdString();
+}
+
+// With "查找全部" the sweep goes on past the controller; "使用" on the row
+// found stops it there and connects, without waiting for the rest.
+TEST_F(Care, UseDuringASweepForAllStopsItAndConnects) {
+  SimProcess sim({"--slave", "3"});
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  qputenv("K9T_PORT_4", sim.device().toUtf8());
+  MainScreen screen;
+  Form1& main = screen.main;
+  main.FindAction->trigger();
+  QPointer<ScanWindow> w = main.findChild<ScanWindow*>();
+  ASSERT_NE(w, nullptr);
+  w->AllBox->setChecked(true);
+  w->StartButton->click();
+  ASSERT_TRUE(w->running());
+  ASSERT_TRUE(WaitFor([&] { return w->Found->rowCount() == 1; }, 20000));
+  ASSERT_TRUE(w->running());  // sweeping on
+  ASSERT_TRUE(w->UseButton->isEnabled());
+  QElapsedTimer clock;
+  clock.start();
+  w->UseButton->click();
+  EXPECT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
+  EXPECT_LT(clock.elapsed(), 5000);  // not the sweep's minutes
+  EXPECT_EQ(main.Text2->text(), "3");
+  EXPECT_EQ(main.Text1->text(), "9600");
+  EXPECT_EQ(screen.link.SlaveId, 3);
+  EXPECT_TRUE(WaitFor([&] { return w.isNull(); }));  // the window is gone
 }
 
 // The program's English texts for the life of the object, Chinese again
