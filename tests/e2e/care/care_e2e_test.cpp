@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -271,6 +273,52 @@ TEST_F(Care, ACancelledBackupWritesNothingAndPutsTheStepBack) {
   EXPECT_FALSE(QFile::exists(file));
   EXPECT_TRUE(WaitFor([&] { return sim.registers(dump()).value(40040) == 2; }))
       << sim.registers(dump()).value(40040);
+  w->close();
+}
+
+// A backup's file is named by the device ID and the time, in the last
+// folder (the home folder before any), and a second backup goes to a new
+// file; a name the operator typed stays as typed.
+TEST_F(Care, ABackupGoesToANewFileNamedByTheIdAndTheTime) {
+  SimProcess sim(WithState(kPrepared));
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  qputenv("K9T_PORT_4", sim.device().toUtf8());
+  QDir(dir.path()).mkdir("home");
+  struct HomeAt {  // the home folder for the test's life
+    QByteArray was = qgetenv("HOME");
+    explicit HomeAt(const QString& path) { qputenv("HOME", QFile::encodeName(path)); }
+    ~HomeAt() { qputenv("HOME", was); }
+  } home(dir.filePath("home"));
+  MainScreen screen;
+  Form1& main = screen.main;
+  main.Text2->setText("12");
+  main.BackupAction->trigger();
+  auto* w = main.findChild<BackupWindow*>();
+  ASSERT_NE(w, nullptr);
+  const QRegularExpression named(
+      QStringLiteral("^%1[/\\\\]K9T-ID(\\d+)-\\d{8}-\\d{4}(-2)?\\.json$")
+          .arg(QRegularExpression::escape(QDir::toNativeSeparators(dir.filePath("home")))));
+  const auto id = [&] { return named.match(w->FileBox->text()).captured(1); };
+  EXPECT_EQ(id(), "12") << w->FileBox->text().toStdString();
+  w->IdBox->setText("7");  // the name follows the ID
+  EXPECT_EQ(id(), "7") << w->FileBox->text().toStdString();
+  QStringList files;
+  for (int i = 0; i < 2; ++i) {
+    w->StartButton->click();
+    ASSERT_TRUE(WaitFor([&] { return !w->running() && w->StartButton->isEnabled(); }, 20000));
+    ASSERT_TRUE(w->Status->text().startsWith(QStringLiteral("备份完成")))
+        << w->Status->text().toStdString();
+    files << w->FileBox->text();
+  }
+  EXPECT_NE(files[0], files[1]);  // the first is not written over
+  for (const QString& f : files) {
+    QString error;
+    EXPECT_TRUE(LoadFile(f, &error)) << f.toStdString() << ": " << error.toStdString();
+  }
+  const QString own = dir.filePath("mine.json");
+  w->FileBox->setText(own);
+  w->IdBox->setText("8");
+  EXPECT_EQ(w->FileBox->text(), own);
   w->close();
 }
 
