@@ -133,7 +133,9 @@ ScanJob::ScanJob(int firstId, int lastId, std::vector<int> bauds, int waitMs, bo
       last_(lastId),
       bauds_(std::move(bauds)),
       waitMs_(waitMs),
-      findAll_(findAll) {}
+      findAll_(findAll),
+      askingId_(firstId),
+      askingBaud_(bauds_.empty() ? 0 : bauds_.front()) {}
 
 bool ScanJob::over() const {
   return cancelled_ || !error_.isEmpty() || (!findAll_ && !found_.empty());

@@ -101,7 +101,7 @@ class ScanJob : public Job {
   bool cancelled() const { return cancelled_; }
   bool findsAll() const { return findAll_; }
   // The probe asked last (or being asked): its device ID and baud rate;
-  // 0 before the first.
+  // the first to ask before it goes out.
   int askingId() const { return askingId_; }
   int askingBaud() const { return askingBaud_; }
   // The time the probes still to ask take when none of them is answered:

@@ -169,6 +169,8 @@ TEST(CareScan, TheTimeLeftIsTheWaitsToComeAndWhatEachProbeTookBeyondItsWait) {
   const qint64 w96 = ScanJob::WaitNs(100, 9600), w192 = ScanJob::WaitNs(100, 19200);
   ScanJob job(1, 10, {9600, 19200});
   EXPECT_EQ(job.LeftNs(0), 10 * w96 + 10 * w192);
+  EXPECT_EQ(ScanProgress(job, 0),
+            QStringLiteral("正在询问 ID 1（9600 波特）；已找到 0 个控制器；最多还需约 3 秒"));
   for (int i = 0; i < 5; ++i) Probe(job, false);
   EXPECT_EQ(job.askingId(), 5);
   EXPECT_EQ(job.askingBaud(), 9600);

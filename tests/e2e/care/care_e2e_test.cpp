@@ -29,6 +29,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "captions.h"
 #include "form1.h"
 #include "forms.h"
 #include "jobs.h"
@@ -502,12 +503,14 @@ TEST_F(Care, EachWindowSpeaksEnglishWhenEnglishIsInstalled) {
 
 // --- k9t-tool's subcommands ----------------------------------------------------
 
-// The tool's output in English: the caption of 40002, as the tool
-// translates it, where the text has the Chinese one.
+// The tool's output in English: the captions, as the tool translates
+// them, where the text has the Chinese ones.
 QString English(const char* text) {
   const InEnglish english;
-  const QString caption = Describe(0, 40002);
-  return QString::fromUtf8(text).replace(QStringLiteral("40002 电机1驱动器细分"), caption);
+  return QString::fromUtf8(text)
+      .replace(QStringLiteral("40002 电机1驱动器细分"), Describe(0, 40002))
+      .replace(QStringLiteral("40001 电机1步距角"), Describe(0, 40001))
+      .replace(QStringLiteral("40005/40006 电机1螺距"), "40005/40006 " + PairCaption(40005));
 }
 
 struct ToolRun {
@@ -558,6 +561,17 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
     b.write(text.left(text.size() / 2));
     n.write(QByteArray(text).replace("\"version\": 1", "\"version\": 2"));
   }
+  // A step angle and a lead as the screens show them: 40001 90 is 0.9, the
+  // pair 40005/40006 (65535, 1) is 131071 hundredths.
+  const QString units = dir.filePath("units.json");
+  {
+    QString error;
+    auto s = LoadFile(backup, &error);
+    ASSERT_TRUE(s) << error.toStdString();
+    s->registers[40001] = 180;
+    s->registers[40006] = 2;
+    ASSERT_TRUE(SaveFile(units, *s, &error)) << error.toStdString();
+  }
   const struct {
     const char* name;
     QStringList args;
@@ -569,6 +583,11 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
        0,
        "id 7 baud 9600\n"},
       {"scan finds nothing", {"scan", "--port", port, "--ids", "1-3", "--baud", "9600"}, 1, ""},
+      {"scan finds all",
+       {"scan", "--port", port, "--ids", "5-9", "--baud", "19200,9600", "--all"},
+       0,
+       "id 7 baud 9600\n"},
+      {"--all only for scan", {"backup", "--port", port, "--id", "7", "--all", backup}, 2, ""},
       {"--lang before the command",
        {"--lang", "en", "scan", "--port", port, "--ids", "5-9", "--baud", "9600"},
        0,
@@ -580,6 +599,12 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
        {"compare", "--port", port, "--id", "7", edited},
        1,
        "40002 电机1驱动器细分: file 32, controller 16\n"},
+      {"compare in the screens' units",
+       {"compare", "--port", port, "--id", "7", units},
+       1,
+       "40001 电机1步距角: file 1.8 (180), controller 0.9 (90)\n"
+       "40005/40006 电机1螺距: file 1966.07 (low 65535, high 2), controller 1310.71 (low 65535, "
+       "high 1)\n"},
       {"two files equal", {"compare", backup, backup}, 0, ""},
       {"two files different", {"compare", backup, edited}, 1, nullptr},
       {"compare a broken file", {"compare", "--port", port, "--id", "7", broken}, 2, ""},
