@@ -168,6 +168,8 @@ void RestoreWindow::readAgain(const QString& said, bool trouble, bool offerSave)
       say(tr("%1\n无法重新读取控制器：%2")
               .arg(said, read_->cancelled() ? tr("已取消") : read_->error()),
           true);
+      // What was written and verified can still be kept.
+      if (offerSave && !read_->cancelled()) offerToSave();
       return;
     }
     controller_ = read_->snapshot();
@@ -175,8 +177,7 @@ void RestoreWindow::readAgain(const QString& said, bool trouble, bool offerSave)
     setIdle(true);
     const int left = Table->differences();
     say(tr("%1\n重新读取控制器：%2 项不同").arg(said).arg(left), trouble);
-    if (offerSave && host.Ask(tr("提示"), tr("写入完成。要让控制器保存参数（参数保存00001）吗？")))
-      save();
+    if (offerSave) offerToSave();
   });
   if (started) {
     say(tr("%1\n正在重新读取控制器…").arg(said), trouble);
@@ -185,6 +186,10 @@ void RestoreWindow::readAgain(const QString& said, bool trouble, bool offerSave)
     Table->show({}, tr("文件"), tr("控制器"), false);
     say(tr("%1\n无法重新读取控制器：%2").arg(said, why), true);
   }
+}
+
+void RestoreWindow::offerToSave() {
+  if (host.Ask(tr("提示"), tr("写入完成。要让控制器保存参数（参数保存00001）吗？"))) save();
 }
 
 void RestoreWindow::save() {

@@ -32,6 +32,7 @@ class RestoreWindow : public CareWindow {
   // (what the write did) stays in the status line, and the save is offered
   // when `offerSave`.
   void readAgain(const QString& said, bool trouble, bool offerSave);
+  void offerToSave();
   void save();
   std::unique_ptr<ReadJob> read_;
   std::unique_ptr<RestoreJob> restore_;

@@ -357,12 +357,13 @@ TEST_F(Care, TheScanFindsAnUnknownIdAndUseConnectsTheMainScreen) {
       },
       20000));
   EXPECT_TRUE(main.MSComm1.PortOpen());  // and resume
-  // Each probe named as it went, with the controllers found and the time
-  // left: 9600 first, then 19200 up to ID 7 and no further.
+  // Each probe named as it went (a silent one shows for its wait), with the
+  // controllers found and the time left: 9600 first, then 19200 up to the
+  // controller and no further.
   const QString all = said.join(u'\n');
   EXPECT_TRUE(all.contains(QStringLiteral("正在询问 ID 3（9600 波特）；已找到 0 个控制器；最多还需约 ")))
       << all.toStdString();
-  EXPECT_TRUE(all.contains(QStringLiteral("正在询问 ID 7（19200 波特）"))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("正在询问 ID 6（19200 波特）"))) << all.toStdString();
   EXPECT_FALSE(all.contains(QStringLiteral("正在询问 ID 8（19200 波特）")));
   // Stopped at the controller: 10 probes at 9600, 7 at 19200.
   EXPECT_EQ(w->Progress->value(), 17);
