@@ -151,11 +151,17 @@ void RestoreWindow::written() {
 }
 
 void RestoreWindow::readAgain(const QString& said, bool trouble, bool offerSave) {
-  // A device ID or baud rate written takes effect at once: the controller
-  // is read where it now is.
-  const QList<Key>& written = restore_->written();
-  if (written.contains(Key{0, 40017})) target_.id = file_->registers.value(40017, target_.id);
-  if (written.contains(Key{0, 40074}) || written.contains(Key{0, 40075})) {
+  // A device ID or baud rate written may take effect at once: when the
+  // read-back at the old setting went unanswered, the controller is read
+  // at the new one; when it answered, it is still where it was.
+  const auto movedTo = [this](int number) {
+    if (!restore_->written().contains(Key{0, number})) return false;
+    for (const auto& [key, why] : restore_->unverified())
+      if (key == Key{0, number}) return true;
+    return false;
+  };
+  if (movedTo(40017)) target_.id = file_->registers.value(40017, target_.id);
+  if (movedTo(40074) || movedTo(40075)) {
     const qint64 baud =
         file_->registers.value(40074) + 65536LL * file_->registers.value(40075);
     if (ParseStandardBaud(QString::number(baud))) target_.baud = static_cast<int>(baud);

@@ -323,6 +323,60 @@ TEST_F(Care, ABackupGoesToANewFileNamedByTheIdAndTheTime) {
   w->close();
 }
 
+// After a restore the controller is read again: the table shows what it
+// holds now. A new device ID the controller answers the read-back of at the
+// old one (it takes it on the next power-up) is read at the old one.
+TEST_F(Care, ARestoreReadsTheControllerAgainWhereItNowIs) {
+  SimProcess sim(WithState(kPrepared));
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  qputenv("K9T_PORT_4", sim.device().toUtf8());
+  Snapshot file = Backup(sim.device());
+  file.registers[40001] = 180;
+  file.registers[40017] = 9;
+  file.steps[2][40031] = 250;
+  const QString path = dir.filePath("restore.json");
+  QString error;
+  ASSERT_TRUE(SaveFile(path, file, &error)) << error.toStdString();
+  MainScreen screen;
+  Form1& main = screen.main;
+  main.Text2->setText("7");
+  main.RestoreAction->trigger();
+  auto* w = main.findChild<RestoreWindow*>();
+  ASSERT_NE(w, nullptr);
+  w->FileBox->setText(path);
+  w->ReadButton->click();
+  ASSERT_TRUE(WaitFor([&] { return !w->running() && w->WriteButton->isEnabled(); }, 20000))
+      << w->Status->text().toStdString();
+  EXPECT_EQ(w->Table->differences(), 3);
+  w->Table->setTicked({0, 40017}, true);  // the device ID too
+  w->WriteButton->click();
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return !w->running() && w->Status->text().contains(QStringLiteral("控制器已保存参数"));
+      },
+      30000))
+      << w->Status->text().toStdString();
+  EXPECT_TRUE(w->Status->text().contains(QStringLiteral("重新读取控制器：0 项不同")))
+      << w->Status->text().toStdString();
+  EXPECT_EQ(w->Table->differences(), 0);
+  EXPECT_TRUE(w->Table->summary()->text().startsWith(QStringLiteral("全部相同（共 ")));
+  const auto cell = [&](const QString& numbers, int step, int column) {
+    QTableWidget* t = w->Table->table();
+    for (int r = 0; r < t->rowCount(); ++r)
+      if (t->item(r, 1)->text() == numbers &&
+          t->item(r, 0)->text() == (step ? QString::number(step) : QString()))
+        return t->item(r, column)->text();
+    return QString();
+  };
+  EXPECT_EQ(cell("40001", 0, 4), QStringLiteral("1.8（180）"));
+  EXPECT_EQ(cell("40017", 0, 4), "9");
+  EXPECT_EQ(cell("40031", 2, 4), "250");
+  const QMap<int, int> registers = sim.registers(dump());
+  EXPECT_EQ(registers.value(40017), 9);
+  EXPECT_EQ(registers.value(40001), 180);
+  w->close();
+}
+
 // A controller at an ID and a baud rate nobody told the tool: the sweep asks
 // the main screen's rate first, says which ID and rate it asks, stops at the
 // controller, and "使用" connects the main screen to it.
