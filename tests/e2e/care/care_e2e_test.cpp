@@ -115,17 +115,20 @@ class CoilJob : public QueueJob {
 };
 
 // The sweep stops at the first controller (the probes up to it, and the
-// progress whole), or with "查找全部" goes on to the end.
+// progress whole), or with "查找全部" goes on to the end; a controller that
+// refuses the read is found all the same.
 TEST_F(Care, ScanFindsTheControllerAtItsOwnIdAndBaudOnly) {
   const struct {
     QStringList sim;
     int baud;
     bool all;
     int probes;
+    int value = 7;
   } cases[] = {{{"--slave", "7"}, 9600, false, 7},
                {{"--slave", "7", "--baud", "19200"}, 19200, false, 17},
                {{"--slave", "7"}, 9600, true, 20},
-               {{"--slave", "7", "--baud", "19200"}, 19200, true, 20}};
+               {{"--slave", "7", "--baud", "19200"}, 19200, true, 20},
+               {{"--slave", "7", "--fault", "exception,code=2"}, 9600, false, 7, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.baud << (c.all ? " all" : " first"));
     SimProcess sim(c.sim);
@@ -138,7 +141,7 @@ TEST_F(Care, ScanFindsTheControllerAtItsOwnIdAndBaudOnly) {
     ASSERT_EQ(job.found().size(), 1u);
     EXPECT_EQ(job.found()[0].id, 7);
     EXPECT_EQ(job.found()[0].baud, c.baud);
-    EXPECT_EQ(job.found()[0].value, 7);
+    EXPECT_EQ(job.found()[0].value, c.value);
     EXPECT_EQ(job.Done(), c.probes);
     EXPECT_EQ(asked, c.probes);
     EXPECT_EQ(job.Total(), c.all ? 20 : c.probes);
