@@ -120,7 +120,10 @@ void RestoreWindow::written() {
   controller_.reset();
   setIdle(true);
   QStringList done, bad;
-  for (const Key& k : restore_->written()) done.append(Describe(k.step, k.number));
+  // Both words of a pair written name it once, as the table shows it.
+  std::vector<Difference> lines;
+  for (const Key& k : restore_->written()) lines.push_back({k.step, k.number, 0, 1});
+  for (const ShownRow& r : ShownRows(lines)) done.append(r.describe());
   for (const auto& [k, why] : restore_->unverified())
     bad.append(tr("%1（%2）").arg(Describe(k.step, k.number), why));
   const QString separator = tr("、");

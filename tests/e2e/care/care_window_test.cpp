@@ -178,7 +178,9 @@ TEST(CareWindows, EachToolDoesItsWorkAndIsCaptured) {
   ASSERT_TRUE(WaitFor([&] {
     return Idle(restore) && restore->Status->text().contains(QStringLiteral("已保存"));
   })) << restore->Status->text().toStdString();
-  EXPECT_TRUE(restore->Status->text().contains(QStringLiteral("已写入 5 项")));
+  EXPECT_TRUE(restore->Status->text().contains(QStringLiteral("已写入 4 项")))
+      << restore->Status->text().toStdString();
+  EXPECT_TRUE(restore->Status->text().contains(QStringLiteral("40010/40011 电机1运行距离")));
   // The controller read again: its new values, nothing left to differ.
   EXPECT_TRUE(restore->Status->text().contains(QStringLiteral("重新读取控制器：0 项不同")))
       << restore->Status->text().toStdString();
