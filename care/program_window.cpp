@@ -287,8 +287,8 @@ ProgramWindow::ProgramWindow(LineOwner& main, ScreenHost& host)
   connect(ProjectBox, &QLineEdit::editingFinished, this, [this] { headerEdited(ProjectBox, kProjectNumber); });
   connect(CurrentBox, &QLineEdit::editingFinished, this, [this] { headerEdited(CurrentBox, kCurrentStepRegister); });
   connect(LoopsBox, &QLineEdit::editingFinished, this, [this] { headerEdited(LoopsBox, kProjectLoops); });
-  connect(OpenButton, &QPushButton::clicked, this, &ProgramWindow::open);
-  connect(SaveButton, &QPushButton::clicked, this, &ProgramWindow::save);
+  connect(OpenButton, &QPushButton::clicked, this, &ProgramWindow::openFile);
+  connect(SaveButton, &QPushButton::clicked, this, &ProgramWindow::saveFile);
   connect(ImportButton, &QPushButton::clicked, this, &ProgramWindow::importCsv);
   connect(ExportButton, &QPushButton::clicked, this, &ProgramWindow::exportCsv);
   connect(ReadButton, &QPushButton::clicked, this, [this] { read(false); });
@@ -487,7 +487,7 @@ bool ProgramWindow::pasteText(const QString& text) {
 
 // --- Files ---------------------------------------------------------------------
 
-void ProgramWindow::open() {
+void ProgramWindow::openFile() {
   QString error;
   const QString path = FileBox->text().trimmed();
   const auto p = LoadProgram(path, &error);
@@ -499,7 +499,7 @@ void ProgramWindow::open() {
   say(tr("已打开 %1：%2 步").arg(path).arg(p->total()));
 }
 
-void ProgramWindow::save() {
+void ProgramWindow::saveFile() {
   QString error;
   const QString path = FileBox->text().trimmed();
   if (path.isEmpty()) {

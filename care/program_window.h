@@ -109,8 +109,8 @@ class ProgramWindow : public CareWindow {
   void headerEdited(QLineEdit* box, int number);
   QList<int> selectedRows() const;
   void selectRows(int first, int count);
-  void open();
-  void save();
+  void openFile();
+  void saveFile();
   void importCsv();
   void exportCsv();
   void read(bool compareOnly);
