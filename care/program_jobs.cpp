@@ -105,6 +105,11 @@ ProgramWriteJob::ProgramWriteJob(const Program& program, const Program& controll
         }
       }
       if (lo < 0) continue;
+      // A pair goes in one frame, both words.
+      if (const int c = ColumnOf(lo); ProgramColumns()[std::size_t(c)].reg.number != lo) --lo;
+      if (const int c = ColumnOf(hi); ProgramColumns()[std::size_t(c)].pair() &&
+                                      ProgramColumns()[std::size_t(c)].reg.number == hi)
+        ++hi;
       std::vector<quint16> words;
       for (int n = lo; n <= hi; ++n) words.push_back(want.value(n));
       writes.emplace_back(lo, words);
@@ -135,7 +140,8 @@ void ProgramWriteJob::PushWrite(int step, int first, const std::vector<quint16>&
   planned_ += keys;
   const int quantity = static_cast<int>(words.size());
   const QString range = Range(first, quantity);
-  // One register as the project screen writes it, function 06.
+  // One register as the project screen writes it, function 06 (never a
+  // pair's half: a pair is written whole).
   Push({{quantity == 1 ? Request::Kind::WriteOne : Request::Kind::Write, first, quantity, words},
         step > 0 ? Text::tr("写入第%1步 %2").arg(step).arg(range) : Text::tr("写入 %1").arg(range),
         [this, keys](const Outcome&) { written_ += keys; }});

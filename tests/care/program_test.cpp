@@ -223,6 +223,8 @@ class Controller {
   }
   Outcome take(const Request& r) {
     Outcome o{Outcome::Status::Answered};
+    // What the runner's builders refuse to frame.
+    if (r.kind == Request::Kind::WriteOne && r.values.at(0) > 32767) return {Outcome::Status::Refused, {}, -1};
     if (r.kind == Request::Kind::Read) {
       for (int n = r.first; n < r.first + r.quantity; ++n) o.words.push_back(regs.value(n));
       return o;
@@ -277,6 +279,11 @@ TEST(Program, TheWriteIsPlannedInASafeOrderAndVerified) {
     int registersAtMost;
   } cases[] = {
       {"a field", Sample(5, 2), withSpeed(Sample(5, 2), 4, 999), 2},
+      {"a pair's low word only, above 32767", Sample(2), [] {
+         Program p = Sample(2);
+         p.steps[1][std::size_t(ColumnOf(40103))] += 1;
+         return p;
+       }(), 3},  // both words, and the current step after the paging
       {"more steps", Sample(3, 3), Sample(6, 1), 3 * 20 + 2},
       {"fewer steps, current beyond the new total", Sample(6, 6), Sample(2, 1), 2},
       {"the header only", Sample(2), [] {
