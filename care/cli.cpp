@@ -382,7 +382,7 @@ int ProgramCommand(const QStringList& args) {
     return differences.empty() ? kOk : kFailed;
   }
   ProgramWriteJob job(*file, controller);
-  if (!job.nothingToDo() && !RunJob(p.target, job, Cli::tr("写入"), &error)) {
+  if (!job.nothingToDo() && !RunJob(p.target, job, Cli::tr("写入工程"), &error)) {
     Err() << "k9t-tool: " << error << "\n";
     return kFailed;
   }

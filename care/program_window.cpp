@@ -142,7 +142,17 @@ QVariant ProgramModel::headerData(int section, Qt::Orientation orientation, int 
   }
   if (section < 0 || section >= columnCount()) return {};
   const ProgramColumn& c = ProgramColumns()[static_cast<std::size_t>(section)];
-  if (role == Qt::DisplayRole) return QStringLiteral("%1\n%2").arg(c.caption(), c.registers());
+  if (role == Qt::DisplayRole) {
+    // Captions of several words go on short lines: the columns stay narrow.
+    QStringList lines;
+    for (const QString& word : c.caption().split(u' ', Qt::SkipEmptyParts)) {
+      if (!lines.isEmpty() && lines.last().size() + 1 + word.size() <= 12)
+        lines.last() += u' ' + word;
+      else
+        lines.append(word);
+    }
+    return QStringLiteral("%1\n%2").arg(lines.join(u'\n'), c.registers());
+  }
   if (role == Qt::ToolTipRole)
     return tr("%1，寄存器 %2\n范围：%3，超出范围的值不会写入控制器")
         .arg(c.caption(), c.registers(), ColumnRange(c));
