@@ -314,7 +314,8 @@ QList<int> StepNumbers() {
   return out;
 }
 
-std::optional<Program> Checked(Program p, QString* error) {
+std::optional<Program> Checked(Program p, QString* error, bool sendable) {
+  if (!sendable) return p;
   const auto problems = CheckProgram(p);
   if (!problems.empty()) {
     *error = problems.front().text;
@@ -323,7 +324,7 @@ std::optional<Program> Checked(Program p, QString* error) {
   return p;
 }
 
-std::optional<Program> FromBackup(const QByteArray& json, QString* error) {
+std::optional<Program> FromBackup(const QByteArray& json, QString* error, bool sendable) {
   const auto backup = FromJson(json, error);
   if (!backup) return std::nullopt;
   const int total = backup->totalSteps();
@@ -336,12 +337,12 @@ std::optional<Program> FromBackup(const QByteArray& json, QString* error) {
   Values header = backup->registers;
   // A backup keeps no current step.
   header.insert(kCurrentStepRegister, 1);
-  return Checked(ProgramFromWords(header, backup->steps), error);
+  return Checked(ProgramFromWords(header, backup->steps), error, sendable);
 }
 
 }  // namespace
 
-std::optional<Program> ProgramFromJson(const QByteArray& json, QString* error) {
+std::optional<Program> ProgramFromJson(const QByteArray& json, QString* error, bool sendable) {
   QJsonParseError parse{};
   const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
   if (parse.error != QJsonParseError::NoError) {
@@ -356,7 +357,7 @@ std::optional<Program> ProgramFromJson(const QByteArray& json, QString* error) {
   }
   const QJsonObject root = doc.object();
   const QString format = root.value("format").toString();
-  if (format == kBackupFormat) return FromBackup(json, error);
+  if (format == kBackupFormat) return FromBackup(json, error, sendable);
   if (format != kFormat) {
     *error = Text::tr("文件不是工程文件（“format”应为“%1”）").arg(kFormat);
     return std::nullopt;
@@ -378,6 +379,12 @@ std::optional<Program> ProgramFromJson(const QByteArray& json, QString* error) {
     return std::nullopt;
   }
   const QJsonArray list = steps.toArray();
+  // The table holds no more than the controller could: a file of thousands
+  // of steps is not built up.
+  if (list.size() > 10 * kMaxSteps) {
+    *error = Text::tr("文件有 %1 步：总步数最大%2").arg(list.size()).arg(kMaxSteps);
+    return std::nullopt;
+  }
   if (list.size() != header.value(kTotalStepsRegister)) {
     *error = Text::tr("文件有 %1 步，工程总步数（40026）却为 %2")
                  .arg(list.size())
@@ -395,7 +402,7 @@ std::optional<Program> ProgramFromJson(const QByteArray& json, QString* error) {
                &words[s], error))
       return std::nullopt;
   }
-  return Checked(ProgramFromWords(header, words), error);
+  return Checked(ProgramFromWords(header, words), error, sendable);
 }
 
 bool SaveProgram(const QString& path, const Program& program, int deviceId, QString* error) {
@@ -406,11 +413,11 @@ bool SaveProgram(const QString& path, const Program& program, int deviceId, QStr
   return files::WriteFile(path, ProgramToJson(program, deviceId), error);
 }
 
-std::optional<Program> LoadProgram(const QString& path, QString* error) {
+std::optional<Program> LoadProgram(const QString& path, QString* error, bool sendable) {
   const auto bytes = files::ReadFile(path, error);
   if (!bytes) return std::nullopt;
   QString why;
-  auto p = ProgramFromJson(*bytes, &why);
+  auto p = ProgramFromJson(*bytes, &why, sendable);
   if (!p) *error = Text::tr("文件“%1”：%2").arg(path, why);
   return p;
 }

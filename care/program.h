@@ -103,11 +103,12 @@ QString ShownValue(const Program& program, const ProgramDifference& d);
 inline constexpr int kProgramFileVersion = 1;
 QByteArray ProgramToJson(const Program& program, int deviceId);
 // Refuses, with the reason, a text that is no program (a parameter backup's
-// project is taken), has a step too many or missing, a register twice, or a
-// value the project screen would not send.
-std::optional<Program> ProgramFromJson(const QByteArray& json, QString* error);
+// project is taken), has a step missing or out of order, a register twice or
+// missing, a value that is no register word, and with `sendable` a program
+// with a problem (CheckProgram). The editor opens the latter to mend it.
+std::optional<Program> ProgramFromJson(const QByteArray& json, QString* error, bool sendable = true);
 bool SaveProgram(const QString& path, const Program& program, int deviceId, QString* error);
-std::optional<Program> LoadProgram(const QString& path, QString* error);
+std::optional<Program> LoadProgram(const QString& path, QString* error, bool sendable = true);
 
 // The steps as CSV with a header row (a column's register numbers and its
 // caption), one row a step, values as shown. Reading matches columns by

@@ -327,7 +327,6 @@ ProgramWindow::ProgramWindow(LineOwner& main, ScreenHost& host)
   key(QKeySequence::Undo, [this] { if (idle_) Model->undo().undo(); });
   key(QKeySequence::Redo, [this] { if (idle_) Model->undo().redo(); });
   key(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { if (idle_) Model->undo().redo(); });
-  key(QKeySequence::Delete, [this] { if (idle_) deleteSteps(); });
   showHeader();
   setIdle(true);
   say(tr("从控制器读取工程，或打开工程文件，或直接编辑。"));
@@ -500,13 +499,17 @@ bool ProgramWindow::pasteText(const QString& text) {
 void ProgramWindow::openFile() {
   QString error;
   const QString path = FileBox->text().trimmed();
-  const auto p = LoadProgram(path, &error);
+  // A program with a problem opens, to be mended: its cells are red.
+  const auto p = LoadProgram(path, &error, false);
   if (!p) {
     say(tr("没有打开：%1").arg(error), true);
     return;
   }
   Model->change(*p, tr("打开 %1").arg(QFileInfo(path).fileName()));
-  say(tr("已打开 %1：%2 步").arg(path).arg(p->total()));
+  const auto problems = CheckProgram(*p);
+  say(problems.empty() ? tr("已打开 %1：%2 步").arg(path).arg(p->total())
+                       : tr("已打开 %1：%2 步；注意：%3").arg(path).arg(p->total()).arg(problems.front().text),
+      !problems.empty());
 }
 
 void ProgramWindow::saveFile() {

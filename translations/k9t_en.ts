@@ -2639,6 +2639,10 @@ write checks the file first and writes nothing when it has a problem.
         <source>CSV 有 %1 步：总步数最大%2</source>
         <translation>the CSV has %1 steps: at most %2</translation>
     </message>
+    <message>
+        <source>文件有 %1 步：总步数最大%2</source>
+        <translation>the file has %1 steps: at most %2</translation>
+    </message>
 </context>
 <context>
     <name>k9t::care::ProgramJobs</name>
@@ -3077,6 +3081,10 @@ Saving…</translation>
     <message>
         <source>工程编辑器…</source>
         <translation>Program editor…</translation>
+    </message>
+    <message>
+        <source>已打开 %1：%2 步；注意：%3</source>
+        <translation>Opened %1: %2 steps; note: %3</translation>
     </message>
 </context>
 <context>

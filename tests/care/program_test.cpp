@@ -134,6 +134,11 @@ TEST(Program, TheFileKeepsTheProgramAndRefusesWhatCannotBeSent) {
     error.clear();
     EXPECT_FALSE(ProgramFromJson(r.text, &error)) << r.what;
     EXPECT_TRUE(error.contains(QString::fromUtf8(r.says))) << r.what << ": " << error.toStdString();
+    // The editor opens a program that only cannot be sent, to mend it.
+    const bool mendable = QString::fromUtf8(r.what) == "out of range" ||
+                          QString::fromUtf8(r.what) == "current beyond" ||
+                          QString::fromUtf8(r.what) == "25 steps";
+    EXPECT_EQ(ProgramFromJson(r.text, &error, false).has_value(), mendable) << r.what;
   }
 
   // A parameter backup's project opens as a program.
