@@ -79,7 +79,8 @@ Program ProgramReadJob::program() const {
 
 // --- Writing -------------------------------------------------------------------
 
-ProgramWriteJob::ProgramWriteJob(const Program& program, const Program& controller) {
+ProgramWriteJob::ProgramWriteJob(const Program& program, const Program& controller)
+    : target_(program) {
   const Values target = HeaderWords(program), now = HeaderWords(controller);
   const int oldTotal = controller.total(), newTotal = program.total();
   for (int number : {kProjectNumber, kProjectLoops})

@@ -51,6 +51,7 @@ class ProgramWriteJob : public QueueJob {
   const QList<Key>& planned() const { return planned_; }
   // The steps written whole, in their order.
   const QList<int>& stepsWritten() const { return stepsWritten_; }
+  const Program& target() const { return target_; }
   // Nothing differs: the job asks for nothing.
   bool nothingToDo() const { return planned_.isEmpty() && !pageCurrent_; }
 
@@ -61,6 +62,7 @@ class ProgramWriteJob : public QueueJob {
   struct Span {
     int begin, end;
   };
+  Program target_;
   std::vector<Span> whole_;
   int popped_ = 0;
   bool cancelPending_ = false;

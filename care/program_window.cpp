@@ -1,6 +1,7 @@
 #include "program_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -334,6 +335,23 @@ ProgramWindow::ProgramWindow(LineOwner& main, ScreenHost& host)
 
 ProgramWindow::~ProgramWindow() = default;
 
+bool ProgramWindow::mayClose() {
+  return running() || Model->undo().isClean() ||
+         host.Ask(tr("工程编辑器"), tr("表格中的修改还没有保存到文件，也没有写入控制器。仍要关闭吗？"));
+}
+
+void ProgramWindow::closeEvent(QCloseEvent* event) {
+  if (!mayClose()) {
+    event->ignore();
+    return;
+  }
+  CareWindow::closeEvent(event);
+}
+
+void ProgramWindow::reject() {
+  if (mayClose()) CareWindow::reject();
+}
+
 void ProgramWindow::setIdle(bool idle) {
   idle_ = idle;
   for (QWidget* w : std::initializer_list<QWidget*>{
@@ -506,6 +524,7 @@ void ProgramWindow::openFile() {
     return;
   }
   Model->change(*p, tr("打开 %1").arg(QFileInfo(path).fileName()));
+  Model->undo().setClean();
   const auto problems = CheckProgram(*p);
   say(problems.empty() ? tr("已打开 %1：%2 步").arg(path).arg(p->total())
                        : tr("已打开 %1：%2 步；注意：%3").arg(path).arg(p->total()).arg(problems.front().text),
@@ -525,6 +544,7 @@ void ProgramWindow::saveFile() {
     say(tr("没有保存：%1").arg(error), true);
     return;
   }
+  Model->undo().setClean();
   say(tr("已保存 %1：%2 步").arg(path).arg(Model->program().total()));
 }
 
@@ -592,7 +612,10 @@ void ProgramWindow::read(bool compareOnly) {
           return;
         }
         const Program controller = read_->program();
-        if (!compareOnly) Model->change(controller, tr("从控制器读取"));
+        if (!compareOnly) {
+          Model->change(controller, tr("从控制器读取"));
+          Model->undo().setClean();
+        }
         Model->setController(controller);
         if (!compareOnly) {
           const auto problems = CheckProgram(controller);
@@ -627,6 +650,7 @@ void ProgramWindow::write() {
         write_ = std::make_unique<ProgramWriteJob>(wanted, controller);
         if (write_->nothingToDo()) {
           Model->setController(controller);
+          Model->undo().setClean();
           say(tr("控制器的工程与表格相同，无需写入"));
           return;
         }
@@ -660,6 +684,8 @@ void ProgramWindow::written() {
   }
   say(text, !bad.isEmpty());
   if (!bad.isEmpty()) return;
+  // The controller holds the table now.
+  if (Model->program() == write_->target()) Model->undo().setClean();
   if (host.Ask(tr("提示"), tr("写入完成。要让控制器保存参数（参数保存00001）吗？"))) {
     save_ = std::make_unique<SaveJob>();
     const QString before = Status->text();

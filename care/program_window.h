@@ -103,6 +103,10 @@ class ProgramWindow : public CareWindow {
 
  protected:
   void setIdle(bool idle) override;
+  // A table with changes neither saved nor written is closed only when the
+  // operator says so.
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
 
  private:
   void showHeader();
@@ -117,6 +121,7 @@ class ProgramWindow : public CareWindow {
   void write();
   void written();
   bool refused(const Program& program);
+  bool mayClose();
   std::unique_ptr<ProgramReadJob> read_;
   std::unique_ptr<ProgramWriteJob> write_;
   std::unique_ptr<SaveJob> save_;

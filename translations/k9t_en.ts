@@ -3086,6 +3086,10 @@ Saving…</translation>
         <source>已打开 %1：%2 步；注意：%3</source>
         <translation>Opened %1: %2 steps; note: %3</translation>
     </message>
+    <message>
+        <source>表格中的修改还没有保存到文件，也没有写入控制器。仍要关闭吗？</source>
+        <translation>The changes in the table are neither saved to a file nor written to the controller. Close all the same?</translation>
+    </message>
 </context>
 <context>
     <name>k9t::care::RestoreWindow</name>

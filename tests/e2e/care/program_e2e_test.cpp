@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -358,6 +360,95 @@ TEST_F(ProgramE2e, TheWindowWritesWhatDiffersCancelsBetweenStepsAndSaysWhatALost
       << w.Status->text().toStdString();
   EXPECT_TRUE(w.Status->text().contains(QStringLiteral("已读取第1到第"))) << w.Status->text().toStdString();
   EXPECT_EQ(w.Model->program().total(), 23);  // the table as it was
+}
+
+
+TEST_F(ProgramE2e, TheEditorKeepsFilesPastesAndChecksWithoutAController) {
+  qputenv("K9T_PORT_4", "/dev/null/no-controller");
+  Editor e;
+  ASSERT_NE(e.w, nullptr);
+  ProgramWindow& w = *e.w;
+  const int speed = ColumnOf(40031), distance = ColumnOf(40032);
+  EXPECT_EQ(w.Model->rowCount(), 1);
+  EXPECT_TRUE(w.Model->headerData(speed, Qt::Horizontal, Qt::ToolTipRole).toString().contains("32767"));
+  EXPECT_TRUE(w.Model->headerData(distance, Qt::Horizontal, Qt::ToolTipRole)
+                  .toString()
+                  .contains("40032 40033"));
+
+  // A block of three rows pasted at the first step's speed.
+  w.Table->setCurrentIndex(w.Model->index(0, speed));
+  ASSERT_TRUE(w.pasteText("10\t1.5\n20\t2.25\n30\t-1\n"));
+  ASSERT_EQ(w.Model->rowCount(), 3);
+  EXPECT_EQ(w.TotalBox->text(), "3");
+  EXPECT_EQ(w.Model->index(1, distance).data().toString(), "2.25");
+  EXPECT_EQ(w.Model->index(2, distance).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+  EXPECT_TRUE(w.Model->index(2, distance).data(Qt::ToolTipRole).toString().contains(
+      QStringLiteral("0 到 21474836.47")));
+  // Copied out as a spreadsheet takes it.
+  w.Table->selectionModel()->select(QItemSelection(w.Model->index(0, speed), w.Model->index(1, distance)),
+                                    QItemSelectionModel::ClearAndSelect);
+  w.CopyButton->click();
+  EXPECT_EQ(QApplication::clipboard()->text(), "10\t1.5\n20\t2.25\n");
+  // Too many rows or columns: nothing pasted.
+  w.Table->setCurrentIndex(w.Model->index(2, ColumnOf(40103)));
+  EXPECT_FALSE(w.pasteText("1\t2\n"));
+  w.Table->setCurrentIndex(w.Model->index(2, 0));
+  EXPECT_FALSE(w.pasteText(QStringLiteral("1\n").repeated(23)));
+  EXPECT_EQ(w.Model->rowCount(), 3);
+
+  // A program with a problem is saved nowhere.
+  const QString file = dir.filePath("p.json"), csv = dir.filePath("p.csv");
+  w.FileBox->setText(file);
+  w.SaveButton->click();
+  EXPECT_TRUE(w.Status->text().contains(QStringLiteral("第3步"))) << w.Status->text().toStdString();
+  EXPECT_FALSE(QFile::exists(file));
+  w.Model->setData(w.Model->index(2, distance), "3", Qt::EditRole);
+  w.ProjectBox->setText("2");
+  emit w.ProjectBox->editingFinished();
+  EXPECT_TRUE(w.ProjectBox->styleSheet().contains("255, 0, 0"));
+  w.SaveButton->click();
+  EXPECT_TRUE(w.Status->text().contains(QStringLiteral("工程号必须为1"))) << w.Status->text().toStdString();
+  EXPECT_FALSE(QFile::exists(file));
+  w.UndoButton->click();
+  EXPECT_EQ(w.ProjectBox->text(), "1");
+  w.SaveButton->click();
+  ASSERT_TRUE(QFile::exists(file)) << w.Status->text().toStdString();
+
+  // CSV out and back in.
+  const Program saved = w.Model->program();
+  w.CsvBox->setText(csv);
+  w.ExportButton->click();
+  w.Table->selectRow(0);
+  w.DeleteButton->click();
+  EXPECT_EQ(w.Model->rowCount(), 2);
+  w.ImportButton->click();
+  EXPECT_EQ(w.Model->program(), saved) << w.Status->text().toStdString();
+
+  // At most 24 steps.
+  for (int i = 0; i < 25; ++i) w.InsertButton->click();
+  EXPECT_EQ(w.Model->rowCount(), 24);
+  EXPECT_TRUE(w.Status->text().contains(QStringLiteral("总步数最大24")));
+
+  // A parameter backup's project opens.
+  Snapshot backup;
+  backup.registers = {{40025, 1}, {40026, 1}, {40050, 4}};
+  backup.steps[1] = {{40031, 321}};
+  QString error;
+  ASSERT_TRUE(SaveFile(dir.filePath("backup.json"), backup, &error));
+  w.FileBox->setText(dir.filePath("backup.json"));
+  w.OpenButton->click();
+  EXPECT_EQ(w.Model->rowCount(), 1);
+  EXPECT_EQ(w.Model->index(0, speed).data().toString(), "321");
+  EXPECT_EQ(w.LoopsBox->text(), "4");
+
+  // Changes not kept anywhere: the window asks before it closes.
+  w.Model->setData(w.Model->index(0, speed), "5", Qt::EditRole);
+  e.dialogs.answer = false;
+  w.close();
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_FALSE(e.dialogs.asked.isEmpty());
+  EXPECT_TRUE(e.dialogs.asked.last().contains(QStringLiteral("还没有保存")));
+  e.dialogs.answer = true;
 }
 
 }  // namespace
