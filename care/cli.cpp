@@ -8,7 +8,9 @@
 #include <functional>
 
 #include "jobs.h"
+#include "program_jobs.h"
 #include "language.h"
+#include "safe_file.h"
 #include "serial_line.h"
 
 namespace k9t::care {
@@ -34,6 +36,19 @@ struct Cli {
 
 }  // namespace
 
+namespace {
+
+// The step program's command.
+QString ProgramUsageText() {
+  return Cli::tr(
+      "      k9t-tool program read|write|compare --port P --id N [--baud B] 文件 [--save]\n"
+      "program read 把整个工程（工程头和每一步）读入工程文件；program write 只写入与控制器\n"
+      "不同的步和寄存器，逐个读回校验，加 --save 则让控制器保存参数；program compare\n"
+      "比较工程文件与控制器（相同为 0，不同为 1）。write 先检查文件，有问题则什么也不写。\n");
+}
+
+}  // namespace
+
 QString UsageText() {
   return Cli::tr(
              "用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]\n"
@@ -50,7 +65,8 @@ QString UsageText() {
              "设备ID号和波特率只在加 --link-settings 时写入。\n"
              "--lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。\n"
              "可用的波特率：%1\n")
-      .arg(StandardBaudList(" "));
+             .arg(StandardBaudList(" ")) +
+         ProgramUsageText();
 }
 
 namespace {
@@ -312,12 +328,103 @@ int Restore(const QStringList& args) {
   return kOk;
 }
 
+// "program read|write|compare": the step program between a file and the
+// controller.
+int ProgramCommand(const QStringList& args) {
+  constexpr int kCannot = 2;
+  Parsed p;
+  if (auto rc = Parse(args, false, &p)) return *rc;
+  const QString action = p.files.value(0);
+  if (action != "read" && action != "write" && action != "compare")
+    return Usage(Cli::tr("program 后面应为 read、write 或 compare"));
+  if (p.parser.isSet("link-settings")) return Usage(Cli::tr("--link-settings 不用于 program"));
+  if (p.parser.isSet("save") && action != "write") return Usage(Cli::tr("--save 只用于 program write"));
+  QString why;
+  if (!NeedLine(p, &why)) return Usage(why);
+  if (p.files.size() != 2) return Usage(Cli::tr("program %1 需要一个工程文件").arg(action));
+  const QString path = p.files[1];
+  QString error;
+  std::optional<Program> file;
+  if (action != "read") {
+    // A program that cannot be sent is refused before the line is opened.
+    file = LoadProgram(path, &error);
+    if (!file) {
+      Err() << "k9t-tool: " << error << "\n";
+      return action == "compare" ? kCannot : kFailed;
+    }
+  }
+  ProgramReadJob read;
+  const bool opened = RunJob(p.target, read, Cli::tr("读取"), &error);
+  if (!opened || !read.error().isEmpty()) {
+    Err() << "k9t-tool: " << (opened ? read.error() : error) << "\n";
+    if (opened)
+      Err() << "k9t-tool: "
+            << Cli::tr("已读取 %1 步（共 %2 步）").arg(read.stepsRead()).arg(read.totalSteps())
+            << "\n";
+    return action == "compare" ? kCannot : kFailed;
+  }
+  const Program controller = read.program();
+  if (action == "read") {
+    if (!files::WriteFile(path, ProgramToJson(controller, p.target.id), &error)) {
+      Err() << "k9t-tool: " << error << "\n";
+      return kFailed;
+    }
+    Err() << "k9t-tool: " << Cli::tr("%1 步工程已写入 %2").arg(controller.total()).arg(path) << "\n";
+    for (const ProgramProblem& problem : CheckProgram(controller))
+      Err() << "k9t-tool: " << Cli::tr("注意：%1").arg(problem.text) << "\n";
+    return kOk;
+  }
+  const auto differences = CompareProgram(*file, controller);
+  if (action == "compare") {
+    for (const ProgramDifference& d : differences)
+      Out() << Cli::tr("%1：%2 %3，%4 %5")
+                   .arg(DescribeDifference(d), Cli::tr("文件"), ShownValue(*file, d),
+                        Cli::tr("控制器"), ShownValue(controller, d))
+            << "\n";
+    Out().flush();
+    return differences.empty() ? kOk : kFailed;
+  }
+  ProgramWriteJob job(*file, controller);
+  if (!job.nothingToDo() && !RunJob(p.target, job, Cli::tr("写入工程"), &error)) {
+    Err() << "k9t-tool: " << error << "\n";
+    return kFailed;
+  }
+  for (const Key& k : job.written())
+    Out() << Cli::tr("已写入 %1").arg(DescribeRegister(k.step, k.number)) << "\n";
+  for (const auto& [k, reason] : job.unverified())
+    Out() << Cli::tr("未通过校验 %1：%2").arg(DescribeRegister(k.step, k.number), reason) << "\n";
+  Out().flush();
+  if (!job.error().isEmpty()) {
+    Err() << "k9t-tool: " << job.error() << "\n";
+    Err() << "k9t-tool: "
+          << Cli::tr("中断前已写入 %1 个寄存器（共 %2 个）")
+                 .arg(job.written().size())
+                 .arg(job.planned().size())
+          << "\n";
+    return kFailed;
+  }
+  if (!job.unverified().isEmpty()) return kFailed;
+  if (p.parser.isSet("save")) {
+    SaveJob save;
+    if (!RunJob(p.target, save, Cli::tr("保存"), &error) || !save.error().isEmpty()) {
+      Err() << "k9t-tool: " << (error.isEmpty() ? save.error() : error) << "\n";
+      return kFailed;
+    }
+    Err() << "k9t-tool: " << Cli::tr("控制器已保存参数") << "\n";
+  }
+  Err() << "k9t-tool: "
+        << (job.nothingToDo() ? Cli::tr("控制器的工程与文件相同，无需写入")
+                              : Cli::tr("%1 个寄存器已写入并校验").arg(job.written().size()))
+        << "\n";
+  return kOk;
+}
+
 }  // namespace
 
 namespace {
 
 bool IsCareWord(const QString& word) {
-  for (const char* c : {"scan", "backup", "compare", "restore"})
+  for (const char* c : {"scan", "backup", "compare", "restore", "program"})
     if (word == QLatin1String(c)) return true;
   return false;
 }
@@ -354,6 +461,8 @@ int RunCareArguments(const QStringList& args) {
     rc = Compare(rest);
   else if (command == "restore")
     rc = Restore(rest);
+  else if (command == "program")
+    rc = ProgramCommand(rest);
   else
     rc = Usage(Cli::tr("未知命令“%1”").arg(command));
   Out().flush();
