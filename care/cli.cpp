@@ -7,6 +7,8 @@
 
 #include "jobs.h"
 #include "language.h"
+#include "line_address.h"
+#include "lines.h"
 #include "serial_line.h"
 
 namespace k9t::care {
@@ -71,7 +73,7 @@ void Report(const QString& what, int done, int total, int* lastTenth) {
 // Runs a job to its end on a serial line of its own; false when the line
 // could not be opened.
 bool RunJob(const Target& target, Job& job, const QString& what, QString* error) {
-  Runner runner(std::make_unique<SerialPortLine>());
+  Runner runner(Lines().New());
   int lastTenth = -1;
   QObject::connect(&runner, &Runner::progress,
                    [&](int done, int total) { Report(what, done, total, &lastTenth); });
@@ -110,8 +112,13 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
     QString name, why;
     if (p->target.port.trimmed().isEmpty())
       return Usage(Cli::tr("--port 为空：请给出端口号或串口设备"));
-    if (!ParsePortText(p->target.port, &number, &name, &why))
-      return Usage(Cli::tr("--port 应为 0 到 255 之间的端口号或串口设备"));
+    if (KindOfPortText(p->target.port) != LineKind::Serial) {
+      if (!ParsePortText(p->target.port, &number, &name, &why)) return Usage(why);
+    } else if (!ParsePortText(p->target.port, &number, &name, &why)) {
+      return Usage(
+          Cli::tr("--port 应为 0 到 255 之间的端口号、串口设备、tcp://主机:端口、"
+                  "mbtcp://主机:端口/单元标识符 或 sim"));
+    }
   }
   if (cl.isSet("id")) {
     bool ok = false;
@@ -240,7 +247,8 @@ int Compare(const QStringList& args) {
   } else {
     QString why;
     if (!NeedLine(p, &why)) return Usage(why);
-    if (p.files.size() != 1) return Usage(Cli::tr("compare 需要一个文件和一台控制器，或者两个文件"));
+    if (p.files.size() != 1)
+      return Usage(Cli::tr("compare 需要一个文件和一台控制器，或者两个文件"));
     left = LoadFile(p.files[0], &error);
     if (left) right = ReadController(p.target, &error);
   }

@@ -1155,6 +1155,57 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     </message>
 </context>
 <context>
+    <name>k9t::LineAddress</name>
+    <message>
+        <source>mbtcp://主机:端口/单元标识符</source>
+        <translation>mbtcp://HOST:PORT/UNIT</translation>
+    </message>
+    <message>
+        <source>tcp://主机:端口</source>
+        <translation>tcp://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>网络地址“%1”无效：%2（应为 %3，例如 %4）</source>
+        <translation>Network address “%1” is not valid: %2 (it must read %3, for example %4)</translation>
+    </message>
+    <message>
+        <source>单元标识符必须是 0 到 255 之间的整数</source>
+        <translation>the unit identifier must be a whole number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>地址后面不能再有路径</source>
+        <translation>nothing may follow the port</translation>
+    </message>
+    <message>
+        <source>IPv6 地址缺少“]”</source>
+        <translation>the IPv6 address lacks its “]”</translation>
+    </message>
+    <message>
+        <source>端口前应为“:”</source>
+        <translation>a “:” must come before the port</translation>
+    </message>
+    <message>
+        <source>缺少端口号</source>
+        <translation>the port number is missing</translation>
+    </message>
+    <message>
+        <source>缺少主机名或 IP 地址</source>
+        <translation>the host name or IP address is missing</translation>
+    </message>
+    <message>
+        <source>主机名中不能有空格</source>
+        <translation>a host name has no blanks</translation>
+    </message>
+    <message>
+        <source>端口号必须是 1 到 65535 之间的整数</source>
+        <translation>the port number must be a whole number from 1 to 65535</translation>
+    </message>
+    <message>
+        <source>虚拟控制器</source>
+        <translation>virtual controller</translation>
+    </message>
+</context>
+<context>
     <name>k9t::ManualDebug</name>
     <message>
         <source>正向</source>
@@ -1324,6 +1375,13 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
 %1
 
 Install the program again, or name the manual&apos;s folder in the environment variable K9T_MANUAL.</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::ModbusTcpLine</name>
+    <message>
+        <source>对方发来的不是 Modbus TCP 报文（协议标识 %1，长度 %2）</source>
+        <translation>the other end sent something that is not Modbus TCP (protocol identifier %1, length %2)</translation>
     </message>
 </context>
 <context>
@@ -1500,8 +1558,16 @@ Install the program again, or name the manual&apos;s folder in the environment v
 <context>
     <name>k9t::PortChooser</name>
     <message>
-        <source>串口号，或设备名（如 /dev/ttyUSB0）。按 ↓ 键列出系统中的串口。</source>
-        <translation>Serial port number, or device name (e.g. /dev/ttyUSB0). Press ↓ to list the serial ports of this system.</translation>
+        <source>串口号，或设备名（如 /dev/ttyUSB0），或网络地址（tcp://主机:端口 为串口服务器，mbtcp://主机:端口/单元标识符 为 Modbus TCP 网关），或 sim（内置虚拟控制器）。按 ↓ 键列出系统中的串口。</source>
+        <translation>Port number, or device name (such as /dev/ttyUSB0), or network address (tcp://HOST:PORT for a serial device server, mbtcp://HOST:PORT/UNIT for a Modbus TCP gateway), or sim (the built-in virtual controller). Press ↓ to list the system&apos;s serial ports.</translation>
+    </message>
+    <message>
+        <source>虚拟控制器 (sim)</source>
+        <translation>Virtual controller (sim)</translation>
+    </message>
+    <message>
+        <source>程序内置的虚拟控制器：不用机器也能学习和演示本程序</source>
+        <translation>The virtual controller built into the program: learn and show the tool without a machine</translation>
     </message>
 </context>
 <context>
@@ -1699,6 +1765,61 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>请检查设备ID号和波特率，或用 工具 → 查找控制器…</source>
         <translation>Check the device ID and the baud rate, or use Tools → Find controller…</translation>
+    </message>
+    <message>
+        <source>连接已断开</source>
+        <translation>Connection lost</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>线路 %1</source>
+        <translation>Line %1</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::TcpLine</name>
+    <message>
+        <source>对方关闭了连接</source>
+        <translation>the other end closed the connection</translation>
+    </message>
+    <message>
+        <source>“%1”不是网络地址</source>
+        <translation>“%1” is no network address</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：主机没有应答，仍在尝试连接（请检查地址、网线和设备电源）</source>
+        <translation>Cannot connect to %1: the host does not answer; still trying (check the address, the network cable and the device&apos;s power)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：连接被拒绝（主机在，但这个端口上没有服务：请检查端口号）</source>
+        <translation>Cannot connect to %1: connection refused (the host is there, but nothing serves this port: check the port number)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：找不到主机 %2（请检查主机名或 IP 地址）</source>
+        <translation>Cannot connect to %1: host %2 not found (check the host name or IP address)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：主机没有应答（连接超时）</source>
+        <translation>Cannot connect to %1: the host does not answer (connection timed out)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：网络不通（%2）</source>
+        <translation>Cannot connect to %1: the network cannot be reached (%2)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：系统不允许这个连接（%2）</source>
+        <translation>Cannot connect to %1: the system does not allow this connection (%2)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：%2</source>
+        <translation>Cannot connect to %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 的连接已断开：%2</source>
+        <translation>The connection to %1 was lost: %2</translation>
     </message>
 </context>
 <context>
@@ -2039,10 +2160,6 @@ baud rates: %1
         <translation>--port is empty: give a port number or a serial device</translation>
     </message>
     <message>
-        <source>--port 应为 0 到 255 之间的端口号或串口设备</source>
-        <translation>--port takes a port number from 0 to 255 or a serial device</translation>
-    </message>
-    <message>
         <source>--id 必须是 1 到 247 之间的设备ID号</source>
         <translation>--id must be a device ID from 1 to 247</translation>
     </message>
@@ -2153,6 +2270,10 @@ baud rates: %1
     <message>
         <source>未知命令“%1”</source>
         <translation>unknown command &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--port 应为 0 到 255 之间的端口号、串口设备、tcp://主机:端口、mbtcp://主机:端口/单元标识符 或 sim</source>
+        <translation>--port takes a port number from 0 to 255, a serial device, tcp://HOST:PORT, mbtcp://HOST:PORT/UNIT or sim</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,108 @@
+// Lines over TCP: the RTU frames byte for byte to a serial device server
+// (an RS-485 to Ethernet converter), and Modbus TCP to a gateway that
+// forwards to the controller. The link above speaks RTU to both.
+//
+// Opening connects: a refused connection or a host that is not found is
+// told at once; a host that does not answer is waited for a moment, then
+// the attempt goes on in the background and a later open takes the
+// connection when it came. A connection that drops is reported as lost, as
+// a pulled USB adapter is, and the link reopens it; those reopens never
+// wait, so the window never freezes on a host that has gone.
+#pragma once
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <deque>
+
+#include "line_address.h"
+#include "serial_line.h"
+
+QT_BEGIN_NAMESPACE
+class QTcpSocket;
+QT_END_NAMESPACE
+
+namespace k9t {
+
+class TcpLine : public SerialLine {
+  Q_OBJECT
+ public:
+  // How long the first open waits for a host that does not answer.
+  static constexpr int kConnectWaitMs = 1500;
+
+  explicit TcpLine(QObject* parent = nullptr);
+  ~TcpLine() override;
+
+  bool open(const QString& device, const LineSettings& settings) override;
+  void close() override;
+  bool isOpen() const override;
+  qint64 write(const QByteArray& bytes) override;
+  QString errorText() const override { return errorText_; }
+  // The device server passes the bytes on as they come: the wire behind it
+  // is the controller's, but its gaps are the server's to keep.
+  LineTiming timing() const override { return {true, false}; }
+
+ protected:
+  // What goes on the connection for a frame the link wrote, and what the
+  // link is given of the bytes that came: the frames as they stand here.
+  virtual QByteArray wrap(const QByteArray& frame) { return frame; }
+  virtual void unwrap(const QByteArray& bytes) { emit received(bytes); }
+  // A new connection: nothing of the last one is pending.
+  virtual void reset() {}
+  // Closes a connection that cannot go on and reports it lost.
+  void drop(const QString& why);
+  const QString& name() const { return name_; }
+  const LineAddress& address() const { return address_; }
+
+ private:
+  void onReadyRead();
+  void onError(QAbstractSocket::SocketError error);
+  QString connectError() const;
+
+  QTcpSocket* socket_;
+  QString name_;  // the address as typed
+  LineAddress address_;
+  QString errorText_;
+  bool opened_ = false;    // the link has the connection
+  bool retrying_ = false;  // lost: reopens do not wait
+};
+
+// Modbus TCP: the RTU frame's PDU behind an MBAP header (a transaction
+// identifier of its own for every request, protocol 0, the length, the unit
+// identifier: the address given after the port, else the request's device
+// ID), no CRC. A reply is matched to its request by the transaction
+// identifier and given to the link as the RTU frame the controller would
+// have sent, address and CRC included; a reply that answers no request
+// still waiting is dropped. A gateway's exception (0A, 0B) reaches the link
+// as any exception does.
+class ModbusTcpLine : public TcpLine {
+  Q_OBJECT
+ public:
+  // Requests remembered for their replies; at the bound the oldest goes.
+  static constexpr std::size_t kPendingBound = 256;
+  static constexpr int kMbapLength = 7;
+
+  using TcpLine::TcpLine;
+  // A gateway takes one request at a time on its RTU side and keeps its
+  // timing: nothing of the wire is owed here.
+  LineTiming timing() const override { return {false, false}; }
+  QByteArray writtenHeader() const override { return writtenHeader_; }
+  QByteArray receivedHeader() const override { return receivedHeader_; }
+
+ protected:
+  QByteArray wrap(const QByteArray& frame) override;
+  void unwrap(const QByteArray& bytes) override;
+  void reset() override;
+
+ private:
+  struct Pending {
+    quint16 transaction;
+    char address;  // the device ID the request went to
+  };
+  quint16 next_ = 1;
+  std::deque<Pending> pending_;
+  QByteArray buffer_;
+  QByteArray writtenHeader_;
+  QByteArray receivedHeader_;
+};
+
+}  // namespace k9t
