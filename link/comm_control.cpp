@@ -15,6 +15,9 @@ CommControl::CommControl(std::unique_ptr<SerialLine> line, QObject* parent)
   line_->setParent(nullptr);
   connect(line_.get(), &SerialLine::received, this, &CommControl::onReceived);
   connect(line_.get(), &SerialLine::lost, this, &CommControl::onLost);
+  connect(line_.get(), &SerialLine::notice, this, [this](const QString& message) {
+    if (tap_) tap_->NoteNotice(tapScreen_, message, true, line_->nowNs());
+  });
   reopenTimer_.setInterval(kReopenIntervalMs);
   connect(&reopenTimer_, &QTimer::timeout, this, &CommControl::tryReopen);
 }

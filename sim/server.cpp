@@ -85,6 +85,10 @@ bool InstallSignalHandlers(std::string* error) {
   return true;
 }
 
+int SignalFd() {
+  return g_signalPipe[0];
+}
+
 Server::Server(const Options& options, int ptyMaster, Model& model)
     : options_(options),
       master_(ptyMaster),

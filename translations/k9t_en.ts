@@ -1383,6 +1383,14 @@ Install the program again, or name the manual&apos;s folder in the environment v
         <source>对方发来的不是 Modbus TCP 报文（协议标识 %1，长度 %2）</source>
         <translation>the other end sent something that is not Modbus TCP (protocol identifier %1, length %2)</translation>
     </message>
+    <message>
+        <source>Modbus TCP 网关 %1 报告：网关路径不可用（0A），请求没有送到控制器</source>
+        <translation>Modbus TCP gateway %1 reports: gateway path unavailable (0A); the request did not reach the controller</translation>
+    </message>
+    <message>
+        <source>Modbus TCP 网关 %1 报告：网关目标设备无响应（0B），控制器没有应答，请检查网关与控制器之间的接线、设备ID号和波特率</source>
+        <translation>Modbus TCP gateway %1 reports: gateway target device failed to respond (0B); the controller did not answer. Check the wiring between the gateway and the controller, the device ID and the baud rate</translation>
+    </message>
 </context>
 <context>
     <name>k9t::MotorParams</name>

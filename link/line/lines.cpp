@@ -39,6 +39,7 @@ bool AnyLine::open(const QString& device, const LineSettings& settings) {
     kind_ = static_cast<int>(kind);
     connect(line_.get(), &SerialLine::received, this, &SerialLine::received);
     connect(line_.get(), &SerialLine::lost, this, &SerialLine::lost);
+    connect(line_.get(), &SerialLine::notice, this, &SerialLine::notice);
   }
   return line_->open(device, settings);
 }

@@ -62,6 +62,9 @@ class SerialLine : public QObject {
   // The open line went away (USB adapter pulled, device gone). The line is
   // closed when this is emitted.
   void lost(const QString& message);
+  // Something the operator should know about the line that is no frame of
+  // the controller's (a gateway that could not reach it), in words.
+  void notice(const QString& message);
 };
 
 // The line over QSerialPort.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "crc16.h"
+#include "modbus.h"
 
 namespace k9t {
 
@@ -169,6 +170,17 @@ void ModbusTcpLine::unwrap(const QByteArray& bytes) {
     if (match == pending_.end()) continue;  // answers nothing still waiting
     QByteArray frame = match->address + pdu;
     pending_.erase(match);
+    const auto function = static_cast<quint8>(pdu[0]);
+    const int code = pdu.size() >= 2 ? static_cast<quint8>(pdu[1]) : 0;
+    if ((function & modbus::kExceptionBit) && (code == 0x0A || code == 0x0B)) {
+      emit notice(
+          code == 0x0A
+              ? tr("Modbus TCP 网关 %1 报告：网关路径不可用（0A），请求没有送到控制器").arg(name())
+              : tr("Modbus TCP 网关 %1 报告：网关目标设备无响应（0B），"
+                   "控制器没有应答，请检查网关与控制器之间的接线、设备ID号和波特率")
+                    .arg(name()));
+      continue;
+    }
     const Crc16 crc = CalcCrc16({reinterpret_cast<const std::uint8_t*>(frame.constData()),
                                  static_cast<std::size_t>(frame.size())});
     frame.append(static_cast<char>(crc.lo)).append(static_cast<char>(crc.hi));

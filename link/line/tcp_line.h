@@ -72,8 +72,14 @@ class TcpLine : public SerialLine {
 // ID), no CRC. A reply is matched to its request by the transaction
 // identifier and given to the link as the RTU frame the controller would
 // have sent, address and CRC included; a reply that answers no request
-// still waiting is dropped. A gateway's exception (0A, 0B) reaches the link
-// as any exception does.
+// still waiting is dropped.
+//
+// A gateway's own exceptions, 0A (no path to the controller) and 0B (the
+// controller did not answer it), are no answer of the controller's: the
+// request may not have reached it, or reached it and moved the machine with
+// the answer lost. They are told in words (notice) and go no further, so
+// that the link treats the request as unanswered: a stop is sent again, a
+// command sent once is reported as not confirmed, never as refused.
 class ModbusTcpLine : public TcpLine {
   Q_OBJECT
  public:

@@ -85,8 +85,8 @@ StatusStrip::StatusStrip(const CommControl& control, const Traffic& tap, QWidget
 
 QString StatusStrip::stateWord(QColor* colour, QString* hint) const {
   hint->clear();
-  const bool network = LineLabel(control_.PortName()).size() > 0 &&
-                       KindOfPortText(control_.PortName()) != LineKind::Builtin;
+  const LineKind kind = KindOfPortText(control_.DeviceName());
+  const bool network = kind == LineKind::RtuOverTcp || kind == LineKind::ModbusTcp;
   if (control_.Lost()) {
     *colour = Qt::red;
     return network ? tr("连接已断开") : tr("串口已断开");
@@ -135,7 +135,7 @@ void StatusStrip::refresh() {
   } else {
     const QString device = control_.DeviceName();
     // A network line or the built-in controller is named as such.
-    const QString line = LineLabel(control_.PortName());
+    const QString line = LineLabel(device);
     const QString port = !line.isEmpty() ? tr("线路 %1").arg(line)
                          : control_.PortName().isEmpty()
                              ? tr("串口 %1  %2").arg(control_.CommPort()).arg(device)
