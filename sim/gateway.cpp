@@ -183,6 +183,7 @@ void Gateway::Run() {
       if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) ReadClient(fds[i].fd, now);
     TakeReplies(now);
     GiveUp(now);
+    server_->DumpIfChanged(now);
   }
 }
 

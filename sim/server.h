@@ -43,6 +43,9 @@ class Server {
   // for a loop other than Run's.
   void PowerCycle();
   void SwitchFaults(bool on) { faultsOn_ = on; }
+  // The dump file (--dump) is written at once, then follows the machine
+  // while it moves.
+  void DumpIfChanged(Clock::time_point now);
   // Requests whose first byte came while a reply was on the wire (wire
   // timing only): on a two-wire line both would be lost.
   long collisions() const { return collisions_; }

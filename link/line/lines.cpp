@@ -11,8 +11,11 @@ std::shared_ptr<VirtualController> VirtualControllerSlot::get() {
   return controller_;
 }
 
-AnyLine::AnyLine(std::shared_ptr<VirtualControllerSlot> controller, QObject* parent)
-    : SerialLine(parent), controller_(std::move(controller)) {}
+SharedLines::SharedLines(QString statePath)
+    : builtin(std::move(statePath)), connections(std::make_shared<TcpConnections>()) {}
+
+AnyLine::AnyLine(std::shared_ptr<SharedLines> shared, QObject* parent)
+    : SerialLine(parent), shared_(std::move(shared)) {}
 
 AnyLine::~AnyLine() {
   close();
@@ -27,13 +30,13 @@ bool AnyLine::open(const QString& device, const LineSettings& settings) {
         line_ = std::make_unique<SerialPortLine>();
         break;
       case LineKind::RtuOverTcp:
-        line_ = std::make_unique<TcpLine>();
+        line_ = std::make_unique<TcpLine>(shared_->connections);
         break;
       case LineKind::ModbusTcp:
-        line_ = std::make_unique<ModbusTcpLine>();
+        line_ = std::make_unique<ModbusTcpLine>(shared_->connections);
         break;
       case LineKind::Builtin:
-        line_ = std::make_unique<SimLine>(controller_->get());
+        line_ = std::make_unique<SimLine>(shared_->builtin.get());
         break;
     }
     kind_ = static_cast<int>(kind);
@@ -78,11 +81,10 @@ QByteArray AnyLine::receivedHeader() const {
 
 Lines::Lines() : Lines(VirtualController::DefaultStatePath()) {}
 
-Lines::Lines(QString statePath)
-    : controller_(std::make_shared<VirtualControllerSlot>(std::move(statePath))) {}
+Lines::Lines(QString statePath) : shared_(std::make_shared<SharedLines>(std::move(statePath))) {}
 
 std::unique_ptr<SerialLine> Lines::New() const {
-  return std::make_unique<AnyLine>(controller_);
+  return std::make_unique<AnyLine>(shared_);
 }
 
 }  // namespace k9t

@@ -10,6 +10,7 @@
 
 namespace k9t {
 
+class TcpConnections;
 class VirtualController;
 
 // The built-in controller of one program, made when a line first opens
@@ -24,10 +25,18 @@ class VirtualControllerSlot {
   std::shared_ptr<VirtualController> controller_;
 };
 
+// What the lines of one program share: the built-in controller and the
+// network connections kept from one screen's line to the next.
+struct SharedLines {
+  explicit SharedLines(QString statePath);
+  VirtualControllerSlot builtin;
+  std::shared_ptr<TcpConnections> connections;
+};
+
 class AnyLine : public SerialLine {
   Q_OBJECT
  public:
-  explicit AnyLine(std::shared_ptr<VirtualControllerSlot> controller, QObject* parent = nullptr);
+  explicit AnyLine(std::shared_ptr<SharedLines> shared, QObject* parent = nullptr);
   ~AnyLine() override;
 
   bool open(const QString& device, const LineSettings& settings) override;
@@ -44,7 +53,7 @@ class AnyLine : public SerialLine {
   SerialLine* current() const { return line_.get(); }
 
  private:
-  std::shared_ptr<VirtualControllerSlot> controller_;
+  std::shared_ptr<SharedLines> shared_;
   std::unique_ptr<SerialLine> line_;
   int kind_ = -1;
 };
@@ -59,7 +68,7 @@ class Lines {
   std::unique_ptr<SerialLine> New() const;
 
  private:
-  std::shared_ptr<VirtualControllerSlot> controller_;
+  std::shared_ptr<SharedLines> shared_;
 };
 
 }  // namespace k9t

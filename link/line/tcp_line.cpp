@@ -8,7 +8,40 @@
 
 namespace k9t {
 
-TcpLine::TcpLine(QObject* parent) : SerialLine(parent), socket_(new QTcpSocket(this)) {
+TcpConnections::~TcpConnections() {
+  for (QTcpSocket* s : kept_) delete s;
+}
+
+QTcpSocket* TcpConnections::take(const QString& host, quint16 port) {
+  for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+    QTcpSocket* s = *it;
+    if (s->peerName() != host || s->peerPort() != port) continue;
+    kept_.erase(it);
+    if (s->state() == QAbstractSocket::ConnectedState) return s;
+    delete s;  // it went down while kept
+    return nullptr;
+  }
+  return nullptr;
+}
+
+void TcpConnections::keep(QTcpSocket* socket) {
+  if (QTcpSocket* older = take(socket->peerName(), socket->peerPort())) delete older;
+  kept_.push_back(socket);
+}
+
+TcpLine::TcpLine(std::shared_ptr<TcpConnections> connections, QObject* parent)
+    : SerialLine(parent), connections_(std::move(connections)) {
+  attach(new QTcpSocket);
+}
+
+TcpLine::~TcpLine() {
+  close();
+  delete detach();
+}
+
+void TcpLine::attach(QTcpSocket* socket) {
+  socket_ = socket;
+  socket_->setParent(this);
   connect(socket_, &QTcpSocket::readyRead, this, &TcpLine::onReadyRead);
   connect(socket_, &QTcpSocket::errorOccurred, this, &TcpLine::onError);
   connect(socket_, &QTcpSocket::disconnected, this, [this] {
@@ -16,9 +49,12 @@ TcpLine::TcpLine(QObject* parent) : SerialLine(parent), socket_(new QTcpSocket(t
   });
 }
 
-TcpLine::~TcpLine() {
-  socket_->disconnect(this);
-  socket_->abort();
+QTcpSocket* TcpLine::detach() {
+  QTcpSocket* socket = socket_;
+  socket->disconnect(this);
+  socket->setParent(nullptr);
+  socket_ = nullptr;
+  return socket;
 }
 
 bool TcpLine::open(const QString& device, const LineSettings& settings) {
@@ -37,6 +73,12 @@ bool TcpLine::open(const QString& device, const LineSettings& settings) {
   }
   name_ = device.trimmed();
   address_ = *address;
+  if (socket_->state() == QAbstractSocket::UnconnectedState && connections_) {
+    if (QTcpSocket* kept = connections_->take(address_.host, address_.port)) {
+      delete detach();
+      attach(kept);
+    }
+  }
   if (socket_->state() == QAbstractSocket::UnconnectedState) {
     socket_->connectToHost(address_.host, address_.port);
     if (!retrying_) socket_->waitForConnected(kConnectWaitMs);
@@ -81,9 +123,15 @@ QString TcpLine::connectError() const {
 }
 
 void TcpLine::close() {
+  const bool handOn = opened_ && connections_ && socket_->state() == QAbstractSocket::ConnectedState;
   opened_ = false;
   retrying_ = false;
-  socket_->abort();
+  if (handOn) {
+    connections_->keep(detach());
+    attach(new QTcpSocket);
+  } else {
+    socket_->abort();
+  }
 }
 
 bool TcpLine::isOpen() const {

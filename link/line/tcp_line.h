@@ -13,6 +13,8 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <deque>
+#include <memory>
+#include <vector>
 
 #include "line_address.h"
 #include "serial_line.h"
@@ -23,13 +25,35 @@ QT_END_NAMESPACE
 
 namespace k9t {
 
+// The connections of one program's network lines, kept open from one
+// screen's line to the next as a serial port stays plugged in: a device
+// server that takes one client at a time is never asked for a second, and
+// nothing waits for a new connection at every change of screen.
+class TcpConnections {
+ public:
+  TcpConnections() = default;
+  TcpConnections(const TcpConnections&) = delete;
+  TcpConnections& operator=(const TcpConnections&) = delete;
+  ~TcpConnections();
+  // The connection kept to host:port, still up, or null; it is the caller's.
+  QTcpSocket* take(const QString& host, quint16 port);
+  // Keeps a connection that is up for the next line to the same address.
+  void keep(QTcpSocket* socket);
+
+ private:
+  std::vector<QTcpSocket*> kept_;
+};
+
 class TcpLine : public SerialLine {
   Q_OBJECT
  public:
   // How long the first open waits for a host that does not answer.
   static constexpr int kConnectWaitMs = 1500;
 
-  explicit TcpLine(QObject* parent = nullptr);
+  // `connections`: where the connection is taken from and handed back at
+  // close; without, every open connects anew and close ends the connection.
+  explicit TcpLine(std::shared_ptr<TcpConnections> connections = nullptr,
+                   QObject* parent = nullptr);
   ~TcpLine() override;
 
   bool open(const QString& device, const LineSettings& settings) override;
@@ -54,11 +78,14 @@ class TcpLine : public SerialLine {
   const LineAddress& address() const { return address_; }
 
  private:
+  void attach(QTcpSocket* socket);
+  QTcpSocket* detach();
   void onReadyRead();
   void onError(QAbstractSocket::SocketError error);
   QString connectError() const;
 
-  QTcpSocket* socket_;
+  std::shared_ptr<TcpConnections> connections_;
+  QTcpSocket* socket_ = nullptr;
   QString name_;  // the address as typed
   LineAddress address_;
   QString errorText_;
