@@ -1153,6 +1153,18 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
         <source>从站 %1，%2，长度不符（应为 %3 字节，实为 %4 字节）</source>
         <translation>slave %1, %2, wrong length (%3 bytes expected, %4 received)</translation>
     </message>
+    <message>
+        <source>MBAP 头不完整（%1 字节）</source>
+        <translation>MBAP header cut short (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>MBAP 事务 %1 协议 %2 长度 %3 单元 %4</source>
+        <translation>MBAP transaction %1 protocol %2 length %3 unit %4</translation>
+    </message>
+    <message>
+        <source>（协议标识应为 0）</source>
+        <translation> (the protocol identifier must be 0)</translation>
+    </message>
 </context>
 <context>
     <name>k9t::LineAddress</name>
