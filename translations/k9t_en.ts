@@ -2137,37 +2137,6 @@ then log out and in again (or restart the computer), and press “Set”.</trans
 <context>
     <name>k9t::care::Cli</name>
     <message>
-        <source>用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]
-      k9t-tool backup  --port P --id N [--baud B] 文件
-      k9t-tool compare --port P --id N [--baud B] 文件
-      k9t-tool compare 文件1 文件2
-      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]
---port 的写法与串口号输入框相同：端口号（见 K9T_PORT_&lt;n&gt;）或设备路径。
---baud：主界面波特率框中的一种，见下面的列表。
-scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud
-可以指定其中几种；--wait 是每次探测在传输时间之外多等的时间（默认 100 毫秒）。
-restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；
-设备ID号和波特率只在加 --link-settings 时写入。
---lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。
-可用的波特率：%1
-</source>
-        <translation>usage: k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]
-       k9t-tool backup  --port P --id N [--baud B] FILE
-       k9t-tool compare --port P --id N [--baud B] FILE
-       k9t-tool compare FILE1 FILE2
-       k9t-tool restore --port P --id N [--baud B] FILE [--save] [--link-settings]
---port takes what the port box takes: a number (see K9T_PORT_&lt;n&gt;) or a device path.
---baud: one of the baud rates of the main screen&apos;s box, listed below.
-scan probes at each usual baud rate (9600 19200 38400 57600 115200) unless --baud
-names some; --wait adds to the wire time of each probe (default 100 ms).
-restore writes the differing registers, reads each back, and with --save has the
-controller store them; the device ID and baud rate only with --link-settings.
---lang zh|en: the language of what the tool says (default: the first of LC_ALL,
-LC_MESSAGES and LANG that is set).
-baud rates: %1
-</translation>
-    </message>
-    <message>
         <source>--%1 只用于 scan</source>
         <translation>--%1 is for scan only</translation>
     </message>
@@ -2294,6 +2263,41 @@ baud rates: %1
     <message>
         <source>--port 应为 0 到 255 之间的端口号、串口设备、tcp://主机:端口、mbtcp://主机:端口/单元标识符 或 sim</source>
         <translation>--port takes a port number from 0 to 255, a serial device, tcp://HOST:PORT, mbtcp://HOST:PORT/UNIT or sim</translation>
+    </message>
+    <message>
+        <source>用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]
+      k9t-tool backup  --port P --id N [--baud B] 文件
+      k9t-tool compare --port P --id N [--baud B] 文件
+      k9t-tool compare 文件1 文件2
+      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]
+--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_&lt;n&gt;）、设备路径、
+tcp://主机:端口（串口服务器）、mbtcp://主机:端口/单元标识符（Modbus TCP 网关）
+或 sim（程序内置的虚拟控制器）。
+--baud：主界面波特率框中的一种，见下面的列表。
+scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud
+可以指定其中几种；--wait 是每次探测在传输时间之外多等的时间（默认 100 毫秒）。
+restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；
+设备ID号和波特率只在加 --link-settings 时写入。
+--lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。
+可用的波特率：%1
+</source>
+        <translation>usage: k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]
+       k9t-tool backup  --port P --id N [--baud B] FILE
+       k9t-tool compare --port P --id N [--baud B] FILE
+       k9t-tool compare FILE1 FILE2
+       k9t-tool restore --port P --id N [--baud B] FILE [--save] [--link-settings]
+--port takes what the port box takes: a number (see K9T_PORT_&lt;n&gt;), a device path,
+tcp://HOST:PORT (a serial device server), mbtcp://HOST:PORT/UNIT (a Modbus TCP
+gateway) or sim (the virtual controller built into the program).
+--baud: one of the baud rates of the main screen&apos;s box, listed below.
+scan probes at each usual baud rate (9600 19200 38400 57600 115200) unless --baud
+names some; --wait adds to the wire time of each probe (default 100 ms).
+restore writes the differing registers, reads each back, and with --save has the
+controller store them; the device ID and baud rate only with --link-settings.
+--lang zh|en: the language of what the tool says (default: the first of LC_ALL,
+LC_MESSAGES and LANG that is set).
+baud rates: %1
+</translation>
     </message>
 </context>
 <context>
