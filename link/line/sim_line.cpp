@@ -57,7 +57,9 @@ QString VirtualController::DefaultStatePath() {
 
 void VirtualController::Advance() {
   const qint64 now = clock_.elapsed();
-  if (now > doneMs_) model_->Advance(static_cast<long>(now - doneMs_));
+  // A machine at rest does not change: after a long pause the model is not
+  // taken through every millisecond of it.
+  if (now > doneMs_ && model_->Active()) model_->Advance(static_cast<long>(now - doneMs_));
   doneMs_ = now;
 }
 

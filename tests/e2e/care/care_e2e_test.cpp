@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <csignal>
 #include <iostream>
@@ -424,6 +425,45 @@ ToolRun Tool(const QStringList& args,
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
           QString::fromUtf8(p.readAllStandardOutput()),
           QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST_F(Care, TheCommandLineReachesTheBuiltInControllerAndTellsABadNetworkAddress) {
+  // The built-in controller's saved parameters go with the settings, here
+  // in a folder of the test's own.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  const QString backup = dir.filePath("sim.json");
+  const ToolRun r = Tool({"backup", "--port", "sim", "--id", "1", backup}, env);
+  ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("已写入")) << r.err.toStdString();
+  EXPECT_TRUE(QFile::exists(backup));
+  const ToolRun other = Tool({"compare", "--port", "SIM", "--id", "1", backup}, env);
+  EXPECT_EQ(other.rc, 0) << other.err.toStdString();
+
+  quint16 closed = 0;
+  {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    closed = probe.serverPort();
+  }
+  const struct {
+    QString port;
+    int rc;
+    const char* says;
+  } cases[] = {
+      {"tcp://127.0.0.1", 2, "缺少端口号"},
+      {"mbtcp://127.0.0.1:502/300", 2, "0 到 255"},
+      {QStringLiteral("tcp://127.0.0.1:%1").arg(closed), 1, "连接被拒绝"},
+      {QStringLiteral("mbtcp://127.0.0.1:%1").arg(closed), 1, "连接被拒绝"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port.toStdString());
+    const ToolRun bad =
+        Tool({"backup", "--port", c.port, "--id", "1", dir.filePath("x.json")}, env);
+    EXPECT_EQ(bad.rc, c.rc);
+    EXPECT_TRUE(bad.err.contains(QString::fromUtf8(c.says))) << bad.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.json")));
+  }
 }
 
 TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {

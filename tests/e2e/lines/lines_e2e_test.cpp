@@ -151,6 +151,21 @@ TEST(NetworkLines, AGatewayThatCannotReachTheControllerIsToldAndAStopIsSentAgain
       << int(program.main()->CommState);
 }
 
+TEST(NetworkLines, AConnectionRefusedIsToldAndNothingIsSent) {
+  const quint16 closed = testing::FreeLoopbackPort();
+  for (const char* scheme : {"tcp", "mbtcp"}) {
+    SCOPED_TRACE(scheme);
+    const QString address = QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(closed);
+    Program program(address);
+    program.Click(program.main()->Command4);  // "设定"
+    ASSERT_EQ(program.dialogs.told.size(), 1);
+    EXPECT_TRUE(program.dialogs.told[0].contains(address + "：连接被拒绝"))
+        << program.dialogs.told[0].toStdString();
+    EXPECT_FALSE(program.main()->Label4->isVisible());
+    EXPECT_EQ(program.host.Tap()->figures().written, 0u);
+  }
+}
+
 TEST(NetworkLines, TheTrafficMonitorDecodesTheMbapHeader) {
   SimProcess sim({}, SimRoute::ModbusTcp);
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();
