@@ -1,6 +1,7 @@
 #include "tcp_line.h"
 
 #include <QTcpSocket>
+#include <QVariant>
 #include <algorithm>
 
 #include "crc16.h"
@@ -123,7 +124,8 @@ QString TcpLine::connectError() const {
 }
 
 void TcpLine::close() {
-  const bool handOn = opened_ && connections_ && socket_->state() == QAbstractSocket::ConnectedState;
+  const bool handOn =
+      opened_ && connections_ && socket_->state() == QAbstractSocket::ConnectedState;
   opened_ = false;
   retrying_ = false;
   if (handOn) {
@@ -173,9 +175,18 @@ void TcpLine::drop(const QString& why) {
 
 // --- Modbus TCP ---------------------------------------------------------
 
+namespace {
+// Kept with the connection, so that a screen's line goes on counting where
+// the last one stopped: a late reply to the last screen's request can
+// never pass for an answer to this one's.
+constexpr char kNextTransaction[] = "k9tNextTransaction";
+}  // namespace
+
 void ModbusTcpLine::reset() {
   pending_.clear();
   buffer_.clear();
+  const QVariant next = socket()->property(kNextTransaction);
+  next_ = next.isValid() ? static_cast<quint16>(next.toUInt()) : quint16{1};
 }
 
 QByteArray ModbusTcpLine::wrap(const QByteArray& frame) {
@@ -183,6 +194,7 @@ QByteArray ModbusTcpLine::wrap(const QByteArray& frame) {
   if (frame.size() < 4) return {};
   const QByteArray pdu = frame.mid(1, frame.size() - 3);
   const quint16 transaction = next_++;
+  socket()->setProperty(kNextTransaction, next_);
   const int length = static_cast<int>(pdu.size()) + 1;
   const char unit = address().unit >= 0 ? static_cast<char>(address().unit) : frame[0];
   QByteArray header;

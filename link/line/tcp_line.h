@@ -76,6 +76,7 @@ class TcpLine : public SerialLine {
   void drop(const QString& why);
   const QString& name() const { return name_; }
   const LineAddress& address() const { return address_; }
+  QTcpSocket* socket() const { return socket_; }
 
  private:
   void attach(QTcpSocket* socket);

@@ -249,6 +249,22 @@ TEST(TcpLine, ARefusedConnectionIsToldInWords) {
   EXPECT_EQ(line.write("x"), -1);
 }
 
+TEST(TcpConnections, ModbusTcpTransactionsCountOnFromOneLineToTheNext) {
+  Peer peer;
+  auto connections = std::make_shared<TcpConnections>();
+  const QByteArray read = WithCrc(Hex("010300100001"));
+  for (int screen = 0; screen < 2; ++screen) {
+    ModbusTcpLine line(connections);
+    ASSERT_TRUE(line.open(peer.Address("mbtcp"), {}));
+    line.write(read);
+    line.write(read);
+    EXPECT_EQ(peer.Take(12).left(2).toHex(), screen == 0 ? "0001" : "0003");
+    EXPECT_EQ(peer.Take(12).left(2).toHex(), screen == 0 ? "0002" : "0004");
+    line.close();
+  }
+  EXPECT_EQ(peer.accepted, 1);
+}
+
 TEST(TcpConnections, TheNextLineToTheSameAddressTakesTheConnectionOn) {
   Peer peer;
   auto connections = std::make_shared<TcpConnections>();
