@@ -10,6 +10,8 @@
 #include "jobs.h"
 #include "program_jobs.h"
 #include "language.h"
+#include "line_address.h"
+#include "lines.h"
 #include "safe_file.h"
 #include "serial_line.h"
 
@@ -56,7 +58,9 @@ QString UsageText() {
              "      k9t-tool compare --port P --id N [--baud B] 文件\n"
              "      k9t-tool compare 文件1 文件2\n"
              "      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]\n"
-             "--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_<n>）或设备路径。\n"
+             "--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_<n>）、设备路径、\n"
+             "tcp://主机:端口（串口服务器）、mbtcp://主机:端口/单元标识符（Modbus TCP 网关）\n"
+             "或 sim（程序内置的虚拟控制器）。\n"
              "--baud：主界面波特率框中的一种，见下面的列表。\n"
              "scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud\n"
              "可以指定其中几种（按给出的顺序）；--wait 是每次探测在传输时间之外多等的时间\n"
@@ -91,7 +95,7 @@ void Report(const QString& what, int done, int total, int* lastTenth) {
 // could not be opened. `describe`, when given, says more in each progress line.
 bool RunJob(const Target& target, Job& job, const QString& what, QString* error,
             const std::function<QString()>& describe = nullptr) {
-  Runner runner(std::make_unique<SerialPortLine>());
+  Runner runner(Lines().New());
   int lastTenth = -1;
   QObject::connect(&runner, &Runner::progress, [&](int done, int total) {
     Report(describe ? Cli::tr("%1（%2）").arg(what, describe()) : what, done, total, &lastTenth);
@@ -132,8 +136,13 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
     QString name, why;
     if (p->target.port.trimmed().isEmpty())
       return Usage(Cli::tr("--port 为空：请给出端口号或串口设备"));
-    if (!ParsePortText(p->target.port, &number, &name, &why))
-      return Usage(Cli::tr("--port 应为 0 到 255 之间的端口号或串口设备"));
+    if (KindOfPortText(p->target.port) != LineKind::Serial) {
+      if (!ParsePortText(p->target.port, &number, &name, &why)) return Usage(why);
+    } else if (!ParsePortText(p->target.port, &number, &name, &why)) {
+      return Usage(
+          Cli::tr("--port 应为 0 到 255 之间的端口号、串口设备、tcp://主机:端口、"
+                  "mbtcp://主机:端口/单元标识符 或 sim"));
+    }
   }
   if (cl.isSet("id")) {
     bool ok = false;
@@ -261,7 +270,8 @@ int Compare(const QStringList& args) {
   } else {
     QString why;
     if (!NeedLine(p, &why)) return Usage(why);
-    if (p.files.size() != 1) return Usage(Cli::tr("compare 需要一个文件和一台控制器，或者两个文件"));
+    if (p.files.size() != 1)
+      return Usage(Cli::tr("compare 需要一个文件和一台控制器，或者两个文件"));
     left = LoadFile(p.files[0], &error);
     if (left) right = ReadController(p.target, &error);
   }

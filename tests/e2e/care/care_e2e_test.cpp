@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <csignal>
 #include <iostream>
@@ -34,6 +35,7 @@
 #include "forms.h"
 #include "jobs.h"
 #include "language.h"
+#include "lines.h"
 #include "scratch_mount.h"
 #include "screen_rig.h"
 #include "serial_line.h"
@@ -73,7 +75,7 @@ class Care : public ::testing::Test {
   // Runs a job to its end on a line of its own.
   void Run(const QString& device, Job& job, int id = 7, int baud = 9600,
            const std::function<void(Runner&, int)>& onProgress = nullptr) {
-    Runner runner(std::make_unique<SerialPortLine>());
+    Runner runner(Lines(QString()).New());
     if (onProgress)
       QObject::connect(&runner, &Runner::progress,
                        [&](int done, int) { onProgress(runner, done); });
@@ -97,7 +99,7 @@ struct MainScreen {
   MainScreen() { main.show(); }
   k9t::testing::ScriptedDialogs dialogs;
   Module1 link;
-  Host host{link, dialogs, [] { return std::make_unique<SerialPortLine>(); }};
+  Host host{link, dialogs, [lines = Lines(QString())] { return lines.New(); }};
   Form1& main = Shown();
 
  private:
@@ -597,6 +599,45 @@ ToolRun Tool(const QStringList& args,
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
           QString::fromUtf8(p.readAllStandardOutput()),
           QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST_F(Care, TheCommandLineReachesTheBuiltInControllerAndTellsABadNetworkAddress) {
+  // The built-in controller's saved parameters go with the settings, here
+  // in a folder of the test's own.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  const QString backup = dir.filePath("sim.json");
+  const ToolRun r = Tool({"backup", "--port", "sim", "--id", "1", backup}, env);
+  ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("已写入")) << r.err.toStdString();
+  EXPECT_TRUE(QFile::exists(backup));
+  const ToolRun other = Tool({"compare", "--port", "SIM", "--id", "1", backup}, env);
+  EXPECT_EQ(other.rc, 0) << other.err.toStdString();
+
+  quint16 closed = 0;
+  {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    closed = probe.serverPort();
+  }
+  const struct {
+    QString port;
+    int rc;
+    const char* says;
+  } cases[] = {
+      {"tcp://127.0.0.1", 2, "缺少端口号"},
+      {"mbtcp://127.0.0.1:502/300", 2, "0 到 255"},
+      {QStringLiteral("tcp://127.0.0.1:%1").arg(closed), 1, "连接被拒绝"},
+      {QStringLiteral("mbtcp://127.0.0.1:%1").arg(closed), 1, "连接被拒绝"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port.toStdString());
+    const ToolRun bad =
+        Tool({"backup", "--port", c.port, "--id", "1", dir.filePath("x.json")}, env);
+    EXPECT_EQ(bad.rc, c.rc);
+    EXPECT_TRUE(bad.err.contains(QString::fromUtf8(c.says))) << bad.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.json")));
+  }
 }
 
 TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
