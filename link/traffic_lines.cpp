@@ -71,6 +71,9 @@ void TrafficFolder::fold(TrafficLine* line, std::vector<TrafficLine>* out) {
     if (lastNs >= 0) line->largestGapNs = std::max(line->largestGapNs, t - lastNs);
     lastNs = t;
     ++line->pieces;
+    // A network line's header (Modbus TCP's MBAP) came with the bytes: the
+    // frame's line shows it.
+    if (line->entry.header.isEmpty()) line->entry.header = p.entry.header;
     const qsizetype take = std::min(need, p.entry.bytes.size());
     need -= take;
     if (take == p.entry.bytes.size())

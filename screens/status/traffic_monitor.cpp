@@ -350,16 +350,13 @@ QString TrafficMonitor::LineOf(const TrafficLine& line) {
           .arg(e.screen)
           .arg(QString::fromUtf8(e.bytes));
   }
-<<<<<<< HEAD
+  // On Modbus TCP the frame went in an MBAP header.
+  if (!e.header.isEmpty()) meaning = DescribeMbap(e.header) + QStringLiteral("  ") + meaning;
   if (line.pieces > 1)
     meaning = tr("%1  （%2 段，最大间隔 %3 ms）")
                   .arg(meaning)
                   .arg(line.pieces)
                   .arg(double(line.largestGapNs) / 1e6, 0, 'f', 1);
-=======
-  // On Modbus TCP the frame went in an MBAP header.
-  if (!e.header.isEmpty()) meaning = DescribeMbap(e.header) + QStringLiteral("  ") + meaning;
->>>>>>> main
   return QStringLiteral("%1  Form%2  %3 %4  %5  |  %6")
       .arg(Time(e.wallMs))
       .arg(e.screen)

@@ -10,7 +10,7 @@ namespace {
 
 TrafficEntry Entry(TrafficKind kind, const char* hex, qint64 ms, int screen = 2) {
   static quint64 number = 0;
-  return {++number, 1'000'000 + ms, ms * 1'000'000, screen, kind, QByteArray::fromHex(hex)};
+  return {++number, 1'000'000 + ms, ms * 1'000'000, screen, kind, QByteArray::fromHex(hex), {}};
 }
 
 struct Line {
@@ -75,6 +75,18 @@ TEST(TrafficFolder, FramesTakeThePiecesTheyCameIn) {
       EXPECT_EQ(out[i].largestGapNs, c.lines[i].gapMs * 1'000'000);
     }
   }
+}
+
+TEST(TrafficFolder, AFrameKeepsTheNetworkHeaderItsBytesCameWith) {
+  TrafficFolder folder;
+  std::vector<TrafficLine> out;
+  TrafficEntry piece = Entry(TrafficKind::Received, "01030200017984", 0);
+  piece.header = QByteArray::fromHex("000100000005");
+  folder.Take(piece, &out);
+  folder.Take(Entry(TrafficKind::Accepted, "01030200017984", 0), &out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].entry.header, piece.header);
+  EXPECT_EQ(out[0].pieces, 1);
 }
 
 TEST(TrafficFolder, PiecesNoFrameTookComeOutOnceTheNewestHasWaited) {
