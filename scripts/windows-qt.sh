@@ -80,3 +80,13 @@ module() {
 }
 module serialport
 module charts
+
+# The cross-built Qt has no translations: the host's Qt of the same version
+# has its Chinese ones (the dialog buttons), where the program and its
+# tests look for Qt's.
+if [[ ! -f $prefix/translations/qtbase_zh_CN.qm ]]; then
+  qm=/usr/share/qt6/translations/qtbase_zh_CN.qm
+  [[ -f $qm ]] || { echo "missing $qm (Debian: qt6-translations-l10n)" >&2; exit 1; }
+  mkdir -p "$prefix/translations"
+  cp "$qm" "$prefix/translations/"
+fi

@@ -6,10 +6,29 @@
 # each with its reason; the Linux build runs them all.
 
 # <program> -> the cases left out under wine (gtest filter patterns).
+#
+# Fonts: wine offers its own fallback fonts (Tahoma's stand-in for the
+# Latin part), about 10 % wider than the fonts of Debian and of Windows
+# the layouts are held against, so that these captions come out 16 to 48
+# pixels wider than their boxes, wider than the fitting rule reaches at
+# the smallest size it allows. The Linux build runs them with its fonts.
+set(k9t_under_wine_left_out_app_tests
+  "AboutEntry.SitsInTheTopLeftCornerClearOfTheScreensControls")
+set(k9t_under_wine_left_out_motor_params_screen_tests
+  "MotorScreen.BoxesStandInThreeColumnsAndABottomRowWithNothingOverlapping"
+  "MotorScreen.TheStopModeCaptionStandsWholeOnOneLine")
+set(k9t_under_wine_left_out_manual_debug_screen_tests
+  "ManualScreen.EachScreenShowsItsDesignedControls")
+set(k9t_under_wine_left_out_status_tests
+  "Strip.EveryScreenHasItUnderItsDesignAreaAndNoControlMoves"
+  "Strip.ACommandNotConfirmedIsNamedForTenSecondsAndListedRedInTheMonitor")
+set(k9t_under_wine_left_out_screen_base_tests
+  "FitCaptions.WhatFitsIsLeftAsDesignedAndWhatDoesNotIsMadeToFitInPlace"
+  "FitCaptions.ACaptionSetLaterIsFittedAgainAndGetsItsSizeBackWhenShort")
 # Serial ports: wine 8.0's WaitCommEvent on a pseudo-terminal never
-# completes, so Qt SerialPort's Windows backend reads nothing there; the
+# completes, so Qt SerialPort's Windows backend reads nothing there. No test
+# of this build opens a real serial port (they use the line in memory); the
 # serial path on Windows is for a Windows machine to prove.
-set(k9t_under_wine_left_out_link_tests "")
 
 # Replaces GoogleTest's discovery for this tree: gtest_discover_tests(<program>
 # [DISCOVERY_TIMEOUT s] [PROPERTIES key value ...]) adds the one test
@@ -18,7 +37,9 @@ set(k9t_under_wine_left_out_link_tests "")
 # no QT_ variables on.
 function(gtest_discover_tests target)
   cmake_parse_arguments(D "" "DISCOVERY_TIMEOUT" "PROPERTIES" ${ARGN})
-  set(args --gtest_output=xml:${CMAKE_BINARY_DIR}/wine-results/${target}.xml)
+  # A path without a drive: relative to the test's folder, where it runs.
+  file(RELATIVE_PATH results ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_BINARY_DIR}/wine-results)
+  set(args --gtest_output=xml:${results}/${target}.xml)
   set(left_out "${k9t_under_wine_left_out_${target}}")
   if(left_out)
     list(JOIN left_out ":" filter)

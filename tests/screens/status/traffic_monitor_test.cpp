@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -186,7 +187,7 @@ TEST(MonitorLines, SaveAsWritesTheShownLinesToTheChosenFile) {
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->text().contains("无法写入文件")) << S(box->text());
   EXPECT_TRUE(box->text().contains("不存在")) << S(box->text());
-  EXPECT_TRUE(box->text().contains("no/such/dir/x.txt"));
+  EXPECT_TRUE(box->text().contains(QDir::toNativeSeparators("no/such/dir/x.txt"))) << S(box->text());
   box->close();
 }
 
