@@ -7,6 +7,8 @@
 
 #include "jobs.h"
 #include "language.h"
+#include "line_address.h"
+#include "lines.h"
 #include "serial_line.h"
 
 namespace k9t::care {
@@ -39,7 +41,9 @@ QString UsageText() {
              "      k9t-tool compare --port P --id N [--baud B] 文件\n"
              "      k9t-tool compare 文件1 文件2\n"
              "      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]\n"
-             "--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_<n>）或设备路径。\n"
+             "--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_<n>）、设备路径、\n"
+             "tcp://主机:端口（串口服务器）、mbtcp://主机:端口/单元标识符（Modbus TCP 网关）\n"
+             "或 sim（程序内置的虚拟控制器）。\n"
              "--baud：主界面波特率框中的一种，见下面的列表。\n"
              "scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud\n"
              "可以指定其中几种；--wait 是每次探测在传输时间之外多等的时间（默认 100 毫秒）。\n"
@@ -71,7 +75,7 @@ void Report(const QString& what, int done, int total, int* lastTenth) {
 // Runs a job to its end on a serial line of its own; false when the line
 // could not be opened.
 bool RunJob(const Target& target, Job& job, const QString& what, QString* error) {
-  Runner runner(std::make_unique<SerialPortLine>());
+  Runner runner(Lines().New());
   int lastTenth = -1;
   QObject::connect(&runner, &Runner::progress,
                    [&](int done, int total) { Report(what, done, total, &lastTenth); });
@@ -110,8 +114,13 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
     QString name, why;
     if (p->target.port.trimmed().isEmpty())
       return Usage(Cli::tr("--port 为空：请给出端口号或串口设备"));
-    if (!ParsePortText(p->target.port, &number, &name, &why))
-      return Usage(Cli::tr("--port 应为 0 到 255 之间的端口号或串口设备"));
+    if (KindOfPortText(p->target.port) != LineKind::Serial) {
+      if (!ParsePortText(p->target.port, &number, &name, &why)) return Usage(why);
+    } else if (!ParsePortText(p->target.port, &number, &name, &why)) {
+      return Usage(
+          Cli::tr("--port 应为 0 到 255 之间的端口号、串口设备、tcp://主机:端口、"
+                  "mbtcp://主机:端口/单元标识符 或 sim"));
+    }
   }
   if (cl.isSet("id")) {
     bool ok = false;
@@ -240,7 +249,8 @@ int Compare(const QStringList& args) {
   } else {
     QString why;
     if (!NeedLine(p, &why)) return Usage(why);
-    if (p.files.size() != 1) return Usage(Cli::tr("compare 需要一个文件和一台控制器，或者两个文件"));
+    if (p.files.size() != 1)
+      return Usage(Cli::tr("compare 需要一个文件和一台控制器，或者两个文件"));
     left = LoadFile(p.files[0], &error);
     if (left) right = ReadController(p.target, &error);
   }

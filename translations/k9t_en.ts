@@ -1153,6 +1153,69 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
         <source>从站 %1，%2，长度不符（应为 %3 字节，实为 %4 字节）</source>
         <translation>slave %1, %2, wrong length (%3 bytes expected, %4 received)</translation>
     </message>
+    <message>
+        <source>MBAP 头不完整（%1 字节）</source>
+        <translation>MBAP header cut short (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>MBAP 事务 %1 协议 %2 长度 %3 单元 %4</source>
+        <translation>MBAP transaction %1 protocol %2 length %3 unit %4</translation>
+    </message>
+    <message>
+        <source>（协议标识应为 0）</source>
+        <translation> (the protocol identifier must be 0)</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::LineAddress</name>
+    <message>
+        <source>mbtcp://主机:端口/单元标识符</source>
+        <translation>mbtcp://HOST:PORT/UNIT</translation>
+    </message>
+    <message>
+        <source>tcp://主机:端口</source>
+        <translation>tcp://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>网络地址“%1”无效：%2（应为 %3，例如 %4）</source>
+        <translation>Network address “%1” is not valid: %2 (it must read %3, for example %4)</translation>
+    </message>
+    <message>
+        <source>单元标识符必须是 0 到 255 之间的整数</source>
+        <translation>the unit identifier must be a whole number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>地址后面不能再有路径</source>
+        <translation>nothing may follow the port</translation>
+    </message>
+    <message>
+        <source>IPv6 地址缺少“]”</source>
+        <translation>the IPv6 address lacks its “]”</translation>
+    </message>
+    <message>
+        <source>端口前应为“:”</source>
+        <translation>a “:” must come before the port</translation>
+    </message>
+    <message>
+        <source>缺少端口号</source>
+        <translation>the port number is missing</translation>
+    </message>
+    <message>
+        <source>缺少主机名或 IP 地址</source>
+        <translation>the host name or IP address is missing</translation>
+    </message>
+    <message>
+        <source>主机名中不能有空格</source>
+        <translation>a host name has no blanks</translation>
+    </message>
+    <message>
+        <source>端口号必须是 1 到 65535 之间的整数</source>
+        <translation>the port number must be a whole number from 1 to 65535</translation>
+    </message>
+    <message>
+        <source>虚拟控制器</source>
+        <translation>virtual controller</translation>
+    </message>
 </context>
 <context>
     <name>k9t::ManualDebug</name>
@@ -1324,6 +1387,21 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
 %1
 
 Install the program again, or name the manual&apos;s folder in the environment variable K9T_MANUAL.</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::ModbusTcpLine</name>
+    <message>
+        <source>对方发来的不是 Modbus TCP 报文（协议标识 %1，长度 %2）</source>
+        <translation>the other end sent something that is not Modbus TCP (protocol identifier %1, length %2)</translation>
+    </message>
+    <message>
+        <source>Modbus TCP 网关 %1 报告：网关路径不可用（0A），请求没有送到控制器</source>
+        <translation>Modbus TCP gateway %1 reports: gateway path unavailable (0A); the request did not reach the controller</translation>
+    </message>
+    <message>
+        <source>Modbus TCP 网关 %1 报告：网关目标设备无响应（0B），控制器没有应答，请检查网关与控制器之间的接线、设备ID号和波特率</source>
+        <translation>Modbus TCP gateway %1 reports: gateway target device failed to respond (0B); the controller did not answer. Check the wiring between the gateway and the controller, the device ID and the baud rate</translation>
     </message>
 </context>
 <context>
@@ -1500,8 +1578,16 @@ Install the program again, or name the manual&apos;s folder in the environment v
 <context>
     <name>k9t::PortChooser</name>
     <message>
-        <source>串口号，或设备名（如 /dev/ttyUSB0）。按 ↓ 键列出系统中的串口。</source>
-        <translation>Serial port number, or device name (e.g. /dev/ttyUSB0). Press ↓ to list the serial ports of this system.</translation>
+        <source>串口号，或设备名（如 /dev/ttyUSB0），或网络地址（tcp://主机:端口 为串口服务器，mbtcp://主机:端口/单元标识符 为 Modbus TCP 网关），或 sim（内置虚拟控制器）。按 ↓ 键列出系统中的串口。</source>
+        <translation>Port number, or device name (such as /dev/ttyUSB0), or network address (tcp://HOST:PORT for a serial device server, mbtcp://HOST:PORT/UNIT for a Modbus TCP gateway), or sim (the built-in virtual controller). Press ↓ to list the system&apos;s serial ports.</translation>
+    </message>
+    <message>
+        <source>虚拟控制器 (sim)</source>
+        <translation>Virtual controller (sim)</translation>
+    </message>
+    <message>
+        <source>程序内置的虚拟控制器：不用机器也能学习和演示本程序</source>
+        <translation>The virtual controller built into the program: learn and show the tool without a machine</translation>
     </message>
 </context>
 <context>
@@ -1699,6 +1785,61 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>请检查设备ID号和波特率，或用 工具 → 查找控制器…</source>
         <translation>Check the device ID and the baud rate, or use Tools → Find controller…</translation>
+    </message>
+    <message>
+        <source>连接已断开</source>
+        <translation>Connection lost</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>线路 %1</source>
+        <translation>Line %1</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::TcpLine</name>
+    <message>
+        <source>对方关闭了连接</source>
+        <translation>the other end closed the connection</translation>
+    </message>
+    <message>
+        <source>“%1”不是网络地址</source>
+        <translation>“%1” is no network address</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：主机没有应答，仍在尝试连接（请检查地址、网线和设备电源）</source>
+        <translation>Cannot connect to %1: the host does not answer; still trying (check the address, the network cable and the device&apos;s power)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：连接被拒绝（主机在，但这个端口上没有服务：请检查端口号）</source>
+        <translation>Cannot connect to %1: connection refused (the host is there, but nothing serves this port: check the port number)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：找不到主机 %2（请检查主机名或 IP 地址）</source>
+        <translation>Cannot connect to %1: host %2 not found (check the host name or IP address)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：主机没有应答（连接超时）</source>
+        <translation>Cannot connect to %1: the host does not answer (connection timed out)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：网络不通（%2）</source>
+        <translation>Cannot connect to %1: the network cannot be reached (%2)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：系统不允许这个连接（%2）</source>
+        <translation>Cannot connect to %1: the system does not allow this connection (%2)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：%2</source>
+        <translation>Cannot connect to %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 的连接已断开：%2</source>
+        <translation>The connection to %1 was lost: %2</translation>
     </message>
 </context>
 <context>
@@ -1996,37 +2137,6 @@ then log out and in again (or restart the computer), and press “Set”.</trans
 <context>
     <name>k9t::care::Cli</name>
     <message>
-        <source>用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]
-      k9t-tool backup  --port P --id N [--baud B] 文件
-      k9t-tool compare --port P --id N [--baud B] 文件
-      k9t-tool compare 文件1 文件2
-      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]
---port 的写法与串口号输入框相同：端口号（见 K9T_PORT_&lt;n&gt;）或设备路径。
---baud：主界面波特率框中的一种，见下面的列表。
-scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud
-可以指定其中几种；--wait 是每次探测在传输时间之外多等的时间（默认 100 毫秒）。
-restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；
-设备ID号和波特率只在加 --link-settings 时写入。
---lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。
-可用的波特率：%1
-</source>
-        <translation>usage: k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]
-       k9t-tool backup  --port P --id N [--baud B] FILE
-       k9t-tool compare --port P --id N [--baud B] FILE
-       k9t-tool compare FILE1 FILE2
-       k9t-tool restore --port P --id N [--baud B] FILE [--save] [--link-settings]
---port takes what the port box takes: a number (see K9T_PORT_&lt;n&gt;) or a device path.
---baud: one of the baud rates of the main screen&apos;s box, listed below.
-scan probes at each usual baud rate (9600 19200 38400 57600 115200) unless --baud
-names some; --wait adds to the wire time of each probe (default 100 ms).
-restore writes the differing registers, reads each back, and with --save has the
-controller store them; the device ID and baud rate only with --link-settings.
---lang zh|en: the language of what the tool says (default: the first of LC_ALL,
-LC_MESSAGES and LANG that is set).
-baud rates: %1
-</translation>
-    </message>
-    <message>
         <source>--%1 只用于 scan</source>
         <translation>--%1 is for scan only</translation>
     </message>
@@ -2037,10 +2147,6 @@ baud rates: %1
     <message>
         <source>--port 为空：请给出端口号或串口设备</source>
         <translation>--port is empty: give a port number or a serial device</translation>
-    </message>
-    <message>
-        <source>--port 应为 0 到 255 之间的端口号或串口设备</source>
-        <translation>--port takes a port number from 0 to 255 or a serial device</translation>
     </message>
     <message>
         <source>--id 必须是 1 到 247 之间的设备ID号</source>
@@ -2153,6 +2259,45 @@ baud rates: %1
     <message>
         <source>未知命令“%1”</source>
         <translation>unknown command &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--port 应为 0 到 255 之间的端口号、串口设备、tcp://主机:端口、mbtcp://主机:端口/单元标识符 或 sim</source>
+        <translation>--port takes a port number from 0 to 255, a serial device, tcp://HOST:PORT, mbtcp://HOST:PORT/UNIT or sim</translation>
+    </message>
+    <message>
+        <source>用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]
+      k9t-tool backup  --port P --id N [--baud B] 文件
+      k9t-tool compare --port P --id N [--baud B] 文件
+      k9t-tool compare 文件1 文件2
+      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]
+--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_&lt;n&gt;）、设备路径、
+tcp://主机:端口（串口服务器）、mbtcp://主机:端口/单元标识符（Modbus TCP 网关）
+或 sim（程序内置的虚拟控制器）。
+--baud：主界面波特率框中的一种，见下面的列表。
+scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud
+可以指定其中几种；--wait 是每次探测在传输时间之外多等的时间（默认 100 毫秒）。
+restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；
+设备ID号和波特率只在加 --link-settings 时写入。
+--lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。
+可用的波特率：%1
+</source>
+        <translation>usage: k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]
+       k9t-tool backup  --port P --id N [--baud B] FILE
+       k9t-tool compare --port P --id N [--baud B] FILE
+       k9t-tool compare FILE1 FILE2
+       k9t-tool restore --port P --id N [--baud B] FILE [--save] [--link-settings]
+--port takes what the port box takes: a number (see K9T_PORT_&lt;n&gt;), a device path,
+tcp://HOST:PORT (a serial device server), mbtcp://HOST:PORT/UNIT (a Modbus TCP
+gateway) or sim (the virtual controller built into the program).
+--baud: one of the baud rates of the main screen&apos;s box, listed below.
+scan probes at each usual baud rate (9600 19200 38400 57600 115200) unless --baud
+names some; --wait adds to the wire time of each probe (default 100 ms).
+restore writes the differing registers, reads each back, and with --save has the
+controller store them; the device ID and baud rate only with --link-settings.
+--lang zh|en: the language of what the tool says (default: the first of LC_ALL,
+LC_MESSAGES and LANG that is set).
+baud rates: %1
+</translation>
     </message>
 </context>
 <context>

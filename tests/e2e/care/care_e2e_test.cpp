@@ -29,6 +29,7 @@
 #include "forms.h"
 #include "jobs.h"
 #include "language.h"
+#include "lines.h"
 #include "scratch_mount.h"
 #include "screen_rig.h"
 #include "serial_line.h"
@@ -68,7 +69,7 @@ class Care : public ::testing::Test {
   // Runs a job to its end on a line of its own.
   void Run(const QString& device, Job& job, int id = 7, int baud = 9600,
            const std::function<void(Runner&, int)>& onProgress = nullptr) {
-    Runner runner(std::make_unique<SerialPortLine>());
+    Runner runner(Lines(QString()).New());
     if (onProgress)
       QObject::connect(&runner, &Runner::progress,
                        [&](int done, int) { onProgress(runner, done); });
@@ -92,7 +93,7 @@ struct MainScreen {
   MainScreen() { main.show(); }
   k9t::testing::ScriptedDialogs dialogs;
   Module1 link;
-  Host host{link, dialogs, [] { return std::make_unique<SerialPortLine>(); }};
+  Host host{link, dialogs, [lines = Lines(QString())] { return lines.New(); }};
   Form1& main = Shown();
 
  private:
