@@ -2,8 +2,9 @@
 # The Windows cross build (make windows): Qt for Windows once
 # (scripts/windows-qt.sh, cached in the build folder), the program and its
 # tests with mingw-w64, the tests under wine, then the program folder zipped
-# and the NSIS installer, which is tried under wine: a silent install and the
-# installed program's --version.
+# and tried under wine against the built-in virtual controller
+# (scripts/windows-tour.sh), and the NSIS installer, also tried under wine:
+# a silent install and the installed program's --version.
 #   scripts/windows-build.sh [build folder] [jobs]
 # Environment: K9T_WINDOWS_INSTALLER=0 leaves out the installer and its try
 # (says so); K9T_THIRD_PARTY as for scripts/windows-qt.sh.
@@ -88,7 +89,7 @@ rm -rf "$stage"
 cmake --install "$build" --prefix "$stage/$name" >"$build/install.log" 2>&1 ||
   { tail -n 20 "$build/install.log" >&2; exit 1; }
 find "$stage/$name" \( -name '*.exe' -o -name '*.dll' \) -exec $mingw-strip --strip-unneeded {} +
-for f in k9t-tool.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6SerialPort.dll Qt6Charts.dll \
+for f in k9t-tool.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll Qt6SerialPort.dll Qt6Charts.dll \
          platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_zh_CN.qm \
          libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll manual/zh/index.html; do
   [[ -f "$stage/$name/$f" ]] || { echo "the program folder lacks $f" >&2; exit 1; }
@@ -103,6 +104,11 @@ say "$name.zip: $(size "$build/$name.zip") ($(du -sh --apparent-size "$stage/$na
 grep -q "$version" "$build/zip-version.txt" ||
   { echo "the zip's k9t-tool.exe --version printed:" >&2; cat "$build/zip-version.txt" >&2; exit 1; }
 step "the zip"
+
+# The zip's program against the built-in virtual controller: backup,
+# compare and the main window.
+"$src/scripts/windows-tour.sh" "$build" "$stage/$name"
+step "the built-in controller under wine"
 
 if [[ "${K9T_WINDOWS_INSTALLER:-1}" == 0 ]]; then
   say "left out: the NSIS installer and its silent install under wine (K9T_WINDOWS_INSTALLER=0)"

@@ -21,7 +21,21 @@ host=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cma
 say() { printf '[windows-qt] %s\n' "$*"; }
 elapsed() { echo "$(( $(date +%s) - $1 )) s"; }
 
-# Qt base: Debian's source package of the installed qt6-base-dev.
+# Qt base: Debian's source package of the installed qt6-base-dev, with the
+# modules the program uses (Core, Gui, Widgets, Network for the TCP lines,
+# Test for its tests). OpenGL is chosen off at the input: turning its
+# feature off afterwards leaves the dynamic-GL code half in. Debian's
+# tarball drops wintab.h, so tablet events are off; Direct2D stays on.
+base_features=(-DINPUT_opengl=no -DFEATURE_tabletevent=OFF
+  -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF
+  -DFEATURE_vulkan=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF)
+# A Qt built with other features is built again, and the modules with it.
+base_key="$(dpkg-query -W -f='${source:Version}' qt6-base-dev) ${base_features[*]}"
+if [[ -f $prefix/.base-done && "$(cat "$prefix/.base-done")" != "$base_key" ]]; then
+  say "the cached Qt was built with other features: building it again"
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+fi
 if [[ ! -f $prefix/.base-done ]]; then
   start=$(date +%s)
   source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
@@ -33,16 +47,11 @@ if [[ ! -f $prefix/.base-done ]]; then
   base_src=$(find "$out/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
   [[ -n "$base_src" ]] || { echo "apt-get source left no qt6-base folder" >&2; exit 1; }
   say "configuring Qt base $qt_version for Windows"
-  # OpenGL is chosen off at the input: turning its feature off afterwards
-  # leaves the dynamic-GL code half in. Debian's tarball drops wintab.h, so
-  # tablet events are off; Direct2D stays on.
   cmake -S "$base_src" -B "$out/build-base" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$src_root/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "${host[@]}" \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DINPUT_opengl=no -DFEATURE_tabletevent=OFF \
-    -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF \
-    -DFEATURE_vulkan=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF \
+    "${base_features[@]}" \
     >"$out/configure-base.log" 2>&1 || { tail -n 40 "$out/configure-base.log" >&2; exit 1; }
   say "building Qt base on $jobs jobs"
   cmake --build "$out/build-base" -j "$jobs" >"$out/build-base.log" 2>&1 ||
@@ -50,7 +59,7 @@ if [[ ! -f $prefix/.base-done ]]; then
   cmake --install "$out/build-base" >"$out/install-base.log" 2>&1 ||
     { tail -n 40 "$out/install-base.log" >&2; exit 1; }
   rm -rf "$out/build-base"
-  touch "$prefix/.base-done"
+  printf '%s\n' "$base_key" >"$prefix/.base-done"
   say "Qt base: $(elapsed "$start")"
 fi
 

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The zip's program under wine against the virtual controller built into it
+# (port text "sim"): the command line's backup and compare, then the main
+# window under a private Xvfb with Qt's Windows platform plugin, connected
+# with Enter in the port box, captured to <build>/artifacts/wine-main.png.
+#   scripts/windows-tour.sh <build folder> <program folder>
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+program=$(cd "$2" && pwd)
+prefix=$build/wine
+run() { "$src/scripts/wine-run.sh" --prefix "$prefix" "$@"; }
+say() { printf '[windows] %s\n' "$*"; }
+out=$build/artifacts
+mkdir -p "$out"
+exe=$program/k9t-tool.exe
+run --init
+
+# The built-in controller keeps what it saves beside the settings, in
+# %APPDATA%\k9t: start from none.
+appdata=$(find "$prefix/drive_c/users" -maxdepth 3 -type d -path '*/AppData/Roaming' | head -n 1)
+[[ -n "$appdata" ]] || { echo "no AppData\\Roaming in $prefix" >&2; exit 1; }
+rm -rf "$appdata/k9t"
+
+backup=$out/wine-backup.txt
+rm -f "$backup"
+run "$exe" backup --port sim --id 1 --lang en "$backup" >"$out/wine-backup.log" 2>&1 ||
+  { cat "$out/wine-backup.log" >&2; echo "backup against sim under wine failed" >&2; exit 1; }
+[[ -s "$backup" ]] || { echo "the backup under wine wrote no file" >&2; exit 1; }
+run "$exe" compare --port sim --id 1 --lang en "$backup" >"$out/wine-compare.log" 2>&1 ||
+  { cat "$out/wine-compare.log" >&2; echo "compare against sim under wine failed" >&2; exit 1; }
+say "backup of the built-in controller under wine: $(wc -l <"$backup") lines; compare: $(tail -n 1 "$out/wine-compare.log")"
+
+# The window: the remembered connection is the built-in controller.
+mkdir -p "$appdata/k9t"
+printf '[connection]\r\nport=sim\r\nid=1\r\nbaud=9600\r\n' >"$appdata/k9t/k9t-tool.ini"
+display=
+for n in 97 96 95 94 93 92 91 90 98 99; do
+  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+  display=:$n; break
+done
+[[ -n "$display" ]] || { echo "no free X display number among 90-99" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/wine-xvfb.log" 2>&1 &
+xvfb=$!
+tool=
+cleanup() {
+  [[ -n "$tool" ]] && kill "$tool" 2>/dev/null
+  # The program's process lives in the prefix's wine server: end them both.
+  WINEPREFIX=$prefix "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
+run "$exe" >"$out/wine-window.log" 2>&1 &
+tool=$!
+window=
+for _ in $(seq 120); do
+  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
+  [[ -n "$window" ]] && break
+  sleep 0.5
+done
+[[ -n "$window" ]] || { cat "$out/wine-window.log" >&2; echo "no window of k9t-tool.exe under wine" >&2; exit 1; }
+sleep 3
+# Enter in the port box presses "设定".
+xdotool windowfocus "$window" >/dev/null 2>&1 || true
+xdotool key --window "$window" Return
+sleep 5
+import -window root "$out/wine-main.png"
+say "the main window under wine connected to sim: $out/wine-main.png"
