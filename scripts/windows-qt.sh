@@ -42,8 +42,13 @@ if [[ ! -f $prefix/.base-done ]]; then
   rm -rf "$out/source" "$out/build-base"
   mkdir -p "$out/source"
   say "fetching the sources of qt6-base $source_version"
-  (cd "$out/source" && { apt-get source -q "qt6-base=$source_version" >fetch.log 2>&1 ||
-                         { cat fetch.log >&2; exit 1; }; })
+  # A mirror that fails for a moment is tried again.
+  for try in 1 2 3; do
+    (cd "$out/source" && apt-get source -q "qt6-base=$source_version" >fetch.log 2>&1) && break
+    [[ $try -eq 3 ]] && { cat "$out/source/fetch.log" >&2; exit 1; }
+    say "apt-get source failed; trying again in 20 s"; sleep 20
+    find "$out/source" -mindepth 1 -maxdepth 1 ! -name fetch.log -exec rm -rf {} +
+  done
   base_src=$(find "$out/source" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
   [[ -n "$base_src" ]] || { echo "apt-get source left no qt6-base folder" >&2; exit 1; }
   say "configuring Qt base $qt_version for Windows"

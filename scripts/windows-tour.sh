@@ -29,19 +29,23 @@ run "$exe" backup --port sim --id 1 --lang en "$backup" >"$out/wine-backup.log" 
 [[ -s "$backup" ]] || { echo "the backup under wine wrote no file" >&2; exit 1; }
 run "$exe" compare --port sim --id 1 --lang en "$backup" >"$out/wine-compare.log" 2>&1 ||
   { cat "$out/wine-compare.log" >&2; echo "compare against sim under wine failed" >&2; exit 1; }
-say "backup of the built-in controller under wine: $(wc -l <"$backup") lines; compare: $(tail -n 1 "$out/wine-compare.log")"
+say "under wine against sim: $(grep -v 'read [0-9]*/' "$out/wine-backup.log" | tail -n 1); compare: no difference"
 
 # The window: the remembered connection is the built-in controller.
 mkdir -p "$appdata/k9t"
 printf '[connection]\r\nport=sim\r\nid=1\r\nbaud=9600\r\n' >"$appdata/k9t/k9t-tool.ini"
-display=
-for n in 97 96 95 94 93 92 91 90 98 99; do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  display=:$n; break
-done
-[[ -n "$display" ]] || { echo "no free X display number among 90-99" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/wine-xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself and writes it to the file.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/wine-display" \
+  >"$out/wine-xvfb.log" 2>&1 &
 xvfb=$!
+display=
+for _ in $(seq 50); do
+  display=$(cat "$out/wine-display" 2>/dev/null || true)
+  [[ -n "$display" ]] && break
+  sleep 0.2
+done
+[[ -n "$display" ]] || { cat "$out/wine-xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+display=:$display
 tool=
 cleanup() {
   [[ -n "$tool" ]] && kill "$tool" 2>/dev/null
@@ -52,6 +56,9 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY=$display
+# The wine server of the command-line runs keeps a desktop without a display:
+# the window must start a new one on this display.
+WINEPREFIX=$prefix "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null || true
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
 run "$exe" >"$out/wine-window.log" 2>&1 &
 tool=$!
