@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The zip's program under wine against the virtual controller built into it
 # (port text "sim"): the command line's backup and compare, then the main
-# window under a private Xvfb with Qt's Windows platform plugin, connected
+# window under a private Xvfb with Qt's Windows platform plugin (its
+# FreeType font engine), connected
 # with Enter in the port box, captured to <build>/artifacts/wine-main.png.
 #   scripts/windows-tour.sh <build folder> <program folder>
 set -euo pipefail
@@ -60,7 +61,9 @@ export DISPLAY=$display
 # the window must start a new one on this display.
 WINEPREFIX=$prefix "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null || true
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
-run "$exe" >"$out/wine-window.log" 2>&1 &
+# Qt's FreeType font engine: with the GDI one, wine draws no text in line
+# edits (the labels and buttons it draws).
+run "$exe" -platform windows:fontengine=freetype >"$out/wine-window.log" 2>&1 &
 tool=$!
 window=
 for _ in $(seq 120); do
