@@ -7,7 +7,7 @@ DEMO_BUILD ?= build-demo
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps demo-deps configure build demo-build test check demo bench package clean fuzz soak docs
+.PHONY: all deps demo-deps configure build demo-build test check demo bench package clean fuzz soak docs windows
 
 all: build
 
@@ -44,6 +44,15 @@ bench: build
 # The Debian package, in $(BUILD)/: k9t-tool_<version>_<arch>.deb
 package: build
 	@cmake --build $(BUILD) --target package
+
+# The Windows cross build, in $(WINDOWS_BUILD)/: Qt for Windows built once
+# from its sources (cached there), the program and its tests with mingw-w64,
+# the tests under wine, k9t-tool-<version>-win64.zip and the installer
+# k9t-tool-<version>-setup.exe (scripts/windows-build.sh).
+WINDOWS_BUILD ?= build-windows
+windows:
+	@scripts/install-deps.sh windows
+	@scripts/windows-build.sh $(WINDOWS_BUILD) $(JOBS)
 
 # The manual's pictures and register tables, refreshed in docs/ (which is
 # committed): the real-window tests capture every screen at 100 % in both

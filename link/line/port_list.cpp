@@ -14,12 +14,13 @@ QList<SystemPort> SystemPorts() {
   return ports;
 }
 
-QList<PortChoice> PortChoices(const QList<SystemPort>& ports, const QProcessEnvironment& env) {
+QList<PortChoice> PortChoices(const QList<SystemPort>& ports, const QProcessEnvironment& env,
+                              PortScheme scheme) {
   QList<PortChoice> choices;
   for (const SystemPort& p : ports) {
     QString text;
     for (int n = 1; n <= 255 && text.isEmpty(); ++n) {
-      const QString device = PortDevice(n, QString(), env);
+      const QString device = PortDevice(n, QString(), env, scheme);
       if (!device.isEmpty() && (device == p.location || device == p.name))
         text = QString::number(n);
     }

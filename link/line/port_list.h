@@ -7,6 +7,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include "serial_line.h"
+
 namespace k9t {
 
 struct SystemPort {
@@ -25,7 +27,9 @@ struct PortChoice {
 };
 
 // One choice for each port, in the order given; `env` is the environment
-// the port naming reads (K9T_PORT_<n>).
-QList<PortChoice> PortChoices(const QList<SystemPort>& ports, const QProcessEnvironment& env);
+// the port naming reads (K9T_PORT_<n>), `scheme` the system's naming
+// (PortDevice).
+QList<PortChoice> PortChoices(const QList<SystemPort>& ports, const QProcessEnvironment& env,
+                              PortScheme scheme = kHostPortScheme);
 
 }  // namespace k9t

@@ -29,8 +29,14 @@ bool IsSerialDevice(const QString& device) {
   struct stat st {};
   return ::stat(QFile::encodeName(location).constData(), &st) != 0 || S_ISCHR(st.st_mode);
 #else
-  Q_UNUSED(device);
-  return true;
+  // COM3 and \\.\COM3 are left for the port's open; a path that names a
+  // folder or a file of the file system is none.
+  if (device.startsWith(QLatin1String("\\\\.\\"))) return true;
+  if (!device.contains(u'/') && !device.contains(u'\\') && device != QLatin1String(".") &&
+      device != QLatin1String(".."))
+    return true;
+  const QFileInfo info(device);
+  return !info.isDir() && !info.isFile();
 #endif
 }
 

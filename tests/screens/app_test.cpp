@@ -2,9 +2,13 @@
 // it provides for a start without a session, and the "关于" entry of the
 // main screen.
 #include <gtest/gtest.h>
+
+#include <QtGlobal>
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <QImage>
 #include <QMenuBar>
@@ -195,6 +199,7 @@ TEST(CommandLine, HelpListsEveryCommandAndHelpOfACommandIsItsUsage) {
   }
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 // Qt's verdicts on the runtime directory, caught while it looks it up.
 QStringList g_messages;
 void Catch(QtMsgType, const QMessageLogContext&, const QString& text) {
@@ -277,6 +282,14 @@ TEST_F(RuntimeDirFixture, ASessionsOwnIsLeftAsItIs) {
   EXPECT_EQ(ProvideRuntimeDir(), nullptr);
   EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), QFile::encodeName(session));
 }
+#else
+// Windows has no runtime directory to provide: nothing is made or set.
+TEST(RuntimeDir, NoneIsProvidedWhereTheSystemHasNone) {
+  const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(ProvideRuntimeDir(), nullptr);
+  EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), before);
+}
+#endif
 
 struct AboutEntry : ::testing::Test {
   testing::ScreenRig rig;

@@ -32,8 +32,17 @@ class PortBox : public ::testing::Test, public ScreenRig {
   Form1& form() { return *static_cast<Form1*>(host.current()); }
   QAbstractItemView* list() { return chooser->completer()->popup(); }
 
-  QList<SystemPort> ports = {{"ttyUSB0", "/dev/ttyUSB0", "FT232R USB UART", "FTDI"},
-                             {"ttyACM0", "/dev/ttyACM0", "USB CDC", ""}};
+  // Two adapters as this system lists them: one that port 1 reaches, one
+  // that no number does.
+#ifdef Q_OS_WIN
+  const QString numbered = R"(\\.\COM1)", unnumbered = R"(\\.\CNCA0)";
+  QList<SystemPort> ports = {{"COM1", numbered, "FT232R USB UART", "FTDI"},
+                             {"CNCA0", unnumbered, "USB CDC", ""}};
+#else
+  const QString numbered = "/dev/ttyUSB0", unnumbered = "/dev/ttyACM0";
+  QList<SystemPort> ports = {{"ttyUSB0", numbered, "FT232R USB UART", "FTDI"},
+                             {"ttyACM0", unnumbered, "USB CDC", ""}};
+#endif
   PortChooser* chooser = nullptr;
 };
 
@@ -41,17 +50,17 @@ TEST_F(PortBox, TheDownArrowOffersThePortsAndAChoiceFillsTheBox) {
   form().Text5->setFocus();
   QTest::keyClick(form().Text5, Qt::Key_Down);
   ASSERT_TRUE(list()->isVisible());
-  EXPECT_EQ(chooser->shown(), QStringList({"1    /dev/ttyUSB0    FT232R USB UART（FTDI）",
-                                           "/dev/ttyACM0    USB CDC", "虚拟控制器 (sim)"}));
+  EXPECT_EQ(chooser->shown(), QStringList({"1    " + numbered + "    FT232R USB UART（FTDI）",
+                                           unnumbered + "    USB CDC", "虚拟控制器 (sim)"}));
   // The second: a port without a number goes in by its device, and "设定"
   // opens that device.
   QTest::keyClick(list(), Qt::Key_Down);
   QTest::keyClick(list(), Qt::Key_Down);
   QTest::keyClick(list(), Qt::Key_Return);
-  EXPECT_EQ(form().Text5->text(), "/dev/ttyACM0");
+  EXPECT_EQ(form().Text5->text(), unnumbered);
   ClickOn(form(), "Command4");
   EXPECT_TRUE(form().MSComm1.PortOpen());
-  EXPECT_EQ(line().device(), "/dev/ttyACM0");
+  EXPECT_EQ(line().device(), unnumbered);
 
   // The first: its number.
   QTest::keyClick(form().Text5, Qt::Key_Down);

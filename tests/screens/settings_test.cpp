@@ -7,7 +7,11 @@
 #include "settings.h"
 
 #include <gtest/gtest.h>
+
+#include <QtGlobal>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -130,7 +134,11 @@ TEST_F(Remembered, ABrokenFileOrValueLeavesTheDesignValuesWithANoteInTheLog) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+#ifdef Q_OS_UNIX
     if (c.unreadable && geteuid() == 0) continue;  // root reads any file
+#else
+    if (c.unreadable) continue;  // no permission takes reading away from its owner
+#endif
     WriteSettings(c.contents);
     if (c.unreadable) QFile::setPermissions(SettingsFile(), QFileDevice::Permissions());
     if (c.folder) QDir().mkpath(SettingsFile());

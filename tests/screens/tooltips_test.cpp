@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
@@ -69,6 +70,9 @@ class Tooltips : public ::testing::Test, public ScreenRig {
  protected:
   Tooltips() {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+#ifdef Q_OS_WIN
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+#endif
     link.PortNumber = 4;
     link.PortSettings = "9600,N,8,1";
     link.SlaveId = 1;

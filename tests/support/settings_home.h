@@ -1,5 +1,5 @@
 // The program's settings file for a test: in a folder of the test's own
-// (XDG_CONFIG_HOME, set before the process first asks for a settings file,
+// (XDG_CONFIG_HOME, or Qt's user path on Windows, set before the process first asks for a settings file,
 // which Qt then keeps), never the user's.
 #pragma once
 
@@ -15,7 +15,14 @@ namespace k9t::testing {
 // The file's path; the first call points the settings at a temporary folder.
 inline QString SettingsFile() {
   static QTemporaryDir home;
-  static const bool set = qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+  static const bool set = [] {
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+#ifdef Q_OS_WIN
+    // Windows keeps the user's settings under %APPDATA%, not XDG_CONFIG_HOME.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+#endif
+    return true;
+  }();
   (void)set;
   return ProgramSettings().fileName();
 }

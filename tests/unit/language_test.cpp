@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <set>
 
@@ -129,6 +130,10 @@ TEST(Language, TheWindowRemembersAGivenChoiceAndIgnoresTheLocale) {
   QTemporaryDir home;
   const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
   qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+#ifdef Q_OS_WIN
+  // Windows keeps the user's settings under %APPDATA%, not XDG_CONFIG_HOME.
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+#endif
   LocaleVariables locale;
   locale.Set(nullptr, nullptr, "en_US.UTF-8");
 

@@ -22,7 +22,7 @@ TEST(PortChoices, EachPortUnderTheNumberThatReachesItWithItsDescription) {
       {"ttyACM0", "/dev/ttyACM0", "", "Arduino"},
       {"ttyUSB2", "/dev/ttyUSB2", "USB Serial (FTDI)", "FTDI"},
   };
-  const QList<PortChoice> choices = PortChoices(ports, env);
+  const QList<PortChoice> choices = PortChoices(ports, env, PortScheme::Posix);
   struct Expected {
     const char* text;
     const char16_t* shown;
@@ -41,6 +41,24 @@ TEST(PortChoices, EachPortUnderTheNumberThatReachesItWithItsDescription) {
     EXPECT_EQ(choices[i].shown.toStdString(), QString::fromUtf16(expected[i].shown).toStdString());
   }
   EXPECT_TRUE(PortChoices({}, env).isEmpty());
+}
+
+// On Windows port n is COMn: a COM port is offered under its number, what
+// K9T_PORT_<n> names under n.
+TEST(PortChoices, OnWindowsEachCOMPortUnderItsNumber) {
+  QProcessEnvironment env;
+  env.insert("K9T_PORT_9", "COM21");
+  const QList<SystemPort> ports = {
+      {"COM3", R"(\\.\COM3)", "USB Serial Port", "FTDI"},
+      {"COM21", R"(\\.\COM21)", "", ""},
+      {"COM1", R"(\\.\COM1)", "Communications Port", ""},
+  };
+  const QList<PortChoice> choices = PortChoices(ports, env, PortScheme::Windows);
+  ASSERT_EQ(choices.size(), 3);
+  EXPECT_EQ(choices[0].text, "3");
+  EXPECT_EQ(choices[0].shown, QString::fromUtf16(u"3    \\\\.\\COM3    USB Serial Port（FTDI）"));
+  EXPECT_EQ(choices[1].text, "9");  // named by K9T_PORT_9
+  EXPECT_EQ(choices[2].text, "1");
 }
 
 TEST(OpenError, APermissionProblemSaysHowToFixItAndOtherErrorsSayWhy) {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -333,7 +334,7 @@ TEST(MonitorLines, SaveAsWritesTheShownLinesToTheChosenFile) {
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->text().contains("无法写入文件")) << S(box->text());
   EXPECT_TRUE(box->text().contains("不存在")) << S(box->text());
-  EXPECT_TRUE(box->text().contains("no/such/dir/x.txt"));
+  EXPECT_TRUE(box->text().contains(QDir::toNativeSeparators("no/such/dir/x.txt"))) << S(box->text());
   box->close();
 }
 

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The Windows cross build (make windows): Qt for Windows once
+# (scripts/windows-qt.sh, cached in the build folder), the program and its
+# tests with mingw-w64, the tests under wine, then the program folder zipped
+# and tried under wine against the built-in virtual controller
+# (scripts/windows-tour.sh), and the NSIS installer, also tried under wine:
+# a silent install and the installed program's --version.
+#   scripts/windows-build.sh [build folder] [jobs]
+# Environment: K9T_WINDOWS_INSTALLER=0 leaves out the installer and its try
+# (says so); K9T_THIRD_PARTY as for scripts/windows-qt.sh.
+# Leaves <build>/k9t-tool-<version>-win64.zip and
+# <build>/k9t-tool-<version>-setup.exe.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-build-windows}
+jobs=${2:-$(nproc 2>/dev/null || echo 2)}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+say() { printf '[windows] %s\n' "$*"; }
+began=$(date +%s)
+mark=$began
+step() { local now; now=$(date +%s); say "$1: $((now - mark)) s"; mark=$now; }
+
+"$src/scripts/windows-qt.sh" "$build" "$jobs"
+step "Qt for Windows"
+qt=$build/qt/install
+mingw=x86_64-w64-mingw32
+runtime_dirs=()
+for dll in libstdc++-6.dll libwinpthread-1.dll; do
+  runtime_dirs+=("$(dirname "$(realpath "$($mingw-g++-posix -print-file-name=$dll)")")")
+done
+wine_prefix=$build/wine
+emulator="$src/scripts/wine-run.sh;--prefix;$wine_prefix;--path;$qt/bin"
+for d in "${runtime_dirs[@]}"; do emulator+=";--path;$d"; done
+
+# The program and its tests; the virtual controller k9t-sim, the benchmarks
+# and the fuzz targets are Linux programs (libmodbus, pseudo-terminals).
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DK9T_BUILD_SIM=OFF -DK9T_BUILD_BENCH=OFF -DK9T_FUZZ=OFF \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
+  -DCMAKE_INSTALL_BINDIR=. >"$build/configure.log" 2>&1 ||
+  { tail -n 40 "$build/configure.log" >&2; exit 1; }
+cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || { tail -n 60 "$build/build.log" >&2; exit 1; }
+if grep -q 'warning:' "$build/build.log"; then
+  grep -B2 -A4 'warning:' "$build/build.log" >&2
+  echo "the Windows build has warnings" >&2; exit 1
+fi
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+step "the program and its tests for Windows"
+
+# The tests under wine: each test program is one wine process.
+"$src/scripts/wine-run.sh" --prefix "$wine_prefix" --init
+rm -rf "$build/wine-results"
+mkdir -p "$build/wine-results"
+tests_ok=1
+ctest --test-dir "$build" --output-on-failure -j "$jobs" >"$build/wine-tests.log" 2>&1 || tests_ok=0
+python3 - "$build/wine-results" "$src/tests/under_wine.cmake" <<'PY'
+import glob, re, sys
+import xml.etree.ElementTree as ET
+passed = failed = 0
+failures = []
+for path in sorted(glob.glob(sys.argv[1] + '/*.xml')):
+    for case in ET.parse(path).getroot().iter('testcase'):
+        if case.get('result', 'completed') != 'completed' or case.get('status') == 'notrun':
+            continue
+        if case.find('failure') is not None:
+            failed += 1
+            failures.append(f"{case.get('classname')}.{case.get('name')}")
+        else:
+            passed += 1
+left_out = re.findall(r'set\(k9t_under_wine_left_out_\w+\s+([^)]*)\)', open(sys.argv[2]).read())
+left = sum(len(re.findall(r'"[^"]+"', group)) for group in left_out)
+for f in failures:
+    print(f'[windows] failed under wine: {f}')
+print(f'[windows] tests under wine: {passed} passed, {failed} failed, {left} left out (tests/under_wine.cmake)')
+PY
+if [[ $tests_ok -eq 0 ]]; then
+  grep -E 'tests passed|\*\*\*Failed|Timeout|Not Run' "$build/wine-tests.log" >&2 || true
+  echo "the tests under wine failed: $build/wine-tests.log" >&2; exit 1
+fi
+step "the tests under wine"
+
+# The program folder: what runs on a machine without Qt, stripped.
+name=k9t-tool-$version-win64
+stage=$build/stage
+rm -rf "$stage"
+cmake --install "$build" --prefix "$stage/$name" >"$build/install.log" 2>&1 ||
+  { tail -n 20 "$build/install.log" >&2; exit 1; }
+find "$stage/$name" \( -name '*.exe' -o -name '*.dll' \) -exec $mingw-strip --strip-unneeded {} +
+for f in k9t-tool.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll Qt6SerialPort.dll Qt6Charts.dll \
+         platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_zh_CN.qm \
+         libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll manual/zh/index.html; do
+  [[ -f "$stage/$name/$f" ]] || { echo "the program folder lacks $f" >&2; exit 1; }
+done
+rm -f "$build/$name.zip"
+(cd "$stage" && zip -q -r -9 "$build/$name.zip" "$name")
+size() { du -h --apparent-size "$1" | cut -f1; }
+say "$name.zip: $(size "$build/$name.zip") ($(du -sh --apparent-size "$stage/$name" | cut -f1) unpacked)"
+# The zip's program, as a user starts it from the unpacked folder.
+"$src/scripts/wine-run.sh" --prefix "$wine_prefix" "$stage/$name/k9t-tool.exe" --version \
+  >"$build/zip-version.txt" 2>&1 || { cat "$build/zip-version.txt" >&2; exit 1; }
+grep -q "$version" "$build/zip-version.txt" ||
+  { echo "the zip's k9t-tool.exe --version printed:" >&2; cat "$build/zip-version.txt" >&2; exit 1; }
+step "the zip"
+
+# The zip's program against the built-in virtual controller: backup,
+# compare and the main window.
+"$src/scripts/windows-tour.sh" "$build" "$stage/$name"
+step "the built-in controller under wine"
+
+if [[ "${K9T_WINDOWS_INSTALLER:-1}" == 0 ]]; then
+  say "left out: the NSIS installer and its silent install under wine (K9T_WINDOWS_INSTALLER=0)"
+  say "done in $(( $(date +%s) - began )) s"
+  exit 0
+fi
+setup=$build/k9t-tool-$version-setup.exe
+IFS=. read -r v1 v2 v3 v4 <<<"$version.0.0.0"
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DVERSION4="${v1:-0}.${v2:-0}.${v3:-0}.${v4:-0}" \
+  -DSOURCE="$stage/$name" -DLICENSE="$src/LICENSE" -DOUTFILE="$setup" \
+  "$src/packaging/windows/k9t-tool.nsi" >"$build/makensis.log" 2>&1 ||
+  { cat "$build/makensis.log" >&2; exit 1; }
+say "$(basename "$setup"): $(size "$setup")"
+# A silent install into a folder of its own, and the installed program.
+target='C:\k9t-tool-test'
+rm -rf "$wine_prefix/drive_c/k9t-tool-test"
+"$src/scripts/wine-run.sh" --prefix "$wine_prefix" "$setup" /S "/D=$target"
+installed=$wine_prefix/drive_c/k9t-tool-test
+for f in k9t-tool.exe uninstall.exe platforms/qwindows.dll; do
+  [[ -f "$installed/$f" ]] || { echo "the silent install left no $f in $target" >&2; exit 1; }
+done
+"$src/scripts/wine-run.sh" --prefix "$wine_prefix" "$installed/k9t-tool.exe" --version \
+  >"$build/installed-version.txt" 2>&1 || { cat "$build/installed-version.txt" >&2; exit 1; }
+grep -q "$version" "$build/installed-version.txt" ||
+  { echo "the installed k9t-tool.exe --version printed:" >&2; cat "$build/installed-version.txt" >&2; exit 1; }
+say "installed with /S under wine; k9t-tool.exe --version: $(head -n 1 "$build/installed-version.txt")"
+step "the installer"
+say "done in $(( $(date +%s) - began )) s"

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The zip's program under wine against the virtual controller built into it
+# (port text "sim"): the command line's backup and compare, then the main
+# window under a private Xvfb with Qt's Windows platform plugin (its
+# FreeType font engine), connected
+# with Enter in the port box, captured to <build>/artifacts/wine-main.png.
+#   scripts/windows-tour.sh <build folder> <program folder>
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+program=$(cd "$2" && pwd)
+prefix=$build/wine
+run() { "$src/scripts/wine-run.sh" --prefix "$prefix" "$@"; }
+say() { printf '[windows] %s\n' "$*"; }
+out=$build/artifacts
+mkdir -p "$out"
+exe=$program/k9t-tool.exe
+run --init
+
+# The built-in controller keeps what it saves beside the settings, in
+# %APPDATA%\k9t: start from none.
+appdata=$(find "$prefix/drive_c/users" -maxdepth 3 -type d -path '*/AppData/Roaming' | head -n 1)
+[[ -n "$appdata" ]] || { echo "no AppData\\Roaming in $prefix" >&2; exit 1; }
+rm -rf "$appdata/k9t"
+
+backup=$out/wine-backup.txt
+rm -f "$backup"
+run "$exe" backup --port sim --id 1 --lang en "$backup" >"$out/wine-backup.log" 2>&1 ||
+  { cat "$out/wine-backup.log" >&2; echo "backup against sim under wine failed" >&2; exit 1; }
+[[ -s "$backup" ]] || { echo "the backup under wine wrote no file" >&2; exit 1; }
+run "$exe" compare --port sim --id 1 --lang en "$backup" >"$out/wine-compare.log" 2>&1 ||
+  { cat "$out/wine-compare.log" >&2; echo "compare against sim under wine failed" >&2; exit 1; }
+say "under wine against sim: $(grep -v 'read [0-9]*/' "$out/wine-backup.log" | tail -n 1); compare: no difference"
+
+# The window: the remembered connection is the built-in controller.
+mkdir -p "$appdata/k9t"
+printf '[connection]\r\nport=sim\r\nid=1\r\nbaud=9600\r\n' >"$appdata/k9t/k9t-tool.ini"
+# Xvfb picks a free display number itself and writes it to the file.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/wine-display" \
+  >"$out/wine-xvfb.log" 2>&1 &
+xvfb=$!
+display=
+for _ in $(seq 50); do
+  display=$(cat "$out/wine-display" 2>/dev/null || true)
+  [[ -n "$display" ]] && break
+  sleep 0.2
+done
+[[ -n "$display" ]] || { cat "$out/wine-xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+display=:$display
+tool=
+cleanup() {
+  [[ -n "$tool" ]] && kill "$tool" 2>/dev/null
+  # The program's process lives in the prefix's wine server: end them both.
+  WINEPREFIX=$prefix "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+# The wine server of the command-line runs keeps a desktop without a display:
+# the window must start a new one on this display.
+WINEPREFIX=$prefix "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null || true
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
+# Qt's FreeType font engine: with the GDI one, wine draws no text in line
+# edits (the labels and buttons it draws).
+run "$exe" -platform windows:fontengine=freetype >"$out/wine-window.log" 2>&1 &
+tool=$!
+window=
+for _ in $(seq 120); do
+  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
+  [[ -n "$window" ]] && break
+  sleep 0.5
+done
+[[ -n "$window" ]] || { cat "$out/wine-window.log" >&2; echo "no window of k9t-tool.exe under wine" >&2; exit 1; }
+sleep 3
+# Enter in the port box presses "设定".
+xdotool windowfocus "$window" >/dev/null 2>&1 || true
+xdotool key --window "$window" Return
+sleep 5
+import -window root "$out/wine-main.png"
+say "the main window under wine connected to sim: $out/wine-main.png"
