@@ -52,5 +52,6 @@ bool ReplyPath(const Options& options, Figures* figures);
 bool RunningCost(const Options& options, Figures* figures);
 bool WidgetCost(Figures* figures);
 bool StartTime(const Options& options, Figures* figures);
+bool CareOperations(const Options& options, Figures* figures);
 
 }  // namespace k9t::bench

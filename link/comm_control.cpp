@@ -116,6 +116,10 @@ bool CommControl::LineBusy() const {
   return rtu_.LineBusy(line_->nowNs());
 }
 
+qint64 CommControl::LineFreeAtNs() const {
+  return rtu_.FreeAtNs(line_->nowNs());
+}
+
 qint64 CommControl::ResponseTimeoutNs(const QByteArray& request) const {
   return rtu_.ResponseTimeoutNs(request);
 }

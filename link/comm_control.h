@@ -106,6 +106,10 @@ class CommControl : public QObject {
   // reply too: frames on the line are that far apart, and a controller
   // releases the two-wire line only after its last byte.
   bool LineBusy() const;
+  // When LineBusy turns false if nothing more arrives and nothing is
+  // written: NowNs() when the line is free now. A reply, more bytes or a
+  // write change it; whoever waits for it asks again then.
+  qint64 LineFreeAtNs() const;
   // The pace the repeats keep; the program's link hands every control the
   // same one. A control without one keeps its own.
   void setPace(LinkPace* pace) { rtu_.setPace(pace); }
@@ -151,6 +155,7 @@ class CommControl : public QObject {
   void NoteAccepted();
 
   SerialLine& line() { return *line_; }
+  const SerialLine& line() const { return *line_; }
 
  signals:
   void OnComm();

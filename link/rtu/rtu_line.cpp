@@ -65,14 +65,21 @@ void RtuLine::Service(qint64 nowNs) {
 }
 
 bool RtuLine::LineBusy(qint64 now) const {
+  return FreeAtNs(now) > now;
+}
+
+qint64 RtuLine::FreeAtNs(qint64 now) const {
   // Modbus RTU frames end with 3.5 characters of silence.
   const auto threeAndAHalf = static_cast<qint64>(1e9 * modbus::WireSeconds(1, baud_) * 3.5);
+  qint64 free = now;
   if (unfinishedNs_ >= 0 && now - unfinishedNs_ < std::max(kTurnaroundNs, threeAndAHalf))
-    return true;
-  if (lastRxNs_ >= 0 && now - lastRxNs_ < std::max(kMinFrameGapNs, threeAndAHalf)) return true;
+    free = std::max(free, unfinishedNs_ + std::max(kTurnaroundNs, threeAndAHalf));
+  if (lastRxNs_ >= 0 && now - lastRxNs_ < std::max(kMinFrameGapNs, threeAndAHalf))
+    free = std::max(free, lastRxNs_ + std::max(kMinFrameGapNs, threeAndAHalf));
   const Transmission* last = exchanges_.LastUnanswered();
-  if (lastAnswered_ || !last || last->seq != lastSeq_) return false;
-  return now < lastDueNs_ - DueSlackNs();
+  if (!lastAnswered_ && last && last->seq == lastSeq_ && now < lastDueNs_ - DueSlackNs())
+    free = std::max(free, lastDueNs_ - DueSlackNs());
+  return free;
 }
 
 qint64 RtuLine::ResponseTimeoutNs(const QByteArray& request) const {
