@@ -1,4 +1,5 @@
-// Every screen, offscreen, driven by arbitrary scripts: ticks, clicks on any
+// One screen (K9T_FUZZ_SCREEN, a target each), offscreen, driven by
+// arbitrary scripts, on to wherever its buttons lead: ticks, clicks on any
 // button, typed text, clicks into boxes, combo choices, message boxes
 // answered either way, and the controller's replies whole, split, byte by
 // byte, merged, late, damaged, from another slave, refused or lost, the
@@ -11,6 +12,10 @@
 //   - a box the program filled shows a value its register has held in the
 //     controller (or the design text, or what was typed), never one a
 //     damaged or foreign reply carried.
+// The screen is built once and put back between inputs (its boxes, lists
+// and ticks as built, the controller and the line afresh, the screen
+// unloaded and loaded again); it is built again only after an input left
+// it. Nothing is painted.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -167,10 +172,14 @@ struct Held {
   QByteArray bytes;
 };
 
+#ifndef K9T_FUZZ_SCREEN
+#define K9T_FUZZ_SCREEN 1
+#endif
+
 class Session {
  public:
-  Session()
-      : host_(link_, dialogs_, [this] {
+  explicit Session(int screen)
+      : start_(screen), host_(link_, dialogs_, [this] {
           auto line = std::make_unique<MemoryLine>();
           line->setClock(&clock_);
           if (refuse_) line->refuseOpen(QStringLiteral("设备不存在"));
@@ -180,10 +189,43 @@ class Session {
     qputenv("K9T_PORT_4", "/dev/fuzz-line");
     RegisterForms(host_);
     shown_.Note(controller_.model());
-    host_.Show(1);
-    Settle();
+    freshShown_ = shown_;
+    Build();
   }
   ~Session() { qunsetenv("K9T_PORT_4"); }
+
+  // Puts the screen back as it was built, with a fresh controller and line.
+  void Reset() {
+    controller_ = fuzz::Controller();
+    // A fresh controller shows what the first one showed (shared, not rebuilt).
+    shown_ = freshShown_;
+    inbox_.clear();
+    held_.clear();
+    onceSent_.clear();
+    lostSincePress_ = false;
+    stop_ = {};
+    typed_.clear();
+    dialogs_.told.clear();
+    refuse_ = false;
+    if (line()) line()->allowOpen();
+    Screen* f = form();
+    if (!f || f->number() != start_ || !built_) {
+      Build();
+      return;
+    }
+    f->leave();
+    for (auto& [edit, text] : builtTexts_)
+      if (edit) edit->setText(text);
+    for (auto& [combo, index] : builtChoices_)
+      if (combo) combo->setCurrentIndex(index);
+    for (auto& [button, on] : builtTicks_)
+      if (button) button->setChecked(on);
+    link_.RegisterControl(start_, &f->MSComm1);
+    link_.ActiveScreen = static_cast<std::uint8_t>(start_);
+    f->load();
+    known_ = nullptr;
+    Settle();
+  }
 
   void Run(Input& in) {
     while (in.more()) {
@@ -194,6 +236,22 @@ class Session {
   }
 
  private:
+  void Build() {
+    host_.Show(start_);
+    link_.ActiveScreen = static_cast<std::uint8_t>(start_);
+    known_ = nullptr;
+    Settle();
+    built_ = form();
+    builtTexts_.clear();
+    builtChoices_.clear();
+    builtTicks_.clear();
+    for (QLineEdit* e : built_->findChildren<QLineEdit*>()) builtTexts_.push_back({e, e->text()});
+    for (QComboBox* c : built_->findChildren<QComboBox*>())
+      builtChoices_.push_back({c, c->currentIndex()});
+    for (QAbstractButton* b : built_->findChildren<QAbstractButton*>())
+      if (b->isCheckable()) builtTicks_.push_back({b, b->isChecked()});
+  }
+
   Screen* form() const { return host_.current(); }
   MemoryLine* line() const { return lines_.empty() ? nullptr : lines_.back().line.data(); }
 
@@ -202,6 +260,8 @@ class Session {
     Screen* f = form();
     if (f != known_) {
       known_ = f;
+      // Nothing is painted: the widgets and their logic are what is tried.
+      f->window()->setUpdatesEnabled(false);
       boxes_.clear();
       // Time is the script's: the poll timer never fires by itself, and a
       // lost line is tried again whenever the script lets events run.
@@ -487,6 +547,11 @@ class Session {
     }
   }
 
+  int start_;
+  QPointer<Screen> built_;
+  std::vector<std::pair<QPointer<QLineEdit>, QString>> builtTexts_;
+  std::vector<std::pair<QPointer<QComboBox>, int>> builtChoices_;
+  std::vector<std::pair<QPointer<QAbstractButton>, bool>> builtTicks_;
   k9t::ManualClock clock_;
   Module1 link_;
   AnswerDialogs dialogs_;
@@ -499,7 +564,7 @@ class Session {
   std::vector<LineSeen> lines_;
   Host host_;
   fuzz::Controller controller_;
-  Shown shown_;
+  Shown shown_, freshShown_;
   std::deque<QByteArray> inbox_;
   std::deque<Held> held_;
   QSet<int> onceSent_;
@@ -517,6 +582,14 @@ class Session {
 
 }  // namespace
 
+namespace {
+// Built at the first input, kept for the process.
+Session& Sessions() {
+  static Session* session = new Session(K9T_FUZZ_SCREEN);
+  return *session;
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_LOGGING_RULES", "*.debug=false;qt.qpa.*=false");
@@ -525,8 +598,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // What Qt sets up once per process (fonts, styles) before the first input.
   const std::uint8_t warmUp[] = {7, 0, 0, 7, 1, 3, 0, 0};
   Input in(warmUp, sizeof warmUp);
-  Session session;
-  session.Run(in);
+  Sessions().Reset();
+  Sessions().Run(in);
   return 0;
 }
 
@@ -534,10 +607,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 2000) return 0;
   g_trail.clear();
   Input in(data, size);
-  {
-    Session session;
-    session.Run(in);
-  }
+  Session& session = Sessions();
+  session.Reset();
+  session.Run(in);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // K9T_FUZZ_TRAIL=1: what each input did, to see where the corpus reaches.
   static const bool trail = qEnvironmentVariableIsSet("K9T_FUZZ_TRAIL");
