@@ -1,5 +1,5 @@
 // One screen (K9T_FUZZ_SCREEN, a target each), offscreen, driven by
-// arbitrary scripts, on to wherever its buttons lead: ticks, clicks on any
+// arbitrary scripts until a button leads to another screen: ticks, clicks on any
 // button, typed text, clicks into boxes, combo choices, message boxes
 // answered either way, and the controller's replies whole, split, byte by
 // byte, merged, late, damaged, from another slave, refused or lost, the
@@ -42,7 +42,9 @@
 #include "module1.h"
 #include "motor_params_design.h"
 #include "numeric_text.h"
+#include "port_chooser.h"
 #include "registers.h"
+#include "screen_numbers.h"
 
 namespace {
 
@@ -157,14 +159,15 @@ class Shown {
   bool Held(const HoldingRegister& r, const QString& text) const {
     const auto& table = r.kind == RegKind::PairLow ? pair_ : word_;
     const auto it = table.find(r.number);
-    return it != table.end() && it->second.contains(text);
+    return it != table.end() && it.value().contains(text);
   }
   bool Any(const QString& text) const { return any_.contains(text); }
 
  private:
   bool seen_ = false;
   std::array<std::uint16_t, 107> last_{};
-  std::map<int, QSet<QString>> word_, pair_;
+  // Shared when copied: a fresh controller's is copied for every input.
+  QMap<int, QSet<QString>> word_, pair_;
   QSet<QString> any_;
 };
 
@@ -175,6 +178,22 @@ struct Held {
 #ifndef K9T_FUZZ_SCREEN
 #define K9T_FUZZ_SCREEN 1
 #endif
+
+// The program's host, except that a button leading away from the target's
+// screen ends the input there: the screen it leads to is another target's.
+class FuzzHost : public Host {
+ public:
+  using Host::Host;
+  void Show(int number) override {
+    if (screen != 0 && number != screen) {
+      left = true;
+      return;
+    }
+    Host::Show(number);
+  }
+  int screen = 0;  // 0: any
+  bool left = false;
+};
 
 class Session {
  public:
@@ -190,6 +209,18 @@ class Session {
     RegisterForms(host_);
     shown_.Note(controller_.model());
     freshShown_ = shown_;
+    // Any screen but the main one is reached after "设定" connected with
+    // the design's values: port 4 (the script's line), 9600 baud, device 1.
+    if (start_ != screens::kMain) {
+      link_.PortNumber = 4;
+      link_.PortSettings = QStringLiteral("9600,N,8,1");
+      link_.BaudText = QStringLiteral("9600");
+      link_.SlaveId = 1;
+      link_.ActiveScreen = static_cast<std::uint8_t>(start_);
+    }
+    builtLink_ = {link_.PortNumber, link_.PortName,     link_.PortSettings,
+                  link_.BaudText,   link_.SlaveId,      link_.HomePressed,
+                  link_.ActiveScreen};
     Build();
   }
   ~Session() { qunsetenv("K9T_PORT_4"); }
@@ -207,12 +238,28 @@ class Session {
     typed_.clear();
     dialogs_.told.clear();
     refuse_ = false;
+    host_.left = false;
+    // What the last input made of the link's settings goes too.
+    link_.PortNumber = builtLink_.portNumber;
+    link_.PortName = builtLink_.portName;
+    link_.PortSettings = builtLink_.portSettings;
+    link_.BaudText = builtLink_.baudText;
+    link_.SlaveId = builtLink_.slaveId;
+    link_.HomePressed = builtLink_.homePressed;
+    link_.ActiveScreen = builtLink_.activeScreen;
+    link_.Pace.Reset();
+    // The tap starts empty, as the program's does: a monitor opened later
+    // in the input shows this input's traffic only.
+    host_.Tap()->clear();
     if (line()) line()->allowOpen();
     Screen* f = form();
     if (!f || f->number() != start_ || !built_) {
       Build();
       return;
     }
+    // Whatever the last input opened besides the screen is closed again.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != f->window()) w->hide();
     f->leave();
     for (auto& [edit, text] : builtTexts_)
       if (edit) edit->setText(text);
@@ -221,14 +268,13 @@ class Session {
     for (auto& [button, on] : builtTicks_)
       if (button) button->setChecked(on);
     link_.RegisterControl(start_, &f->MSComm1);
-    link_.ActiveScreen = static_cast<std::uint8_t>(start_);
     f->load();
     known_ = nullptr;
     Settle();
   }
 
   void Run(Input& in) {
-    while (in.more()) {
+    while (in.more() && !host_.left) {
       Step(in);
       Settle();
       Check();
@@ -237,11 +283,17 @@ class Session {
 
  private:
   void Build() {
+    host_.screen = 0;
     host_.Show(start_);
-    link_.ActiveScreen = static_cast<std::uint8_t>(start_);
+    host_.screen = start_;
     known_ = nullptr;
     Settle();
     built_ = form();
+    // The system's ports are the machine's, not the script's, and slow to
+    // list: the port box offers a list of its own.
+    for (PortChooser* c : built_->findChildren<PortChooser*>())
+      c->setSource([] { return QList<SystemPort>{
+          {QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"), QString(), QString()}}; });
     builtTexts_.clear();
     builtChoices_.clear();
     builtTicks_.clear();
@@ -274,6 +326,13 @@ class Session {
       }
     }
     if (f->Timer1.isActive()) f->Timer1.stop();
+    // Windows opened on the way (the traffic monitor, a care window) are
+    // not painted either.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (windows.size() != windows_) {
+      windows_ = windows.size();
+      for (QWidget* w : windows) w->setUpdatesEnabled(false);
+    }
   }
 
   void Deliver(const QByteArray& bytes, Input& in) {
@@ -548,6 +607,12 @@ class Session {
   }
 
   int start_;
+  struct LinkSettings {
+    std::uint8_t portNumber;
+    QString portName, portSettings, baudText;
+    std::int16_t slaveId;
+    std::uint8_t homePressed, activeScreen;
+  } builtLink_{};
   QPointer<Screen> built_;
   std::vector<std::pair<QPointer<QLineEdit>, QString>> builtTexts_;
   std::vector<std::pair<QPointer<QComboBox>, int>> builtChoices_;
@@ -562,7 +627,7 @@ class Session {
     int screen = 0;  // the form it belongs to: the one shown when it was first looked at
   };
   std::vector<LineSeen> lines_;
-  Host host_;
+  FuzzHost host_;
   fuzz::Controller controller_;
   Shown shown_, freshShown_;
   std::deque<QByteArray> inbox_;
@@ -575,6 +640,7 @@ class Session {
     qint64 freeMs = 0;
   } stop_;
   QPointer<Screen> known_;
+  qsizetype windows_ = 0;
   QHash<QLineEdit*, QString> boxes_;
   QHash<QString, HoldingRegister> mapped_;
   QSet<QString> design_, typed_;
