@@ -13,9 +13,10 @@
 //     controller (or the design text, or what was typed), never one a
 //     damaged or foreign reply carried.
 // The screen is built once and put back between inputs (its boxes, lists
-// and ticks as built, the controller and the line afresh, the screen
-// unloaded and loaded again); it is built again only after an input left
-// it. Nothing is painted.
+// and ticks as built, the link's settings, the controller, the tap and the
+// line afresh, the screen unloaded and loaded again); it is built again
+// only after an input left it or pressed one of its commands, which the
+// screen may still hold. Nothing is painted.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -253,7 +254,10 @@ class Session {
     host_.Tap()->clear();
     if (line()) line()->allowOpen();
     Screen* f = form();
-    if (!f || f->number() != start_ || !built_) {
+    // A command pressed may still be held or repeated inside the screen
+    // (a stop waits for its echo however long): such a screen is built
+    // afresh, so that nothing of one input reaches the next.
+    if (!f || f->number() != start_ || !built_ || std::exchange(commanded_, false)) {
       Build();
       return;
     }
@@ -444,6 +448,7 @@ class Session {
         Operated();
         const QByteArray name = b->objectName().toLatin1();
         const CommandRow* row = CommandRowOf(f->number(), name.constData());
+        if (row) commanded_ = true;
         const int screen = f->number();
         dialogs_.told.clear();
         QTest::mouseClick(b, Qt::LeftButton);
@@ -641,6 +646,7 @@ class Session {
   } stop_;
   QPointer<Screen> known_;
   qsizetype windows_ = 0;
+  bool commanded_ = false;  // the input pressed a command button
   QHash<QLineEdit*, QString> boxes_;
   QHash<QString, HoldingRegister> mapped_;
   QSet<QString> design_, typed_;
