@@ -18,7 +18,10 @@ if [[ $which != screen ]]; then
   done
 fi
 if [[ $which != other && ${#screens[@]} -gt 0 ]]; then
-  share=$(( (seconds + ${#screens[@]} - 1) / ${#screens[@]} ))
+  # Each its share, less a second for its start (the application, the
+  # screen, the seeds), so that together they keep to SECONDS.
+  share=$(( seconds / ${#screens[@]} - 1 ))
+  [[ $share -lt 1 ]] && share=1
   for t in "${screens[@]}"; do
     "$here/run.sh" "$dir/$t" "$work" "$share" "$runs" || rc=1
   done
