@@ -10,9 +10,9 @@
 #include "forms.h"
 #include "host.h"
 #include "language.h"
+#include "lines.h"
 #include "module1.h"
 #include "runtime_dir.h"
-#include "serial_line.h"
 #include "settings.h"
 
 int main(int argc, char* argv[]) {
@@ -51,7 +51,10 @@ int main(int argc, char* argv[]) {
   k9t::InstallLanguage(app, windowLanguage);
   k9t::Module1 link;
   k9t::QtDialogs dialogs;
-  k9t::Host host(link, dialogs, [] { return std::make_unique<k9t::SerialPortLine>(); });
+  // The port box picks the line: a serial port, a device server or a Modbus
+  // TCP gateway on the network, or the built-in controller.
+  const k9t::Lines lines;
+  k9t::Host host(link, dialogs, [&lines] { return lines.New(); });
   k9t::Settings settings;
   host.KeepSettings(&settings);
   k9t::RegisterForms(host);

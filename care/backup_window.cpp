@@ -4,6 +4,8 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -30,6 +32,7 @@ BackupWindow::BackupWindow(LineOwner& main, ScreenHost& host)
     : CareWindow(main, host, tr("备份参数")) {
   setObjectName("BackupWindow");
   FileBox = Box(this, "FileBox", QString());
+  refreshDefaultName();
   FileBox->setPlaceholderText(tr("备份文件（.json）"));
   StartButton = Button(this, "StartButton", tr("开始备份"));
   auto* close = Button(this, "CloseButton", tr("关闭"));
@@ -48,6 +51,7 @@ BackupWindow::BackupWindow(LineOwner& main, ScreenHost& host)
   layout->addLayout(Row({close}));
   resize(480, 300);
   connect(StartButton, &QPushButton::clicked, this, &BackupWindow::start);
+  connect(IdBox, &QLineEdit::textChanged, this, &BackupWindow::refreshDefaultName);
   connect(close, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -58,7 +62,20 @@ void BackupWindow::setIdle(bool idle) {
   BrowseButton->setEnabled(idle);
 }
 
+void BackupWindow::refreshDefaultName() {
+  if (FileBox->text() != defaultPath_) return;  // the operator's own
+  const auto id = TypedWhole(IdBox->text(), 1, 1, 247);
+  if (!id) return;
+  const QString kept = settings() ? settings()->careFolder() : QString();
+  const QString folder = !kept.isEmpty() && QFileInfo(kept).isDir() ? kept : QDir::homePath();
+  defaultPath_ =
+      DefaultBackupPath(folder, static_cast<int>(*id), QDateTime::currentDateTime());
+  FileBox->setText(defaultPath_);
+}
+
 void BackupWindow::start() {
+  // The time in the name is the backup's.
+  refreshDefaultName();
   path_ = FileBox->text().trimmed();
   if (path_.isEmpty()) {
     say(tr("请先选择备份文件"), true);

@@ -23,8 +23,12 @@ class BackupWindow : public CareWindow {
 
  private:
   void start();
+  // The file box holds the name made of the device ID and the time, in the
+  // folder last used, while the operator has given no name of their own.
+  void refreshDefaultName();
   std::unique_ptr<ReadJob> job_;
   QString path_;
+  QString defaultPath_;
 };
 
 }  // namespace k9t::care

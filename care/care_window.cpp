@@ -46,10 +46,7 @@ CareWindow::CareWindow(LineOwner& main, ScreenHost& host, const QString& title)
   Status->setObjectName("Status");
   Status->setWordWrap(true);
   Status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  connect(CancelButton, &QPushButton::clicked, this, [this] {
-    if (runner_) runner_->Cancel();
-    say(tr("正在取消…"));
-  });
+  connect(CancelButton, &QPushButton::clicked, this, &CareWindow::cancel);
   connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this,
           &QWidget::close);
 }
@@ -129,6 +126,11 @@ void CareWindow::finished() {
   CancelButton->setEnabled(false);
   setIdle(true);
   if (auto done = std::exchange(done_, nullptr)) done();
+}
+
+void CareWindow::cancel() {
+  if (runner_) runner_->Cancel();
+  say(tr("正在取消…"));
 }
 
 void CareWindow::say(const QString& text, bool trouble) {

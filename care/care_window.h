@@ -50,6 +50,8 @@ class CareWindow : public QDialog {
   // it ends, after the main screen has the line back.
   bool run(const Target& target, Job* job, std::function<void()> done);
   void say(const QString& text, bool trouble = false);
+  // As "取消" does: the run stops once the job has finished what it must.
+  void cancel();
   // Where the last folder and file are kept; none without the program.
   Settings* settings() const;
   // Esc (reject) and Ctrl+W close the window as its own close does: a run

@@ -2,11 +2,17 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextStream>
+#include <functional>
 
 #include "jobs.h"
+#include "program_jobs.h"
 #include "language.h"
+#include "line_address.h"
+#include "lines.h"
+#include "safe_file.h"
 #include "serial_line.h"
 
 namespace k9t::care {
@@ -32,22 +38,39 @@ struct Cli {
 
 }  // namespace
 
+namespace {
+
+// The step program's command.
+QString ProgramUsageText() {
+  return Cli::tr(
+      "      k9t-tool program read|write|compare --port P --id N [--baud B] 文件 [--save]\n"
+      "program read 把整个工程（工程头和每一步）读入工程文件；program write 只写入与控制器\n"
+      "不同的步和寄存器，逐个读回校验，加 --save 则让控制器保存参数；program compare\n"
+      "比较工程文件与控制器（相同为 0，不同为 1）。write 先检查文件，有问题则什么也不写。\n");
+}
+
+}  // namespace
+
 QString UsageText() {
   return Cli::tr(
-             "用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]\n"
+             "用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]\n"
              "      k9t-tool backup  --port P --id N [--baud B] 文件\n"
              "      k9t-tool compare --port P --id N [--baud B] 文件\n"
              "      k9t-tool compare 文件1 文件2\n"
              "      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]\n"
-             "--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_<n>）或设备路径。\n"
+             "--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_<n>）、设备路径、\n"
+             "tcp://主机:端口（串口服务器）、mbtcp://主机:端口/单元标识符（Modbus TCP 网关）\n"
+             "或 sim（程序内置的虚拟控制器）。\n"
              "--baud：主界面波特率框中的一种，见下面的列表。\n"
              "scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud\n"
-             "可以指定其中几种；--wait 是每次探测在传输时间之外多等的时间（默认 100 毫秒）。\n"
+             "可以指定其中几种（按给出的顺序）；--wait 是每次探测在传输时间之外多等的时间\n"
+             "（默认 100 毫秒）。scan 找到第一个控制器就停止，加 --all 则查找全部。\n"
              "restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；\n"
              "设备ID号和波特率只在加 --link-settings 时写入。\n"
              "--lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。\n"
              "可用的波特率：%1\n")
-      .arg(StandardBaudList(" "));
+             .arg(StandardBaudList(" ")) +
+         ProgramUsageText();
 }
 
 namespace {
@@ -69,12 +92,14 @@ void Report(const QString& what, int done, int total, int* lastTenth) {
 }
 
 // Runs a job to its end on a serial line of its own; false when the line
-// could not be opened.
-bool RunJob(const Target& target, Job& job, const QString& what, QString* error) {
-  Runner runner(std::make_unique<SerialPortLine>());
+// could not be opened. `describe`, when given, says more in each progress line.
+bool RunJob(const Target& target, Job& job, const QString& what, QString* error,
+            const std::function<QString()>& describe = nullptr) {
+  Runner runner(Lines().New());
   int lastTenth = -1;
-  QObject::connect(&runner, &Runner::progress,
-                   [&](int done, int total) { Report(what, done, total, &lastTenth); });
+  QObject::connect(&runner, &Runner::progress, [&](int done, int total) {
+    Report(describe ? Cli::tr("%1（%2）").arg(what, describe()) : what, done, total, &lastTenth);
+  });
   QEventLoop loop;
   QObject::connect(&runner, &Runner::finished, &loop, &QEventLoop::quit);
   if (!runner.Start(target, &job, error)) return false;
@@ -99,9 +124,10 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
                  {"ids", "", "A-B"},
                  {"wait", "", "MS"},
                  {"save", ""},
+                 {"all", ""},
                  {"link-settings", ""}});
   if (!cl.parse(args)) return Usage(cl.errorText());
-  for (const char* only : {"ids", "wait"})
+  for (const char* only : {"ids", "wait", "all"})
     if (!scan && cl.isSet(only)) return Usage(Cli::tr("--%1 只用于 scan").arg(only));
   if (scan && cl.isSet("id")) return Usage(Cli::tr("scan 用 --ids，不用 --id"));
   p->target.port = cl.value("port");
@@ -110,8 +136,13 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
     QString name, why;
     if (p->target.port.trimmed().isEmpty())
       return Usage(Cli::tr("--port 为空：请给出端口号或串口设备"));
-    if (!ParsePortText(p->target.port, &number, &name, &why))
-      return Usage(Cli::tr("--port 应为 0 到 255 之间的端口号或串口设备"));
+    if (KindOfPortText(p->target.port) != LineKind::Serial) {
+      if (!ParsePortText(p->target.port, &number, &name, &why)) return Usage(why);
+    } else if (!ParsePortText(p->target.port, &number, &name, &why)) {
+      return Usage(
+          Cli::tr("--port 应为 0 到 255 之间的端口号、串口设备、tcp://主机:端口、"
+                  "mbtcp://主机:端口/单元标识符 或 sim"));
+    }
   }
   if (cl.isSet("id")) {
     bool ok = false;
@@ -170,7 +201,7 @@ int Scan(const QStringList& args) {
     wait = p.parser.value("wait").toInt(&ok);
     if (!ok || wait < 0 || wait > 60000) return Usage(Cli::tr("--wait 取毫秒数，0 到 60000"));
   }
-  ScanJob job(first, last, bauds, wait);
+  ScanJob job(first, last, bauds, wait, p.parser.isSet("all"));
   job.onFound = [](const ScanJob::Found& f) {
     Out() << Cli::tr("ID %1 波特率 %2").arg(f.id).arg(f.baud) << "\n";
     Out().flush();
@@ -178,7 +209,10 @@ int Scan(const QStringList& args) {
   QString error;
   p.target.id = first;
   p.target.baud = bauds.front();
-  if (!RunJob(p.target, job, Cli::tr("查找"), &error) || !job.error().isEmpty()) {
+  QElapsedTimer clock;
+  clock.start();
+  const auto describe = [&] { return ScanProgress(job, clock.nsecsElapsed()); };
+  if (!RunJob(p.target, job, Cli::tr("查找"), &error, describe) || !job.error().isEmpty()) {
     Err() << "k9t-tool: " << (error.isEmpty() ? job.error() : error) << "\n";
     return kFailed;
   }
@@ -221,10 +255,6 @@ int Backup(const QStringList& args) {
   return kOk;
 }
 
-QString Shown(const std::optional<quint16>& v) {
-  return v ? QString::number(*v) : QStringLiteral("-");
-}
-
 int Compare(const QStringList& args) {
   constexpr int kCannot = 2;
   Parsed p;
@@ -240,7 +270,8 @@ int Compare(const QStringList& args) {
   } else {
     QString why;
     if (!NeedLine(p, &why)) return Usage(why);
-    if (p.files.size() != 1) return Usage(Cli::tr("compare 需要一个文件和一台控制器，或者两个文件"));
+    if (p.files.size() != 1)
+      return Usage(Cli::tr("compare 需要一个文件和一台控制器，或者两个文件"));
     left = LoadFile(p.files[0], &error);
     if (left) right = ReadController(p.target, &error);
   }
@@ -249,11 +280,9 @@ int Compare(const QStringList& args) {
     return kCannot;
   }
   const auto rows = care::Compare(*left, *right);
-  for (const Difference& d : rows)
-    if (d.differs())
-      Out() << Cli::tr("%1：%2 %3，%4 %5")
-                   .arg(Describe(d.step, d.number), leftName, Shown(d.left), rightName,
-                        Shown(d.right))
+  for (const ShownRow& r : ShownRows(rows))
+    if (r.differs)
+      Out() << Cli::tr("%1：%2 %3，%4 %5").arg(r.describe(), leftName, r.left, rightName, r.right)
             << "\n";
   Out().flush();
   return AnyDifference(rows) ? kFailed : kOk;
@@ -309,12 +338,103 @@ int Restore(const QStringList& args) {
   return kOk;
 }
 
+// "program read|write|compare": the step program between a file and the
+// controller.
+int ProgramCommand(const QStringList& args) {
+  constexpr int kCannot = 2;
+  Parsed p;
+  if (auto rc = Parse(args, false, &p)) return *rc;
+  const QString action = p.files.value(0);
+  if (action != "read" && action != "write" && action != "compare")
+    return Usage(Cli::tr("program 后面应为 read、write 或 compare"));
+  if (p.parser.isSet("link-settings")) return Usage(Cli::tr("--link-settings 不用于 program"));
+  if (p.parser.isSet("save") && action != "write") return Usage(Cli::tr("--save 只用于 program write"));
+  QString why;
+  if (!NeedLine(p, &why)) return Usage(why);
+  if (p.files.size() != 2) return Usage(Cli::tr("program %1 需要一个工程文件").arg(action));
+  const QString path = p.files[1];
+  QString error;
+  std::optional<Program> file;
+  if (action != "read") {
+    // A program that cannot be sent is refused before the line is opened.
+    file = LoadProgram(path, &error);
+    if (!file) {
+      Err() << "k9t-tool: " << error << "\n";
+      return action == "compare" ? kCannot : kFailed;
+    }
+  }
+  ProgramReadJob read;
+  const bool opened = RunJob(p.target, read, Cli::tr("读取"), &error);
+  if (!opened || !read.error().isEmpty()) {
+    Err() << "k9t-tool: " << (opened ? read.error() : error) << "\n";
+    if (opened)
+      Err() << "k9t-tool: "
+            << Cli::tr("已读取 %1 步（共 %2 步）").arg(read.stepsRead()).arg(read.totalSteps())
+            << "\n";
+    return action == "compare" ? kCannot : kFailed;
+  }
+  const Program controller = read.program();
+  if (action == "read") {
+    if (!files::WriteFile(path, ProgramToJson(controller, p.target.id), &error)) {
+      Err() << "k9t-tool: " << error << "\n";
+      return kFailed;
+    }
+    Err() << "k9t-tool: " << Cli::tr("%1 步工程已写入 %2").arg(controller.total()).arg(path) << "\n";
+    for (const ProgramProblem& problem : CheckProgram(controller))
+      Err() << "k9t-tool: " << Cli::tr("注意：%1").arg(problem.text) << "\n";
+    return kOk;
+  }
+  const auto differences = CompareProgram(*file, controller);
+  if (action == "compare") {
+    for (const ProgramDifference& d : differences)
+      Out() << Cli::tr("%1：%2 %3，%4 %5")
+                   .arg(DescribeDifference(d), Cli::tr("文件"), ShownValue(*file, d),
+                        Cli::tr("控制器"), ShownValue(controller, d))
+            << "\n";
+    Out().flush();
+    return differences.empty() ? kOk : kFailed;
+  }
+  ProgramWriteJob job(*file, controller);
+  if (!job.nothingToDo() && !RunJob(p.target, job, Cli::tr("写入工程"), &error)) {
+    Err() << "k9t-tool: " << error << "\n";
+    return kFailed;
+  }
+  for (const Key& k : job.written())
+    Out() << Cli::tr("已写入 %1").arg(DescribeRegister(k.step, k.number)) << "\n";
+  for (const auto& [k, reason] : job.unverified())
+    Out() << Cli::tr("未通过校验 %1：%2").arg(DescribeRegister(k.step, k.number), reason) << "\n";
+  Out().flush();
+  if (!job.error().isEmpty()) {
+    Err() << "k9t-tool: " << job.error() << "\n";
+    Err() << "k9t-tool: "
+          << Cli::tr("中断前已写入 %1 个寄存器（共 %2 个）")
+                 .arg(job.written().size())
+                 .arg(job.planned().size())
+          << "\n";
+    return kFailed;
+  }
+  if (!job.unverified().isEmpty()) return kFailed;
+  if (p.parser.isSet("save")) {
+    SaveJob save;
+    if (!RunJob(p.target, save, Cli::tr("保存"), &error) || !save.error().isEmpty()) {
+      Err() << "k9t-tool: " << (error.isEmpty() ? save.error() : error) << "\n";
+      return kFailed;
+    }
+    Err() << "k9t-tool: " << Cli::tr("控制器已保存参数") << "\n";
+  }
+  Err() << "k9t-tool: "
+        << (job.nothingToDo() ? Cli::tr("控制器的工程与文件相同，无需写入")
+                              : Cli::tr("%1 个寄存器已写入并校验").arg(job.written().size()))
+        << "\n";
+  return kOk;
+}
+
 }  // namespace
 
 namespace {
 
 bool IsCareWord(const QString& word) {
-  for (const char* c : {"scan", "backup", "compare", "restore"})
+  for (const char* c : {"scan", "backup", "compare", "restore", "program"})
     if (word == QLatin1String(c)) return true;
   return false;
 }
@@ -351,6 +471,8 @@ int RunCareArguments(const QStringList& args) {
     rc = Compare(rest);
   else if (command == "restore")
     rc = Restore(rest);
+  else if (command == "program")
+    rc = ProgramCommand(rest);
   else
     rc = Usage(Cli::tr("未知命令“%1”").arg(command));
   Out().flush();

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "captions.h"
 #include "numeric_text.h"
@@ -45,36 +46,37 @@ ComparisonTable::ComparisonTable(QWidget* parent) : QWidget(parent) {
 
 void ComparisonTable::show(const std::vector<Difference>& rows, const QString& leftTitle,
                            const QString& rightTitle, bool tickable) {
-  rows_ = rows;
+  rows_ = ShownRows(rows);
   differences_ = 0;
   table_->clear();
-  table_->setHorizontalHeaderLabels({tr("步"), tr("寄存器"),
-                                     tr("名称"), leftTitle, rightTitle});
-  table_->setRowCount(static_cast<int>(rows.size()));
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-    const Difference& d = rows[static_cast<std::size_t>(i)];
-    const QStringList cells = {d.step > 0 ? QString::number(d.step) : QString(),
-                               QString::number(d.number), RegisterCaption(d.number), Shown(d.left), Shown(d.right)};
+  table_->setHorizontalHeaderLabels({tr("步"), tr("寄存器"), tr("名称"), leftTitle, rightTitle});
+  table_->setRowCount(static_cast<int>(rows_.size()));
+  for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+    const ShownRow& r = rows_[static_cast<std::size_t>(i)];
+    const QStringList cells = {r.step > 0 ? QString::number(r.step) : QString(), r.numbers(),
+                               r.caption, r.left, r.right};
     for (int c = 0; c < cells.size(); ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
-      if (d.differs()) item->setBackground(kDiffers);
+      if (r.differs) item->setBackground(kDiffers);
+      if (c >= 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       table_->setItem(i, c, item);
     }
-    if (d.differs()) {
+    if (r.differs) {
       ++differences_;
       // Only a value the file has can be written.
-      if (tickable && d.left) {
+      if (tickable && r.writable) {
         QTableWidgetItem* first = table_->item(i, 0);
         first->setFlags(first->flags() | Qt::ItemIsUserCheckable);
-        first->setCheckState(IsLinkSetting(d.number) && d.step == 0 ? Qt::Unchecked : Qt::Checked);
+        first->setCheckState(IsLinkSetting(r.number) && r.step == 0 ? Qt::Unchecked
+                                                                      : Qt::Checked);
       }
     }
   }
   table_->resizeColumnsToContents();
   table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-  summary_->setText(differences_ == 0 ? tr("全部相同（共 %1 项）").arg(rows.size())
+  summary_->setText(differences_ == 0 ? tr("全部相同（共 %1 项）").arg(rows_.size())
                                       : tr("共 %1 项，其中 %2 项不同（已标出）")
-                                            .arg(rows.size())
+                                            .arg(rows_.size())
                                             .arg(differences_));
 }
 
@@ -82,19 +84,19 @@ QSet<Key> ComparisonTable::ticked() const {
   QSet<Key> keys;
   for (int i = 0; i < table_->rowCount(); ++i) {
     const QTableWidgetItem* first = table_->item(i, 0);
-    if ((first->flags() & Qt::ItemIsUserCheckable) && first->checkState() == Qt::Checked) {
-      const Difference& d = rows_[static_cast<std::size_t>(i)];
-      keys.insert({d.step, d.number});
-    }
+    if ((first->flags() & Qt::ItemIsUserCheckable) && first->checkState() == Qt::Checked)
+      for (const auto& [step, number] : rows_[static_cast<std::size_t>(i)].keys())
+        keys.insert({step, number});
   }
   return keys;
 }
 
 void ComparisonTable::setTicked(const Key& key, bool on) {
   for (int i = 0; i < table_->rowCount(); ++i) {
-    const Difference& d = rows_[static_cast<std::size_t>(i)];
+    const auto keys = rows_[static_cast<std::size_t>(i)].keys();
     QTableWidgetItem* first = table_->item(i, 0);
-    if (d.step == key.step && d.number == key.number && (first->flags() & Qt::ItemIsUserCheckable))
+    if (std::find(keys.begin(), keys.end(), std::pair{key.step, key.number}) != keys.end() &&
+        (first->flags() & Qt::ItemIsUserCheckable))
       first->setCheckState(on ? Qt::Checked : Qt::Unchecked);
   }
 }

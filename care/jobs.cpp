@@ -115,21 +115,56 @@ const std::vector<int>& ScanJob::UsualBauds() {
   return bauds;
 }
 
+std::vector<int> ScanJob::BaudOrder(int first) {
+  std::vector<int> order = {first};
+  for (int b : UsualBauds())
+    if (b != first) order.push_back(b);
+  return order;
+}
+
 qint64 ScanJob::WaitNs(int extraMs, int baud) {
   constexpr int kProbeBytes = 8 + modbus::ReadReplyLength(1);
   return qint64{extraMs} * 1'000'000 +
          static_cast<qint64>(1e9 * modbus::WireSeconds(kProbeBytes, baud));
 }
 
-ScanJob::ScanJob(int firstId, int lastId, std::vector<int> bauds, int waitMs)
-    : first_(firstId), last_(lastId), bauds_(std::move(bauds)), waitMs_(waitMs) {}
+ScanJob::ScanJob(int firstId, int lastId, std::vector<int> bauds, int waitMs, bool findAll)
+    : first_(firstId),
+      last_(lastId),
+      bauds_(std::move(bauds)),
+      waitMs_(waitMs),
+      findAll_(findAll),
+      askingId_(firstId),
+      askingBaud_(bauds_.empty() ? 0 : bauds_.front()) {}
+
+bool ScanJob::over() const {
+  return cancelled_ || !error_.isEmpty() || (!findAll_ && !found_.empty());
+}
 
 int ScanJob::Total() const {
+  // A sweep that stopped early is whole at what it did.
+  if (over()) return done_;
   return std::max(0, last_ - first_ + 1) * static_cast<int>(bauds_.size());
 }
 
+qint64 ScanJob::LeftNs(qint64 elapsedNs) const {
+  if (over()) return 0;
+  const int perBaud = std::max(0, last_ - first_ + 1);
+  qint64 doneWait = 0, leftWait = 0;
+  int left = 0;
+  for (std::size_t i = 0; i < bauds_.size(); ++i) {
+    const int asked = i < baudIndex_ ? perBaud : i == baudIndex_ ? done_ - int(i) * perBaud : 0;
+    const qint64 wait = WaitNs(waitMs_, bauds_[i]);
+    doneWait += asked * wait;
+    leftWait += (perBaud - asked) * wait;
+    left += perBaud - asked;
+  }
+  const qint64 beyond = done_ > 0 ? std::max<qint64>(0, elapsedNs - doneWait) / done_ : 0;
+  return leftWait + left * beyond;
+}
+
 std::optional<Request> ScanJob::Next() {
-  if (cancelled_ || !error_.isEmpty()) return std::nullopt;
+  if (over()) return std::nullopt;
   while (baudIndex_ < bauds_.size()) {
     const int baud = bauds_[baudIndex_];
     if (!baudSet_) {
@@ -148,6 +183,9 @@ std::optional<Request> ScanJob::Next() {
       return Request{Request::Kind::SetSlave, id_};
     }
     slaveSet_ = false;
+    askingId_ = id_;
+    askingBaud_ = baud;
+    if (onAsking) onAsking();
     // One probe per ID: a controller that is there answers the first.
     return Request{Request::Kind::Read, 40017, 1, {}, WaitNs(waitMs_, baud), 1};
   }
@@ -162,6 +200,21 @@ void ScanJob::Took(const Request& request, const Outcome& outcome) {
                 outcome.status == Outcome::Status::Answered ? int(outcome.words.at(0)) : -1};
   found_.push_back(f);
   if (onFound) onFound(f);
+}
+
+QString DurationText(qint64 ns) {
+  const qint64 seconds = (ns + 999'999'999) / 1'000'000'000;
+  if (seconds < 60) return Text::tr("%1 秒").arg(seconds);
+  return Text::tr("%1 分 %2 秒").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString ScanProgress(const ScanJob& job, qint64 elapsedNs) {
+  const QString asking =
+      Text::tr("正在询问 ID %1（%2 波特）").arg(job.askingId()).arg(job.askingBaud());
+  const QString found = Text::tr("已找到 %n 个控制器", nullptr, int(job.found().size()));
+  const QString left = DurationText(job.LeftNs(elapsedNs));
+  return job.findsAll() ? Text::tr("%1；%2；还需约 %3").arg(asking, found, left)
+                        : Text::tr("%1；%2；最多还需约 %3").arg(asking, found, left);
 }
 
 // --- ReadJob -------------------------------------------------------------------

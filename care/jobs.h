@@ -69,7 +69,8 @@ class QueueJob : public Job {
 };
 
 // Probes device IDs at one or more baud rates by reading 40017; a device
-// that answers is found.
+// that answers is found. The sweep stops at the first device found unless
+// it is asked to find them all.
 class ScanJob : public Job {
  public:
   struct Found {
@@ -79,10 +80,15 @@ class ScanJob : public Job {
   };
   static constexpr int kDefaultWaitMs = 100;
   static const std::vector<int>& UsualBauds();
+  // The usual rates in the order most likely first: `first` (the rate the
+  // main screen uses) ahead of the others; a rate that is not one of the
+  // usual ones is asked first all the same.
+  static std::vector<int> BaudOrder(int first);
   // The time a probe waits: `extraMs` plus the wire time of request and reply.
   static qint64 WaitNs(int extraMs, int baud);
 
-  ScanJob(int firstId, int lastId, std::vector<int> bauds, int waitMs = kDefaultWaitMs);
+  ScanJob(int firstId, int lastId, std::vector<int> bauds, int waitMs = kDefaultWaitMs,
+          bool findAll = false);
   std::optional<Request> Next() override;
   void Took(const Request& request, const Outcome& outcome) override;
   void LineLost(const QString& why) override { error_ = why; }
@@ -93,22 +99,41 @@ class ScanJob : public Job {
   const std::vector<Found>& found() const { return found_; }
   const QString& error() const { return error_; }
   bool cancelled() const { return cancelled_; }
+  bool findsAll() const { return findAll_; }
+  // The probe asked last (or being asked): its device ID and baud rate;
+  // the first to ask before it goes out.
+  int askingId() const { return askingId_; }
+  int askingBaud() const { return askingBaud_; }
+  // The time the probes still to ask take when none of them is answered:
+  // their waits and, per probe, the time the probes so far took beyond
+  // theirs (`elapsedNs` since the start). 0 once the sweep is over.
+  qint64 LeftNs(qint64 elapsedNs) const;
   // Called for each device found, as it is found.
   std::function<void(const Found&)> onFound;
+  // Called as each probe goes out.
+  std::function<void()> onAsking;
 
  private:
+  bool over() const;
   int first_, last_;
   std::vector<int> bauds_;
   int waitMs_;
+  bool findAll_;
   std::size_t baudIndex_ = 0;
   int id_ = 0;  // the ID probed last
   int done_ = 0;
+  int askingId_ = 0, askingBaud_ = 0;
   bool baudSet_ = false;  // the line is at bauds_[baudIndex_]
   bool slaveSet_ = false;
   std::vector<Found> found_;
   QString error_;
   bool cancelled_ = false;
 };
+
+// "正在询问 ID 7（19200 波特）；已找到 0 个控制器；最多还需 1 分 05 秒"
+QString ScanProgress(const ScanJob& job, qint64 elapsedNs);
+// "1 分 05 秒", "42 秒"
+QString DurationText(qint64 ns);
 
 // Reads every parameter register and the whole step program, paged step by
 // step through 40040, then puts the controller's current step back.

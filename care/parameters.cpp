@@ -1,6 +1,8 @@
 #include "parameters.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +13,8 @@
 #include <cstring>
 
 #include "captions.h"
+#include "register_box.h"
+#include "registers.h"
 #include "safe_file.h"
 
 namespace k9t::care {
@@ -113,6 +117,87 @@ std::vector<Difference> Compare(const Snapshot& left, const Snapshot& right) {
 
 bool AnyDifference(const std::vector<Difference>& rows) {
   return std::any_of(rows.begin(), rows.end(), [](const Difference& d) { return d.differs(); });
+}
+
+// --- As shown ----------------------------------------------------------------
+
+namespace {
+
+const HoldingRegister* RegisterOf(int number) {
+  for (const HoldingRegister& r : reg::All)
+    if (r.number == number) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::pair<int, int>> ShownRow::keys() const {
+  if (pair) return {{step, number}, {step, number + 1}};
+  return {{step, number}};
+}
+
+QString ShownRow::numbers() const {
+  return pair ? QStringLiteral("%1/%2").arg(number).arg(number + 1) : QString::number(number);
+}
+
+QString ShownRow::describe() const {
+  const QString what = QStringLiteral("%1 %2").arg(numbers(), caption);
+  return step > 0 ? Text::tr("第%1步 %2").arg(step).arg(what) : what;
+}
+
+QString ShownValue(int number, const std::optional<quint16>& low,
+                   const std::optional<quint16>& high, bool pair) {
+  const QString none = QStringLiteral("—");
+  const HoldingRegister* r = RegisterOf(number);
+  if (pair) {
+    if (!low && !high) return none;
+    const auto word = [&](const std::optional<quint16>& w) {
+      return w ? QString::number(*w) : none;
+    };
+    const QString raw = Text::tr("低 %1，高 %2").arg(word(low), word(high));
+    if (!low || !high || !r) return Text::tr("？（%1）").arg(raw);
+    const double value = double(*low) + 65536.0 * double(*high);
+    return Text::tr("%1（%2）").arg(register_box::Shown(*r, value), raw);
+  }
+  if (!low) return none;
+  const QString raw = QString::number(*low);
+  const QString shown = r ? register_box::Shown(*r, double(*low)) : raw;
+  return shown == raw ? raw : Text::tr("%1（%2）").arg(shown, raw);
+}
+
+std::vector<ShownRow> ShownRows(const std::vector<Difference>& rows) {
+  std::vector<ShownRow> out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Difference& d = rows[i];
+    const HoldingRegister* r = RegisterOf(d.number);
+    const bool pair = r && register_box::IsPair(*r);
+    ShownRow row;
+    row.step = d.step;
+    row.number = d.number;
+    row.pair = pair;
+    std::optional<quint16> leftHigh, rightHigh;
+    bool differs = d.differs(), writable = d.differs() && d.left;
+    if (pair) {
+      // The high word is the next line when either side has it.
+      if (i + 1 < rows.size() && rows[i + 1].step == d.step &&
+          rows[i + 1].number == d.number + 1) {
+        const Difference& h = rows[++i];
+        leftHigh = h.left;
+        rightHigh = h.right;
+        differs = differs || h.differs();
+        writable = writable || (h.differs() && h.left);
+      }
+      row.caption = PairCaption(d.number);
+    } else {
+      row.caption = RegisterCaption(d.number);
+    }
+    row.left = ShownValue(d.number, d.left, leftHigh, pair);
+    row.right = ShownValue(d.number, d.right, rightHigh, pair);
+    row.differs = differs;
+    row.writable = writable;
+    out.push_back(row);
+  }
+  return out;
 }
 
 // --- The file ---------------------------------------------------------------
@@ -328,6 +413,19 @@ class DuplicateKeys {
 };
 
 }  // namespace
+
+QString DefaultBackupName(int deviceId, const QDateTime& time) {
+  return QStringLiteral("K9T-ID%1-%2.json").arg(deviceId).arg(time.toString("yyyyMMdd-HHmm"));
+}
+
+QString DefaultBackupPath(const QString& folder, int deviceId, const QDateTime& time) {
+  const QDir dir(folder);
+  const QString name = DefaultBackupName(deviceId, time);
+  QString path = dir.filePath(name);
+  for (int n = 2; QFileInfo::exists(path) && n < 1000; ++n)
+    path = dir.filePath(QStringLiteral("%1-%2.json").arg(name.chopped(5)).arg(n));
+  return QDir::toNativeSeparators(path);
+}
 
 QByteArray ToJson(const Snapshot& s) {
   QJsonArray steps;

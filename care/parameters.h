@@ -65,6 +65,31 @@ struct Difference {
 // steps in their order; a value one side lacks is empty.
 std::vector<Difference> Compare(const Snapshot& left, const Snapshot& right);
 bool AnyDifference(const std::vector<Difference>& rows);
+
+// A line of a comparison as the tools show it: a register, or both words of
+// a 32-bit pair as one line, each side's value as the screens show it with
+// the raw word or words beside it ("1.8（180）", "2000（低 3392，高 3）").
+struct ShownRow {
+  int step = 0;
+  int number = 0;     // the register, or the low word of a pair
+  bool pair = false;  // `number` and `number + 1`
+  QString caption;    // "电机1步距角", "电机1运行距离"
+  QString left, right;
+  bool differs = false;
+  // The file (left) has a value for a word that differs: it can be written.
+  bool writable = false;
+  // The register or both words of the pair, for ticking.
+  std::vector<std::pair<int, int>> keys() const;  // (step, number)
+  // "40005/40006" or "40002".
+  QString numbers() const;
+  // "40005/40006 电机1螺距" or "第2步 40031 电机1速度", as Describe says it.
+  QString describe() const;
+};
+std::vector<ShownRow> ShownRows(const std::vector<Difference>& rows);
+// A side's value in the screens' units beside its raw word(s); "—" for a
+// value that side lacks. `high` only for a pair.
+QString ShownValue(int number, const std::optional<quint16>& low,
+                   const std::optional<quint16>& high, bool pair);
 // A text about the controller's own registers (step 0), or one about a
 // step's, translated in `context`; the step goes into the second's %1, the
 // other arguments are the same for both and start at %2.
@@ -76,6 +101,11 @@ QString Describe(int step, int number);
 // the backup, the device ID, every register with its number, caption and
 // value, and the steps.
 inline constexpr int kFileVersion = 1;
+// A backup's name unless the operator gives one: "K9T-ID7-20261230-1845.json".
+QString DefaultBackupName(int deviceId, const QDateTime& time);
+// That name in `folder`; a file of that name there already is kept, the new
+// one named "…-2.json", "…-3.json" and so on.
+QString DefaultBackupPath(const QString& folder, int deviceId, const QDateTime& time);
 QByteArray ToJson(const Snapshot& snapshot);
 // Refuses, with the reason in `error`, a text that is no JSON object, of
 // another format or version, with a register that is no parameter or a

@@ -120,7 +120,10 @@ void RestoreWindow::written() {
   controller_.reset();
   setIdle(true);
   QStringList done, bad;
-  for (const Key& k : restore_->written()) done.append(Describe(k.step, k.number));
+  // Both words of a pair written name it once, as the table shows it.
+  std::vector<Difference> lines;
+  for (const Key& k : restore_->written()) lines.push_back({k.step, k.number, 0, 1});
+  for (const ShownRow& r : ShownRows(lines)) done.append(r.describe());
   for (const auto& [k, why] : restore_->unverified())
     bad.append(tr("%1（%2）").arg(Describe(k.step, k.number), why));
   const QString separator = tr("、");
@@ -133,18 +136,69 @@ void RestoreWindow::written() {
   if (!restore_->error().isEmpty()) {
     const QString stop =
         restore_->cancelled() ? tr("已取消") : tr("写入中断");
-    say(tr("%1：%2\n%3").arg(stop, restore_->error(), text), true);
+    text = tr("%1：%2\n%3").arg(stop, restore_->error(), text);
+    // A lost line has nothing to read again.
+    if (!restore_->cancelled() && restore_->written().isEmpty()) {
+      Table->show({}, tr("文件"), tr("控制器"), false);
+      say(text, true);
+      return;
+    }
+    readAgain(text, true, false);
     return;
   }
   if (restore_->cancelled()) {
-    say(tr("已取消。%1").arg(text), true);
+    readAgain(tr("已取消。%1").arg(text), true, false);
     return;
   }
-  say(text, !bad.isEmpty());
-  if (restore_->written().isEmpty()) return;
-  if (host.Ask(tr("提示"),
-               tr("写入完成。要让控制器保存参数（参数保存00001）吗？")))
-    save();
+  readAgain(text, !bad.isEmpty(), !restore_->written().isEmpty());
+}
+
+void RestoreWindow::readAgain(const QString& said, bool trouble, bool offerSave) {
+  // A device ID or baud rate written may take effect at once: when the
+  // read-back at the old setting went unanswered, the controller is read
+  // at the new one; when it answered, it is still where it was.
+  const auto movedTo = [this](int number) {
+    if (!restore_->written().contains(Key{0, number})) return false;
+    for (const auto& [key, why] : restore_->unverified())
+      if (key == Key{0, number}) return true;
+    return false;
+  };
+  if (movedTo(40017)) target_.id = file_->registers.value(40017, target_.id);
+  if (movedTo(40074) || movedTo(40075)) {
+    const qint64 baud =
+        file_->registers.value(40074) + 65536LL * file_->registers.value(40075);
+    if (ParseStandardBaud(QString::number(baud))) target_.baud = static_cast<int>(baud);
+  }
+  read_ = std::make_unique<ReadJob>(target_.id);
+  const bool started = run(target_, read_.get(), [this, said, trouble, offerSave] {
+    if (!read_->error().isEmpty() || read_->cancelled()) {
+      // The table would show values the controller may no longer hold.
+      Table->show({}, tr("文件"), tr("控制器"), false);
+      say(tr("%1\n无法重新读取控制器：%2")
+              .arg(said, read_->cancelled() ? tr("已取消") : read_->error()),
+          true);
+      // What was written and verified can still be kept.
+      if (offerSave && !read_->cancelled()) offerToSave();
+      return;
+    }
+    controller_ = read_->snapshot();
+    Table->show(Compare(*file_, *controller_), tr("文件"), tr("控制器"), true);
+    setIdle(true);
+    const int left = Table->differences();
+    say(tr("%1\n重新读取控制器：%2 项不同").arg(said).arg(left), trouble);
+    if (offerSave) offerToSave();
+  });
+  if (started) {
+    say(tr("%1\n正在重新读取控制器…").arg(said), trouble);
+  } else {
+    const QString why = Status->text();
+    Table->show({}, tr("文件"), tr("控制器"), false);
+    say(tr("%1\n无法重新读取控制器：%2").arg(said, why), true);
+  }
+}
+
+void RestoreWindow::offerToSave() {
+  if (host.Ask(tr("提示"), tr("写入完成。要让控制器保存参数（参数保存00001）吗？"))) save();
 }
 
 void RestoreWindow::save() {

@@ -28,6 +28,11 @@ class RestoreWindow : public CareWindow {
   void readAndCompare();
   void write();
   void written();
+  // Reads the controller again after a write and compares anew; `said`
+  // (what the write did) stays in the status line, and the save is offered
+  // when `offerSave`.
+  void readAgain(const QString& said, bool trouble, bool offerSave);
+  void offerToSave();
   void save();
   std::unique_ptr<ReadJob> read_;
   std::unique_ptr<RestoreJob> restore_;

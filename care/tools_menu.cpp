@@ -1,6 +1,7 @@
 #include "tools_menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -29,6 +30,18 @@ void AttachCareTools(Form1& main, ScreenHost& host) {
     action->setEnabled(true);
     QObject::connect(action, &QAction::triggered, &main, slot);
   }
+  // The step program's editor, after the parameter tools.
+  QMenu* tools = main.findChild<QMenu*>("MenuTools");
+  if (!tools) return;
+  auto* program =
+      new QAction(QCoreApplication::translate("k9t::care::ProgramWindow", "工程编辑器…"), tools);
+  program->setObjectName("ProgramAction");
+  const QList<QAction*> actions = tools->actions();
+  const qsizetype after = actions.indexOf(main.CompareAction);
+  tools->insertAction(after >= 0 ? actions.value(after + 1) : nullptr, program);
+  QObject::connect(program, &QAction::triggered, &main, open([](LineOwner& m, ScreenHost& h) -> CareWindow* {
+                     return new ProgramWindow(m, h);
+                   }));
 }
 
 }  // namespace k9t::care

@@ -15,6 +15,9 @@ CommControl::CommControl(std::unique_ptr<SerialLine> line, QObject* parent)
   line_->setParent(nullptr);
   connect(line_.get(), &SerialLine::received, this, &CommControl::onReceived);
   connect(line_.get(), &SerialLine::lost, this, &CommControl::onLost);
+  connect(line_.get(), &SerialLine::notice, this, [this](const QString& message) {
+    if (tap_) tap_->NoteNotice(tapScreen_, message, true, line_->nowNs());
+  });
   reopenTimer_.setInterval(kReopenIntervalMs);
   connect(&reopenTimer_, &QTimer::timeout, this, &CommControl::tryReopen);
   freeTimer_.setSingleShot(true);
@@ -46,6 +49,7 @@ bool CommControl::openLine(QString* error) {
     return false;
   }
   rtu_.setBaud(settings.baud);
+  rtu_.setTiming(line_->timing());
   return true;
 }
 
@@ -86,7 +90,7 @@ quint64 CommControl::setOutput(const QByteArray& frame) {
   const quint64 seq = rtu_.Written(frame, lastWriteNs_);
   ++figures_.framesSent;
   if (line_->write(frame) == frame.size()) {
-    tap(TrafficKind::Written, frame);
+    tap(TrafficKind::Written, frame, line_->writtenHeader());
   } else {
     // Counted and shown; the screen's repeat, or its not-confirmed report,
     // takes care of the rest.
@@ -96,8 +100,8 @@ quint64 CommControl::setOutput(const QByteArray& frame) {
   return seq;
 }
 
-void CommControl::tap(TrafficKind kind, const QByteArray& bytes) {
-  if (tap_) tap_->Note(tapScreen_, kind, bytes, line_->nowNs());
+void CommControl::tap(TrafficKind kind, const QByteArray& bytes, const QByteArray& header) {
+  if (tap_) tap_->Note(tapScreen_, kind, bytes, line_->nowNs(), header);
 }
 
 void CommControl::NoteDecoded(const QByteArray& frame, const Transmission& answers) {
@@ -200,7 +204,7 @@ void CommControl::NoteAccepted() {
 }
 
 void CommControl::onReceived(const QByteArray& bytes) {
-  tap(TrafficKind::Received, bytes);
+  tap(TrafficKind::Received, bytes, line_->receivedHeader());
   rtu_.Received(bytes, line_->nowNs());
   const quint64 discardedBefore = figures_.bytesDiscarded;
   const quint64 foundBefore = figures_.batchesReceived;

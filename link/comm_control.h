@@ -201,7 +201,8 @@ class CommControl : public QObject {
   qint64 lastAnswerNs_ = -1;
   RtuLine rtu_;
   LinkFigures figures_;
-  void tap(TrafficKind kind, const QByteArray& bytes);
+  // `header`: what the line carried the bytes in (see SerialLine::writtenHeader).
+  void tap(TrafficKind kind, const QByteArray& bytes, const QByteArray& header = {});
 
   Traffic* tap_ = nullptr;
   int tapScreen_ = 0;

@@ -44,12 +44,13 @@ TrafficEntry& Traffic::push(int screen, TrafficKind kind, const QByteArray& byte
   // capacity of the whole read buffer, which the ring would keep for every
   // entry.
   entries_.push_back({next_++, QDateTime::currentMSecsSinceEpoch(), monotonicNs, screen, kind,
-                      QByteArray(bytes.constData(), bytes.size())});
+                      QByteArray(bytes.constData(), bytes.size()), QByteArray()});
   qCDebug(k9tLink).noquote() << "Form" << screen << TrafficKindName(kind) << bytes.toHex(' ');
   return entries_.back();
 }
 
-void Traffic::Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64 monotonicNs) {
+void Traffic::Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64 monotonicNs,
+                   const QByteArray& header) {
   switch (kind) {
     case TrafficKind::Written:
       ++figures_.written;
@@ -86,7 +87,9 @@ void Traffic::Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64
     case TrafficKind::Notice:
       break;
   }
-  emit added(push(screen, kind, bytes, monotonicNs));
+  TrafficEntry& entry = push(screen, kind, bytes, monotonicNs);
+  entry.header = header;
+  emit added(entry);
 }
 
 void Traffic::NoteAccepted(int screen, const QByteArray& frame, qint64 monotonicNs,

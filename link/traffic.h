@@ -41,6 +41,9 @@ struct TrafficEntry {
   int screen = 0;          // the screen whose line it was, 0 when none
   TrafficKind kind = TrafficKind::Written;
   QByteArray bytes;
+  // The header a network line carried the frame in (Modbus TCP's MBAP
+  // header); empty on a serial line.
+  QByteArray header;
 };
 
 struct TrafficFigures {
@@ -79,7 +82,8 @@ class Traffic : public QObject {
 
   explicit Traffic(std::size_t capacity = kDefaultCapacity, QObject* parent = nullptr);
 
-  void Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64 monotonicNs);
+  void Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64 monotonicNs,
+            const QByteArray& header = {});
   // A reply decoded, `responseNs` after its request was written.
   void NoteAccepted(int screen, const QByteArray& frame, qint64 monotonicNs, qint64 responseNs);
   // A command the operator gave had no echo in time and may not have run.

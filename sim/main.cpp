@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/gateway.h"
 #include "sim/model.h"
 #include "sim/options.h"
 #include "sim/pty.h"
@@ -37,6 +38,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "k9t-sim: %s\n", message.c_str());
   };
   Model model(config);
+
+  if (!options.modbusTcp.empty()) {
+    Gateway gateway(options, model);
+    if (!gateway.Init(&error)) {
+      std::fprintf(stderr, "k9t-sim: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("k9t-sim: modbus tcp %s\n", options.modbusTcp.c_str());
+    std::printf("k9t-sim: slave %d behind a Modbus TCP gateway; port text mbtcp://%s\n",
+                model.SlaveId(), options.modbusTcp.c_str());
+    std::fflush(stdout);
+    gateway.Run();
+    return 0;
+  }
 
   Pty pty;
   if (!OpenPty(options.baud, &pty, &error)) {

@@ -117,9 +117,10 @@ bool Model::Active() const {
 
 void Model::Load() {
   SavedState state = DesignState(config_.slave, config_.baud);
-  if (!config_.statePath.empty()) {
+  if (config_.load || !config_.statePath.empty()) {
     std::string error;
-    switch (LoadStateFile(config_.statePath, &state, &error)) {
+    switch (config_.load ? config_.load(&state, &error)
+                         : LoadStateFile(config_.statePath, &state, &error)) {
       case LoadResult::Loaded:
       case LoadResult::Missing:
         break;
@@ -166,9 +167,11 @@ void Model::PowerCycle() {
 void Model::Save() {
   saved_.registers = regs_;
   saved_.steps = steps_;
-  if (config_.statePath.empty()) return;
+  if (!config_.save && config_.statePath.empty()) return;
   std::string error;
-  if (!SaveStateFile(config_.statePath, saved_, &error) && config_.warn) {
+  const bool saved = config_.save ? config_.save(saved_, &error)
+                                  : SaveStateFile(config_.statePath, saved_, &error);
+  if (!saved && config_.warn) {
     config_.warn("warning: parameters not saved: " + error);
   }
 }

@@ -18,6 +18,12 @@ struct ModelConfig {
   int slave = 1;              // the ID answered while nothing saved names another
   std::uint32_t baud = 9600;  // shown in the baud pair 40074/40075
   std::string statePath;      // empty: the saved copy lives in memory only
+  // Where the saved copy lives when not in a file of its own (the tool's
+  // built-in controller keeps it with the program's settings): `load` reads
+  // it on top of the state it is given, `save` keeps it; both return false
+  // with the reason in their message. Set, they take the place of statePath.
+  std::function<LoadResult(SavedState*, std::string*)> load;
+  std::function<bool(const SavedState&, std::string*)> save;
   std::array<bool, 5> inputs{};
   std::function<void(const std::string&)> warn;  // trouble with the state file
 };

@@ -21,6 +21,7 @@ std::string Usage() {
   return "usage: k9t-sim [--slave N] [--baud TEXT] [--state FILE] [--link PATH] [--dump FILE]\n"
          "               [--fault RULE]... [--seed N] [--inputs BITS] [--wire-timing]\n"
          "               [--turnaround MS] [--fault-switch] [--verbose]\n"
+         "               [--modbus-tcp [HOST:]PORT [--gateway-timeout MS]]\n"
          "\n"
          "A virtual two-axis controller: a Modbus RTU slave on a new pseudo-terminal.\n"
          "  --slave N      slave address 1..247 (default 1; a saved device ID wins)\n"
@@ -43,6 +44,11 @@ std::string Usage() {
          "                 turnaround after the request's own wire time\n"
          "  --turnaround MS  the controller's turnaround with --wire-timing (default 5)\n"
          "  --verbose      log requests and replies in hex to stderr\n"
+         "  --modbus-tcp [HOST:]PORT  no pseudo-terminal: a Modbus TCP gateway (libmodbus)\n"
+         "                 on HOST (default 127.0.0.1) in front of the controller; a request\n"
+         "                 the controller leaves unanswered (another slave, a drop fault)\n"
+         "                 gets the gateway's exception 0B after --gateway-timeout MS\n"
+         "                 (default 1000)\n"
          "Signals: SIGINT/SIGTERM exit; SIGHUP power-cycles the controller;\n"
          "         SIGUSR1/SIGUSR2 turn the faults on/off with --fault-switch.\n";
 }
@@ -85,7 +91,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else {
       const bool known = name == "--slave" || name == "--baud" || name == "--state" ||
                          name == "--link" || name == "--dump" || name == "--fault" ||
-                         name == "--seed" || name == "--inputs" || name == "--turnaround";
+                         name == "--seed" || name == "--inputs" || name == "--turnaround" ||
+                         name == "--modbus-tcp" || name == "--gateway-timeout";
       if (!known) return fail("unknown option '" + args[i] + "'");
       const std::optional<std::string> v = value();
       if (!v) return fail(name + " needs a value");
@@ -107,6 +114,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       } else if (name == "--turnaround") {
         if (!ParseInt(*v, &o.turnaroundMs) || o.turnaroundMs < 0 || o.turnaroundMs > 10'000) {
           return fail("--turnaround must be 0 to 10000 milliseconds, got '" + *v + "'");
+        }
+      } else if (name == "--modbus-tcp") {
+        const std::size_t colon = v->rfind(':');
+        int port = 0;
+        if (!ParseInt(v->substr(colon == std::string::npos ? 0 : colon + 1), &port) || port < 1 ||
+            port > 65535 || colon == 0) {
+          return fail("--modbus-tcp takes [HOST:]PORT with a port from 1 to 65535, got '" + *v +
+                      "'");
+        }
+        o.modbusTcp = *v;
+      } else if (name == "--gateway-timeout") {
+        if (!ParseInt(*v, &o.gatewayTimeoutMs) || o.gatewayTimeoutMs < 1 ||
+            o.gatewayTimeoutMs > 60'000) {
+          return fail("--gateway-timeout must be 1 to 60000 milliseconds, got '" + *v + "'");
         }
       } else if (name == "--seed") {
         if (!ParseInt(*v, &o.seed)) return fail("--seed must be a whole number, got '" + *v + "'");

@@ -28,6 +28,10 @@ struct Options {
   // The --fault rules wait for SIGUSR1 to act and stop again on SIGUSR2, so
   // that a test puts faults on a chosen stretch of the exchange.
   bool faultSwitch = false;
+  // [HOST:]PORT: a Modbus TCP gateway in front of the controller instead of
+  // the pseudo-terminal (HOST 127.0.0.1 unless given).
+  std::string modbusTcp;
+  int gatewayTimeoutMs = 1000;
   bool verbose = false;
   bool help = false;
 };

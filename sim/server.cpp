@@ -85,6 +85,10 @@ bool InstallSignalHandlers(std::string* error) {
   return true;
 }
 
+int SignalFd() {
+  return g_signalPipe[0];
+}
+
 Server::Server(const Options& options, int ptyMaster, Model& model)
     : options_(options),
       master_(ptyMaster),
@@ -438,6 +442,10 @@ void Server::Dump(Clock::time_point now) {
   lastDump_ = now;
 }
 
+void Server::DumpIfChanged(Clock::time_point now) {
+  if (!dumpedOnce_ || (model_.registers() != dumped_ && now - lastDump_ >= kDumpPeriod)) Dump(now);
+}
+
 void Server::PowerCycle() {
   model_.PowerCycle();
   modbus_set_slave(ctx_, model_.SlaveId());
@@ -501,9 +509,7 @@ void Server::Run() {
     if (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL)) ::usleep(10000);  // do not spin
     ProcessInput(now);
     FlushOutput(now);
-    if (dumpedOnce_ && model_.registers() != dumped_ && now - lastDump_ >= kDumpPeriod) {
-      Dump(now);
-    }
+    DumpIfChanged(now);
   }
   if (options_.wireTiming) {
     std::fprintf(stderr, "k9t-sim: wire timing: %ld request(s) sent into a reply on the wire\n",

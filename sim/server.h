@@ -39,6 +39,13 @@ class Server {
   // bytes as they arrive from the line, then the replies due by `now`.
   void Receive(const Bytes& bytes, Clock::time_point now);
   void Flush(Clock::time_point now) { FlushOutput(now); }
+  // Power off and on (SIGHUP), and the faults on or off (SIGUSR1/SIGUSR2),
+  // for a loop other than Run's.
+  void PowerCycle();
+  void SwitchFaults(bool on) { faultsOn_ = on; }
+  // The dump file (--dump) is written at once, then follows the machine
+  // while it moves.
+  void DumpIfChanged(Clock::time_point now);
   // Requests whose first byte came while a reply was on the wire (wire
   // timing only): on a two-wire line both would be lost.
   long collisions() const { return collisions_; }
@@ -71,7 +78,6 @@ class Server {
   void Queue(const std::vector<Chunk>& chunks, Clock::time_point start);
   void FlushOutput(Clock::time_point now);
   void Dump(Clock::time_point now);
-  void PowerCycle();
   void Log(const std::string& what, const Bytes& bytes) const;
   int PollTimeoutMs(Clock::time_point now) const;
 
@@ -112,5 +118,7 @@ class Server {
 
 // Installs the SIGINT/SIGTERM/SIGHUP handlers the loop waits on.
 bool InstallSignalHandlers(std::string* error);
+// The descriptor each signal's number is written to, for a loop to poll.
+int SignalFd();
 
 }  // namespace k9t::sim

@@ -1,7 +1,12 @@
 #include "sim/state_file.h"
 
+#ifdef _WIN32
+#include <filesystem>
+#include <system_error>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <charconv>
@@ -130,6 +135,33 @@ LoadResult LoadStateFile(const std::string& path, SavedState* out, std::string* 
   return LoadResult::Loaded;
 }
 
+#ifdef _WIN32
+// Windows has no fsync on a stream: written and flushed, then renamed over
+// the old file, which the rename replaces.
+bool WriteFileAtomically(const std::string& path, std::string_view contents, bool /*sync*/,
+                         std::string* error) {
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    out.flush();
+    if (!out) {
+      if (error) *error = "cannot write " + tmp;
+      out.close();
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    if (error) *error = "cannot rename " + tmp + " to " + path + ": " + ec.message();
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+#else
 bool WriteFileAtomically(const std::string& path, std::string_view contents, bool sync,
                          std::string* error) {
   const std::string tmp = path + ".tmp." + std::to_string(::getpid());
@@ -161,6 +193,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, boo
   }
   return true;
 }
+#endif
 
 bool SaveStateFile(const std::string& path, const SavedState& state, std::string* error) {
   return WriteFileAtomically(path, FormatState(state), true, error);

@@ -1153,6 +1153,69 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
         <source>从站 %1，%2，长度不符（应为 %3 字节，实为 %4 字节）</source>
         <translation>slave %1, %2, wrong length (%3 bytes expected, %4 received)</translation>
     </message>
+    <message>
+        <source>MBAP 头不完整（%1 字节）</source>
+        <translation>MBAP header cut short (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>MBAP 事务 %1 协议 %2 长度 %3 单元 %4</source>
+        <translation>MBAP transaction %1 protocol %2 length %3 unit %4</translation>
+    </message>
+    <message>
+        <source>（协议标识应为 0）</source>
+        <translation> (the protocol identifier must be 0)</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::LineAddress</name>
+    <message>
+        <source>mbtcp://主机:端口/单元标识符</source>
+        <translation>mbtcp://HOST:PORT/UNIT</translation>
+    </message>
+    <message>
+        <source>tcp://主机:端口</source>
+        <translation>tcp://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>网络地址“%1”无效：%2（应为 %3，例如 %4）</source>
+        <translation>Network address “%1” is not valid: %2 (it must read %3, for example %4)</translation>
+    </message>
+    <message>
+        <source>单元标识符必须是 0 到 255 之间的整数</source>
+        <translation>the unit identifier must be a whole number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>地址后面不能再有路径</source>
+        <translation>nothing may follow the port</translation>
+    </message>
+    <message>
+        <source>IPv6 地址缺少“]”</source>
+        <translation>the IPv6 address lacks its “]”</translation>
+    </message>
+    <message>
+        <source>端口前应为“:”</source>
+        <translation>a “:” must come before the port</translation>
+    </message>
+    <message>
+        <source>缺少端口号</source>
+        <translation>the port number is missing</translation>
+    </message>
+    <message>
+        <source>缺少主机名或 IP 地址</source>
+        <translation>the host name or IP address is missing</translation>
+    </message>
+    <message>
+        <source>主机名中不能有空格</source>
+        <translation>a host name has no blanks</translation>
+    </message>
+    <message>
+        <source>端口号必须是 1 到 65535 之间的整数</source>
+        <translation>the port number must be a whole number from 1 to 65535</translation>
+    </message>
+    <message>
+        <source>虚拟控制器</source>
+        <translation>virtual controller</translation>
+    </message>
 </context>
 <context>
     <name>k9t::ManualDebug</name>
@@ -1324,6 +1387,21 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
 %1
 
 Install the program again, or name the manual&apos;s folder in the environment variable K9T_MANUAL.</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::ModbusTcpLine</name>
+    <message>
+        <source>对方发来的不是 Modbus TCP 报文（协议标识 %1，长度 %2）</source>
+        <translation>the other end sent something that is not Modbus TCP (protocol identifier %1, length %2)</translation>
+    </message>
+    <message>
+        <source>Modbus TCP 网关 %1 报告：网关路径不可用（0A），请求没有送到控制器</source>
+        <translation>Modbus TCP gateway %1 reports: gateway path unavailable (0A); the request did not reach the controller</translation>
+    </message>
+    <message>
+        <source>Modbus TCP 网关 %1 报告：网关目标设备无响应（0B），控制器没有应答，请检查网关与控制器之间的接线、设备ID号和波特率</source>
+        <translation>Modbus TCP gateway %1 reports: gateway target device failed to respond (0B); the controller did not answer. Check the wiring between the gateway and the controller, the device ID and the baud rate</translation>
     </message>
 </context>
 <context>
@@ -1500,8 +1578,16 @@ Install the program again, or name the manual&apos;s folder in the environment v
 <context>
     <name>k9t::PortChooser</name>
     <message>
-        <source>串口号，或设备名（如 /dev/ttyUSB0）。按 ↓ 键列出系统中的串口。</source>
-        <translation>Serial port number, or device name (e.g. /dev/ttyUSB0). Press ↓ to list the serial ports of this system.</translation>
+        <source>串口号，或设备名（如 /dev/ttyUSB0），或网络地址（tcp://主机:端口 为串口服务器，mbtcp://主机:端口/单元标识符 为 Modbus TCP 网关），或 sim（内置虚拟控制器）。按 ↓ 键列出系统中的串口。</source>
+        <translation>Port number, or device name (such as /dev/ttyUSB0), or network address (tcp://HOST:PORT for a serial device server, mbtcp://HOST:PORT/UNIT for a Modbus TCP gateway), or sim (the built-in virtual controller). Press ↓ to list the system&apos;s serial ports.</translation>
+    </message>
+    <message>
+        <source>虚拟控制器 (sim)</source>
+        <translation>Virtual controller (sim)</translation>
+    </message>
+    <message>
+        <source>程序内置的虚拟控制器：不用机器也能学习和演示本程序</source>
+        <translation>The virtual controller built into the program: learn and show the tool without a machine</translation>
     </message>
 </context>
 <context>
@@ -1703,6 +1789,61 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>请检查设备ID号和波特率，或用 工具 → 查找控制器…</source>
         <translation>Check the device ID and the baud rate, or use Tools → Find controller…</translation>
+    </message>
+    <message>
+        <source>连接已断开</source>
+        <translation>Connection lost</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>线路 %1</source>
+        <translation>Line %1</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::TcpLine</name>
+    <message>
+        <source>对方关闭了连接</source>
+        <translation>the other end closed the connection</translation>
+    </message>
+    <message>
+        <source>“%1”不是网络地址</source>
+        <translation>“%1” is no network address</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：主机没有应答，仍在尝试连接（请检查地址、网线和设备电源）</source>
+        <translation>Cannot connect to %1: the host does not answer; still trying (check the address, the network cable and the device&apos;s power)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：连接被拒绝（主机在，但这个端口上没有服务：请检查端口号）</source>
+        <translation>Cannot connect to %1: connection refused (the host is there, but nothing serves this port: check the port number)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：找不到主机 %2（请检查主机名或 IP 地址）</source>
+        <translation>Cannot connect to %1: host %2 not found (check the host name or IP address)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：主机没有应答（连接超时）</source>
+        <translation>Cannot connect to %1: the host does not answer (connection timed out)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：网络不通（%2）</source>
+        <translation>Cannot connect to %1: the network cannot be reached (%2)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：系统不允许这个连接（%2）</source>
+        <translation>Cannot connect to %1: the system does not allow this connection (%2)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：%2</source>
+        <translation>Cannot connect to %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 的连接已断开：%2</source>
+        <translation>The connection to %1 was lost: %2</translation>
     </message>
 </context>
 <context>
@@ -2000,37 +2141,6 @@ then log out and in again (or restart the computer), and press “Set”.</trans
 <context>
     <name>k9t::care::Cli</name>
     <message>
-        <source>用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]
-      k9t-tool backup  --port P --id N [--baud B] 文件
-      k9t-tool compare --port P --id N [--baud B] 文件
-      k9t-tool compare 文件1 文件2
-      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]
---port 的写法与串口号输入框相同：端口号（见 K9T_PORT_&lt;n&gt;）或设备路径。
---baud：主界面波特率框中的一种，见下面的列表。
-scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud
-可以指定其中几种；--wait 是每次探测在传输时间之外多等的时间（默认 100 毫秒）。
-restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；
-设备ID号和波特率只在加 --link-settings 时写入。
---lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。
-可用的波特率：%1
-</source>
-        <translation>usage: k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS]
-       k9t-tool backup  --port P --id N [--baud B] FILE
-       k9t-tool compare --port P --id N [--baud B] FILE
-       k9t-tool compare FILE1 FILE2
-       k9t-tool restore --port P --id N [--baud B] FILE [--save] [--link-settings]
---port takes what the port box takes: a number (see K9T_PORT_&lt;n&gt;) or a device path.
---baud: one of the baud rates of the main screen&apos;s box, listed below.
-scan probes at each usual baud rate (9600 19200 38400 57600 115200) unless --baud
-names some; --wait adds to the wire time of each probe (default 100 ms).
-restore writes the differing registers, reads each back, and with --save has the
-controller store them; the device ID and baud rate only with --link-settings.
---lang zh|en: the language of what the tool says (default: the first of LC_ALL,
-LC_MESSAGES and LANG that is set).
-baud rates: %1
-</translation>
-    </message>
-    <message>
         <source>--%1 只用于 scan</source>
         <translation>--%1 is for scan only</translation>
     </message>
@@ -2041,10 +2151,6 @@ baud rates: %1
     <message>
         <source>--port 为空：请给出端口号或串口设备</source>
         <translation>--port is empty: give a port number or a serial device</translation>
-    </message>
-    <message>
-        <source>--port 应为 0 到 255 之间的端口号或串口设备</source>
-        <translation>--port takes a port number from 0 to 255 or a serial device</translation>
     </message>
     <message>
         <source>--id 必须是 1 到 247 之间的设备ID号</source>
@@ -2157,6 +2263,101 @@ baud rates: %1
     <message>
         <source>未知命令“%1”</source>
         <translation>unknown command &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>      k9t-tool program read|write|compare --port P --id N [--baud B] 文件 [--save]
+program read 把整个工程（工程头和每一步）读入工程文件；program write 只写入与控制器
+不同的步和寄存器，逐个读回校验，加 --save 则让控制器保存参数；program compare
+比较工程文件与控制器（相同为 0，不同为 1）。write 先检查文件，有问题则什么也不写。
+</source>
+        <translation>       k9t-tool program read|write|compare --port P --id N [--baud B] FILE [--save]
+program read reads the whole step program (header and every step) into a program
+file; program write writes only the steps and registers that differ from the
+controller, reads each back, and with --save has the controller store them;
+program compare compares the file with the controller (0 equal, 1 different).
+write checks the file first and writes nothing when it has a problem.
+</translation>
+    </message>
+    <message>
+        <source>program 后面应为 read、write 或 compare</source>
+        <translation>program takes read, write or compare</translation>
+    </message>
+    <message>
+        <source>--link-settings 不用于 program</source>
+        <translation>--link-settings is not for program</translation>
+    </message>
+    <message>
+        <source>--save 只用于 program write</source>
+        <translation>--save is for program write only</translation>
+    </message>
+    <message>
+        <source>program %1 需要一个工程文件</source>
+        <translation>program %1 takes one program file</translation>
+    </message>
+    <message>
+        <source>已读取 %1 步（共 %2 步）</source>
+        <translation>%1 of %2 steps read</translation>
+    </message>
+    <message>
+        <source>%1 步工程已写入 %2</source>
+        <translation>a program of %1 steps written to %2</translation>
+    </message>
+    <message>
+        <source>注意：%1</source>
+        <translation>note: %1</translation>
+    </message>
+    <message>
+        <source>控制器的工程与文件相同，无需写入</source>
+        <translation>the controller holds the file&apos;s program: nothing to write</translation>
+    </message>
+    <message>
+        <source>写入工程</source>
+        <translation>write</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]
+      k9t-tool backup  --port P --id N [--baud B] 文件
+      k9t-tool compare --port P --id N [--baud B] 文件
+      k9t-tool compare 文件1 文件2
+      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]
+--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_&lt;n&gt;）、设备路径、
+tcp://主机:端口（串口服务器）、mbtcp://主机:端口/单元标识符（Modbus TCP 网关）
+或 sim（程序内置的虚拟控制器）。
+--baud：主界面波特率框中的一种，见下面的列表。
+scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud
+可以指定其中几种（按给出的顺序）；--wait 是每次探测在传输时间之外多等的时间
+（默认 100 毫秒）。scan 找到第一个控制器就停止，加 --all 则查找全部。
+restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；
+设备ID号和波特率只在加 --link-settings 时写入。
+--lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。
+可用的波特率：%1
+</source>
+        <translation>usage: k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]
+       k9t-tool backup  --port P --id N [--baud B] FILE
+       k9t-tool compare --port P --id N [--baud B] FILE
+       k9t-tool compare FILE1 FILE2
+       k9t-tool restore --port P --id N [--baud B] FILE [--save] [--link-settings]
+--port takes what the port box takes: a number (see K9T_PORT_&lt;n&gt;), a device path,
+tcp://HOST:PORT (a serial device server), mbtcp://HOST:PORT/UNIT (a Modbus TCP
+gateway) or sim (the virtual controller built into the program).
+--baud: one of the baud rates of the main screen&apos;s box, listed below.
+scan probes at each usual baud rate (9600 19200 38400 57600 115200) unless --baud
+names some (asked in the order given); --wait adds to the wire time of each probe
+(default 100 ms). scan stops at the first controller; --all finds them all.
+restore writes the differing registers, reads each back, and with --save has the
+controller store them; the device ID and baud rate only with --link-settings.
+--lang zh|en: the language of what the tool says (default: the first of LC_ALL,
+LC_MESSAGES and LANG that is set).
+baud rates: %1
+</translation>
+    </message>
+    <message>
+        <source>--port 应为 0 到 255 之间的端口号、串口设备、tcp://主机:端口、mbtcp://主机:端口/单元标识符 或 sim</source>
+        <translation>--port takes a port number from 0 to 255, a serial device, tcp://HOST:PORT, mbtcp://HOST:PORT/UNIT or sim</translation>
     </message>
 </context>
 <context>
@@ -2347,6 +2548,33 @@ baud rates: %1
         <source>参数保存00001</source>
         <translation>Save parameters 00001</translation>
     </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 分 %2 秒</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>正在询问 ID %1（%2 波特）</source>
+        <translation>asking ID %1 (%2 baud)</translation>
+    </message>
+    <message numerus="yes">
+        <source>已找到 %n 个控制器</source>
+        <translation>
+            <numerusform>%n controller found</numerusform>
+            <numerusform>%n controllers found</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1；%2；还需约 %3</source>
+        <translation>%1; %2; about %3 left</translation>
+    </message>
+    <message>
+        <source>%1；%2；最多还需约 %3</source>
+        <translation>%1; %2; at most about %3 left</translation>
+    </message>
 </context>
 <context>
     <name>k9t::care::Parameters</name>
@@ -2457,6 +2685,604 @@ baud rates: %1
     <message>
         <source>文件“%1”：%2</source>
         <translation>File &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>低 %1，高 %2</source>
+        <translation>low %1, high %2</translation>
+    </message>
+    <message>
+        <source>？（%1）</source>
+        <translation>? (%1)</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::care::Program</name>
+    <message>
+        <source>0 到 %1</source>
+        <translation>0 to %1</translation>
+    </message>
+    <message>
+        <source>工程号（40025）为 %1：工程号必须为1</source>
+        <translation>the project number (40025) is %1: it must be 1</translation>
+    </message>
+    <message>
+        <source>工程总步数（40026）不能为0：至少要有一步</source>
+        <translation>the total steps (40026) cannot be 0: the program needs a step</translation>
+    </message>
+    <message>
+        <source>工程有 %1 步：总步数最大%2</source>
+        <translation>the program has %1 steps: at most %2</translation>
+    </message>
+    <message>
+        <source>当前步（40040）为 %1：必须在 1 到总步数 %2 之间</source>
+        <translation>the current step (40040) is %1: it must lie from 1 to the total steps, %2</translation>
+    </message>
+    <message>
+        <source>工程循环次数（40050）为 %1：必须在 0 到 32767 之间</source>
+        <translation>the project loops (40050) are %1: they must lie from 0 to 32767</translation>
+    </message>
+    <message>
+        <source>第%1步“%2”（%3）为 %4：必须在 %5 之间</source>
+        <translation>step %1 “%2” (%3) is %4: it must lie from %5</translation>
+    </message>
+    <message>
+        <source>第%1步的字段不全</source>
+        <translation>step %1 lacks fields</translation>
+    </message>
+    <message>
+        <source>第%1步 %2</source>
+        <translation>step %1 %2</translation>
+    </message>
+    <message>
+        <source>第%1步 %2 %3</source>
+        <translation>step %1 %2 %3</translation>
+    </message>
+    <message>
+        <source>%1的“registers”不是数组</source>
+        <translation>“registers” of %1 is no array</translation>
+    </message>
+    <message>
+        <source>%1有一个寄存器没有有效的“number”</source>
+        <translation>%1 has a register without a valid “number”</translation>
+    </message>
+    <message>
+        <source>%1的寄存器 %2 不属于工程</source>
+        <translation>register %2 of %1 is not part of the program</translation>
+    </message>
+    <message>
+        <source>%1的寄存器 %2 出现了两次</source>
+        <translation>register %2 of %1 appears twice</translation>
+    </message>
+    <message>
+        <source>%1的寄存器 %2 的值不是 0 到 65535 之间的整数</source>
+        <translation>the value of register %2 of %1 is no whole number from 0 to 65535</translation>
+    </message>
+    <message>
+        <source>%1缺少寄存器 %2</source>
+        <translation>%1 lacks register %2</translation>
+    </message>
+    <message>
+        <source>参数备份中没有第%1步：备份的工程不全</source>
+        <translation>the parameter backup has no step %1: its program is not whole</translation>
+    </message>
+    <message>
+        <source>文件不是有效的 JSON（第 %1 个字节处：%2）</source>
+        <translation>the file is no valid JSON (at byte %1: %2)</translation>
+    </message>
+    <message>
+        <source>文件内容不是 JSON 对象</source>
+        <translation>the file holds no JSON object</translation>
+    </message>
+    <message>
+        <source>文件不是工程文件（“format”应为“%1”）</source>
+        <translation>the file is no program file (“format” should be “%1”)</translation>
+    </message>
+    <message>
+        <source>工程文件版本 %1 不受支持：本程序只读取版本 %2</source>
+        <translation>program file version %1 is not supported: this program reads version %2</translation>
+    </message>
+    <message>
+        <source>（缺失）</source>
+        <translation>(missing)</translation>
+    </message>
+    <message>
+        <source>工程头</source>
+        <translation>the header</translation>
+    </message>
+    <message>
+        <source>“steps”不是数组</source>
+        <translation>“steps” is no array</translation>
+    </message>
+    <message>
+        <source>文件有 %1 步，工程总步数（40026）却为 %2</source>
+        <translation>the file has %1 steps, but its total steps (40026) are %2</translation>
+    </message>
+    <message>
+        <source>“steps”的第%1项应为第%1步</source>
+        <translation>item %1 of “steps” should be step %1</translation>
+    </message>
+    <message>
+        <source>第%1步</source>
+        <translation>step %1</translation>
+    </message>
+    <message>
+        <source>文件“%1”：%2</source>
+        <translation>file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>步</source>
+        <translation>step</translation>
+    </message>
+    <message>
+        <source>CSV 文件是空的</source>
+        <translation>the CSV file is empty</translation>
+    </message>
+    <message>
+        <source>CSV 的标题行中“%1”出现了两次</source>
+        <translation>“%1” appears twice in the CSV header row</translation>
+    </message>
+    <message>
+        <source>CSV 的第一行不是标题行：没有一列以寄存器号开头（例如“40031 电机1速度”）</source>
+        <translation>the first CSV row is no header row: no column starts with a register number (such as “40031 motor 1 speed”)</translation>
+    </message>
+    <message>
+        <source>CSV 有 %1 步：总步数最大%2</source>
+        <translation>the CSV has %1 steps: at most %2</translation>
+    </message>
+    <message>
+        <source>文件有 %1 步：总步数最大%2</source>
+        <translation>the file has %1 steps: at most %2</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::care::ProgramJobs</name>
+    <message>
+        <source>%1 到 %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>读取工程头 %1</source>
+        <translation>reading the header %1</translation>
+    </message>
+    <message>
+        <source>读取工程循环次数 40050</source>
+        <translation>reading the project loops 40050</translation>
+    </message>
+    <message>
+        <source>控制器的工程总步数（40026）为 %1，超过最大值 %2</source>
+        <translation>the controller&apos;s total steps (40026) are %1, above the most, %2</translation>
+    </message>
+    <message>
+        <source>读取第%1步 %2</source>
+        <translation>reading step %1 %2</translation>
+    </message>
+    <message>
+        <source>写入第%1步 %2</source>
+        <translation>writing step %1 %2</translation>
+    </message>
+    <message>
+        <source>写入 %1</source>
+        <translation>writing %1</translation>
+    </message>
+    <message>
+        <source>读回第%1步 %2</source>
+        <translation>reading back step %1 %2</translation>
+    </message>
+    <message>
+        <source>读回 %1</source>
+        <translation>reading back %1</translation>
+    </message>
+    <message>
+        <source>写入 %1，读回 %2</source>
+        <translation>wrote %1, read back %2</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::care::ProgramModel</name>
+    <message>
+        <source>“%1”（%2）：%3</source>
+        <translation>“%1” (%2): %3</translation>
+    </message>
+    <message>
+        <source>控制器没有这一步</source>
+        <translation>the controller has no such step</translation>
+    </message>
+    <message>
+        <source>控制器：%1</source>
+        <translation>controller: %1</translation>
+    </message>
+    <message>
+        <source>第%1步</source>
+        <translation>Step %1</translation>
+    </message>
+    <message>
+        <source>%1，寄存器 %2
+范围：%3，超出范围的值不会写入控制器</source>
+        <translation>%1, register %2
+range: %3; a value outside it is not written to the controller</translation>
+    </message>
+    <message>
+        <source>修改第%1步“%2”</source>
+        <translation>change step %1 “%2”</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::care::ProgramWindow</name>
+    <message>
+        <source>工程编辑器把整个工程放在一张表里：一行是一步，一列是工程参数界面的一个字段（距离以 0.01 为单位显示，如 12.34；32 位的寄存器对显示为一个值）。
+不连接控制器也可以编辑：输入的规则和范围与工程参数界面相同，不能写入的格子显示为红色，鼠标停在格子上可以看到范围。工程号必须为1，总步数最大24，当前步必须在总步数之内。
+可以插入、删除、上移、下移步，复制和粘贴整行或整块（制表符分隔的文本，可以直接粘贴电子表格中的一块），撤销（Ctrl+Z）和重做（Ctrl+Y）。
+步循环 40037～40039 像工程参数界面和参数备份那样对待：随每一步经 40040 翻页读写，每一步保存一份。控制器若只保留一组步循环，请在每一步中填写相同的值。
+“从控制器读取”逐步翻页读出整个工程，读完后恢复控制器的当前步。“与控制器比较”标出不同的格子。“写入控制器”只写入不同的步和寄存器，每次写入后读回校验；总步数增加时先写总步数，减少时最后写，40040 不会超过总步数。取消在两步之间生效：每一步要么全部写入，要么完全不写。写入完成后可以参数保存00001。</source>
+        <translation>The program editor shows the whole step program in one table: one row a step, one column a field of the project screen (distances in hundredths shown as 12.34; a 32-bit register pair as one value).
+It edits without a controller: typing follows the project screen&apos;s rules and ranges, a cell that cannot be written is red, and its tooltip gives the range. The project number must be 1, the total steps at most 24, the current step within the total.
+Steps can be inserted, deleted and moved up or down; rows or blocks copied and pasted (tab-separated text, so a block of a spreadsheet pastes in); changes undone (Ctrl+Z) and redone (Ctrl+Y).
+The step loop 40037-40039 is treated as the project screen and the parameter backup treat it: paged with each step through 40040, one copy a step. A controller that keeps one step loop for the whole program shows the same values in every step: give every step the same values then.
+“Read from controller” pages through the whole program and puts the controller&apos;s current step back. “Compare with controller” marks the cells that differ. “Write to controller” writes only the steps and registers that differ and reads each write back; a growing total is written first, a shrinking one last, and 40040 never stands above the total. A cancel takes effect between two steps: a step is written whole or not at all. At the end the parameter save 00001 is offered.</translation>
+    </message>
+    <message>
+        <source>工程编辑器</source>
+        <translation>Program editor</translation>
+    </message>
+    <message>
+        <source>总步数是表中的行数：插入或删除步来改变它</source>
+        <translation>The total steps are the table&apos;s rows: insert or delete steps to change it</translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose a file</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>从控制器读取</source>
+        <translation>Read from controller</translation>
+    </message>
+    <message>
+        <source>与控制器比较</source>
+        <translation>Compare with controller</translation>
+    </message>
+    <message>
+        <source>写入控制器</source>
+        <translation>Write to controller</translation>
+    </message>
+    <message>
+        <source>插入步</source>
+        <translation>Insert step</translation>
+    </message>
+    <message>
+        <source>删除步</source>
+        <translation>Delete steps</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>工程文件</source>
+        <translation>Program file</translation>
+    </message>
+    <message>
+        <source>工程文件 (*.json);;所有文件 (*)</source>
+        <translation>Program files (*.json);;All files (*)</translation>
+    </message>
+    <message>
+        <source>CSV 文件</source>
+        <translation>CSV file</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
+        <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>工程号40025</source>
+        <translation>Project number 40025</translation>
+    </message>
+    <message>
+        <source>工程总步数40026</source>
+        <translation>Total steps 40026</translation>
+    </message>
+    <message>
+        <source>当前步40040</source>
+        <translation>Current step 40040</translation>
+    </message>
+    <message>
+        <source>工程循环40050</source>
+        <translation>Project loops 40050</translation>
+    </message>
+    <message>
+        <source>串口号</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>设备ID号</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>通信波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>从控制器读取工程，或打开工程文件，或直接编辑。</source>
+        <translation>Read the program from the controller, open a program file, or edit right here.</translation>
+    </message>
+    <message>
+        <source>修改 %1</source>
+        <translation>change %1</translation>
+    </message>
+    <message>
+        <source>总步数最大%1：不能再插入步</source>
+        <translation>At most %1 steps: no step can be inserted</translation>
+    </message>
+    <message>
+        <source>插入第%1步</source>
+        <translation>insert step %1</translation>
+    </message>
+    <message>
+        <source>已插入第%1步</source>
+        <translation>Step %1 inserted</translation>
+    </message>
+    <message>
+        <source>请先选择要删除的步</source>
+        <translation>Select the steps to delete first</translation>
+    </message>
+    <message>
+        <source>删除 %1 步</source>
+        <translation>delete %1 steps</translation>
+    </message>
+    <message>
+        <source>已删除 %1 步</source>
+        <translation>%1 steps deleted</translation>
+    </message>
+    <message>
+        <source>已复制 %1 行 %2 列</source>
+        <translation>%1 rows of %2 columns copied</translation>
+    </message>
+    <message>
+        <source>剪贴板中没有可粘贴的内容</source>
+        <translation>The clipboard holds nothing to paste</translation>
+    </message>
+    <message>
+        <source>粘贴后将有 %1 步，总步数最大%2：没有粘贴</source>
+        <translation>Pasting would make %1 steps, at most %2 are allowed: nothing pasted</translation>
+    </message>
+    <message>
+        <source>粘贴的内容有 %1 列，从这一列起只能放下 %2 列：没有粘贴</source>
+        <translation>The text has %1 columns, from this column on only %2 fit: nothing pasted</translation>
+    </message>
+    <message>
+        <source>已粘贴 %1 行</source>
+        <translation>%1 rows pasted</translation>
+    </message>
+    <message>
+        <source>没有打开：%1</source>
+        <translation>Not opened: %1</translation>
+    </message>
+    <message>
+        <source>打开 %1</source>
+        <translation>open %1</translation>
+    </message>
+    <message>
+        <source>已打开 %1：%2 步</source>
+        <translation>Opened %1: %2 steps</translation>
+    </message>
+    <message>
+        <source>请先填写工程文件</source>
+        <translation>Fill in the program file first</translation>
+    </message>
+    <message>
+        <source>没有保存：%1</source>
+        <translation>Not saved: %1</translation>
+    </message>
+    <message>
+        <source>已保存 %1：%2 步</source>
+        <translation>Saved %1: %2 steps</translation>
+    </message>
+    <message>
+        <source>没有导入：%1</source>
+        <translation>Not imported: %1</translation>
+    </message>
+    <message>
+        <source>导入 %1</source>
+        <translation>import %1</translation>
+    </message>
+    <message>
+        <source>已导入 %1 步</source>
+        <translation>%1 steps imported</translation>
+    </message>
+    <message>
+        <source>请先填写 CSV 文件</source>
+        <translation>Fill in the CSV file first</translation>
+    </message>
+    <message>
+        <source>没有导出：%1</source>
+        <translation>Not exported: %1</translation>
+    </message>
+    <message>
+        <source>已导出 %1 步到 %2</source>
+        <translation>%1 steps exported to %2</translation>
+    </message>
+    <message>
+        <source>%1（共 %2 处问题）</source>
+        <translation>%1 (%2 problems in all)</translation>
+    </message>
+    <message>
+        <source>没有读完任何一步</source>
+        <translation>no step was read whole</translation>
+    </message>
+    <message>
+        <source>已读取第1到第%1步（共 %2 步）</source>
+        <translation>steps 1 to %1 of %2 were read</translation>
+    </message>
+    <message>
+        <source>已取消：%1；表格没有改变</source>
+        <translation>Cancelled: %1; the table is as it was</translation>
+    </message>
+    <message>
+        <source>读取中断：%1
+%2；表格没有改变</source>
+        <translation>Reading stopped: %1
+%2; the table is as it was</translation>
+    </message>
+    <message>
+        <source>已从控制器读取 %1 步</source>
+        <translation>%1 steps read from the controller</translation>
+    </message>
+    <message>
+        <source>已从控制器读取 %1 步；注意：%2</source>
+        <translation>%1 steps read from the controller; note: %2</translation>
+    </message>
+    <message>
+        <source>表格与控制器完全相同</source>
+        <translation>The table and the controller are the same</translation>
+    </message>
+    <message>
+        <source>有 %1 处与控制器不同（已标出）</source>
+        <translation>%1 places differ from the controller (marked)</translation>
+    </message>
+    <message>
+        <source>正在读取控制器…</source>
+        <translation>Reading the controller…</translation>
+    </message>
+    <message>
+        <source>已取消，没有写入任何寄存器</source>
+        <translation>Cancelled, no register written</translation>
+    </message>
+    <message>
+        <source>无法读取控制器，没有写入任何寄存器：%1</source>
+        <translation>The controller could not be read, no register written: %1</translation>
+    </message>
+    <message>
+        <source>控制器的工程与表格相同，无需写入</source>
+        <translation>The controller holds the table&apos;s program: nothing to write</translation>
+    </message>
+    <message>
+        <source>正在写入…</source>
+        <translation>Writing…</translation>
+    </message>
+    <message>
+        <source>正在读取控制器，然后写入不同的部分…</source>
+        <translation>Reading the controller, then writing what differs…</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>已写入 %1 个寄存器</source>
+        <translation>%1 registers written</translation>
+    </message>
+    <message>
+        <source>%1，写完的步：%2</source>
+        <translation>%1; steps written whole: %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1
+校验未通过 %2 项：%3</source>
+        <translation>%1
+%2 not verified: %3</translation>
+    </message>
+    <message>
+        <source>写入中断：%1
+%2</source>
+        <translation>Writing stopped: %1
+%2</translation>
+    </message>
+    <message>
+        <source>已取消（在两步之间）。%1</source>
+        <translation>Cancelled (between two steps). %1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>写入完成。要让控制器保存参数（参数保存00001）吗？</source>
+        <translation>Written. Have the controller save its parameters (parameter save 00001)?</translation>
+    </message>
+    <message>
+        <source>%1
+控制器已保存参数</source>
+        <translation>%1
+The controller has saved its parameters</translation>
+    </message>
+    <message>
+        <source>%1
+参数保存失败：%2</source>
+        <translation>%1
+The parameter save failed: %2</translation>
+    </message>
+    <message>
+        <source>%1
+正在保存…</source>
+        <translation>%1
+Saving…</translation>
+    </message>
+    <message>
+        <source>工程编辑器…</source>
+        <translation>Program editor…</translation>
+    </message>
+    <message>
+        <source>已打开 %1：%2 步；注意：%3</source>
+        <translation>Opened %1: %2 steps; note: %3</translation>
+    </message>
+    <message>
+        <source>表格中的修改还没有保存到文件，也没有写入控制器。仍要关闭吗？</source>
+        <translation>The changes in the table are neither saved to a file nor written to the controller. Close all the same?</translation>
     </message>
 </context>
 <context>
@@ -2599,6 +3425,24 @@ Saving the parameters failed: %2</translation>
         <translation>%1
 Saving…</translation>
     </message>
+    <message>
+        <source>%1
+无法重新读取控制器：%2</source>
+        <translation>%1
+Could not read the controller again: %2</translation>
+    </message>
+    <message>
+        <source>%1
+重新读取控制器：%2 项不同</source>
+        <translation>%1
+Controller read again: %2 differ</translation>
+    </message>
+    <message>
+        <source>%1
+正在重新读取控制器…</source>
+        <translation>%1
+Reading the controller again…</translation>
+    </message>
 </context>
 <context>
     <name>k9t::care::Runner</name>
@@ -2612,10 +3456,6 @@ Saving…</translation>
     <message>
         <source>查找控制器</source>
         <translation>Find controller</translation>
-    </message>
-    <message>
-        <source>全部常用波特率</source>
-        <translation>All usual baud rates</translation>
     </message>
     <message>
         <source>开始查找</source>
@@ -2688,6 +3528,26 @@ Saving…</translation>
     <message>
         <source>正在查找…</source>
         <translation>Searching…</translation>
+    </message>
+    <message>
+        <source>全部常用波特率（先试 %1）</source>
+        <translation>All usual baud rates (%1 first)</translation>
+    </message>
+    <message>
+        <source>查找全部（找到第一个控制器后继续查找）</source>
+        <translation>Find all (go on after the first controller)</translation>
+    </message>
+    <message>
+        <source>用选中的设备ID号和波特率连接主界面；查找中点击则先停止查找</source>
+        <translation>Connects the main screen with the chosen device ID and baud rate; during a search it stops the search first</translation>
+    </message>
+    <message>
+        <source>找到控制器：ID %1，%2 波特，查找已停止（用时 %3）。点击“使用”即可连接</source>
+        <translation>Found a controller: ID %1, %2 baud; the search stopped (took %3). Click &quot;Use&quot; to connect</translation>
+    </message>
+    <message>
+        <source>正在停止查找，然后连接 ID %1（%2 波特）…</source>
+        <translation>Stopping the search, then connecting to ID %1 (%2 baud)…</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include <QSerialPort>
 #include <chrono>
 
+#include "line_address.h"
 #include "numeric_text.h"
 
 #ifdef Q_OS_UNIX
@@ -189,6 +190,14 @@ bool ParsePortText(const QString& text, int* number, QString* name, QString* err
     *error = QCoreApplication::translate(
         "k9t::SerialLine", "串口号为空：请输入串口号（例如 4）或串口设备名（例如 /dev/ttyUSB0）");
     return false;
+  }
+  if (KindOfPortText(text) != LineKind::Serial) {
+    // A network line or the built-in controller: checked whole here, so that
+    // a malformed address is told before anything opens.
+    if (!ParseLineAddress(text, error)) return false;
+    *number = 0;
+    *name = text.trimmed();
+    return true;
   }
   if (BeginsWithNumber(text)) {
     const auto n = TypedWhole(text, 1, 0, 255);

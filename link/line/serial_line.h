@@ -19,6 +19,19 @@ struct LineSettings {
   qint32 baud = 9600;
 };
 
+// How the frames a line carries meet the controller's RS-485 wire, for the
+// link's timing rules.
+struct LineTiming {
+  // Request and reply cross the wire at the baud rate, byte for byte as this
+  // end sends and hears them (a serial port, or a device server that passes
+  // the bytes on as they come): their wire time is owed before a repeat, and
+  // the wire stays taken while a reply is unfinished.
+  bool sharedWire = true;
+  // This end is on the wire itself and keeps the 3.5 characters of silence
+  // that end every frame. Over a network the server at the far end keeps them.
+  bool keepsGaps = true;
+};
+
 class SerialLine : public QObject {
   Q_OBJECT
  public:
@@ -36,6 +49,12 @@ class SerialLine : public QObject {
   // The clock the link times its exchanges by, in nanoseconds: monotonic,
   // from an arbitrary origin.
   virtual qint64 nowNs() const;
+  virtual LineTiming timing() const { return {}; }
+  // The header the line put before the last frame it wrote, and the one it
+  // took off the bytes it delivered last (Modbus TCP's MBAP header), for
+  // the traffic monitor; empty on lines that carry the frames as they are.
+  virtual QByteArray writtenHeader() const { return {}; }
+  virtual QByteArray receivedHeader() const { return {}; }
 
  signals:
   // Bytes as the line delivers them, in arbitrary pieces.
@@ -43,6 +62,9 @@ class SerialLine : public QObject {
   // The open line went away (USB adapter pulled, device gone). The line is
   // closed when this is emitted.
   void lost(const QString& message);
+  // Something the operator should know about the line that is no frame of
+  // the controller's (a gateway that could not reach it), in words.
+  void notice(const QString& message);
 };
 
 // Low latency for a USB serial adapter. An FTDI adapter holds what it

@@ -16,9 +16,12 @@ quint64 RtuLine::Written(const QByteArray& frame, qint64 nowNs) {
   lastAnswered_ = false;
   // Its repeat is due once RTO has passed without an answer, never while
   // the request or its reply may still be on the wire.
-  const qint64 wire = static_cast<qint64>(
-      1e9 *
-      modbus::WireSeconds(static_cast<int>(frame.size()) + modbus::ReplyLength(frame), baud_));
+  const qint64 wire =
+      timing_.sharedWire
+          ? static_cast<qint64>(
+                1e9 * modbus::WireSeconds(
+                          static_cast<int>(frame.size()) + modbus::ReplyLength(frame), baud_))
+          : 0;
   lastDueNs_ = nowNs + std::max(wire + kTurnaroundNs, pace_->Rto());
   return lastSeq_;
 }
@@ -69,12 +72,16 @@ bool RtuLine::LineBusy(qint64 now) const {
 }
 
 qint64 RtuLine::FreeAtNs(qint64 now) const {
-  // Modbus RTU frames end with 3.5 characters of silence.
+  // Modbus RTU frames end with 3.5 characters of silence. A line that does
+  // not reach the wire byte for byte (Modbus TCP, the built-in controller)
+  // owes none of it: its far end takes one request at a time.
   const auto threeAndAHalf = static_cast<qint64>(1e9 * modbus::WireSeconds(1, baud_) * 3.5);
   qint64 free = now;
-  if (unfinishedNs_ >= 0 && now - unfinishedNs_ < std::max(kTurnaroundNs, threeAndAHalf))
+  if (timing_.sharedWire && unfinishedNs_ >= 0 &&
+      now - unfinishedNs_ < std::max(kTurnaroundNs, threeAndAHalf))
     free = std::max(free, unfinishedNs_ + std::max(kTurnaroundNs, threeAndAHalf));
-  if (lastRxNs_ >= 0 && now - lastRxNs_ < std::max(kMinFrameGapNs, threeAndAHalf))
+  if (timing_.keepsGaps && lastRxNs_ >= 0 &&
+      now - lastRxNs_ < std::max(kMinFrameGapNs, threeAndAHalf))
     free = std::max(free, lastRxNs_ + std::max(kMinFrameGapNs, threeAndAHalf));
   const Transmission* last = exchanges_.LastUnanswered();
   if (!lastAnswered_ && last && last->seq == lastSeq_ && now < lastDueNs_ - DueSlackNs())

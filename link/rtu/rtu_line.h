@@ -10,6 +10,7 @@
 
 #include "exchanges.h"
 #include "pace.h"
+#include "serial_line.h"
 
 namespace k9t {
 
@@ -30,6 +31,8 @@ class RtuLine {
 
   void setBaud(int baud) { baud_ = baud; }
   int Baud() const { return baud_; }
+  // The line's own timing figures (serial_line.h): a serial port's unless set.
+  void setTiming(const LineTiming& timing) { timing_ = timing; }
   void setPace(LinkPace* pace) { pace_ = pace ? pace : &ownPace_; }
   LinkPace& Pace() { return *pace_; }
   const LinkPace& Pace() const { return *pace_; }
@@ -75,6 +78,7 @@ class RtuLine {
  private:
   Exchanges exchanges_;
   int baud_ = 0;
+  LineTiming timing_;
   qint64 unfinishedNs_ = -1;   // bytes arrived that did not end a reply
   qint64 lastRxNs_ = -1;       // the last bytes arrived, whatever they were
   qint64 lastDueNs_ = 0;       // the last frame written may be repeated from then on

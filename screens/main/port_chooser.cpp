@@ -27,7 +27,10 @@ PortChooser::PortChooser(QLineEdit* box)
   completer_->setCaseSensitivity(Qt::CaseInsensitive);
   completer_->popup()->setObjectName(QStringLiteral("PortList"));
   box_->setCompleter(completer_);
-  box_->setToolTip(tr("串口号，或设备名（如 /dev/ttyUSB0）。按 ↓ 键列出系统中的串口。"));
+  box_->setToolTip(
+      tr("串口号，或设备名（如 /dev/ttyUSB0），或网络地址（tcp://主机:端口 为串口服务器，"
+         "mbtcp://主机:端口/单元标识符 为 Modbus TCP 网关），或 sim（内置虚拟控制器）。"
+         "按 ↓ 键列出系统中的串口。"));
   box_->installEventFilter(this);
 }
 
@@ -40,6 +43,11 @@ void PortChooser::refresh() {
     item->setToolTip(c.shown);
     model_->appendRow(item);
   }
+  // Last, the controller built into the program: always there.
+  auto* builtin = new QStandardItem(tr("虚拟控制器 (sim)"));
+  builtin->setData(QStringLiteral("sim"), kTextRole);
+  builtin->setToolTip(tr("程序内置的虚拟控制器：不用机器也能学习和演示本程序"));
+  model_->appendRow(builtin);
   // The popup must be wide enough for the descriptions.
   completer_->popup()->setMinimumWidth(
       std::max(box_->width(), completer_->popup()->sizeHintForColumn(0) + 24));

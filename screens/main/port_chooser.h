@@ -1,8 +1,9 @@
 // The ports the system sees, offered under the main screen's port box: each
 // with the number that reaches it (or its device when it has none) and its
-// description. The list comes up as the box is typed into and with the
-// down arrow; choosing a port puts its number or device into the box, and
-// whatever is typed stays as typed, with its numeric meaning.
+// description, and last the built-in controller ("sim"). The list comes up
+// as the box is typed into and with the down arrow; choosing a port puts its
+// number or device into the box, and whatever is typed stays as typed, with
+// its numeric meaning.
 #pragma once
 
 #include <QObject>

@@ -116,4 +116,22 @@ QString DescribeFrame(const FrameFields& fields) {
   return FrameWords::Describe(fields);
 }
 
+QString DescribeMbap(QByteArrayView header) {
+  if (header.isEmpty()) return {};
+  if (header.size() < 7)
+    return QCoreApplication::translate("k9t::FrameWords", "MBAP 头不完整（%1 字节）")
+        .arg(header.size());
+  const auto word = [&](int at) {
+    return static_cast<quint8>(header[at]) << 8 | static_cast<quint8>(header[at + 1]);
+  };
+  QString words =
+      QCoreApplication::translate("k9t::FrameWords", "MBAP 事务 %1 协议 %2 长度 %3 单元 %4")
+          .arg(word(0))
+          .arg(word(2))
+          .arg(word(4))
+          .arg(static_cast<quint8>(header[6]));
+  if (word(2) != 0) words += QCoreApplication::translate("k9t::FrameWords", "（协议标识应为 0）");
+  return words;
+}
+
 }  // namespace k9t

@@ -11,6 +11,11 @@
 namespace k9t {
 
 QString DescribeFrame(const FrameFields& fields);
+
+// A Modbus TCP frame's MBAP header in words: its transaction identifier,
+// protocol, length and unit identifier, with what does not hold named
+// (a protocol other than 0, a header cut short); empty for no header.
+QString DescribeMbap(QByteArrayView header);
 inline QString DescribeFrame(QByteArrayView frame, FrameSide side) {
   return DescribeFrame(ParseFrame(frame, side));
 }

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "comm_control.h"
+#include "line_address.h"
 #include "screen.h"
 #include "screen_numbers.h"
 #include "traffic.h"
@@ -85,13 +86,15 @@ StatusStrip::StatusStrip(const CommControl& control, const Traffic& tap, QWidget
 
 QString StatusStrip::stateWord(QColor* colour, QString* hint) const {
   hint->clear();
+  const LineKind kind = KindOfPortText(control_.DeviceName());
+  const bool network = kind == LineKind::RtuOverTcp || kind == LineKind::ModbusTcp;
   if (control_.Lost()) {
     *colour = Qt::red;
-    return tr("串口已断开");
+    return network ? tr("连接已断开") : tr("串口已断开");
   }
   if (!control_.PortOpen()) {
     *colour = Qt::darkGray;
-    return tr("串口未打开");
+    return network ? tr("未连接") : tr("串口未打开");
   }
   const TrafficFigures& f = tap_.figures();
   // A command's outcome stays in the strip for a while, the latest first.
@@ -146,7 +149,10 @@ void StatusStrip::refresh() {
     port_->setToolTip(QString());
   } else {
     const QString device = control_.DeviceName();
-    const QString port = control_.PortName().isEmpty()
+    // A network line or the built-in controller is named as such.
+    const QString line = LineLabel(device);
+    const QString port = !line.isEmpty() ? tr("线路 %1").arg(line)
+                         : control_.PortName().isEmpty()
                              ? tr("串口 %1  %2").arg(control_.CommPort()).arg(device)
                              : tr("串口 %1").arg(device);
     if (port_->toolTip() != port) {

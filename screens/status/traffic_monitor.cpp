@@ -115,6 +115,8 @@ QString TrafficMonitor::LineOf(const TrafficEntry& e) {
           .arg(e.screen)
           .arg(QString::fromUtf8(e.bytes));
   }
+  // On Modbus TCP the frame went in an MBAP header.
+  if (!e.header.isEmpty()) meaning = DescribeMbap(e.header) + QStringLiteral("  ") + meaning;
   return QStringLiteral("%1  Form%2  %3 %4  %5  |  %6")
       .arg(QDateTime::fromMSecsSinceEpoch(e.wallMs).toString(QStringLiteral("HH:mm:ss.zzz")))
       .arg(e.screen)

@@ -10,6 +10,7 @@
 #include "form1.h"
 #include "forms.h"
 #include "host.h"
+#include "lines.h"
 #include "module1.h"
 #include "screen_rig.h"
 #include "serial_line.h"
@@ -27,7 +28,8 @@ class MainScreenOverPty : public ::testing::Test {
  protected:
   void StartProgram(const QString& device) {
     qputenv("K9T_PORT_4", device.toUtf8());
-    host = std::make_unique<Host>(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
+    host =
+        std::make_unique<Host>(link, dialogs, [lines = Lines(QString())] { return lines.New(); });
     RegisterForms(*host);
     host->Show(1);
   }

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
+#include <optional>
 
 #include "dialogs.h"
 #include "form1.h"
@@ -19,15 +20,16 @@
 #include "form5.h"
 #include "forms.h"
 #include "host.h"
+#include "lines.h"
 #include "manual_debug.h"
 #include "module1.h"
 #include "motor_params.h"
+#include "private_display.h"
 #include "running_project.h"
 #include "serial_line.h"
 #include "sim_process.h"
 #include "status_strip.h"
 #include "wait_for.h"
-#include "private_display.h"
 
 namespace k9t {
 namespace {
@@ -36,10 +38,17 @@ using testing::WaitFor;
 
 bool g_haveDisplay = false;
 
+// K9T_TEST_LINE=sim: the whole tour against the controller built into the
+// program instead of k9t-sim, its pictures kept apart ("sim_main_screen.png").
+bool BuiltIn() {
+  return qgetenv("K9T_TEST_LINE") == "sim";
+}
+
 // Captures the whole X screen with ImageMagick, as an operator's screenshot.
 QString Screenshot(const QString& name) {
   QDir().mkpath(QStringLiteral(K9T_ARTIFACT_DIR));
-  const QString file = QDir(QStringLiteral(K9T_ARTIFACT_DIR)).filePath(name);
+  const QString file = QDir(QStringLiteral(K9T_ARTIFACT_DIR))
+                           .filePath(BuiltIn() ? QStringLiteral("sim_") + name : name);
   QProcess import;
   import.start(QStringLiteral("import"), {"-window", "root", file});
   import.waitForFinished(20000);
@@ -69,13 +78,20 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
   // The controller holds a project, so that the monitor has a run to show.
   QTemporaryDir dir;
   ASSERT_TRUE(testing::WriteRunningProject(dir.filePath("state")));
-  testing::SimProcess sim({"--state", dir.filePath("state")});
-  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
-  qputenv("K9T_PORT_4", sim.device().toUtf8());
+  std::optional<testing::SimProcess> sim;
+  if (BuiltIn()) {
+    // Port 4 is the built-in controller, with the project in its state file.
+    qputenv("K9T_PORT_4", "sim");
+  } else {
+    sim.emplace(QStringList{"--state", dir.filePath("state")});
+    ASSERT_TRUE(sim->running()) << sim->error().toStdString();
+    qputenv("K9T_PORT_4", sim->device().toUtf8());
+  }
 
   Module1 link;
   QtDialogs dialogs;
-  Host host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
+  Host host(link, dialogs,
+            [lines = Lines(BuiltIn() ? dir.filePath("state") : QString())] { return lines.New(); });
   RegisterForms(host);
   host.Show(1);
   auto& form = *static_cast<Form1*>(host.current());

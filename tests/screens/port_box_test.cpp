@@ -1,6 +1,7 @@
 // The main screen's port box offers the serial ports the system sees, from
-// a list given here (the system lists no pseudo-terminals): chosen, a port
-// puts its number or device into the box; typed text stays as typed.
+// a list given here (the system lists no pseudo-terminals), and the
+// built-in controller: chosen, a port puts its number or device into the
+// box; typed text stays as typed.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -41,7 +42,7 @@ TEST_F(PortBox, TheDownArrowOffersThePortsAndAChoiceFillsTheBox) {
   QTest::keyClick(form().Text5, Qt::Key_Down);
   ASSERT_TRUE(list()->isVisible());
   EXPECT_EQ(chooser->shown(), QStringList({"1    /dev/ttyUSB0    FT232R USB UART（FTDI）",
-                                           "/dev/ttyACM0    USB CDC"}));
+                                           "/dev/ttyACM0    USB CDC", "虚拟控制器 (sim)"}));
   // The second: a port without a number goes in by its device, and "设定"
   // opens that device.
   QTest::keyClick(list(), Qt::Key_Down);
@@ -57,6 +58,14 @@ TEST_F(PortBox, TheDownArrowOffersThePortsAndAChoiceFillsTheBox) {
   QTest::keyClick(list(), Qt::Key_Down);
   QTest::keyClick(list(), Qt::Key_Return);
   EXPECT_EQ(form().Text5->text(), "1");
+
+  // The last: the built-in controller, by its port text.
+  QTest::keyClick(form().Text5, Qt::Key_Down);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(list(), Qt::Key_Down);
+  QTest::keyClick(list(), Qt::Key_Return);
+  EXPECT_EQ(form().Text5->text(), "sim");
+  ClickOn(form(), "Command4");
+  EXPECT_EQ(line().device(), "sim");
 }
 
 TEST_F(PortBox, TypedTextStaysAsTypedWithItsNumericMeaning) {
@@ -74,13 +83,14 @@ TEST_F(PortBox, ThePortsAreReadAgainWhenTheBoxGetsFocus) {
   form().Command4->setFocus();
   ports.append({"ttyUSB1", "/dev/ttyUSB1", "CP2102", "Silicon Labs"});
   form().Text5->setFocus();
-  EXPECT_EQ(chooser->shown().size(), 3);
+  EXPECT_EQ(chooser->shown().size(), 4);
   ports.clear();
   form().Command4->setFocus();
   form().Text5->setFocus();
-  EXPECT_TRUE(chooser->shown().isEmpty());
-  QTest::keyClick(form().Text5, Qt::Key_Down);  // nothing to offer
-  EXPECT_FALSE(list()->isVisible());
+  // No port at all: the built-in controller is still there to choose.
+  EXPECT_EQ(chooser->shown(), QStringList({"虚拟控制器 (sim)"}));
+  QTest::keyClick(form().Text5, Qt::Key_Down);
+  EXPECT_TRUE(list()->isVisible());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -242,19 +243,24 @@ TEST_F(Remembered, TheCareToolsOpenTheLastFileAndNeverOfferToOverwriteIt) {
       if (auto* tool = qobject_cast<care::CareWindow*>(w); tool && tool->isVisible()) return tool;
     return nullptr;
   };
+  const QString last = QRegularExpression::escape(QDir::toNativeSeparators(backup));
   const struct {
     QAction* action;
-    QString file;
-  } cases[] = {{main.RestoreAction, backup},
-               {main.CompareAction, backup},
-               // A backup goes to a file chosen each time: the last one is not
-               // written over by a second click.
-               {main.BackupAction, QString()}};
+    QString file;  // a pattern
+  } cases[] = {{main.RestoreAction, "^" + last + "$"},
+               {main.CompareAction, "^" + last + "$"},
+               // A backup goes to a new file named by the device ID and the
+               // time, in the last folder: the last one is not written over.
+               {main.BackupAction,
+                "^" + QRegularExpression::escape(QDir::toNativeSeparators(dir.path())) +
+                    "[/\\\\]K9T-ID1-\\d{8}-\\d{4}\\.json$"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.action->objectName().toStdString());
     QPointer<care::CareWindow> tool = open(c.action);
     ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(tool->findChild<QLineEdit*>("FileBox")->text(), c.file);
+    const QString file = QDir::toNativeSeparators(tool->findChild<QLineEdit*>("FileBox")->text());
+    EXPECT_TRUE(QRegularExpression(c.file).match(file).hasMatch())
+        << file.toStdString() << " against " << c.file.toStdString();
     tool->close();
     ScreenRig::Settle();
   }

@@ -15,6 +15,7 @@
 #include "form1.h"
 #include "forms.h"
 #include "host.h"
+#include "lines.h"
 #include "module1.h"
 #include "screen_rig.h"
 #include "serial_line.h"
@@ -29,7 +30,7 @@ class ProgramOverPty : public ::testing::Test {
   using SimArgs = std::function<QStringList(const QTemporaryDir&)>;
 
   explicit ProgramOverPty(const SimArgs& args)
-      : sim(args(dir)), host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); }) {
+      : sim(args(dir)), host(link, dialogs, [lines = Lines(QString())] { return lines.New(); }) {
     qputenv("K9T_PORT_4", sim.device().toUtf8());
     RegisterForms(host);
   }

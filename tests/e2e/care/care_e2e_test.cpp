@@ -10,7 +10,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,17 +20,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <csignal>
 #include <iostream>
 
+#include "captions.h"
 #include "form1.h"
 #include "forms.h"
 #include "jobs.h"
 #include "language.h"
+#include "lines.h"
 #include "scratch_mount.h"
 #include "screen_rig.h"
 #include "serial_line.h"
@@ -68,7 +75,7 @@ class Care : public ::testing::Test {
   // Runs a job to its end on a line of its own.
   void Run(const QString& device, Job& job, int id = 7, int baud = 9600,
            const std::function<void(Runner&, int)>& onProgress = nullptr) {
-    Runner runner(std::make_unique<SerialPortLine>());
+    Runner runner(Lines(QString()).New());
     if (onProgress)
       QObject::connect(&runner, &Runner::progress,
                        [&](int done, int) { onProgress(runner, done); });
@@ -92,7 +99,7 @@ struct MainScreen {
   MainScreen() { main.show(); }
   k9t::testing::ScriptedDialogs dialogs;
   Module1 link;
-  Host host{link, dialogs, [] { return std::make_unique<SerialPortLine>(); }};
+  Host host{link, dialogs, [lines = Lines(QString())] { return lines.New(); }};
   Form1& main = Shown();
 
  private:
@@ -109,23 +116,38 @@ class CoilJob : public QueueJob {
   explicit CoilJob(int coil) { Push({{Request::Kind::Coil, coil}, QStringLiteral("线圈")}); }
 };
 
+// The sweep stops at the first controller (the probes up to it, and the
+// progress whole), or with "查找全部" goes on to the end; a controller that
+// refuses the read is found all the same.
 TEST_F(Care, ScanFindsTheControllerAtItsOwnIdAndBaudOnly) {
   const struct {
     QStringList sim;
     int baud;
-  } cases[] = {{{"--slave", "7"}, 9600}, {{"--slave", "7", "--baud", "19200"}, 19200}};
+    bool all;
+    int probes;
+    int value = 7;
+  } cases[] = {{{"--slave", "7"}, 9600, false, 7},
+               {{"--slave", "7", "--baud", "19200"}, 19200, false, 17},
+               {{"--slave", "7"}, 9600, true, 20},
+               {{"--slave", "7", "--baud", "19200"}, 19200, true, 20},
+               {{"--slave", "7", "--fault", "exception,code=2"}, 9600, false, 7, -1}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.baud);
+    SCOPED_TRACE(::testing::Message() << c.baud << (c.all ? " all" : " first"));
     SimProcess sim(c.sim);
     ASSERT_TRUE(sim.running()) << sim.error().toStdString();
-    ScanJob job(1, 10, {9600, 19200});
+    ScanJob job(1, 10, {9600, 19200}, ScanJob::kDefaultWaitMs, c.all);
+    int asked = 0;
+    job.onAsking = [&] { ++asked; };
     Run(sim.device(), job, 1);
     EXPECT_TRUE(job.error().isEmpty()) << job.error().toStdString();
     ASSERT_EQ(job.found().size(), 1u);
     EXPECT_EQ(job.found()[0].id, 7);
     EXPECT_EQ(job.found()[0].baud, c.baud);
-    EXPECT_EQ(job.found()[0].value, 7);
-    EXPECT_EQ(job.Done(), 20);
+    EXPECT_EQ(job.found()[0].value, c.value);
+    EXPECT_EQ(job.Done(), c.probes);
+    EXPECT_EQ(asked, c.probes);
+    EXPECT_EQ(job.Total(), c.all ? 20 : c.probes);
+    EXPECT_EQ(job.LeftNs(0), 0);
   }
 }
 
@@ -260,8 +282,111 @@ TEST_F(Care, ACancelledBackupWritesNothingAndPutsTheStepBack) {
   w->close();
 }
 
+// A backup's file is named by the device ID and the time, in the last
+// folder (the home folder before any), and a second backup goes to a new
+// file; a name the operator typed stays as typed.
+TEST_F(Care, ABackupGoesToANewFileNamedByTheIdAndTheTime) {
+  SimProcess sim(WithState(kPrepared));
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  qputenv("K9T_PORT_4", sim.device().toUtf8());
+  QDir(dir.path()).mkdir("home");
+  struct HomeAt {  // the home folder for the test's life
+    QByteArray was = qgetenv("HOME");
+    explicit HomeAt(const QString& path) { qputenv("HOME", QFile::encodeName(path)); }
+    ~HomeAt() { qputenv("HOME", was); }
+  } home(dir.filePath("home"));
+  MainScreen screen;
+  Form1& main = screen.main;
+  main.Text2->setText("12");
+  main.BackupAction->trigger();
+  auto* w = main.findChild<BackupWindow*>();
+  ASSERT_NE(w, nullptr);
+  const QRegularExpression named(
+      QStringLiteral("^%1[/\\\\]K9T-ID(\\d+)-\\d{8}-\\d{4}(-2)?\\.json$")
+          .arg(QRegularExpression::escape(QDir::toNativeSeparators(dir.filePath("home")))));
+  const auto id = [&] { return named.match(w->FileBox->text()).captured(1); };
+  EXPECT_EQ(id(), "12") << w->FileBox->text().toStdString();
+  w->IdBox->setText("7");  // the name follows the ID
+  EXPECT_EQ(id(), "7") << w->FileBox->text().toStdString();
+  QStringList files;
+  for (int i = 0; i < 2; ++i) {
+    w->StartButton->click();
+    ASSERT_TRUE(WaitFor([&] { return !w->running() && w->StartButton->isEnabled(); }, 20000));
+    ASSERT_TRUE(w->Status->text().startsWith(QStringLiteral("备份完成")))
+        << w->Status->text().toStdString();
+    files << w->FileBox->text();
+  }
+  EXPECT_NE(files[0], files[1]);  // the first is not written over
+  for (const QString& f : files) {
+    QString error;
+    EXPECT_TRUE(LoadFile(f, &error)) << f.toStdString() << ": " << error.toStdString();
+  }
+  const QString own = dir.filePath("mine.json");
+  w->FileBox->setText(own);
+  w->IdBox->setText("8");
+  EXPECT_EQ(w->FileBox->text(), own);
+  w->close();
+}
+
+// After a restore the controller is read again: the table shows what it
+// holds now. A new device ID the controller answers the read-back of at the
+// old one (it takes it on the next power-up) is read at the old one.
+TEST_F(Care, ARestoreReadsTheControllerAgainWhereItNowIs) {
+  SimProcess sim(WithState(kPrepared));
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  qputenv("K9T_PORT_4", sim.device().toUtf8());
+  Snapshot file = Backup(sim.device());
+  file.registers[40001] = 180;
+  file.registers[40017] = 9;
+  file.steps[2][40031] = 250;
+  const QString path = dir.filePath("restore.json");
+  QString error;
+  ASSERT_TRUE(SaveFile(path, file, &error)) << error.toStdString();
+  MainScreen screen;
+  Form1& main = screen.main;
+  main.Text2->setText("7");
+  main.RestoreAction->trigger();
+  auto* w = main.findChild<RestoreWindow*>();
+  ASSERT_NE(w, nullptr);
+  w->FileBox->setText(path);
+  w->ReadButton->click();
+  ASSERT_TRUE(WaitFor([&] { return !w->running() && w->WriteButton->isEnabled(); }, 20000))
+      << w->Status->text().toStdString();
+  EXPECT_EQ(w->Table->differences(), 3);
+  w->Table->setTicked({0, 40017}, true);  // the device ID too
+  w->WriteButton->click();
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return !w->running() && w->Status->text().contains(QStringLiteral("控制器已保存参数"));
+      },
+      30000))
+      << w->Status->text().toStdString();
+  EXPECT_TRUE(w->Status->text().contains(QStringLiteral("重新读取控制器：0 项不同")))
+      << w->Status->text().toStdString();
+  EXPECT_EQ(w->Table->differences(), 0);
+  EXPECT_TRUE(w->Table->summary()->text().startsWith(QStringLiteral("全部相同（共 ")));
+  const auto cell = [&](const QString& numbers, int step, int column) {
+    QTableWidget* t = w->Table->table();
+    for (int r = 0; r < t->rowCount(); ++r)
+      if (t->item(r, 1)->text() == numbers &&
+          t->item(r, 0)->text() == (step ? QString::number(step) : QString()))
+        return t->item(r, column)->text();
+    return QString();
+  };
+  EXPECT_EQ(cell("40001", 0, 4), QStringLiteral("1.8（180）"));
+  EXPECT_EQ(cell("40017", 0, 4), "9");
+  EXPECT_EQ(cell("40031", 2, 4), "250");
+  const QMap<int, int> registers = sim.registers(dump());
+  EXPECT_EQ(registers.value(40017), 9);
+  EXPECT_EQ(registers.value(40001), 180);
+  w->close();
+}
+
+// A controller at an ID and a baud rate nobody told the tool: the sweep asks
+// the main screen's rate first, says which ID and rate it asks, stops at the
+// controller, and "使用" connects the main screen to it.
 TEST_F(Care, TheScanFindsAnUnknownIdAndUseConnectsTheMainScreen) {
-  SimProcess sim({"--slave", "7"});
+  SimProcess sim({"--slave", "7", "--baud", "19200"});
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();
   qputenv("K9T_PORT_4", sim.device().toUtf8());
   MainScreen screen;
@@ -275,24 +400,73 @@ TEST_F(Care, TheScanFindsAnUnknownIdAndUseConnectsTheMainScreen) {
   auto* w = main.findChild<ScanWindow*>();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->PortBox->text(), "4");
+  EXPECT_FALSE(w->AllBox->isChecked());
+  EXPECT_EQ(w->BaudChoice->currentIndex(), 0);  // every usual rate, 9600 first
   w->LastIdBox->setText("10");
-  w->BaudChoice->setCurrentIndex(1);  // 9600
   w->StartButton->click();
   ASSERT_TRUE(w->running());
   // The main screen's requests pause: its port is closed for the run.
   EXPECT_FALSE(main.MSComm1.PortOpen());
   EXPECT_FALSE(main.Timer1.isActive());
-  ASSERT_TRUE(WaitFor([&] { return !w->running() && w->StartButton->isEnabled(); }, 20000));
+  QStringList said;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        if (said.isEmpty() || said.last() != w->Status->text()) said << w->Status->text();
+        return !w->running() && w->StartButton->isEnabled();
+      },
+      20000));
   EXPECT_TRUE(main.MSComm1.PortOpen());  // and resume
+  // Each probe named as it went (a silent one shows for its wait), with the
+  // controllers found and the time left: 9600 first, then 19200 up to the
+  // controller and no further.
+  const QString all = said.join(u'\n');
+  EXPECT_TRUE(all.contains(QStringLiteral("正在询问 ID 3（9600 波特）；已找到 0 个控制器；最多还需约 ")))
+      << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("正在询问 ID 6（19200 波特）"))) << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("正在询问 ID 8（19200 波特）")));
+  // Stopped at the controller: 10 probes at 9600, 7 at 19200.
+  EXPECT_EQ(w->Progress->value(), 17);
+  EXPECT_EQ(w->Progress->maximum(), 17);
+  EXPECT_TRUE(w->Status->text().startsWith(QStringLiteral("找到控制器：ID 7，19200 波特，查找已停止")))
+      << w->Status->text().toStdString();
   ASSERT_EQ(w->Found->rowCount(), 1);
   EXPECT_EQ(w->Found->item(0, 0)->text(), "7");
-  EXPECT_EQ(w->Found->item(0, 1)->text(), "9600");
+  EXPECT_EQ(w->Found->item(0, 1)->text(), "19200");
   ASSERT_TRUE(w->UseButton->isEnabled());
   w->UseButton->click();
   EXPECT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
   EXPECT_EQ(main.Text2->text(), "7");
+  EXPECT_EQ(main.Text1->text(), "19200");
   EXPECT_EQ(screen.link.SlaveId, 7);
   EXPECT_TRUE(screen.dialogs.told.isEmpty()) << screen.dialogs.told.join("\n").toStdString();
+}
+
+// With "查找全部" the sweep goes on past the controller; "使用" on the row
+// found stops it there and connects, without waiting for the rest.
+TEST_F(Care, UseDuringASweepForAllStopsItAndConnects) {
+  SimProcess sim({"--slave", "3"});
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  qputenv("K9T_PORT_4", sim.device().toUtf8());
+  MainScreen screen;
+  Form1& main = screen.main;
+  main.FindAction->trigger();
+  QPointer<ScanWindow> w = main.findChild<ScanWindow*>();
+  ASSERT_NE(w, nullptr);
+  w->AllBox->setChecked(true);
+  w->StartButton->click();
+  ASSERT_TRUE(w->running());
+  ASSERT_TRUE(WaitFor([&] { return w->Found->rowCount() == 1; }, 20000));
+  ASSERT_TRUE(w->running());  // sweeping on
+  ASSERT_TRUE(w->UseButton->isEnabled());
+  QElapsedTimer clock;
+  clock.start();
+  w->UseButton->click();
+  EXPECT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
+  EXPECT_LT(clock.elapsed(), 5000);  // not the sweep's minutes
+  EXPECT_EQ(main.Text2->text(), "3");
+  EXPECT_EQ(main.Text1->text(), "9600");
+  EXPECT_EQ(screen.link.SlaveId, 3);
+  EXPECT_TRUE(WaitFor([&] { return w.isNull(); }));  // the window is gone
 }
 
 // The program's English texts for the life of the object, Chinese again
@@ -389,12 +563,14 @@ TEST_F(Care, EachWindowSpeaksEnglishWhenEnglishIsInstalled) {
 
 // --- k9t-tool's subcommands ----------------------------------------------------
 
-// The tool's output in English: the caption of 40002, as the tool
-// translates it, where the text has the Chinese one.
+// The tool's output in English: the captions, as the tool translates
+// them, where the text has the Chinese ones.
 QString English(const char* text) {
   const InEnglish english;
-  const QString caption = Describe(0, 40002);
-  return QString::fromUtf8(text).replace(QStringLiteral("40002 电机1驱动器细分"), caption);
+  return QString::fromUtf8(text)
+      .replace(QStringLiteral("40002 电机1驱动器细分"), Describe(0, 40002))
+      .replace(QStringLiteral("40001 电机1步距角"), Describe(0, 40001))
+      .replace(QStringLiteral("40005/40006 电机1螺距"), "40005/40006 " + PairCaption(40005));
 }
 
 struct ToolRun {
@@ -425,6 +601,45 @@ ToolRun Tool(const QStringList& args,
           QString::fromUtf8(p.readAllStandardError())};
 }
 
+TEST_F(Care, TheCommandLineReachesTheBuiltInControllerAndTellsABadNetworkAddress) {
+  // The built-in controller's saved parameters go with the settings, here
+  // in a folder of the test's own.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  const QString backup = dir.filePath("sim.json");
+  const ToolRun r = Tool({"backup", "--port", "sim", "--id", "1", backup}, env);
+  ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("已写入")) << r.err.toStdString();
+  EXPECT_TRUE(QFile::exists(backup));
+  const ToolRun other = Tool({"compare", "--port", "SIM", "--id", "1", backup}, env);
+  EXPECT_EQ(other.rc, 0) << other.err.toStdString();
+
+  quint16 closed = 0;
+  {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    closed = probe.serverPort();
+  }
+  const struct {
+    QString port;
+    int rc;
+    const char* says;
+  } cases[] = {
+      {"tcp://127.0.0.1", 2, "缺少端口号"},
+      {"mbtcp://127.0.0.1:502/300", 2, "0 到 255"},
+      {QStringLiteral("tcp://127.0.0.1:%1").arg(closed), 1, "连接被拒绝"},
+      {QStringLiteral("mbtcp://127.0.0.1:%1").arg(closed), 1, "连接被拒绝"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port.toStdString());
+    const ToolRun bad =
+        Tool({"backup", "--port", c.port, "--id", "1", dir.filePath("x.json")}, env);
+    EXPECT_EQ(bad.rc, c.rc);
+    EXPECT_TRUE(bad.err.contains(QString::fromUtf8(c.says))) << bad.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.json")));
+  }
+}
+
 TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
   SimProcess sim(WithState(kPrepared));
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();
@@ -445,6 +660,17 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
     b.write(text.left(text.size() / 2));
     n.write(QByteArray(text).replace("\"version\": 1", "\"version\": 2"));
   }
+  // A step angle and a lead as the screens show them: 40001 90 is 0.9, the
+  // pair 40005/40006 (65535, 1) is 131071 hundredths.
+  const QString units = dir.filePath("units.json");
+  {
+    QString error;
+    auto s = LoadFile(backup, &error);
+    ASSERT_TRUE(s) << error.toStdString();
+    s->registers[40001] = 180;
+    s->registers[40006] = 2;
+    ASSERT_TRUE(SaveFile(units, *s, &error)) << error.toStdString();
+  }
   const struct {
     const char* name;
     QStringList args;
@@ -456,6 +682,11 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
        0,
        "id 7 baud 9600\n"},
       {"scan finds nothing", {"scan", "--port", port, "--ids", "1-3", "--baud", "9600"}, 1, ""},
+      {"scan finds all",
+       {"scan", "--port", port, "--ids", "5-9", "--baud", "19200,9600", "--all"},
+       0,
+       "id 7 baud 9600\n"},
+      {"--all only for scan", {"backup", "--port", port, "--id", "7", "--all", backup}, 2, ""},
       {"--lang before the command",
        {"--lang", "en", "scan", "--port", port, "--ids", "5-9", "--baud", "9600"},
        0,
@@ -467,6 +698,12 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
        {"compare", "--port", port, "--id", "7", edited},
        1,
        "40002 电机1驱动器细分: file 32, controller 16\n"},
+      {"compare in the screens' units",
+       {"compare", "--port", port, "--id", "7", units},
+       1,
+       "40001 电机1步距角: file 1.8 (180), controller 0.9 (90)\n"
+       "40005/40006 电机1螺距: file 1966.07 (low 65535, high 2), controller 1310.71 (low 65535, "
+       "high 1)\n"},
       {"two files equal", {"compare", backup, backup}, 0, ""},
       {"two files different", {"compare", backup, edited}, 1, nullptr},
       {"compare a broken file", {"compare", "--port", port, "--id", "7", broken}, 2, ""},

@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 
 #include "form1.h"
+#include "comparison_table.h"
 #include "forms.h"
 #include "host.h"
 #include "jobs.h"
@@ -102,10 +104,15 @@ TEST(CareWindows, EachToolDoesItsWorkAndIsCaptured) {
   auto* scan = Open<ScanWindow>(main, main.FindAction);
   ASSERT_NE(scan, nullptr);
   scan->LastIdBox->setText("12");
-  scan->BaudChoice->setCurrentIndex(1);
   scan->StartButton->click();
+  // Under way: the ID and rate asked, the controllers found, the time left.
+  ASSERT_TRUE(WaitFor([&] { return scan->Progress->value() >= 3; }, 30000));
+  EXPECT_TRUE(scan->Status->text().startsWith(QStringLiteral("正在询问 ID")))
+      << scan->Status->text().toStdString();
+  ExpectCaptured(Screenshot("care_scan_progress.png"), *scan);
   ASSERT_TRUE(WaitFor([&] { return Idle(scan); }, 30000));
   ASSERT_EQ(scan->Found->rowCount(), 1);
+  EXPECT_EQ(scan->Progress->value(), 7);  // stopped at the controller
   QTest::qWait(200);
   ExpectCaptured(Screenshot("care_scan.png"), *scan);
   scan->UseButton->click();
@@ -130,7 +137,10 @@ TEST(CareWindows, EachToolDoesItsWorkAndIsCaptured) {
   QString error;
   auto s = LoadFile(file, &error);
   ASSERT_TRUE(s) << error.toStdString();
+  s->registers[40001] = 90;  // in hundredths: 0.9
   s->registers[40002] = 32;
+  s->registers[40010] = 3392;  // the pair 200000: 2000
+  s->registers[40011] = 3;
   s->steps[2][40031] = 250;
   ASSERT_TRUE(SaveFile(edited, *s, &error));
 
@@ -139,7 +149,19 @@ TEST(CareWindows, EachToolDoesItsWorkAndIsCaptured) {
   compare->FileBox->setText(edited);
   compare->StartButton->click();
   ASSERT_TRUE(WaitFor([&] { return Idle(compare) && compare->Table->differences() > 0; }));
-  EXPECT_EQ(compare->Table->differences(), 2);
+  EXPECT_EQ(compare->Table->differences(), 4);
+  // The values as the screens show them, the pair on one line.
+  const auto rowOf = [](ComparisonTable* t, const QString& numbers) {
+    for (int r = 0; r < t->table()->rowCount(); ++r)
+      if (t->table()->item(r, 1)->text() == numbers) return r;
+    return -1;
+  };
+  const int step = rowOf(compare->Table, "40001"), pair = rowOf(compare->Table, "40010/40011");
+  ASSERT_GE(step, 0);
+  ASSERT_GE(pair, 0);
+  EXPECT_EQ(compare->Table->table()->item(step, 3)->text(), QStringLiteral("0.9（90）"));
+  EXPECT_EQ(compare->Table->table()->item(pair, 3)->text(), QStringLiteral("2000（低 3392，高 3）"));
+  EXPECT_EQ(compare->Table->table()->item(pair, 2)->text(), QStringLiteral("电机1运行距离"));
   QTest::qWait(200);
   ExpectCaptured(Screenshot("care_compare.png"), *compare);
   compare->close();
@@ -149,14 +171,26 @@ TEST(CareWindows, EachToolDoesItsWorkAndIsCaptured) {
   restore->FileBox->setText(edited);
   restore->ReadButton->click();
   ASSERT_TRUE(WaitFor([&] { return Idle(restore) && restore->WriteButton->isEnabled(); }));
-  EXPECT_EQ(restore->Table->ticked().size(), 2);
+  EXPECT_EQ(restore->Table->ticked().size(), 5);  // both words of the pair
   QTest::qWait(200);
   ExpectCaptured(Screenshot("care_restore.png"), *restore);
   restore->WriteButton->click();
   ASSERT_TRUE(WaitFor([&] {
     return Idle(restore) && restore->Status->text().contains(QStringLiteral("已保存"));
   })) << restore->Status->text().toStdString();
-  EXPECT_TRUE(restore->Status->text().contains(QStringLiteral("已写入 2 项")));
+  EXPECT_TRUE(restore->Status->text().contains(QStringLiteral("已写入 4 项")))
+      << restore->Status->text().toStdString();
+  EXPECT_TRUE(restore->Status->text().contains(QStringLiteral("40010/40011 电机1运行距离")));
+  // The controller read again: its new values, nothing left to differ.
+  EXPECT_TRUE(restore->Status->text().contains(QStringLiteral("重新读取控制器：0 项不同")))
+      << restore->Status->text().toStdString();
+  EXPECT_EQ(restore->Table->differences(), 0);
+  EXPECT_TRUE(restore->Table->summary()->text().startsWith(QStringLiteral("全部相同（共 ")))
+      << restore->Table->summary()->text().toStdString();
+  const int restored = rowOf(restore->Table, "40010/40011");
+  ASSERT_GE(restored, 0);
+  EXPECT_EQ(restore->Table->table()->item(restored, 4)->text(),
+            QStringLiteral("2000（低 3392，高 3）"));
   QTest::qWait(200);
   ExpectCaptured(Screenshot("care_restore_done.png"), *restore);
   restore->close();

@@ -1,0 +1,90 @@
+#include "lines.h"
+
+#include "line_address.h"
+#include "sim_line.h"
+#include "tcp_line.h"
+
+namespace k9t {
+
+std::shared_ptr<VirtualController> VirtualControllerSlot::get() {
+  if (!controller_) controller_ = std::make_shared<VirtualController>(statePath_);
+  return controller_;
+}
+
+SharedLines::SharedLines(QString statePath)
+    : builtin(std::move(statePath)), connections(std::make_shared<TcpConnections>()) {}
+
+AnyLine::AnyLine(std::shared_ptr<SharedLines> shared, QObject* parent)
+    : SerialLine(parent), shared_(std::move(shared)) {}
+
+AnyLine::~AnyLine() {
+  close();
+}
+
+bool AnyLine::open(const QString& device, const LineSettings& settings) {
+  const LineKind kind = KindOfPortText(device);
+  if (!line_ || kind_ != static_cast<int>(kind)) {
+    line_.reset();
+    switch (kind) {
+      case LineKind::Serial:
+        line_ = std::make_unique<SerialPortLine>();
+        break;
+      case LineKind::RtuOverTcp:
+        line_ = std::make_unique<TcpLine>(shared_->connections);
+        break;
+      case LineKind::ModbusTcp:
+        line_ = std::make_unique<ModbusTcpLine>(shared_->connections);
+        break;
+      case LineKind::Builtin:
+        line_ = std::make_unique<SimLine>(shared_->builtin.get());
+        break;
+    }
+    kind_ = static_cast<int>(kind);
+    connect(line_.get(), &SerialLine::received, this, &SerialLine::received);
+    connect(line_.get(), &SerialLine::lost, this, &SerialLine::lost);
+    connect(line_.get(), &SerialLine::notice, this, &SerialLine::notice);
+  }
+  return line_->open(device, settings);
+}
+
+void AnyLine::close() {
+  if (line_) line_->close();
+}
+
+bool AnyLine::isOpen() const {
+  return line_ && line_->isOpen();
+}
+
+qint64 AnyLine::write(const QByteArray& bytes) {
+  return line_ ? line_->write(bytes) : -1;
+}
+
+QString AnyLine::errorText() const {
+  return line_ ? line_->errorText() : QString();
+}
+
+qint64 AnyLine::nowNs() const {
+  return line_ ? line_->nowNs() : SerialLine::nowNs();
+}
+
+LineTiming AnyLine::timing() const {
+  return line_ ? line_->timing() : LineTiming{};
+}
+
+QByteArray AnyLine::writtenHeader() const {
+  return line_ ? line_->writtenHeader() : QByteArray();
+}
+
+QByteArray AnyLine::receivedHeader() const {
+  return line_ ? line_->receivedHeader() : QByteArray();
+}
+
+Lines::Lines() : Lines(VirtualController::DefaultStatePath()) {}
+
+Lines::Lines(QString statePath) : shared_(std::make_shared<SharedLines>(std::move(statePath))) {}
+
+std::unique_ptr<SerialLine> Lines::New() const {
+  return std::make_unique<AnyLine>(shared_);
+}
+
+}  // namespace k9t

@@ -1,0 +1,74 @@
+// The one factory of the program's lines: a line that becomes, at each
+// open, what the port text names (line_address.h): the serial port, RTU
+// over TCP, Modbus TCP or the built-in controller. The link, the screens
+// and the care tools stay as they are; only the bytes' way differs.
+#pragma once
+
+#include <memory>
+
+#include "serial_line.h"
+
+namespace k9t {
+
+class TcpConnections;
+class VirtualController;
+
+// The built-in controller of one program, made when a line first opens
+// "sim" and shared by every line after it.
+class VirtualControllerSlot {
+ public:
+  explicit VirtualControllerSlot(QString statePath) : statePath_(std::move(statePath)) {}
+  std::shared_ptr<VirtualController> get();
+
+ private:
+  QString statePath_;
+  std::shared_ptr<VirtualController> controller_;
+};
+
+// What the lines of one program share: the built-in controller and the
+// network connections kept from one screen's line to the next.
+struct SharedLines {
+  explicit SharedLines(QString statePath);
+  VirtualControllerSlot builtin;
+  std::shared_ptr<TcpConnections> connections;
+};
+
+class AnyLine : public SerialLine {
+  Q_OBJECT
+ public:
+  explicit AnyLine(std::shared_ptr<SharedLines> shared, QObject* parent = nullptr);
+  ~AnyLine() override;
+
+  bool open(const QString& device, const LineSettings& settings) override;
+  void close() override;
+  bool isOpen() const override;
+  qint64 write(const QByteArray& bytes) override;
+  QString errorText() const override;
+  qint64 nowNs() const override;
+  LineTiming timing() const override;
+  QByteArray writtenHeader() const override;
+  QByteArray receivedHeader() const override;
+
+  // The line behind, for tests; null before the first open.
+  SerialLine* current() const { return line_.get(); }
+
+ private:
+  std::shared_ptr<SharedLines> shared_;
+  std::unique_ptr<SerialLine> line_;
+  int kind_ = -1;
+};
+
+class Lines {
+ public:
+  // The built-in controller keeps its parameters in `statePath`; by
+  // default next to the program's settings file.
+  Lines();
+  explicit Lines(QString statePath);
+
+  std::unique_ptr<SerialLine> New() const;
+
+ private:
+  std::shared_ptr<SharedLines> shared_;
+};
+
+}  // namespace k9t

@@ -1,0 +1,75 @@
+// The controller built into the program ("sim" in the port box): the same
+// machine model as k9t-sim (homing, runs, jogging, outputs, the step
+// program), answered by the model's own Modbus responder, with nothing of a
+// pseudo-terminal or the system's serial ports, so that the tool can be
+// learnt and shown without a machine on any system. Its saved parameters
+// live in the program's settings folder.
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+#include <QTimer>
+#include <deque>
+#include <memory>
+
+#include "serial_line.h"
+
+namespace k9t {
+
+namespace sim {
+class Model;
+class Responder;
+}  // namespace sim
+
+// The one machine behind every line to "sim" in a program: the screens'
+// lines come and go, the machine goes on moving.
+class VirtualController {
+ public:
+  // `statePath`: the file its saved parameters are kept in; empty keeps
+  // them in memory only.
+  explicit VirtualController(const QString& statePath);
+  ~VirtualController();
+
+  // The reply to one whole RTU request, after the machine has moved on to
+  // now; empty when the controller stays silent.
+  QByteArray Answer(const QByteArray& request);
+
+  sim::Model& model() { return *model_; }
+
+  // Where the program keeps it: next to its settings file.
+  static QString DefaultStatePath();
+
+ private:
+  void Advance();
+
+  std::unique_ptr<sim::Model> model_;
+  std::unique_ptr<sim::Responder> responder_;
+  QElapsedTimer clock_;
+  qint64 doneMs_ = 0;  // how far the model has moved
+};
+
+class SimLine : public SerialLine {
+  Q_OBJECT
+ public:
+  explicit SimLine(std::shared_ptr<VirtualController> controller, QObject* parent = nullptr);
+
+  bool open(const QString& device, const LineSettings& settings) override;
+  void close() override;
+  bool isOpen() const override { return open_; }
+  qint64 write(const QByteArray& bytes) override;
+  QString errorText() const override { return {}; }
+  // No wire: the controller answers each request as it comes.
+  LineTiming timing() const override { return {false, false}; }
+
+ private:
+  void deliver();
+
+  std::shared_ptr<VirtualController> controller_;
+  bool open_ = false;
+  // Replies are delivered from the event loop, as a port's bytes are.
+  std::deque<QByteArray> replies_;
+  QTimer delivery_;
+};
+
+}  // namespace k9t

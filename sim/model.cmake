@@ -1,0 +1,14 @@
+# The virtual controller's machine model, with its RTU frames and a Modbus
+# responder of its own: one plain C++ library with no system calls, shared by
+# k9t-sim and the controller built into the tool (link/line/sim_line.*), and
+# built on every system the tool is.
+add_library(k9t_sim_model STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/state_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/responder.cpp
+)
+target_include_directories(k9t_sim_model PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(k9t_sim_model PUBLIC k9t_registers)
+# Plain C++: no Qt meta-objects to generate.
+set_target_properties(k9t_sim_model PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
