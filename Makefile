@@ -69,14 +69,15 @@ docs: build
 	@ctest --test-dir $(BUILD) --output-on-failure -R '^ManualPages\.'
 
 # The long fuzz run: every target FUZZ_RUNS inputs or FUZZ_SECONDS seconds,
-# whichever comes first (fuzz/run.sh; findings under $(BUILD)/fuzz-runs).
+# whichever comes first, the screen targets (one a screen) sharing
+# FUZZ_SECONDS between them (fuzz/run_all.sh; findings under
+# $(BUILD)/fuzz-runs).
 FUZZ_RUNS ?= 10000000
 FUZZ_SECONDS ?= 3600
+FUZZ_WHICH ?= all
 fuzz: build
 	@test -d $(BUILD)/fuzz-targets/fuzz || { echo "fuzz: clang++ with libFuzzer not found (Debian: clang libclang-rt-14-dev)"; exit 1; }
-	@for t in $$(ls $(BUILD)/fuzz-targets/fuzz/ | grep '_fuzz$$'); do \
-	  QT_QPA_PLATFORM=offscreen fuzz/run.sh $(BUILD)/fuzz-targets/fuzz/$$t $(BUILD)/fuzz-runs $(FUZZ_SECONDS) $(FUZZ_RUNS) || exit 1; \
-	done
+	@QT_QPA_PLATFORM=offscreen fuzz/run_all.sh $(BUILD)/fuzz-targets/fuzz $(BUILD)/fuzz-runs $(FUZZ_SECONDS) $(FUZZ_RUNS) $(FUZZ_WHICH)
 
 # The auto-run monitor soak with 1 % line faults, SOAK_SECONDS long.
 SOAK_SECONDS ?= 3600

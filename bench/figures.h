@@ -53,5 +53,6 @@ bool RunningCost(const Options& options, Figures* figures);
 bool TrafficMonitorCost(const Options& options, Figures* figures);
 bool WidgetCost(Figures* figures);
 bool StartTime(const Options& options, Figures* figures);
+bool CareOperations(const Options& options, Figures* figures);
 
 }  // namespace k9t::bench

@@ -7,7 +7,7 @@
 // with the goal each is held to. Figures only: nothing here fails a build.
 //
 //   k9t_bench [--polls N] [--interval MS] [--minutes M] [--idle S] [--starts N]
-//             [--parts reply,running,traffic,widgets,start]
+//             [--parts reply,care,widgets,running,traffic,start]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QProcess>
@@ -22,7 +22,7 @@
 namespace k9t::bench {
 namespace {
 
-const QStringList kParts = {"reply", "widgets", "running", "traffic", "start"};
+const QStringList kParts = {"reply", "care", "widgets", "running", "traffic", "start"};
 
 bool RunPart(const QString& part, const Options& options, Figures* figures) {
   if (part == "reply") return ReplyPath(options, figures);
@@ -30,6 +30,7 @@ bool RunPart(const QString& part, const Options& options, Figures* figures) {
   if (part == "traffic") return TrafficMonitorCost(options, figures);
   if (part == "widgets") return WidgetCost(figures);
   if (part == "start") return StartTime(options, figures);
+  if (part == "care") return CareOperations(options, figures);
   return false;
 }
 
@@ -70,12 +71,22 @@ std::vector<Row> Report(const Figures& f, const Options& o) {
   if (has({"reply.tool.p50", "reply.modbus.p50"})) {
     const double r50 = v("reply.tool.p50") / v("reply.modbus.p50");
     const double r99 = v("reply.tool.p99") / v("reply.modbus.p99");
+    // A run that found bytes waiting before a request compared a reply
+    // left over, not a round trip: its ratios stand for nothing.
+    const double stale = v("reply.stale.tool") + v("reply.stale.modbus");
+    const bool fair = f.contains("reply.stale.tool") && stale == 0;
+    auto held = [&](bool met) { return fair ? std::optional<bool>(met) : std::optional<bool>(false); };
     rows.push_back({"request written to reply event, p50 (ms)", Fixed(v("reply.tool.p50")),
                     "libmodbus " + Fixed(v("reply.modbus.p50")) + ", ratio " + Fixed(r50, 2),
-                    "ratio <= 1.5", r50 <= 1.5});
+                    "ratio <= 1.0", held(r50 <= 1.0)});
     rows.push_back({"request written to reply event, p99 (ms)", Fixed(v("reply.tool.p99")),
                     "libmodbus " + Fixed(v("reply.modbus.p99")) + ", ratio " + Fixed(r99, 2),
-                    "ratio <= 2", r99 <= 2});
+                    "ratio <= 1.2", held(r99 <= 1.2)});
+    rows.push_back({"  requests that found bytes waiting (tool / libmodbus)",
+                    Fixed(v("reply.stale.tool"), 0) + " / " + Fixed(v("reply.stale.modbus"), 0),
+                    fair ? "each round flushed first, its last reply awaited"
+                         : "REFUSED: a reply left over, not a round trip",
+                    "0", fair});
     rows.push_back({"  CPU per exchange (us)", Fixed(v("reply.tool.cpu"), 1),
                     "libmodbus " + Fixed(v("reply.modbus.cpu"), 1), "", std::nullopt});
     rows.push_back({"  samples (tool / libmodbus), rejected",
@@ -89,6 +100,31 @@ std::vector<Row> Report(const Figures& f, const Options& o) {
     rows.push_back({"tick period, mean (ms)", Fixed(v("tick.mean")),
                     Fixed(v("tick.n"), 0) + " periods", "= interval +- 0.05",
                     std::abs(v("tick.mean") - interval) <= 0.05});
+  }
+  if (has({"care.stale"})) {
+    const struct {
+      const char* key;
+      const char* what;
+    } lines[] = {{"9600", "9600 baud, 5 ms turnaround"},
+                 {"115200", "115200 baud, 5 ms turnaround"},
+                 {"115200t1", "115200 baud, 1 ms turnaround"}};
+    for (const auto& l : lines)
+      for (const char* op : {"backup", "restore", "compare"}) {
+        const QString key = QStringLiteral("care.%1.%2").arg(l.key, op);
+        auto at = [&](const char* what) { return f.value(key + what); };
+        if (!f.contains(key + ".tool")) continue;
+        const double ratio = at(".tool") / at(".modbus");
+        rows.push_back({QStringLiteral("care %1, %2 (s)").arg(op, l.what), Fixed(at(".tool")),
+                        "libmodbus replay " + Fixed(at(".modbus")) + ", ratio " + Fixed(ratio, 2) +
+                            "; wire " + Fixed(at(".wire")) + ", tool/wire " +
+                            Fixed(at(".tool") / at(".wire"), 2) + "; " +
+                            Fixed(at(".exchanges"), 0) + " exchanges, median of " +
+                            Fixed(at(".rounds"), 0),
+                        "ratio <= 1.05", ratio <= 1.05});
+      }
+    rows.push_back({"  care: bytes waiting before a replayed request / stray at the tool",
+                    Fixed(v("care.stale"), 0) + " / " + Fixed(v("care.discarded"), 0), "",
+                    "0 / 0", v("care.stale") == 0 && v("care.discarded") == 0});
   }
   if (has({"cpu.monitor", "memory.start"})) {
     rows.push_back(

@@ -1,5 +1,7 @@
 #include "runner.h"
 
+#include <algorithm>
+
 #include "modbus.h"
 #include "numeric_text.h"
 #include "reply.h"
@@ -31,7 +33,7 @@ Runner::Runner(std::unique_ptr<SerialLine> line, QObject* parent)
   link_.RegisterControl(screens::kMain, &control_);
   link_.ActiveScreen = screens::kMain;
   timer_.setTimerType(Qt::PreciseTimer);
-  timer_.setInterval(kTickMs);
+  timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &Runner::Tick);
   connect(&control_, &CommControl::OnComm, this, &Runner::onComm);
   connect(&control_, &CommControl::Fault, this, &Runner::onFault);
@@ -66,8 +68,8 @@ bool Runner::Start(const Target& target, Job* job, QString* error) {
   current_.reset();
   waiting_ = false;
   attempt_ = 0;
-  if (timerEnabled_) timer_.start();
   emit progress(job_->Done(), job_->Total());
+  arm();
   return true;
 }
 
@@ -76,6 +78,11 @@ void Runner::Cancel() {
 }
 
 void Runner::Tick() {
+  step();
+  arm();
+}
+
+void Runner::step() {
   if (!job_) return;
   control_.Service();
   if (!job_) return;
@@ -189,6 +196,7 @@ void Runner::onComm() {
       const qint64 wait =
           current_->waitNs > 0 ? current_->waitNs : control_.ResponseTimeoutNs(frame_);
       sentNs_ = control_.NowNs() - wait + control_.Pace().Rto();
+      arm();
       return;
     }
     outcome.status = Outcome::Status::Refused;
@@ -214,6 +222,31 @@ void Runner::take(const Outcome& outcome) {
   current_.reset();
   job_->Took(request, outcome);
   emit progress(job_->Done(), job_->Total());
+  // Inside the control's receive path, before it has settled what the
+  // bytes left on the line: the next step looks once it has, and the next
+  // request goes as soon as the line is free (3.5 characters after this
+  // reply).
+  if (job_ && timerEnabled_) timer_.start(0);
+}
+
+void Runner::arm() {
+  if (!job_ || !timerEnabled_) {
+    timer_.stop();
+    return;
+  }
+  const qint64 now = control_.NowNs();
+  qint64 due = control_.LineFreeAtNs();
+  if (waiting_) {
+    const qint64 wait =
+        current_->waitNs > 0 ? current_->waitNs : control_.ResponseTimeoutNs(frame_);
+    due = std::max(due, sentNs_ + wait);
+  }
+  // The timer counts whole milliseconds: it is set to the last one before
+  // the deadline, and the sub-millisecond rest goes by in turns of the event
+  // loop, so that the request leaves on time rather than up to a
+  // millisecond late.
+  const qint64 ms = std::clamp<qint64>((due - now) / 1'000'000, 0, kTickMs);
+  timer_.start(static_cast<int>(ms));
 }
 
 void Runner::onFault(const QString& message) {

@@ -69,10 +69,16 @@ struct Target {
   int id = 1;
   int baud = 9600;
 };
+// The runner steps when there is something to do, on a deadline timer: as
+// soon as the link's free-line rule lets the next request go (the awaited
+// reply matched or given up, 3.5 characters after the last byte, the
+// turnaround), or when the wait for an answer is over; never on the next
+// beat of a free-running clock. kTickMs is the longest it sleeps all the
+// same, should something change that no deadline foresaw.
 class Runner : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kTickMs = 2;
+  static constexpr int kTickMs = 100;
 
   explicit Runner(std::unique_ptr<SerialLine> line, QObject* parent = nullptr);
   ~Runner() override;
@@ -84,7 +90,8 @@ class Runner : public QObject {
   void Cancel();
   bool Running() const { return job_ != nullptr; }
 
-  // One step; the timer calls it, tests call it with their own clock.
+  // One step; the deadline timer calls it, tests call it with their own
+  // clock. It arms the timer for the next thing due.
   void Tick();
   CommControl& control() { return control_; }
   // When it is not the runner's own.
@@ -99,9 +106,13 @@ class Runner : public QObject {
  private:
   void onComm();
   void onFault(const QString& message);
+  void step();
   void send();
   void finish();
   void take(const Outcome& outcome);
+  // Arms the timer for the next thing due: the line free, or the answer's
+  // wait over.
+  void arm();
 
   CommControl control_;
   Module1 link_;

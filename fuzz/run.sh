@@ -7,9 +7,12 @@ set -euo pipefail
 bin=$1 work=$2 seconds=$3 runs=${4:-0}
 here=$(cd "$(dirname "$0")" && pwd)
 name=$(basename "$bin")
+# The screen targets (screen<N>_fuzz) share the screens' seeds and regressions.
+seeds=$name
+[[ $name == screen*_fuzz ]] && seeds=screens_fuzz
 corpus=$work/$name/corpus
 findings=$work/$name/findings
-mkdir -p "$corpus" "$findings" "$here/corpus/$name" "$here/regressions/$name"
+mkdir -p "$corpus" "$findings" "$here/corpus/$seeds" "$here/regressions/$seeds"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -21,18 +24,18 @@ args=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -print_final_sta
 # Qt fills caches of its own on the way (fonts, styles), so nearly every
 # input of the screens target would trigger libFuzzer's leak search after it,
 # at some 50 ms each: there the leak check runs once, at the end.
-[[ $name == screens_fuzz ]] && args+=(-detect_leaks=0)
+[[ $name == screen*_fuzz ]] && args+=(-detect_leaks=0)
 
 log=$work/$name/last.log
 set +e
-"$bin" "${args[@]}" "$corpus" "$here/corpus/$name" "$here/regressions/$name" >"$log" 2>&1
+"$bin" "${args[@]}" "$corpus" "$here/corpus/$seeds" "$here/regressions/$seeds" >"$log" 2>&1
 rc=$?
 set -e
 execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
 rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
 if [[ $rc -ne 0 ]]; then
   grep -v '^#[0-9]' "$log" | tail -40 || true
-  echo "$name: FINDING (exit $rc); the input is in $findings; add it to fuzz/regressions/$name"
+  echo "$name: FINDING (exit $rc); the input is in $findings; add it to fuzz/regressions/$seeds"
   exit 1
 fi
 echo "$name: ${execs:-?} inputs in ${seconds}s max (${rate:-?}/s), no finding; corpus $(ls "$corpus" | wc -l) entries"

@@ -1,4 +1,5 @@
-// Every screen, offscreen, driven by arbitrary scripts: ticks, clicks on any
+// One screen (K9T_FUZZ_SCREEN, a target each), offscreen, driven by
+// arbitrary scripts until a button leads to another screen: ticks, clicks on any
 // button, typed text, clicks into boxes, combo choices, message boxes
 // answered either way, and the controller's replies whole, split, byte by
 // byte, merged, late, damaged, from another slave, refused or lost, the
@@ -11,6 +12,11 @@
 //   - a box the program filled shows a value its register has held in the
 //     controller (or the design text, or what was typed), never one a
 //     damaged or foreign reply carried.
+// The screen is built once and put back between inputs (its boxes, lists
+// and ticks as built, the link's settings, the controller, the tap and the
+// line afresh, the screen unloaded and loaded again); it is built again
+// only after an input left it or pressed one of its commands, which the
+// screen may still hold. Nothing is painted.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -37,7 +43,9 @@
 #include "module1.h"
 #include "motor_params_design.h"
 #include "numeric_text.h"
+#include "port_chooser.h"
 #include "registers.h"
+#include "screen_numbers.h"
 
 namespace {
 
@@ -152,14 +160,15 @@ class Shown {
   bool Held(const HoldingRegister& r, const QString& text) const {
     const auto& table = r.kind == RegKind::PairLow ? pair_ : word_;
     const auto it = table.find(r.number);
-    return it != table.end() && it->second.contains(text);
+    return it != table.end() && it.value().contains(text);
   }
   bool Any(const QString& text) const { return any_.contains(text); }
 
  private:
   bool seen_ = false;
   std::array<std::uint16_t, 107> last_{};
-  std::map<int, QSet<QString>> word_, pair_;
+  // Shared when copied: a fresh controller's is copied for every input.
+  QMap<int, QSet<QString>> word_, pair_;
   QSet<QString> any_;
 };
 
@@ -167,10 +176,30 @@ struct Held {
   QByteArray bytes;
 };
 
+#ifndef K9T_FUZZ_SCREEN
+#define K9T_FUZZ_SCREEN 1
+#endif
+
+// The program's host, except that a button leading away from the target's
+// screen ends the input there: the screen it leads to is another target's.
+class FuzzHost : public Host {
+ public:
+  using Host::Host;
+  void Show(int number) override {
+    if (screen != 0 && number != screen) {
+      left = true;
+      return;
+    }
+    Host::Show(number);
+  }
+  int screen = 0;  // 0: any
+  bool left = false;
+};
+
 class Session {
  public:
-  Session()
-      : host_(link_, dialogs_, [this] {
+  explicit Session(int screen)
+      : start_(screen), host_(link_, dialogs_, [this] {
           auto line = std::make_unique<MemoryLine>();
           line->setClock(&clock_);
           if (refuse_) line->refuseOpen(QStringLiteral("设备不存在"));
@@ -180,13 +209,76 @@ class Session {
     qputenv("K9T_PORT_4", "/dev/fuzz-line");
     RegisterForms(host_);
     shown_.Note(controller_.model());
-    host_.Show(1);
-    Settle();
+    freshShown_ = shown_;
+    // Any screen but the main one is reached after "设定" connected with
+    // the design's values: port 4 (the script's line), 9600 baud, device 1.
+    if (start_ != screens::kMain) {
+      link_.PortNumber = 4;
+      link_.PortSettings = QStringLiteral("9600,N,8,1");
+      link_.BaudText = QStringLiteral("9600");
+      link_.SlaveId = 1;
+      link_.ActiveScreen = static_cast<std::uint8_t>(start_);
+    }
+    builtLink_ = {link_.PortNumber, link_.PortName,     link_.PortSettings,
+                  link_.BaudText,   link_.SlaveId,      link_.HomePressed,
+                  link_.ActiveScreen};
+    Build();
   }
   ~Session() { qunsetenv("K9T_PORT_4"); }
 
+  // Puts the screen back as it was built, with a fresh controller and line.
+  void Reset() {
+    controller_ = fuzz::Controller();
+    // A fresh controller shows what the first one showed (shared, not rebuilt).
+    shown_ = freshShown_;
+    inbox_.clear();
+    held_.clear();
+    onceSent_.clear();
+    lostSincePress_ = false;
+    stop_ = {};
+    typed_.clear();
+    dialogs_.told.clear();
+    refuse_ = false;
+    host_.left = false;
+    // What the last input made of the link's settings goes too.
+    link_.PortNumber = builtLink_.portNumber;
+    link_.PortName = builtLink_.portName;
+    link_.PortSettings = builtLink_.portSettings;
+    link_.BaudText = builtLink_.baudText;
+    link_.SlaveId = builtLink_.slaveId;
+    link_.HomePressed = builtLink_.homePressed;
+    link_.ActiveScreen = builtLink_.activeScreen;
+    link_.Pace.Reset();
+    // The tap starts empty, as the program's does: a monitor opened later
+    // in the input shows this input's traffic only.
+    host_.Tap()->clear();
+    if (line()) line()->allowOpen();
+    Screen* f = form();
+    // A command pressed may still be held or repeated inside the screen
+    // (a stop waits for its echo however long): such a screen is built
+    // afresh, so that nothing of one input reaches the next.
+    if (!f || f->number() != start_ || !built_ || std::exchange(commanded_, false)) {
+      Build();
+      return;
+    }
+    // Whatever the last input opened besides the screen is closed again.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != f->window()) w->hide();
+    f->leave();
+    for (auto& [edit, text] : builtTexts_)
+      if (edit) edit->setText(text);
+    for (auto& [combo, index] : builtChoices_)
+      if (combo) combo->setCurrentIndex(index);
+    for (auto& [button, on] : builtTicks_)
+      if (button) button->setChecked(on);
+    link_.RegisterControl(start_, &f->MSComm1);
+    f->load();
+    known_ = nullptr;
+    Settle();
+  }
+
   void Run(Input& in) {
-    while (in.more()) {
+    while (in.more() && !host_.left) {
       Step(in);
       Settle();
       Check();
@@ -194,6 +286,28 @@ class Session {
   }
 
  private:
+  void Build() {
+    host_.screen = 0;
+    host_.Show(start_);
+    host_.screen = start_;
+    known_ = nullptr;
+    Settle();
+    built_ = form();
+    // The system's ports are the machine's, not the script's, and slow to
+    // list: the port box offers a list of its own.
+    for (PortChooser* c : built_->findChildren<PortChooser*>())
+      c->setSource([] { return QList<SystemPort>{
+          {QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"), QString(), QString()}}; });
+    builtTexts_.clear();
+    builtChoices_.clear();
+    builtTicks_.clear();
+    for (QLineEdit* e : built_->findChildren<QLineEdit*>()) builtTexts_.push_back({e, e->text()});
+    for (QComboBox* c : built_->findChildren<QComboBox*>())
+      builtChoices_.push_back({c, c->currentIndex()});
+    for (QAbstractButton* b : built_->findChildren<QAbstractButton*>())
+      if (b->isCheckable()) builtTicks_.push_back({b, b->isChecked()});
+  }
+
   Screen* form() const { return host_.current(); }
   MemoryLine* line() const { return lines_.empty() ? nullptr : lines_.back().line.data(); }
 
@@ -202,6 +316,8 @@ class Session {
     Screen* f = form();
     if (f != known_) {
       known_ = f;
+      // Nothing is painted: the widgets and their logic are what is tried.
+      f->window()->setUpdatesEnabled(false);
       boxes_.clear();
       // Time is the script's: the poll timer never fires by itself, and a
       // lost line is tried again whenever the script lets events run.
@@ -214,6 +330,13 @@ class Session {
       }
     }
     if (f->Timer1.isActive()) f->Timer1.stop();
+    // Windows opened on the way (the traffic monitor, a care window) are
+    // not painted either.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (windows.size() != windows_) {
+      windows_ = windows.size();
+      for (QWidget* w : windows) w->setUpdatesEnabled(false);
+    }
   }
 
   void Deliver(const QByteArray& bytes, Input& in) {
@@ -325,6 +448,7 @@ class Session {
         Operated();
         const QByteArray name = b->objectName().toLatin1();
         const CommandRow* row = CommandRowOf(f->number(), name.constData());
+        if (row) commanded_ = true;
         const int screen = f->number();
         dialogs_.told.clear();
         QTest::mouseClick(b, Qt::LeftButton);
@@ -487,6 +611,17 @@ class Session {
     }
   }
 
+  int start_;
+  struct LinkSettings {
+    std::uint8_t portNumber;
+    QString portName, portSettings, baudText;
+    std::int16_t slaveId;
+    std::uint8_t homePressed, activeScreen;
+  } builtLink_{};
+  QPointer<Screen> built_;
+  std::vector<std::pair<QPointer<QLineEdit>, QString>> builtTexts_;
+  std::vector<std::pair<QPointer<QComboBox>, int>> builtChoices_;
+  std::vector<std::pair<QPointer<QAbstractButton>, bool>> builtTicks_;
   k9t::ManualClock clock_;
   Module1 link_;
   AnswerDialogs dialogs_;
@@ -497,9 +632,9 @@ class Session {
     int screen = 0;  // the form it belongs to: the one shown when it was first looked at
   };
   std::vector<LineSeen> lines_;
-  Host host_;
+  FuzzHost host_;
   fuzz::Controller controller_;
-  Shown shown_;
+  Shown shown_, freshShown_;
   std::deque<QByteArray> inbox_;
   std::deque<Held> held_;
   QSet<int> onceSent_;
@@ -510,11 +645,21 @@ class Session {
     qint64 freeMs = 0;
   } stop_;
   QPointer<Screen> known_;
+  qsizetype windows_ = 0;
+  bool commanded_ = false;  // the input pressed a command button
   QHash<QLineEdit*, QString> boxes_;
   QHash<QString, HoldingRegister> mapped_;
   QSet<QString> design_, typed_;
 };
 
+}  // namespace
+
+namespace {
+// Built at the first input, kept for the process.
+Session& Sessions() {
+  static Session* session = new Session(K9T_FUZZ_SCREEN);
+  return *session;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -525,8 +670,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // What Qt sets up once per process (fonts, styles) before the first input.
   const std::uint8_t warmUp[] = {7, 0, 0, 7, 1, 3, 0, 0};
   Input in(warmUp, sizeof warmUp);
-  Session session;
-  session.Run(in);
+  Sessions().Reset();
+  Sessions().Run(in);
   return 0;
 }
 
@@ -534,10 +679,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 2000) return 0;
   g_trail.clear();
   Input in(data, size);
-  {
-    Session session;
-    session.Run(in);
-  }
+  Session& session = Sessions();
+  session.Reset();
+  session.Run(in);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // K9T_FUZZ_TRAIL=1: what each input did, to see where the corpus reaches.
   static const bool trail = qEnvironmentVariableIsSet("K9T_FUZZ_TRAIL");

@@ -20,10 +20,14 @@ CommControl::CommControl(std::unique_ptr<SerialLine> line, QObject* parent)
   });
   reopenTimer_.setInterval(kReopenIntervalMs);
   connect(&reopenTimer_, &QTimer::timeout, this, &CommControl::tryReopen);
+  freeTimer_.setSingleShot(true);
+  freeTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&freeTimer_, &QTimer::timeout, this, &CommControl::onFreeTimer);
 }
 
 CommControl::~CommControl() {
   reopenTimer_.stop();
+  freeTimer_.stop();
   line_->close();
 }
 
@@ -52,6 +56,8 @@ bool CommControl::openLine(QString* error) {
 bool CommControl::setPortOpen(bool open) {
   if (!open) {
     wantOpen_ = false;
+    wantFree_ = false;
+    freeTimer_.stop();
     reopenTimer_.stop();
     line_->close();
     rtu_.Clear();
@@ -118,6 +124,38 @@ void CommControl::Service() {
 
 bool CommControl::LineBusy() const {
   return rtu_.LineBusy(line_->nowNs());
+}
+
+qint64 CommControl::LineFreeAtNs() const {
+  return rtu_.FreeAtNs(line_->nowNs());
+}
+
+void CommControl::NotifyWhenFree() {
+  if (wantFree_ || !line_->isOpen()) return;
+  wantFree_ = true;
+  armFree();
+}
+
+void CommControl::armFree() {
+  // Whole milliseconds, rounded up: never before the line is free, at most
+  // a millisecond after; a second at the most, then it looks again.
+  const qint64 wait = LineFreeAtNs() - line_->nowNs();
+  const qint64 ms = std::clamp<qint64>((wait + 999'999) / 1'000'000, 0, 1000);
+  freeTimer_.start(static_cast<int>(ms));
+}
+
+void CommControl::onFreeTimer() {
+  if (!wantFree_) return;
+  if (!line_->isOpen()) {
+    wantFree_ = false;
+    return;
+  }
+  if (LineBusy()) {
+    armFree();
+    return;
+  }
+  wantFree_ = false;
+  emit LineFree();
 }
 
 qint64 CommControl::ResponseTimeoutNs(const QByteArray& request) const {

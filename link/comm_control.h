@@ -106,6 +106,15 @@ class CommControl : public QObject {
   // reply too: frames on the line are that far apart, and a controller
   // releases the two-wire line only after its last byte.
   bool LineBusy() const;
+  // When LineBusy turns false if nothing more arrives and nothing is
+  // written: NowNs() when the line is free now. A reply, more bytes or a
+  // write change it; whoever waits for it asks again then.
+  qint64 LineFreeAtNs() const;
+  // Emits LineFree once, as soon as the line is free by that rule: a
+  // deadline timer, set again while something keeps the line busy. Asking
+  // again while it waits changes nothing; a line closed meanwhile ends the
+  // wait without the signal.
+  void NotifyWhenFree();
   // The pace the repeats keep; the program's link hands every control the
   // same one. A control without one keeps its own.
   void setPace(LinkPace* pace) { rtu_.setPace(pace); }
@@ -151,6 +160,7 @@ class CommControl : public QObject {
   void NoteAccepted();
 
   SerialLine& line() { return *line_; }
+  const SerialLine& line() const { return *line_; }
 
  signals:
   void OnComm();
@@ -159,6 +169,8 @@ class CommControl : public QObject {
   void Fault(const QString& message);
   // The line came back by itself after it went away.
   void Restored();
+  // The line is free, as NotifyWhenFree asked.
+  void LineFree();
 
  private:
   void onReceived(const QByteArray& bytes);
@@ -167,6 +179,8 @@ class CommControl : public QObject {
   void onLost(const QString& message);
   void tryReopen();
   bool openLine(QString* error);
+  void armFree();
+  void onFreeTimer();
 
   std::unique_ptr<SerialLine> line_;
   int commPort_ = 0;
@@ -180,6 +194,8 @@ class CommControl : public QObject {
   QString lastError_;
   QProcessEnvironment env_ = QProcessEnvironment::systemEnvironment();
   QTimer reopenTimer_;
+  QTimer freeTimer_;
+  bool wantFree_ = false;
   qint64 lastWriteNs_ = -1;
   qint64 lastEventNs_ = -1;
   qint64 lastAnswerNs_ = -1;

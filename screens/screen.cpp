@@ -38,6 +38,7 @@ Screen::Screen(int number, Module1& link, ScreenHost& host, QWidget* parent)
   connect(&MSComm1, &CommControl::OnComm, this, &Screen::onComm);
   connect(&MSComm1, &CommControl::Fault, this, &Screen::onFault);
   connect(&MSComm1, &CommControl::Restored, this, [this] { OnRestored(); });
+  connect(&MSComm1, &CommControl::LineFree, this, &Screen::onLineFree);
   // The pace belongs to the program's link: it survives the screen changes.
   MSComm1.setPace(&link.Pace);
   MSComm1.setTap(host.Tap(), number_);
@@ -346,9 +347,24 @@ bool Screen::SendCommand(const Coil& coil, const char* control) {
   side_.push_back(std::move(life));
   // A reply, or the answer to the last request, may be on the two-wire
   // line, where the controller would not hear the command: it then goes
-  // out first thing on the next tick that finds the line free.
-  if (MSComm1.PortOpen() && !MSComm1.LineBusy()) writeSide(side_.back());
+  // out as soon as the line is free (or on a tick that finds it free).
+  if (MSComm1.PortOpen() && !MSComm1.LineBusy())
+    writeSide(side_.back());
+  else
+    MSComm1.NotifyWhenFree();
   return true;
+}
+
+void Screen::onLineFree() {
+  // As a tick would: what is overdue is told first, then a held command goes.
+  checkDeadlines();
+  if (!MSComm1.PortOpen() || MSComm1.LineBusy()) return;
+  if (!sendHeld(false)) return;
+  for (const Life& c : side_)
+    if (!c.written()) {
+      MSComm1.NotifyWhenFree();
+      break;
+    }
 }
 
 void Screen::writeSide(Life& c) {

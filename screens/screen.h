@@ -185,6 +185,8 @@ class Screen : public QWidget {
 
   void onComm();
   void onFault(const QString& message);
+  // The line is free: a command held for it goes now.
+  void onLineFree();
   // Notes an assignment to CommState made since the last look.
   void syncState();
   // A write of `row` may go out now: the slave takes writes (or the

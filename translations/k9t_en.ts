@@ -1825,6 +1825,10 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <source>%1（%2）</source>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>串口 %1 的 USB 转换器延迟计时器为 %2 ms，每个应答最多晚到 %2 ms。改为 1 ms：sudo sh -c &apos;echo 1 &gt; %3&apos;</source>
+        <translation>The USB adapter of port %1 holds received bytes up to %2 ms (its latency timer), so every reply comes up to %2 ms late. Set it to 1 ms: sudo sh -c &apos;echo 1 &gt; %3&apos;</translation>
+    </message>
 </context>
 <context>
     <name>k9t::ShortNames</name>

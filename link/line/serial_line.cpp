@@ -12,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace k9t {
 
@@ -91,6 +95,7 @@ bool SerialPortLine::open(const QString& device, const LineSettings& settings) {
     return false;
   }
   port_->clear();  // nothing left over from whoever used the line before
+  lowLatency_ = AskLowLatency(handle(), device, sysfs_);
   return true;
 }
 
@@ -100,6 +105,10 @@ void SerialPortLine::close() {
 
 bool SerialPortLine::isOpen() const {
   return port_->isOpen();
+}
+
+qintptr SerialPortLine::handle() const {
+  return port_->isOpen() ? static_cast<qintptr>(port_->handle()) : -1;
 }
 
 qint64 SerialPortLine::write(const QByteArray& bytes) {
@@ -128,6 +137,47 @@ void SerialPortLine::onError(int error) {
   port_->clearError();
   port_->close();
   emit lost(errorText_);
+}
+
+LowLatency AskLowLatency(qintptr fd, const QString& device, const QString& sysfs) {
+  LowLatency out;
+#ifdef Q_OS_LINUX
+  serial_struct serial{};
+  const int d = static_cast<int>(fd);
+  if (d >= 0 && ::ioctl(d, TIOCGSERIAL, &serial) == 0) {
+    serial.flags |= ASYNC_LOW_LATENCY;
+    out.granted = ::ioctl(d, TIOCSSERIAL, &serial) == 0;
+  }
+  // The adapter's timer, by the device's own name (a link such as
+  // /dev/serial/by-id/... names ttyUSB0).
+  const QString canonical = QFileInfo(device).canonicalFilePath();
+  const QString name = QFileInfo(canonical.isEmpty() ? device : canonical).fileName();
+  if (name.isEmpty()) return out;
+  QFile timer(QStringLiteral("%1/class/tty/%2/device/latency_timer").arg(sysfs, name));
+  if (!timer.open(QIODevice::ReadOnly)) return out;
+  bool ok = false;
+  const int ms = timer.read(16).trimmed().toInt(&ok);
+  if (ok && ms >= 0) {
+    out.timerMs = ms;
+    out.timerPath = timer.fileName();
+  }
+#else
+  Q_UNUSED(fd);
+  Q_UNUSED(device);
+  Q_UNUSED(sysfs);
+#endif
+  return out;
+}
+
+QString LatencyNotice(const QString& device, const LowLatency& latency) {
+  if (latency.timerMs <= 1) return QString();
+  return QCoreApplication::translate(
+             "k9t::SerialLine",
+             "串口 %1 的 USB 转换器延迟计时器为 %2 ms，每个应答最多晚到 %2 ms。"
+             "改为 1 ms：sudo sh -c 'echo 1 > %3'")
+      .arg(device)
+      .arg(latency.timerMs)
+      .arg(latency.timerPath);
 }
 
 QString PortDevice(int number, const QString& name, const QProcessEnvironment& env,

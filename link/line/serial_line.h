@@ -67,6 +67,25 @@ class SerialLine : public QObject {
   void notice(const QString& message);
 };
 
+// Low latency for a USB serial adapter. An FTDI adapter holds what it
+// received for up to its latency timer (16 ms by default) before handing it
+// on: at 115200 baud most of every exchange. On Linux the port is asked for
+// ASYNC_LOW_LATENCY when it opens (the FTDI driver then sets the timer to
+// 1 ms); a driver that refuses (a pseudo-terminal, most built-in ports) is
+// no error. The timer is then read back from sysfs, when the adapter has one.
+struct LowLatency {
+  bool granted = false;  // the driver took the request
+  int timerMs = -1;      // the adapter's latency timer; -1: it has none (or not Linux)
+  QString timerPath;     // the sysfs file it was read from
+};
+// Asks the driver of the open port `fd`, device `device`, and reads the
+// timer under `sysfs` (the root of sysfs: "/sys"). Does nothing off Linux.
+LowLatency AskLowLatency(qintptr fd, const QString& device,
+                         const QString& sysfs = QStringLiteral("/sys"));
+// What the status strip says when the timer reads above 1 ms, with the
+// command that sets it; empty otherwise.
+QString LatencyNotice(const QString& device, const LowLatency& latency);
+
 // The line over QSerialPort.
 class SerialPortLine : public SerialLine {
   Q_OBJECT
@@ -79,6 +98,14 @@ class SerialPortLine : public SerialLine {
   bool isOpen() const override;
   qint64 write(const QByteArray& bytes) override;
   QString errorText() const override { return errorText_; }
+  // The system's handle of the open port (a descriptor on Linux), -1 when
+  // closed: for the benchmark's look at bytes waiting unread.
+  qintptr handle() const;
+  // What the open asked of the driver and read back (see LowLatency), and
+  // the notice for it; sysfs elsewhere than /sys, for tests.
+  const LowLatency& lowLatency() const { return lowLatency_; }
+  QString latencyNotice() const { return LatencyNotice(device_, lowLatency_); }
+  void setSysfsRoot(const QString& root) { sysfs_ = root; }
 
  private:
   void onReadyRead();
@@ -87,6 +114,8 @@ class SerialPortLine : public SerialLine {
   QSerialPort* port_;
   QString device_;
   QString errorText_;
+  QString sysfs_ = QStringLiteral("/sys");
+  LowLatency lowLatency_;
 };
 
 // Port naming. A number n is the port COMn on Windows. Elsewhere the

@@ -68,19 +68,25 @@ void RtuLine::Service(qint64 nowNs) {
 }
 
 bool RtuLine::LineBusy(qint64 now) const {
+  return FreeAtNs(now) > now;
+}
+
+qint64 RtuLine::FreeAtNs(qint64 now) const {
   // Modbus RTU frames end with 3.5 characters of silence. A line that does
   // not reach the wire byte for byte (Modbus TCP, the built-in controller)
   // owes none of it: its far end takes one request at a time.
   const auto threeAndAHalf = static_cast<qint64>(1e9 * modbus::WireSeconds(1, baud_) * 3.5);
+  qint64 free = now;
   if (timing_.sharedWire && unfinishedNs_ >= 0 &&
       now - unfinishedNs_ < std::max(kTurnaroundNs, threeAndAHalf))
-    return true;
+    free = std::max(free, unfinishedNs_ + std::max(kTurnaroundNs, threeAndAHalf));
   if (timing_.keepsGaps && lastRxNs_ >= 0 &&
       now - lastRxNs_ < std::max(kMinFrameGapNs, threeAndAHalf))
-    return true;
+    free = std::max(free, lastRxNs_ + std::max(kMinFrameGapNs, threeAndAHalf));
   const Transmission* last = exchanges_.LastUnanswered();
-  if (lastAnswered_ || !last || last->seq != lastSeq_) return false;
-  return now < lastDueNs_ - DueSlackNs();
+  if (!lastAnswered_ && last && last->seq == lastSeq_ && now < lastDueNs_ - DueSlackNs())
+    free = std::max(free, lastDueNs_ - DueSlackNs());
+  return free;
 }
 
 qint64 RtuLine::ResponseTimeoutNs(const QByteArray& request) const {

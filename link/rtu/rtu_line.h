@@ -66,6 +66,10 @@ class RtuLine {
   // Whether the line may still carry the last request or its answer (see
   // CommControl::LineBusy).
   bool LineBusy(qint64 nowNs) const;
+  // When the line is free by that rule if nothing more arrives and nothing
+  // is written: `nowNs` itself when it is free now. An answer or more bytes
+  // change it, so a caller waiting for it asks again then.
+  qint64 FreeAtNs(qint64 nowNs) const;
   // The response timeout for a request frame at the line's baud rate.
   qint64 ResponseTimeoutNs(const QByteArray& request) const;
 

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QSet>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -128,6 +129,20 @@ QString StatusStrip::stateWord(QColor* colour, QString* hint) const {
   return tr("等待应答");
 }
 
+QString StatusStrip::latencyNotice() {
+  const auto* line = dynamic_cast<const SerialPortLine*>(&control_.line());
+  const QString notice = line && line->isOpen() ? line->latencyNotice() : QString();
+  if (notice.isEmpty()) return QString();
+  static QSet<QString> told;
+  const qint64 now = control_.NowNs();
+  if (latencyUntilNs_ < 0) {
+    if (told.contains(notice)) return QString();
+    told.insert(notice);
+    latencyUntilNs_ = now + kLatencyShownNs;
+  }
+  return now < latencyUntilNs_ ? notice : QString();
+}
+
 void StatusStrip::refresh() {
   if (control_.Settings().isEmpty()) {
     port_->setText(tr("串口：未设定"));
@@ -150,6 +165,7 @@ void StatusStrip::refresh() {
   QColor colour;
   QString hint;
   const QString word = stateWord(&colour, &hint);
+  if (hint.isEmpty()) hint = latencyNotice();
   if (state_->text() != word) state_->setText(word);
   if (hint_->text() != hint) hint_->setText(hint);
   hint_->setVisible(!hint.isEmpty());

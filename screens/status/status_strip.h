@@ -29,6 +29,9 @@ class StatusStrip : public QFrame {
   // How long the main screen goes unanswered before the strip says what to
   // check: its second line then holds the hint in place of the figures.
   static constexpr qint64 kSilenceHintNs = 3'000'000'000;
+  // How long the second line says that a USB adapter's latency timer is
+  // above 1 ms, and how to set it: once a run for each adapter.
+  static constexpr qint64 kLatencyShownNs = 30'000'000'000;
 
   // Puts a strip under the design area of `screen`: the window grows by the
   // strip's height and every control keeps its place. F12 anywhere on the
@@ -55,6 +58,8 @@ class StatusStrip : public QFrame {
   // The state word and its colour; `hint` receives what to check while the
   // main screen goes unanswered, else nothing.
   QString stateWord(QColor* colour, QString* hint) const;
+  // The adapter's latency notice while it is shown; else nothing.
+  QString latencyNotice();
 
   const CommControl& control_;
   const Traffic& tap_;
@@ -67,6 +72,7 @@ class StatusStrip : public QFrame {
   QLabel* hint_;
   QToolButton* monitor_;
   bool mainScreen_ = false;  // the screen with the connection settings
+  qint64 latencyUntilNs_ = -1;
 };
 
 }  // namespace k9t

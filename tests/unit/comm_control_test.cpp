@@ -318,6 +318,9 @@ TEST_F(Control, BytesArrivedKeepTheLineBusyUntilItIsQuiet) {
     ASSERT_FALSE(control->LineBusy());
     line->deliver(Hex(c.bytes));
     EXPECT_TRUE(control->LineBusy());
+    // Whoever waits for the line is told the moment it turns free.
+    EXPECT_NEAR(static_cast<double>(control->LineFreeAtNs() - control->NowNs()) / 1e6,
+                c.quietMs, 0.05);
     clock.ns += static_cast<qint64>((c.quietMs - 0.05) * 1e6);
     EXPECT_TRUE(control->LineBusy());
     clock.ns += 100'000;
@@ -325,6 +328,34 @@ TEST_F(Control, BytesArrivedKeepTheLineBusyUntilItIsQuiet) {
     control->setPortOpen(false);
     control->disconnect();
   }
+}
+
+// A command held for the line goes the moment it is free: the control says
+// so once, by a deadline timer, and never while the line is busy or closed.
+TEST_F(Control, ALineFreeIsSignalledOnceWhenTheRuleHolds) {
+  Open();
+  ManualClock clock;
+  line->setClock(&clock);
+  QObject::connect(control.get(), &CommControl::OnComm, [&] { control->Input(); });
+  QSignalSpy free(control.get(), &CommControl::LineFree);
+  control->setOutput(Hex("01030010000185CF"));
+  clock.advanceMs(20);
+  line->deliver(Hex(kProbeReply));  // 3.65 ms of silence to come at 9600 baud
+  control->NotifyWhenFree();
+  control->NotifyWhenFree();  // asked twice: told once
+  QTest::qWait(30);
+  EXPECT_EQ(free.count(), 0);  // on the line's clock the silence has not passed
+  clock.advanceMs(4);
+  EXPECT_TRUE(free.wait(1000));
+  QTest::qWait(20);
+  EXPECT_EQ(free.count(), 1);
+  // Closed while it waits: no signal.
+  control->setOutput(Hex("01030010000185CF"));
+  control->NotifyWhenFree();
+  control->setPortOpen(false);
+  clock.advanceMs(2000);
+  QTest::qWait(30);
+  EXPECT_EQ(free.count(), 1);
 }
 
 TEST_F(Control, ALineThatGoesAwayIsReportedAndComesBackByItself) {

@@ -635,6 +635,28 @@ TEST_F(ManualScreen, AMoveHeldForABusyLineThatGoesIsDroppedAndToldAndAStopGoesOu
         << frame.toHex().toStdString();
 }
 
+// A command pressed while something is on the line goes the moment the
+// line is free, not on the screen's next tick, and once.
+TEST_F(ManualScreen, AMoveHeldForABusyLineGoesTheMomentItIsFreeAndOnce) {
+  ManualDebug& f = Open(3);
+  ReadBack();
+  Tick(f);  // nothing pending: the screen idles
+  dialogs.told.clear();
+  line().deliver(testing::Hex("00"));  // noise: the line is busy for a turnaround, 10 ms
+  ClickOn(f, "Command2");              // 单次运行, held
+  EXPECT_TRUE(line().written().isEmpty());
+  Advance(9);
+  QTest::qWait(30);
+  EXPECT_TRUE(line().written().isEmpty());  // still busy on the line's clock
+  Advance(2);
+  ASSERT_TRUE(WaitFor([&] { return !line().written().isEmpty(); }, 1000));
+  ASSERT_EQ(line().written().size(), 1);
+  EXPECT_EQ(static_cast<std::uint8_t>(line().written()[0].at(1)), 0x05);
+  QTest::qWait(30);
+  EXPECT_EQ(line().written().size(), 1);
+  EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join("\n").toStdString();
+}
+
 TEST_F(ManualScreen, AMovePressedIntoALineThatStaysBusyIsReportedAndNeverSentLate) {
   // Noise keeps the line busy from the press on: the move is told not sent
   // once its time from the press is up, and it does not go out when the
