@@ -113,6 +113,10 @@ void Runner::step() {
     }
     if (current_->kind == Request::Kind::SetSlave) {
       link_.SlaveId = static_cast<std::int16_t>(current_->first);
+      // Another address is another controller: what the silence of the last
+      // one taught the pace says nothing of its round trip. A late reply of
+      // the last one is still told apart by its address.
+      control_.Pace().Reset();
       job_->Took(*current_, {Outcome::Status::Answered});
       continue;
     }

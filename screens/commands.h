@@ -25,6 +25,7 @@ enum class NotSentWhy {
   LineAway,    // the line went away and is being tried again
   LineClosed,  // the port is not open ("设定" not pressed, or it failed)
   LineBusy,    // something kept talking on the line until the command's time was up
+  Replaced,    // a later action took its place before it went out
 };
 
 // What an answer to a command's request means for it: Confirmed, Refused or

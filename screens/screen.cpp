@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QShortcut>
+#include <algorithm>
 
 #include "echo_display.h"
 #include "modbus.h"
@@ -119,8 +120,26 @@ void Screen::syncState() {
   awaited_.clear();
   retireStateLife();
   // A command pressed for an earlier entry that a later one replaced
-  // before its request went out is not the state's any more.
-  if (pending_ && pending_->entry != 0 && pending_->entry < seenEntries_) pending_.reset();
+  // before its request went out is not the state's any more. A stop is
+  // never given up that way: it is held beside the state machine and goes
+  // at the first free line, as a stop pressed beside it would.
+  if (pending_ && pending_->entry != 0 && pending_->entry < seenEntries_) {
+    const Pending p = *pending_;
+    pending_.reset();
+    if (p.row->stop) {
+      const bool held = std::any_of(side_.begin(), side_.end(), [&](const Life& c) {
+        return c.row == p.row && !c.written();
+      });
+      if (!held) {
+        Life life;
+        life.row = p.row;
+        life.caption = CaptionOf(*p.row);
+        life.pressedNs = p.pressedNs;
+        side_.push_back(std::move(life));
+        MSComm1.NotifyWhenFree();
+      }
+    }
+  }
 }
 
 void Screen::retireStateLife() {
@@ -220,8 +239,19 @@ bool Screen::Press(const char* control, bool queued) {
   if (!row) return true;  // not a command
   if (!mayPress(row)) return false;
   syncState();
+  if (queued && !(pending_ && pending_->row == row)) tellStopReplaced();
   pending_ = Pending{row, queued ? 0 : CommState.entries() + 1, MSComm1.NowNs()};
   return true;
+}
+
+void Screen::tellStopReplaced() {
+  // A queued stop that a later action replaces is told, never dropped in
+  // silence: the operator may have relied on it.
+  if (!pending_ || pending_->entry != 0 || !pending_->row->stop) return;
+  const CommandRow* row = pending_->row;
+  pending_.reset();
+  tell(NotSentText(CaptionOf(*row), NotSentWhy::Replaced), true);
+  OnCommandEnded(*row, CommandOutcome::NotSent, true);
 }
 
 qint64 Screen::CommandWaitNs() const {
@@ -229,6 +259,7 @@ qint64 Screen::CommandWaitNs() const {
 }
 
 void Screen::ForgetQueued() {
+  tellStopReplaced();
   if (pending_ && pending_->entry == 0) pending_.reset();
 }
 

@@ -197,6 +197,8 @@ class Screen : public QWidget {
   bool noteSent(quint64 seq, const CommandRow* row);
   void checkDeadlines();
   qint64 verdictDueNs(const Life& life) const;
+  // A queued stop that has not gone out is replaced: told, and ended.
+  void tellStopReplaced();
   // Side commands: held ones first, repeats taking turns with OnTick.
   bool sendHeld(bool stopsOnly);
   // A stop pressed has waited kStopWaitNs for a free line.

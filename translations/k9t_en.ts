@@ -482,6 +482,10 @@ stepper-motor controller on one serial line. Without options it opens its window
             <numerusform>Downloaded %n blocks of parameters</numerusform>
         </translation>
     </message>
+    <message>
+        <source>“%1”在发出之前被后来的操作取代，没有发送。需要时请再按一次。</source>
+        <translation>“%1” was not sent: a later action took its place before it went out. Press it again if it is still wanted.</translation>
+    </message>
 </context>
 <context>
     <name>k9t::CoordinatePlot</name>

@@ -243,6 +243,35 @@ TEST_F(Safety, AnEmergencyStopWaitsAtMostASecondForABusyLine) {
   EXPECT_LE(sentAtMs, 1100);
 }
 
+// "急停" held for a busy line, then "设定" pressed again before the line
+// is free: the new connection does not take the stop's place; the stop
+// goes out on the new connection, once, ahead of its reads.
+TEST_F(Safety, AStopHeldForABusyLineIsNotLostWhenTheOperatorConnectsAgain) {
+  Connect();
+  line().deliver(testing::Hex("00"));  // a reply's first byte: the line is taken
+  ClickOn(main(), "Command13");
+  ClickOn(main(), "Command4");
+  int stops = 0;
+  const MemoryLine* answered = nullptr;
+  qsizetype answeredCount = 0;
+  for (int ms = 0; ms < 1500; ms += 5) {
+    Advance(5);
+    if (ms % 100 == 0) main().Tick();
+    if (&line() == answered && line().written().size() == answeredCount) continue;
+    answered = &line();
+    answeredCount = line().written().size();
+    if (answeredCount == 0) continue;
+    const QByteArray last = line().lastWritten();
+    if (last == CoilRequest(4)) line().deliver(CoilRequest(4));  // its echo
+    if (last == ReadRequest(40017, 1)) line().deliver(ReadReply({1}));
+    if (last.size() == 8 && last[1] == 0x03 && last[5] == 2) line().deliver(PairReply(0, 0));
+  }
+  for (const auto& l : lines)
+    if (l) stops += static_cast<int>(std::count(l->written().begin(), l->written().end(), CoilRequest(4)));
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(main().CommState, 100);
+}
+
 TEST_F(Safety, ASingleRunWrittenBeforeTheLineWentAwayIsNotSentAgain) {
   Connect();
   link.HomePressed = 1;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <functional>
 
 #include "form1.h"
 #include "form5.h"
@@ -493,6 +494,31 @@ TEST_F(AutoRun, ALaterClickBeforeTheCoilWentOutReplacesTheFirst) {
   EXPECT_EQ(TickFrame(), CoilRequest(4));
   Answer();
   EXPECT_EQ(TickFrame(), kRead1);
+}
+
+// A stop that a later action replaces before it went out is told, never
+// dropped in silence; the later action goes as designed.
+TEST_F(AutoRun, AQueuedStopThatALaterActionReplacesIsToldAsNotSent) {
+  const std::pair<const char*, std::function<void()>> later[] = {
+      {"工程启动", [this] { testing::ClickOn(form(), "Command2"); }},
+      {"运行次数框", [this] { ClickBox(); }},
+  };
+  for (const auto& [what, act] : later) {
+    SCOPED_TRACE(what);
+    dialogs.told.clear();
+    Cycle();
+    Step(Machine{});
+    testing::ClickOn(form(), "Command3");  // "工程停止00004"
+    act();
+    ASSERT_EQ(dialogs.told.size(), 1);
+    EXPECT_TRUE(dialogs.told[0].contains("被后来的操作取代")) << dialogs.told[0].toStdString();
+    EXPECT_TRUE(dialogs.told[0].contains("工程停止")) << dialogs.told[0].toStdString();
+    for (int i = 1; i < 5; ++i) Step(Machine{});
+    const QByteArray next = TickFrame();
+    EXPECT_NE(next, CoilRequest(4));
+    if (next == CoilRequest(9)) Answer();
+    line().clearWritten();
+  }
 }
 
 TEST_F(AutoRun, AClickWhileACommandIsInFlightIsNotLost) {
