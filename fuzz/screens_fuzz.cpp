@@ -33,6 +33,7 @@
 #include "command_kinds.h"
 #include "controller.h"
 #include "dialogs.h"
+#include "file_log.h"
 #include "form4_design.h"
 #include "forms.h"
 #include "frames.h"
@@ -451,6 +452,9 @@ class Session {
         if (row) commanded_ = true;
         const int screen = f->number();
         dialogs_.told.clear();
+        // A file dialog would wait for a person: the operator cancels it.
+        for (LogControls* log : f->findChildren<LogControls*>())
+          log->setFileChooser([](QWidget*, const QString&) { return QString(); });
         QTest::mouseClick(b, Qt::LeftButton);
         if (row && row->stop) stop_ = {row->number, screen, 0};
         break;
