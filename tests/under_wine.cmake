@@ -22,6 +22,14 @@ set(k9t_under_wine_left_out_manual_debug_screen_tests
 set(k9t_under_wine_left_out_status_tests
   "Strip.EveryScreenHasItUnderItsDesignAreaAndNoControlMoves"
   "Strip.ACommandNotConfirmedIsNamedForTenSecondsAndListedRedInTheMonitor")
+# The auto-run monitor's state boxes hold their lamp and "OFF" in the
+# design's width with these fonts, not with wine's (49 pixels in a box of
+# 46); the plot's axis labels, wider in wine's font, narrow the plot area
+# once it zooms, so that a drag of a quarter of the first area pans by more
+# than a quarter of the view.
+set(k9t_under_wine_left_out_autorun_screen_tests
+  "AutoRun.EachReplyFillsItsBoxes"
+  "CoordinatePlotView.TheWheelZoomsTheTimeAxisADragPansAndResetGoesLive")
 set(k9t_under_wine_left_out_screen_base_tests
   "FitCaptions.WhatFitsIsLeftAsDesignedAndWhatDoesNotIsMadeToFitInPlace"
   "FitCaptions.ACaptionSetLaterIsFittedAgainAndGetsItsSizeBackWhenShort")
