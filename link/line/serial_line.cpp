@@ -108,7 +108,13 @@ bool SerialPortLine::isOpen() const {
 }
 
 qintptr SerialPortLine::handle() const {
-  return port_->isOpen() ? static_cast<qintptr>(port_->handle()) : -1;
+  if (!port_->isOpen()) return -1;
+  // A descriptor on POSIX systems, a HANDLE (a pointer) on Windows.
+#ifdef Q_OS_WIN
+  return reinterpret_cast<qintptr>(port_->handle());
+#else
+  return static_cast<qintptr>(port_->handle());
+#endif
 }
 
 qint64 SerialPortLine::write(const QByteArray& bytes) {
