@@ -333,7 +333,12 @@ ProgramWindow::ProgramWindow(LineOwner& main, ScreenHost& host)
   say(tr("从控制器读取工程，或打开工程文件，或直接编辑。"));
 }
 
-ProgramWindow::~ProgramWindow() = default;
+ProgramWindow::~ProgramWindow() {
+  // The model goes with the window's children, after this part of the
+  // window is gone; its undo stack, cleared then, must not reach back here.
+  disconnect(&Model->undo(), nullptr, this, nullptr);
+  disconnect(Model, nullptr, this, nullptr);
+}
 
 bool ProgramWindow::mayClose() {
   return running() || Model->undo().isClean() ||
