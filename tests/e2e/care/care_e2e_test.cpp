@@ -671,6 +671,9 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
     s->registers[40006] = 2;
     ASSERT_TRUE(SaveFile(units, *s, &error)) << error.toStdString();
   }
+  // A scan that should find the controller waits 400 ms a probe: on a busy
+  // test machine the virtual controller may answer later than the 100 ms a
+  // probe waits by default, and these cases are about exit codes and words.
   const struct {
     const char* name;
     QStringList args;
@@ -678,17 +681,17 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
     const char* out;  // all of stdout; nullptr: not looked at
   } cases[] = {
       {"scan finds",
-       {"scan", "--port", port, "--ids", "5-9", "--baud", "9600"},
+       {"scan", "--port", port, "--ids", "5-9", "--baud", "9600", "--wait", "400"},
        0,
        "id 7 baud 9600\n"},
       {"scan finds nothing", {"scan", "--port", port, "--ids", "1-3", "--baud", "9600"}, 1, ""},
       {"scan finds all",
-       {"scan", "--port", port, "--ids", "5-9", "--baud", "19200,9600", "--all"},
+       {"scan", "--port", port, "--ids", "5-9", "--baud", "19200,9600", "--all", "--wait", "400"},
        0,
        "id 7 baud 9600\n"},
       {"--all only for scan", {"backup", "--port", port, "--id", "7", "--all", backup}, 2, ""},
       {"--lang before the command",
-       {"--lang", "en", "scan", "--port", port, "--ids", "5-9", "--baud", "9600"},
+       {"--lang", "en", "scan", "--port", port, "--ids", "5-9", "--baud", "9600", "--wait", "400"},
        0,
        "id 7 baud 9600\n"},
       {"scan without a port", {"scan", "--ids", "1-3"}, 2, ""},
@@ -762,6 +765,7 @@ TEST_F(Care, TheCommandLineSpeaksTheLanguageOfItsArgumentsOrItsLocale) {
     const char* chinese;  // in stdout or stderr
     const char* english;
   };
+  // Scans wait 400 ms a probe, as in the exit-code table above.
   const Says commands[] = {
       {{"--help"}, 0, "用法：k9t-tool [选项]\n", "Usage: k9t-tool [options]\n"},
       {{"--help"}, 0, "显示本帮助，然后退出。", "Shows this help and exits."},
@@ -773,7 +777,7 @@ TEST_F(Care, TheCommandLineSpeaksTheLanguageOfItsArgumentsOrItsLocale) {
        "  scan     find controllers on a port\n"},
       {{"--port", "4"}, 2, "请运行“k9t-tool --help”查看用法。", "Try 'k9t-tool --help'."},
       {{"scan", "--ids", "1-3"}, 2, "k9t-tool: 缺少 --port\n", "k9t-tool: --port is needed\n"},
-      {{"scan", "--port", port, "--ids", "5-9", "--baud", "9600"},
+      {{"scan", "--port", port, "--ids", "5-9", "--baud", "9600", "--wait", "400"},
        0,
        "ID 7 波特率 9600\n",
        "id 7 baud 9600\n"},
