@@ -48,6 +48,9 @@ QString NotSentText(const QString& caption, NotSentWhy why) {
       return CommandWords::tr("串口未打开，“%1”没有发送。请先点击“设定”连接控制器。").arg(caption);
     case NotSentWhy::LineBusy:
       return CommandWords::tr("通信线路一直忙，“%1”没有发送。请稍后再按。").arg(caption);
+    case NotSentWhy::Left:
+      return CommandWords::tr("离开本界面时“%1”还没有发出，没有发送。需要时请在主界面按“急停”。")
+          .arg(caption);
     case NotSentWhy::Replaced:
       return CommandWords::tr("“%1”在发出之前被后来的操作取代，没有发送。需要时请再按一次。")
           .arg(caption);

@@ -26,6 +26,7 @@ enum class NotSentWhy {
   LineClosed,  // the port is not open ("设定" not pressed, or it failed)
   LineBusy,    // something kept talking on the line until the command's time was up
   Replaced,    // a later action took its place before it went out
+  Left,        // the operator left the screen before it went out
 };
 
 // What an answer to a command's request means for it: Confirmed, Refused or

@@ -67,6 +67,14 @@ void Screen::load() {
 }
 
 void Screen::leave() {
+  // A stop pressed here that has not gone out goes with the screen: the
+  // operator is told, never left to think it was sent.
+  std::vector<QString> unsent;
+  if (pending_ && pending_->row->stop) unsent.push_back(CaptionOf(*pending_->row));
+  pending_.reset();
+  for (const Life& c : side_)
+    if (c.row->stop && !c.written()) unsent.push_back(c.caption);
+  for (const QString& caption : unsent) tell(NotSentText(caption, NotSentWhy::Left), true);
   Timer1.stop();
   MSComm1.setPortOpen(false);
   link.UnregisterControl(number_, &MSComm1);

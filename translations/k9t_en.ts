@@ -486,6 +486,10 @@ stepper-motor controller on one serial line. Without options it opens its window
         <source>“%1”在发出之前被后来的操作取代，没有发送。需要时请再按一次。</source>
         <translation>“%1” was not sent: a later action took its place before it went out. Press it again if it is still wanted.</translation>
     </message>
+    <message>
+        <source>离开本界面时“%1”还没有发出，没有发送。需要时请在主界面按“急停”。</source>
+        <translation>“%1” had not gone out when you left this screen and was not sent. Press “Emergency stop” on the main screen if it is still wanted.</translation>
+    </message>
 </context>
 <context>
     <name>k9t::CoordinatePlot</name>

@@ -521,6 +521,21 @@ TEST_F(AutoRun, AQueuedStopThatALaterActionReplacesIsToldAsNotSent) {
   }
 }
 
+// "返回" before a stop pressed here went out: the operator is told the stop
+// was not sent, and where to give it again.
+TEST_F(AutoRun, AStopThatHasNotGoneOutWhenTheOperatorLeavesIsToldAsNotSent) {
+  Step(Machine{});
+  testing::ClickOn(form(), "Command3");  // "工程停止00004", waiting for the cycle's end
+  testing::ClickOn(form(), "Command1");  // "返回"
+  ASSERT_EQ(dialogs.told.size(), 1);
+  EXPECT_TRUE(dialogs.told[0].contains("离开本界面时“工程停止00004”还没有发出"))
+      << dialogs.told[0].toStdString();
+  for (const auto& l : lines) {
+    if (!l) continue;
+    EXPECT_FALSE(l->written().contains(CoilRequest(4)));
+  }
+}
+
 TEST_F(AutoRun, AClickWhileACommandIsInFlightIsNotLost) {
   testing::ClickOn(form(), "Command2");
   EXPECT_EQ(TickFrame(), CoilRequest(9));
