@@ -442,7 +442,7 @@ QByteArray ToJson(const Snapshot& s) {
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-std::optional<Snapshot> FromJson(const QByteArray& json, QString* error) {
+std::optional<QJsonObject> JsonObjectOf(const QByteArray& json, QString* error) {
   QJsonParseError parse{};
   const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
   if (parse.error != QJsonParseError::NoError) {
@@ -459,7 +459,13 @@ std::optional<Snapshot> FromJson(const QByteArray& json, QString* error) {
     *error = repeated;
     return std::nullopt;
   }
-  const QJsonObject root = doc.object();
+  return doc.object();
+}
+
+std::optional<Snapshot> FromJson(const QByteArray& json, QString* error) {
+  const std::optional<QJsonObject> object = JsonObjectOf(json, error);
+  if (!object) return std::nullopt;
+  const QJsonObject& root = *object;
   if (root.value("format").toString() != kFormat) {
     *error = Text::tr("文件不是本程序的参数备份（“format”应为“%1”）").arg(kFormat);
     return std::nullopt;

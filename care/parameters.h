@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QMap>
 #include <QString>
 #include <optional>
@@ -111,6 +112,10 @@ QByteArray ToJson(const Snapshot& snapshot);
 // another format or version, with a register that is no parameter or a
 // value that does not fit its register, or steps that do not fit the total.
 std::optional<Snapshot> FromJson(const QByteArray& json, QString* error);
+// A file's text as one JSON object; refused, with the reason in `error`, when
+// it is no valid JSON, no object, or names a key twice in one object (which
+// of the two a reader would take is not defined).
+std::optional<QJsonObject> JsonObjectOf(const QByteArray& json, QString* error);
 // Written through a temporary file: an existing file is replaced whole or
 // not at all.
 bool SaveFile(const QString& path, const Snapshot& snapshot, QString* error);

@@ -343,19 +343,9 @@ std::optional<Program> FromBackup(const QByteArray& json, QString* error, bool s
 }  // namespace
 
 std::optional<Program> ProgramFromJson(const QByteArray& json, QString* error, bool sendable) {
-  QJsonParseError parse{};
-  const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
-  if (parse.error != QJsonParseError::NoError) {
-    *error = Text::tr("文件不是有效的 JSON（第 %1 个字节处：%2）")
-                 .arg(parse.offset)
-                 .arg(parse.errorString());
-    return std::nullopt;
-  }
-  if (!doc.isObject()) {
-    *error = Text::tr("文件内容不是 JSON 对象");
-    return std::nullopt;
-  }
-  const QJsonObject root = doc.object();
+  const std::optional<QJsonObject> object = JsonObjectOf(json, error);
+  if (!object) return std::nullopt;
+  const QJsonObject& root = *object;
   const QString format = root.value("format").toString();
   if (format == kBackupFormat) return FromBackup(json, error, sendable);
   if (format != kFormat) {

@@ -3267,14 +3267,6 @@ baud rates: %1
         <translation>the parameter backup has no step %1: its program is not whole</translation>
     </message>
     <message>
-        <source>文件不是有效的 JSON（第 %1 个字节处：%2）</source>
-        <translation>the file is no valid JSON (at byte %1: %2)</translation>
-    </message>
-    <message>
-        <source>文件内容不是 JSON 对象</source>
-        <translation>the file holds no JSON object</translation>
-    </message>
-    <message>
         <source>文件不是工程文件（“format”应为“%1”）</source>
         <translation>the file is no program file (“format” should be “%1”)</translation>
     </message>

@@ -103,6 +103,10 @@ TEST(Program, TheFileKeepsTheProgramAndRefusesWhatCannotBeSent) {
   } refused[] = {
       {"broken", json.left(json.size() / 2), "不是有效的 JSON"},
       {"no object", "[1, 2]", "不是 JSON 对象"},
+      {"a key twice", edited([](QString& t) {
+         t.replace("\"version\": 1", "\"version\": 1, \"version\": 1");
+       }),
+       "出现了两次"},
       {"other format", R"({"format": "k9t-x", "version": 1})", "不是工程文件"},
       {"version", edited([](QString& t) { t.replace("\"version\": 1", "\"version\": 2"); }),
        "版本 2"},
