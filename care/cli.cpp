@@ -288,6 +288,19 @@ int Compare(const QStringList& args) {
   return AnyDifference(rows) ? kFailed : kOk;
 }
 
+// "--save": the controller stores what was written (coil 00001); false, and
+// why told, when it did not.
+bool Save(const Target& target) {
+  SaveJob save;
+  QString error;
+  if (!RunJob(target, save, Cli::tr("保存"), &error) || !save.error().isEmpty()) {
+    Err() << "k9t-tool: " << (error.isEmpty() ? save.error() : error) << "\n";
+    return false;
+  }
+  Err() << "k9t-tool: " << Cli::tr("控制器已保存参数") << "\n";
+  return true;
+}
+
 int Restore(const QStringList& args) {
   Parsed p;
   if (auto rc = Parse(args, false, &p)) return *rc;
@@ -326,14 +339,7 @@ int Restore(const QStringList& args) {
     return kFailed;
   }
   if (!job.unverified().isEmpty()) return kFailed;
-  if (p.parser.isSet("save")) {
-    SaveJob save;
-    if (!RunJob(p.target, save, Cli::tr("保存"), &error) || !save.error().isEmpty()) {
-      Err() << "k9t-tool: " << (error.isEmpty() ? save.error() : error) << "\n";
-      return kFailed;
-    }
-    Err() << "k9t-tool: " << Cli::tr("控制器已保存参数") << "\n";
-  }
+  if (p.parser.isSet("save") && !Save(p.target)) return kFailed;
   Err() << "k9t-tool: " << Cli::tr("%1 个寄存器已写入并校验").arg(job.written().size()) << "\n";
   return kOk;
 }
@@ -414,14 +420,7 @@ int ProgramCommand(const QStringList& args) {
     return kFailed;
   }
   if (!job.unverified().isEmpty()) return kFailed;
-  if (p.parser.isSet("save")) {
-    SaveJob save;
-    if (!RunJob(p.target, save, Cli::tr("保存"), &error) || !save.error().isEmpty()) {
-      Err() << "k9t-tool: " << (error.isEmpty() ? save.error() : error) << "\n";
-      return kFailed;
-    }
-    Err() << "k9t-tool: " << Cli::tr("控制器已保存参数") << "\n";
-  }
+  if (p.parser.isSet("save") && !Save(p.target)) return kFailed;
   Err() << "k9t-tool: "
         << (job.nothingToDo() ? Cli::tr("控制器的工程与文件相同，无需写入")
                               : Cli::tr("%1 个寄存器已写入并校验").arg(job.written().size()))
