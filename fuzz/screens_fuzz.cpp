@@ -14,9 +14,8 @@
 //     damaged or foreign reply carried.
 // The screen is built once and put back between inputs (its boxes, lists
 // and ticks as built, the link's settings, the controller, the tap and the
-// line afresh, the screen unloaded and loaded again); it is built again
-// only after an input left it or pressed one of its commands, which the
-// screen may still hold. Nothing is painted.
+// line afresh, the screen left, which ends every command it held, and
+// loaded again). Nothing is painted.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -255,10 +254,10 @@ class Session {
     host_.Tap()->clear();
     if (line()) line()->allowOpen();
     Screen* f = form();
-    // A command pressed may still be held or repeated inside the screen
-    // (a stop waits for its echo however long): such a screen is built
-    // afresh, so that nothing of one input reaches the next.
-    if (!f || f->number() != start_ || !built_ || std::exchange(commanded_, false)) {
+    // Leaving ends every command the screen held (a stop waiting for its
+    // echo too), so that nothing of one input reaches the next; a screen
+    // that is not the one built is built afresh.
+    if (!f || f->number() != start_ || !built_) {
       Build();
       return;
     }
@@ -325,7 +324,14 @@ class Session {
       f->MSComm1.setReopenInterval(0);
       mapped_.clear();
       for (const BoxRegister& b : MappedBoxes(f->number())) mapped_[b.box] = b.reg;
-      for (QLineEdit* e : f->findChildren<QLineEdit*>()) {
+      // The screen's widgets are made when it is built: looked up once.
+      edits_ = f->findChildren<QLineEdit*>();
+      combos_ = f->findChildren<QComboBox*>();
+      buttons_ = f->findChildren<QAbstractButton*>();
+      // A file dialog would wait for a person: the operator cancels it.
+      for (LogControls* log : f->findChildren<LogControls*>())
+        log->setFileChooser([](QWidget*, const QString&) { return QString(); });
+      for (QLineEdit* e : edits_) {
         boxes_[e] = e->text();
         design_ << e->text();
       }
@@ -440,7 +446,7 @@ class Session {
         break;
       case 7: {
         QList<QAbstractButton*> buttons;
-        for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
+        for (QAbstractButton* b : buttons_)
           if (b->isEnabled() && b->isVisible()) buttons << b;
         if (buttons.isEmpty()) break;
         QAbstractButton* b = buttons[in.Below(int(buttons.size()))];
@@ -449,19 +455,15 @@ class Session {
         Operated();
         const QByteArray name = b->objectName().toLatin1();
         const CommandRow* row = CommandRowOf(f->number(), name.constData());
-        if (row) commanded_ = true;
         const int screen = f->number();
         dialogs_.told.clear();
-        // A file dialog would wait for a person: the operator cancels it.
-        for (LogControls* log : f->findChildren<LogControls*>())
-          log->setFileChooser([](QWidget*, const QString&) { return QString(); });
         QTest::mouseClick(b, Qt::LeftButton);
         if (row && row->stop) stop_ = {row->number, screen, 0};
         break;
       }
       case 8:
       case 9: {
-        const QList<QLineEdit*> edits = f->findChildren<QLineEdit*>();
+        const QList<QLineEdit*>& edits = edits_;
         if (edits.isEmpty()) break;
         QLineEdit* e = edits[in.Below(int(edits.size()))];
         if (!e->isEnabled() || !e->isVisible() || e->isReadOnly()) break;
@@ -484,7 +486,7 @@ class Session {
         break;
       }
       case 10: {
-        const QList<QLineEdit*> edits = f->findChildren<QLineEdit*>();
+        const QList<QLineEdit*>& edits = edits_;
         if (edits.isEmpty()) break;
         QLineEdit* e = edits[in.Below(int(edits.size()))];
         if (!e->isEnabled() || !e->isVisible()) break;
@@ -494,7 +496,7 @@ class Session {
         break;
       }
       case 11: {
-        const QList<QComboBox*> combos = f->findChildren<QComboBox*>();
+        const QList<QComboBox*>& combos = combos_;
         if (combos.isEmpty()) break;
         QComboBox* c = combos[in.Below(int(combos.size()))];
         if (!c->isEnabled() || c->count() == 0) break;
@@ -593,7 +595,7 @@ class Session {
     }
     // What the boxes show.
     Screen* f = form();
-    for (QLineEdit* e : f->findChildren<QLineEdit*>()) {
+    for (QLineEdit* e : edits_) {
       auto it = boxes_.find(e);
       if (it == boxes_.end()) {
         boxes_[e] = e->text();
@@ -650,7 +652,9 @@ class Session {
   } stop_;
   QPointer<Screen> known_;
   qsizetype windows_ = 0;
-  bool commanded_ = false;  // the input pressed a command button
+  QList<QLineEdit*> edits_;
+  QList<QComboBox*> combos_;
+  QList<QAbstractButton*> buttons_;
   QHash<QLineEdit*, QString> boxes_;
   QHash<QString, HoldingRegister> mapped_;
   QSet<QString> design_, typed_;

@@ -70,14 +70,17 @@ void Screen::leave() {
   // A stop pressed here that has not gone out goes with the screen: the
   // operator is told, never left to think it was sent.
   std::vector<QString> unsent;
-  if (pending_ && pending_->row->stop) unsent.push_back(CaptionOf(*pending_->row));
-  pending_.reset();
-  for (const Life& c : side_)
+  if (book_.pending && book_.pending->row->stop) unsent.push_back(CaptionOf(*book_.pending->row));
+  book_.pending.reset();
+  for (const Life& c : book_.side)
     if (c.row->stop && !c.written()) unsent.push_back(c.caption);
   for (const QString& caption : unsent) tell(NotSentText(caption, NotSentWhy::Left), true);
   Timer1.stop();
   MSComm1.setPortOpen(false);
   link.UnregisterControl(number_, &MSComm1);
+  // Nothing the screen held goes out or is told after this: the line is
+  // closed, so no echo can come for what was written.
+  book_ = {};
 }
 
 void Screen::PrepareControl() {
@@ -106,18 +109,18 @@ void Screen::Tick() {
     // keeps busy (noise, a controller that keeps talking): it goes then.
     if (!stopWaitedLong()) return;
     if (sendHeld(true)) return;
-    if (pending_ && pending_->row->stop) OnTick();
+    if (book_.pending && book_.pending->row->stop) OnTick();
     return;
   }
   if (sendHeld(false)) return;
   // A repeat due takes turns with the screen's own requests, so that
   // neither starves the other; when the screen has nothing to send, the
   // repeat goes at once.
-  if (sideTurn_ && sendDueRepeat()) return;
-  wrote_ = false;
+  if (book_.sideTurn && sendDueRepeat()) return;
+  book_.wrote = false;
   OnTick();
-  if (!wrote_ && !MSComm1.LineBusy() && sendDueRepeat()) return;
-  sideTurn_ = true;
+  if (!book_.wrote && !MSComm1.LineBusy() && sendDueRepeat()) return;
+  book_.sideTurn = true;
 }
 
 void Screen::syncState() {
@@ -125,17 +128,17 @@ void Screen::syncState() {
   seenEntries_ = CommState.entries();
   // Whatever was written before this entry answers an older request.
   entrySeq_ = MSComm1.NextSeq();
-  awaited_.clear();
+  book_.awaited.clear();
   retireStateLife();
   // A command pressed for an earlier entry that a later one replaced
   // before its request went out is not the state's any more. A stop is
   // never given up that way: it is held beside the state machine and goes
   // at the first free line, as a stop pressed beside it would.
-  if (pending_ && pending_->entry != 0 && pending_->entry < seenEntries_) {
-    const Pending p = *pending_;
-    pending_.reset();
+  if (book_.pending && book_.pending->entry != 0 && book_.pending->entry < seenEntries_) {
+    const Pending p = *book_.pending;
+    book_.pending.reset();
     if (p.row->stop) {
-      const bool held = std::any_of(side_.begin(), side_.end(), [&](const Life& c) {
+      const bool held = std::any_of(book_.side.begin(), book_.side.end(), [&](const Life& c) {
         return c.row == p.row && !c.written();
       });
       if (!held) {
@@ -143,7 +146,7 @@ void Screen::syncState() {
         life.row = p.row;
         life.caption = CaptionOf(*p.row);
         life.pressedNs = p.pressedNs;
-        side_.push_back(std::move(life));
+        book_.side.push_back(std::move(life));
         MSComm1.NotifyWhenFree();
       }
     }
@@ -151,15 +154,15 @@ void Screen::syncState() {
 }
 
 void Screen::retireStateLife() {
-  if (!state_) return;
-  Life life = std::move(*state_);
-  state_.reset();
+  if (!book_.state) return;
+  Life life = std::move(*book_.state);
+  book_.state.reset();
   if (!life.written() || !life.row) return;
   // A command sent once is still watched for its verdict; a stop goes on
   // until its echo. What else a state repeats ends with the state.
   if (life.row->kind == CommandKind::Once || life.row->stop) {
     life.dueNs = life.lastWrittenNs + MSComm1.Pace().Rto();
-    side_.push_back(std::move(life));
+    book_.side.push_back(std::move(life));
   }
 }
 
@@ -189,7 +192,7 @@ QString Screen::CaptionOf(const CommandRow& row) const {
 void Screen::OnCommandEnded(const CommandRow&, CommandOutcome, bool) {}
 
 void Screen::tell(const QString& text, bool alarm) {
-  lastTold_ = text;
+  book_.lastTold = text;
   if (Traffic* tap = host.Tap()) tap->NoteNotice(number_, text, alarm, MSComm1.NowNs());
   host.Tell(NoticeTitle(), text);
 }
@@ -212,7 +215,7 @@ void Screen::endLife(const Life& life, CommandOutcome outcome, bool current, int
       if (Traffic* tap = host.Tap()) tap->NoteUnconfirmed(number_, life.caption, MSComm1.NowNs());
       tell(NotConfirmedText(life.caption), true);
       // An echo that still comes is noted as a late one.
-      late_.push_back(life);
+      book_.late.push_back(life);
       break;
     case CommandOutcome::NotSent:
       tell(NotSentText(life.caption, MSComm1.Lost()       ? NotSentWhy::LineAway
@@ -227,8 +230,8 @@ void Screen::endLife(const Life& life, CommandOutcome outcome, bool current, int
       break;
   }
   if (current) {
-    endedRow_ = life.row;
-    endedEntry_ = CommState.entries();
+    book_.endedRow = life.row;
+    book_.endedEntry = CommState.entries();
   }
   if (life.row) OnCommandEnded(*life.row, outcome, current);
 }
@@ -247,17 +250,17 @@ bool Screen::Press(const char* control, bool queued) {
   if (!row) return true;  // not a command
   if (!mayPress(row)) return false;
   syncState();
-  if (queued && !(pending_ && pending_->row == row)) tellStopReplaced();
-  pending_ = Pending{row, queued ? 0 : CommState.entries() + 1, MSComm1.NowNs()};
+  if (queued && !(book_.pending && book_.pending->row == row)) tellStopReplaced();
+  book_.pending = Pending{row, queued ? 0 : CommState.entries() + 1, MSComm1.NowNs()};
   return true;
 }
 
 void Screen::tellStopReplaced() {
   // A queued stop that a later action replaces is told, never dropped in
   // silence: the operator may have relied on it.
-  if (!pending_ || pending_->entry != 0 || !pending_->row->stop) return;
-  const CommandRow* row = pending_->row;
-  pending_.reset();
+  if (!book_.pending || book_.pending->entry != 0 || !book_.pending->row->stop) return;
+  const CommandRow* row = book_.pending->row;
+  book_.pending.reset();
   tell(NotSentText(CaptionOf(*row), NotSentWhy::Replaced), true);
   OnCommandEnded(*row, CommandOutcome::NotSent, true);
 }
@@ -268,18 +271,18 @@ qint64 Screen::CommandWaitNs() const {
 
 void Screen::ForgetQueued() {
   tellStopReplaced();
-  if (pending_ && pending_->entry == 0) pending_.reset();
+  if (book_.pending && book_.pending->entry == 0) book_.pending.reset();
 }
 
 bool Screen::noteSent(quint64 seq, const CommandRow* row) {
   if (seq == 0) return false;  // nothing went out
-  wrote_ = true;
-  awaited_ = link.TxFrame;
+  book_.wrote = true;
+  book_.awaited = link.TxFrame;
   if (!row) return true;
   const qint64 now = MSComm1.NowNs();
-  if (state_ && state_->entry == CommState.entries() && state_->frame == link.TxFrame) {
-    state_->lastSeq = seq;
-    state_->lastWrittenNs = now;
+  if (book_.state && book_.state->entry == CommState.entries() && book_.state->frame == link.TxFrame) {
+    book_.state->lastSeq = seq;
+    book_.state->lastWrittenNs = now;
     return true;
   }
   retireStateLife();
@@ -291,11 +294,11 @@ bool Screen::noteSent(quint64 seq, const CommandRow* row) {
   life.frame = link.TxFrame;
   life.firstWrittenNs = life.lastWrittenNs = now;
   life.pressedNs = now;
-  if (pending_ && QByteArrayView(pending_->row->control) == QByteArrayView(row->control)) {
-    life.pressedNs = pending_->pressedNs;
-    pending_.reset();
+  if (book_.pending && QByteArrayView(book_.pending->row->control) == QByteArrayView(row->control)) {
+    life.pressedNs = book_.pending->pressedNs;
+    book_.pending.reset();
   }
-  state_ = std::move(life);
+  book_.state = std::move(life);
   return true;
 }
 
@@ -323,14 +326,14 @@ bool Screen::mayWrite(const CommandRow* row) {
   syncState();
   const std::uint64_t entry = CommState.entries();
   if (!SlaveTakesWrites()) {
-    if (refusedEntry_ != entry) {
-      refusedEntry_ = entry;
+    if (book_.refusedEntry != entry) {
+      book_.refusedEntry = entry;
       TellNoWriteAddress();
       // The state does not wait for a write that never goes.
-      pending_.reset();
+      book_.pending.reset();
       if (row) {
-        endedRow_ = row;
-        endedEntry_ = entry;
+        book_.endedRow = row;
+        book_.endedEntry = entry;
         OnCommandEnded(*row, CommandOutcome::NotSent, true);
       }
     }
@@ -338,9 +341,9 @@ bool Screen::mayWrite(const CommandRow* row) {
   }
   if (!row) return true;
   // Ended without its echo in this state: not written again until a new one.
-  if (endedRow_ == row && endedEntry_ == entry) return false;
+  if (book_.endedRow == row && book_.endedEntry == entry) return false;
   // Once per entry, however often the tick asks.
-  if (row->kind == CommandKind::Once && state_ && state_->row == row && state_->entry == entry)
+  if (row->kind == CommandKind::Once && book_.state && book_.state->row == row && book_.state->entry == entry)
     return false;
   return true;
 }
@@ -374,21 +377,21 @@ bool Screen::SendCommand(const Coil& coil, const char* control) {
   if (!row) row = rowOf(WriteOf::Coil, coil.number);
   if (!row || !mayPress(row)) return false;
   // A command pressed again while it is pending is the same command.
-  for (auto it = side_.begin(); it != side_.end(); ++it)
+  for (auto it = book_.side.begin(); it != book_.side.end(); ++it)
     if (it->row == row) {
-      side_.erase(it);
+      book_.side.erase(it);
       break;
     }
   Life life;
   life.row = row;
   life.caption = CaptionOf(*row);
   life.pressedNs = MSComm1.NowNs();
-  side_.push_back(std::move(life));
+  book_.side.push_back(std::move(life));
   // A reply, or the answer to the last request, may be on the two-wire
   // line, where the controller would not hear the command: it then goes
   // out as soon as the line is free (or on a tick that finds it free).
   if (MSComm1.PortOpen() && !MSComm1.LineBusy())
-    writeSide(side_.back());
+    writeSide(book_.side.back());
   else
     MSComm1.NotifyWhenFree();
   return true;
@@ -399,7 +402,7 @@ void Screen::onLineFree() {
   checkDeadlines();
   if (!MSComm1.PortOpen() || MSComm1.LineBusy()) return;
   if (!sendHeld(false)) return;
-  for (const Life& c : side_)
+  for (const Life& c : book_.side)
     if (!c.written()) {
       MSComm1.NotifyWhenFree();
       break;
@@ -423,17 +426,17 @@ void Screen::writeSide(Life& c) {
 
 bool Screen::stopWaitedLong() const {
   const qint64 since = MSComm1.NowNs() - kStopWaitNs;
-  if (pending_ && pending_->row->stop && pending_->pressedNs <= since) return true;
-  for (const Life& c : side_)
+  if (book_.pending && book_.pending->row->stop && book_.pending->pressedNs <= since) return true;
+  for (const Life& c : book_.side)
     if (!c.written() && c.row->stop && c.pressedNs <= since) return true;
   return false;
 }
 
 bool Screen::sendHeld(bool stopsOnly) {
   // A command held at its press goes first: commands before polls.
-  for (std::size_t i = 0; i < side_.size(); ++i)
-    if (!side_[i].written() && (!stopsOnly || side_[i].row->stop)) {
-      writeSide(side_[i]);
+  for (std::size_t i = 0; i < book_.side.size(); ++i)
+    if (!book_.side[i].written() && (!stopsOnly || book_.side[i].row->stop)) {
+      writeSide(book_.side[i]);
       return true;
     }
   return false;
@@ -441,12 +444,12 @@ bool Screen::sendHeld(bool stopsOnly) {
 
 bool Screen::sendDueRepeat() {
   const qint64 now = MSComm1.NowNs();
-  for (std::size_t i = 0; i < side_.size(); ++i) {
-    Life& c = side_[i];
+  for (std::size_t i = 0; i < book_.side.size(); ++i) {
+    Life& c = book_.side[i];
     if (c.row->kind != CommandKind::Repeated) continue;
     if (now < c.dueNs - MSComm1.DueSlackNs()) continue;
     writeSide(c);
-    sideTurn_ = false;
+    book_.sideTurn = false;
     return true;
   }
   return false;
@@ -464,24 +467,24 @@ qint64 Screen::verdictDueNs(const Life& life) const {
 void Screen::checkDeadlines() {
   syncState();
   const qint64 now = MSComm1.NowNs();
-  if (state_ && state_->written() && state_->row->kind != CommandKind::FieldWrite &&
-      !state_->toldStill && now >= verdictDueNs(*state_)) {
-    if (state_->row->kind == CommandKind::Once) {
-      const Life life = std::move(*state_);
-      state_.reset();
+  if (book_.state && book_.state->written() && book_.state->row->kind != CommandKind::FieldWrite &&
+      !book_.state->toldStill && now >= verdictDueNs(*book_.state)) {
+    if (book_.state->row->kind == CommandKind::Once) {
+      const Life life = std::move(*book_.state);
+      book_.state.reset();
       endLife(life, CommandOutcome::NotConfirmed, true);
     } else {
-      state_->toldStill = true;
-      tell(StillSendingText(state_->caption), true);
+      book_.state->toldStill = true;
+      tell(StillSendingText(book_.state->caption), true);
       // It goes on; a form may let it go on beside its own requests.
-      OnCommandEnded(*state_->row, CommandOutcome::StillSending, true);
+      OnCommandEnded(*book_.state->row, CommandOutcome::StillSending, true);
     }
   }
   // A press held for a busy line: a stop waits for the line however long;
   // anything else has its response timeout from the press.
   const qint64 heldFor = MSComm1.ResponseTimeoutNs(kCoilRequestShape);
-  for (std::size_t i = 0; i < side_.size();) {
-    Life& c = side_[i];
+  for (std::size_t i = 0; i < book_.side.size();) {
+    Life& c = book_.side[i];
     if (!c.written()) {
       if (c.row->stop || now < c.pressedNs + heldFor) {
         ++i;
@@ -497,11 +500,11 @@ void Screen::checkDeadlines() {
       continue;
     }
     const Life life = std::move(c);
-    side_.erase(side_.begin() + static_cast<std::ptrdiff_t>(i));
+    book_.side.erase(book_.side.begin() + static_cast<std::ptrdiff_t>(i));
     endLife(life, life.written() ? CommandOutcome::NotConfirmed : CommandOutcome::NotSent, false);
   }
   // A late echo can come only while a copy is kept.
-  std::erase_if(late_, [this](const Life& l) {
+  std::erase_if(book_.late, [this](const Life& l) {
     for (quint64 s = l.firstSeq; s <= l.lastSeq; ++s)
       if (MSComm1.IsUnanswered(s)) return false;
     return true;
@@ -531,30 +534,30 @@ void Screen::onComm() {
   // The copies of a repeated command are alike, and an answer is matched
   // to the oldest one still kept: the answer to any copy of this press is
   // its answer.
-  for (std::size_t i = 0; i < side_.size(); ++i) {
-    if (!side_[i].answers(answers)) continue;
+  for (std::size_t i = 0; i < book_.side.size(); ++i) {
+    if (!book_.side[i].answers(answers)) continue;
     used = true;
-    if (outcome == CommandOutcome::Busy && side_[i].row->kind != CommandKind::Once) break;
-    const Life life = std::move(side_[i]);
-    side_.erase(side_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (outcome == CommandOutcome::Busy && book_.side[i].row->kind != CommandKind::Once) break;
+    const Life life = std::move(book_.side[i]);
+    book_.side.erase(book_.side.begin() + static_cast<std::ptrdiff_t>(i));
     if (outcome == CommandOutcome::Confirmed && life.toldStill) noteLate(life);
     endLife(life, outcome, false, code);
     break;
   }
-  for (auto it = late_.begin(); it != late_.end(); ++it)
+  for (auto it = book_.late.begin(); it != book_.late.end(); ++it)
     if (it->answers(answers)) {
       used = true;
       if (outcome == CommandOutcome::Confirmed) noteLate(*it);
-      late_.erase(it);
+      book_.late.erase(it);
       break;
     }
   syncState();
-  if (answers.seq >= entrySeq_ && !awaited_.isEmpty() && answers.request == awaited_) {
+  if (answers.seq >= entrySeq_ && !book_.awaited.isEmpty() && answers.request == book_.awaited) {
     used = true;
-    if (state_ && state_->answers(answers)) {
+    if (book_.state && book_.state->answers(answers)) {
       if (outcome == CommandOutcome::Confirmed) {
-        const Life life = std::move(*state_);
-        state_.reset();
+        const Life life = std::move(*book_.state);
+        book_.state.reset();
         if (life.toldStill) noteLate(life);
         const std::uint64_t entries = CommState.entries();
         // Exception 05: taken and still being carried out; the form sees
@@ -564,14 +567,14 @@ void Screen::onComm() {
         if (CommState.entries() != entries) {
           if (const CommandRow* next = nextStep(life.row)) {
             syncState();
-            pending_ = Pending{next, CommState.entries(), life.pressedNs, false};
+            book_.pending = Pending{next, CommState.entries(), life.pressedNs, false};
           } else {
             NoteDone(host, number_, life.row, MSComm1.NowNs());
           }
         }
-      } else if (outcome != CommandOutcome::Busy || state_->row->kind == CommandKind::Once) {
-        const Life life = std::move(*state_);
-        state_.reset();
+      } else if (outcome != CommandOutcome::Busy || book_.state->row->kind == CommandKind::Once) {
+        const Life life = std::move(*book_.state);
+        book_.state.reset();
         endLife(life, outcome, true, code);
       }
       // Busy: a repeated request goes again at its due time.
@@ -598,28 +601,28 @@ void Screen::onFault(const QString& message) {
   // Only a stop goes out when the line is back: starting the machine then
   // would surprise. A command sent once may have run before the line went.
   // A repeated chain under way (a download) goes on when the line is back.
-  if (pending_ && !pending_->row->stop &&
-      (pending_->press || pending_->row->kind == CommandKind::Once)) {
-    const Pending p = *pending_;
-    pending_.reset();
+  if (book_.pending && !book_.pending->row->stop &&
+      (book_.pending->press || book_.pending->row->kind == CommandKind::Once)) {
+    const Pending p = *book_.pending;
+    book_.pending.reset();
     Life life;
     life.row = p.row;
     life.caption = CaptionOf(*p.row);
     endLife(life, CommandOutcome::NotSent, p.entry == 0 || p.entry == CommState.entries());
   }
-  if (state_ && state_->row->kind == CommandKind::Once) {
-    const Life life = std::move(*state_);
-    state_.reset();
+  if (book_.state && book_.state->row->kind == CommandKind::Once) {
+    const Life life = std::move(*book_.state);
+    book_.state.reset();
     endLife(life, CommandOutcome::NotConfirmed, true);
   }
-  for (std::size_t i = 0; i < side_.size();) {
-    Life& c = side_[i];
+  for (std::size_t i = 0; i < book_.side.size();) {
+    Life& c = book_.side[i];
     if (c.row->stop) {
       ++i;
       continue;
     }
     const Life life = std::move(c);
-    side_.erase(side_.begin() + static_cast<std::ptrdiff_t>(i));
+    book_.side.erase(book_.side.begin() + static_cast<std::ptrdiff_t>(i));
     endLife(life, life.written() ? CommandOutcome::NotConfirmed : CommandOutcome::NotSent, false);
   }
 }

@@ -98,7 +98,7 @@ class Screen : public QWidget {
   void ForgetQueued();
   // The press handler found the command cannot start after all (a value
   // that does not fit): nothing is pending.
-  void ForgetPress() { pending_.reset(); }
+  void ForgetPress() { book_.pending.reset(); }
   // How long a queued command waits for the screen's moment at most: the
   // response timeout of a coil write.
   qint64 CommandWaitNs() const;
@@ -120,7 +120,7 @@ class Screen : public QWidget {
   // of that design name.
   virtual QString CaptionOf(const CommandRow& row) const;
   // The last outcome told in words, for a field's tooltip.
-  const QString& LastTold() const { return lastTold_; }
+  const QString& LastTold() const { return book_.lastTold; }
 
   // Coil buttons that send at once, beside the request state machine: their
   // kind comes from the command table. A press while a reply is on the line
@@ -221,20 +221,24 @@ class Screen : public QWidget {
   EchoDisplay* echo_ = nullptr;
 
   std::uint64_t seenEntries_ = 0;
-  quint64 entrySeq_ = 1;       // first sequence number written in the current state
-  QByteArray awaited_;         // the request the current state waits for
-  std::optional<Life> state_;  // the command of the current state
-  std::optional<Pending> pending_;
-  std::vector<Life> side_;  // coil buttons and stops left running
-  std::vector<Life> late_;  // told not confirmed: a late echo is still noted
-  QString lastTold_;
-  bool wrote_ = false;    // the form's tick table wrote something
-  bool sideTurn_ = true;  // a side repeat goes before the screen's next request
-  std::uint64_t refusedEntry_ = ~std::uint64_t{0};  // the state entry told of a refused write
-  // The last command of the state machine that ended without its echo, and
-  // in which entry: it is not written again in that entry.
-  const CommandRow* endedRow_ = nullptr;
-  std::uint64_t endedEntry_ = ~std::uint64_t{0};
+  quint64 entrySeq_ = 1;  // first sequence number written in the current state
+  // Every command the screen holds, from its press to its outcome. Leaving
+  // the screen ends them all at once: a screen that has left holds none.
+  struct Book {
+    QByteArray awaited;         // the request the current state waits for
+    std::optional<Life> state;  // the command of the current state
+    std::optional<Pending> pending;
+    std::vector<Life> side;  // coil buttons and stops left running
+    std::vector<Life> late;  // told not confirmed: a late echo is still noted
+    QString lastTold;
+    bool wrote = false;    // the form's tick table wrote something
+    bool sideTurn = true;  // a side repeat goes before the screen's next request
+    std::uint64_t refusedEntry = ~std::uint64_t{0};  // the state entry told of a refused write
+    // The last command of the state machine that ended without its echo,
+    // and in which entry: it is not written again in that entry.
+    const CommandRow* endedRow = nullptr;
+    std::uint64_t endedEntry = ~std::uint64_t{0};
+  } book_;
 };
 
 }  // namespace k9t

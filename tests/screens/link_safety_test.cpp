@@ -272,6 +272,33 @@ TEST_F(Safety, AStopHeldForABusyLineIsNotLostWhenTheOperatorConnectsAgain) {
   EXPECT_EQ(main().CommState, 100);
 }
 
+// Leaving ends what the screen held: a stop written but not echoed, a
+// single run waiting for its verdict. The same screen loaded again (as a
+// harness that reuses it does) sends neither again and tells nothing late.
+TEST_F(Safety, AScreenThatHasLeftHoldsNoCommand) {
+  Connect();
+  link.HomePressed = 1;
+  ClickOn(main(), "Command12");  // "启动"
+  EXPECT_EQ(TickMain(), CoilRequest(8));
+  line().deliver(EchoOf(CoilRequest(8)));
+  ClickOn(main(), "Command13");  // "急停", never echoed
+  EXPECT_EQ(TickMain(), CoilRequest(4));
+  ClickOn(main(), "Command12");
+  main().leave();
+  dialogs.told.clear();
+  main().load();
+  int moves = 0;
+  for (int ms = 0; ms < 5000; ms += 100) {
+    Advance(100);
+    const QByteArray sent = TickMain();
+    if (sent == CoilRequest(4) || sent == CoilRequest(8)) ++moves;
+    if (sent == ReadRequest(40017, 1)) line().deliver(ReadReply({1}));
+    if (sent.size() == 8 && sent[1] == 0x03 && sent[5] == 2) line().deliver(PairReply(0, 0));
+  }
+  EXPECT_EQ(moves, 0);
+  EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join('\n').toStdString();
+}
+
 TEST_F(Safety, ASingleRunWrittenBeforeTheLineWentAwayIsNotSentAgain) {
   Connect();
   link.HomePressed = 1;
