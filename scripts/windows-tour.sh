@@ -3,7 +3,9 @@
 # (port text "sim"): the command line's backup and compare, then the main
 # window under a private Xvfb with Qt's Windows platform plugin (its
 # FreeType font engine), connected
-# with Enter in the port box, captured to <build>/artifacts/wine-main.png.
+# with Enter in the port box, captured to <build>/artifacts/wine-main.png;
+# then the window's whole tour (the build's window_tests.exe) on the same
+# display, every screen captured to <build>/artifacts/wine_*.png.
 #   scripts/windows-tour.sh <build folder> <program folder>
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -79,3 +81,27 @@ xdotool key --window "$window" Return
 sleep 5
 import -window root "$out/wine-main.png"
 say "the main window under wine connected to sim: $out/wine-main.png"
+
+# The whole tour, as the Linux build's real-window test makes it: every
+# screen from the main one and back, the auto-run monitor following a
+# running project, its plot zoomed with its menu open, and the traffic
+# monitor, each captured. It is the build's window_tests.exe (the program's
+# screens and host, built into a test), on the same display.
+kill "$tool" 2>/dev/null || true
+WINEPREFIX=$prefix "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null || true
+tool=
+paths=(--path "$build/qt/install/bin")
+for dll in libstdc++-6.dll libwinpthread-1.dll; do
+  paths+=(--path "$(dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)")")")
+done
+rm -f "$out"/wine_*.png
+tour_rc=0
+timeout 600 "$src/scripts/wine-run.sh" --prefix "$prefix" "${paths[@]}" "$build/window_tests.exe" \
+  -platform windows:fontengine=freetype >"$out/wine-tour.log" 2>&1 || tour_rc=$?
+if [[ $tour_rc -ne 0 ]] || ! grep -q '^\[  PASSED  \] 1 test' "$out/wine-tour.log"; then
+  tail -n 40 "$out/wine-tour.log" >&2
+  echo "the window's tour under wine failed (exit $tour_rc): $out/wine-tour.log" >&2
+  exit 1
+fi
+shots=("$out"/wine_*.png)
+say "the window's tour under wine against sim: ${#shots[@]} screens captured ($out/wine_*.png)"

@@ -3,6 +3,10 @@
 // screens read back, each with its status strip, the traffic monitor
 // shows the line, and a screenshot of each is kept as an artefact of the test run
 // (build/artifacts/).
+// The Windows build runs the same tour against the controller built into
+// the program, on the display it is started on (under wine: Xvfb and Qt's
+// Windows platform plugin), its screenshots taken of the screen by Qt and
+// kept in artifacts/ beside the test program, named "wine_...".
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
@@ -30,9 +35,13 @@
 #include "private_display.h"
 #include "running_project.h"
 #include "serial_line.h"
-#include "sim_process.h"
 #include "status_strip.h"
 #include "wait_for.h"
+#ifdef Q_OS_WIN
+#include "settings_home.h"
+#else
+#include "sim_process.h"
+#endif
 
 namespace k9t {
 namespace {
@@ -44,9 +53,24 @@ bool g_haveDisplay = false;
 // K9T_TEST_LINE=sim: the whole tour against the controller built into the
 // program instead of k9t-sim, its pictures kept apart ("sim_main_screen.png").
 bool BuiltIn() {
+#ifdef Q_OS_WIN
+  return true;  // k9t-sim is a Linux program
+#else
   return qgetenv("K9T_TEST_LINE") == "sim";
+#endif
 }
 
+#ifdef Q_OS_WIN
+// The whole screen as the system shows it, taken by Qt.
+QString Screenshot(const QString& name) {
+  const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
+  QDir().mkpath(dir);
+  const QString file = QDir(dir).filePath(QStringLiteral("wine_") + name);
+  QTest::qWait(100);
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+  return !shot.isNull() && shot.save(file) ? file : QString();
+}
+#else
 // Captures the whole X screen with ImageMagick, as an operator's screenshot.
 QString Screenshot(const QString& name) {
   QDir().mkpath(QStringLiteral(K9T_ARTIFACT_DIR));
@@ -57,6 +81,7 @@ QString Screenshot(const QString& name) {
   import.waitForFinished(20000);
   return import.exitCode() == 0 ? file : QString();
 }
+#endif
 
 // The capture holds the window: it is at least as large and not one flat
 // colour.
@@ -76,20 +101,26 @@ void ExpectCaptured(const QString& shot, const QWidget& window) {
 
 TEST(RealWindow, TheScreensConnectAndAreCaptured) {
   if (!g_haveDisplay) GTEST_SKIP() << "Xvfb is not installed: no real window to test";
+#ifndef Q_OS_WIN
   if (QStandardPaths::findExecutable("import").isEmpty())
     GTEST_SKIP() << "ImageMagick's import is not installed: no screenshot";
+#endif
   // The controller holds a project, so that the monitor has a run to show.
   QTemporaryDir dir;
   ASSERT_TRUE(testing::WriteRunningProject(dir.filePath("state")));
+#ifdef Q_OS_WIN
+  // Port 4 is the built-in controller, with the project in its state file.
+  qputenv("K9T_PORT_4", "sim");
+#else
   std::optional<testing::SimProcess> sim;
   if (BuiltIn()) {
-    // Port 4 is the built-in controller, with the project in its state file.
     qputenv("K9T_PORT_4", "sim");
   } else {
     sim.emplace(QStringList{"--state", dir.filePath("state")});
     ASSERT_TRUE(sim->running()) << sim->error().toStdString();
     qputenv("K9T_PORT_4", sim->device().toUtf8());
   }
+#endif
 
   Module1 link;
   QtDialogs dialogs;
@@ -227,8 +258,20 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
 }  // namespace
 }  // namespace k9t
 
+#ifdef Q_OS_WIN
+// On the display it is started on; its settings in a folder of its own.
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  k9t::testing::WriteSettings(QByteArray());
+  k9t::g_haveDisplay = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                       QGuiApplication::platformName() != QLatin1String("minimal");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
+#else
 // Starts a private X server for the test, on a display it picks itself.
 int main(int argc, char** argv) {
   return k9t::testing::RunUnderPrivateDisplay(argc, argv, QStringLiteral("1280x800x24"),
                                               &k9t::g_haveDisplay);
 }
+#endif
