@@ -1,7 +1,8 @@
 // The program's real windows under Xvfb against the virtual controller: the
 // main screen connects, the motor parameter, manual debugging and project
 // screens read back, each with its status strip, the traffic monitor
-// shows the line, and a screenshot of each is kept as an artefact of the test run
+// shows the line, the care tools scan, back up, compare and read the step
+// program, and a screenshot of each is kept as an artefact of the test run
 // (build/artifacts/).
 // The Windows build runs the same tour against the controller built into
 // the program, on the display it is started on (under wine: Xvfb and Qt's
@@ -10,18 +11,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <optional>
 
+#include "backup_window.h"
+#include "compare_window.h"
 #include "dialogs.h"
 #include "form1.h"
 #include "form4.h"
@@ -32,8 +38,10 @@
 #include "manual_debug.h"
 #include "module1.h"
 #include "motor_params.h"
+#include "program_window.h"
 #include "private_display.h"
 #include "running_project.h"
+#include "scan_window.h"
 #include "serial_line.h"
 #include "status_strip.h"
 #include "wait_for.h"
@@ -97,6 +105,26 @@ void ExpectCaptured(const QString& shot, const QWidget& window) {
     for (int x = 0; x < window.width() && !varied; x += 7)
       varied = image.pixel(origin + QPoint(x, y)) != first;
   EXPECT_TRUE(varied);
+}
+
+// The care tool a menu entry of the main screen opens.
+template <class Tool>
+Tool* OpenTool(QAction* action) {
+  action->trigger();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* tool = qobject_cast<Tool*>(w); tool && tool->isVisible()) return tool;
+  return nullptr;
+}
+
+// Runs a care tool's job to its end; the window is captured.
+template <class Tool>
+void RunTool(Tool& tool, const char* file) {
+  tool.move(0, 0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
+  QTest::mouseClick(tool.StartButton, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return !tool.running(); }, 30000)) << tool.Status->text().toStdString();
+  QTest::qWait(200);
+  ExpectCaptured(Screenshot(QString::fromLatin1(file)), tool);
 }
 
 TEST(RealWindow, TheScreensConnectAndAreCaptured) {
@@ -241,6 +269,51 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
   ExpectCaptured(Screenshot(QStringLiteral("traffic_monitor_find.png")), *traffic);
   traffic->DirectionFilter->setCurrentIndex(0);
   traffic->close();
+
+  // The care tools from the main screen's menu, each on the borrowed line:
+  // a scan that finds the controller, a backup, a compare with the
+  // controller, the program editor reading the project.
+  {
+    auto* scan = OpenTool<care::ScanWindow>(main->FindAction);
+    ASSERT_NE(scan, nullptr);
+    RunTool(*scan, "tool_scan.png");
+    EXPECT_EQ(scan->Found->rowCount(), 1) << scan->Status->text().toStdString();
+    scan->close();
+  }
+  const QString backupFile = dir.filePath("backup.json");
+  {
+    auto* backup = OpenTool<care::BackupWindow>(main->BackupAction);
+    ASSERT_NE(backup, nullptr);
+    backup->FileBox->setText(backupFile);
+    RunTool(*backup, "tool_backup.png");
+    EXPECT_GT(QFileInfo(backupFile).size(), 0) << backup->Status->text().toStdString();
+    backup->close();
+  }
+  {
+    auto* compare = OpenTool<care::CompareWindow>(main->CompareAction);
+    ASSERT_NE(compare, nullptr);
+    compare->FileBox->setText(backupFile);
+    RunTool(*compare, "tool_compare.png");
+    EXPECT_TRUE(compare->Status->text().contains(QStringLiteral("完全相同")))
+        << compare->Status->text().toStdString();
+    compare->close();
+  }
+  {
+    auto* tools = main->findChild<QAction*>(QStringLiteral("ProgramAction"));
+    ASSERT_NE(tools, nullptr);
+    auto* program = OpenTool<care::ProgramWindow>(tools);
+    ASSERT_NE(program, nullptr);
+    program->move(0, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(program));
+    QTest::mouseClick(program->ReadButton, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !program->running() && program->Model->rowCount() == 2; },
+                        30000))
+        << program->Status->text().toStdString();
+    QTest::qWait(200);
+    ExpectCaptured(Screenshot(QStringLiteral("tool_program.png")), *program);
+    program->close();
+  }
+  ASSERT_TRUE(WaitFor([&] { return main->CommState == 100 && main->MSComm1.PortOpen(); }));
 
   // Back on the auto-run monitor: the plot shows what it had before the
   // visit to the main screen, and goes on.
