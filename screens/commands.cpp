@@ -51,6 +51,9 @@ QString NotSentText(const QString& caption, NotSentWhy why) {
     case NotSentWhy::Left:
       return CommandWords::tr("离开本界面时“%1”还没有发出，没有发送。需要时请在主界面按“急停”。")
           .arg(caption);
+    case NotSentWhy::NewAddress:
+      return CommandWords::tr("设备ID号在“%1”发出之前已改变，没有发送。需要时请再按一次。")
+          .arg(caption);
     case NotSentWhy::Replaced:
       return CommandWords::tr("“%1”在发出之前被后来的操作取代，没有发送。需要时请再按一次。")
           .arg(caption);

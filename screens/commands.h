@@ -27,6 +27,7 @@ enum class NotSentWhy {
   LineBusy,    // something kept talking on the line until the command's time was up
   Replaced,    // a later action took its place before it went out
   Left,        // the operator left the screen before it went out
+  NewAddress,  // the device ID changed between its press and its going out
 };
 
 // What an answer to a command's request means for it: Confirmed, Refused or

@@ -146,6 +146,7 @@ void Screen::syncState() {
         life.row = p.row;
         life.caption = CaptionOf(*p.row);
         life.pressedNs = p.pressedNs;
+        life.slave = p.slave;
         book_.side.push_back(std::move(life));
         MSComm1.NotifyWhenFree();
       }
@@ -251,7 +252,8 @@ bool Screen::Press(const char* control, bool queued) {
   if (!mayPress(row)) return false;
   syncState();
   if (queued && !(book_.pending && book_.pending->row == row)) tellStopReplaced();
-  book_.pending = Pending{row, queued ? 0 : CommState.entries() + 1, MSComm1.NowNs()};
+  book_.pending =
+      Pending{row, queued ? 0 : CommState.entries() + 1, MSComm1.NowNs(), true, link.SlaveId};
   return true;
 }
 
@@ -294,6 +296,7 @@ bool Screen::noteSent(quint64 seq, const CommandRow* row) {
   life.frame = link.TxFrame;
   life.firstWrittenNs = life.lastWrittenNs = now;
   life.pressedNs = now;
+  life.slave = link.SlaveId;
   if (book_.pending && QByteArrayView(book_.pending->row->control) == QByteArrayView(row->control)) {
     life.pressedNs = book_.pending->pressedNs;
     book_.pending.reset();
@@ -386,6 +389,7 @@ bool Screen::SendCommand(const Coil& coil, const char* control) {
   life.row = row;
   life.caption = CaptionOf(*row);
   life.pressedNs = MSComm1.NowNs();
+  life.slave = link.SlaveId;
   book_.side.push_back(std::move(life));
   // A reply, or the answer to the last request, may be on the two-wire
   // line, where the controller would not hear the command: it then goes
@@ -432,11 +436,27 @@ bool Screen::stopWaitedLong() const {
   return false;
 }
 
+bool Screen::endForNewAddress(std::size_t i) {
+  const Life& c = book_.side[i];
+  if (c.slave == link.SlaveId && SlaveTakesWrites()) return false;
+  // Given for the controller at the old address: another controller, or a
+  // broadcast, must not take it, nor its echo confirm it.
+  const Life life = c;
+  book_.side.erase(book_.side.begin() + static_cast<std::ptrdiff_t>(i));
+  if (life.written()) {
+    endLife(life, CommandOutcome::NotConfirmed, false);
+  } else {
+    tell(NotSentText(life.caption, NotSentWhy::NewAddress), true);
+    if (life.row) OnCommandEnded(*life.row, CommandOutcome::NotSent, false);
+  }
+  return true;
+}
+
 bool Screen::sendHeld(bool stopsOnly) {
   // A command held at its press goes first: commands before polls.
   for (std::size_t i = 0; i < book_.side.size(); ++i)
     if (!book_.side[i].written() && (!stopsOnly || book_.side[i].row->stop)) {
-      writeSide(book_.side[i]);
+      if (!endForNewAddress(i)) writeSide(book_.side[i]);
       return true;
     }
   return false;
@@ -448,6 +468,7 @@ bool Screen::sendDueRepeat() {
     Life& c = book_.side[i];
     if (c.row->kind != CommandKind::Repeated) continue;
     if (now < c.dueNs - MSComm1.DueSlackNs()) continue;
+    if (endForNewAddress(i)) return true;
     writeSide(c);
     book_.sideTurn = false;
     return true;
@@ -567,7 +588,7 @@ void Screen::onComm() {
         if (CommState.entries() != entries) {
           if (const CommandRow* next = nextStep(life.row)) {
             syncState();
-            book_.pending = Pending{next, CommState.entries(), life.pressedNs, false};
+            book_.pending = Pending{next, CommState.entries(), life.pressedNs, false, life.slave};
           } else {
             NoteDone(host, number_, life.row, MSComm1.NowNs());
           }

@@ -170,6 +170,7 @@ class Screen : public QWidget {
     qint64 lastWrittenNs = -1;
     qint64 dueNs = 0;        // a repeated one goes again from then on
     bool toldStill = false;  // told still sending
+    std::int16_t slave = -1;  // the device ID it was given for
     bool written() const { return firstSeq != 0; }
     bool answers(const Transmission& t) const {
       return written() && t.seq >= firstSeq && t.seq <= lastSeq && t.request == frame;
@@ -181,6 +182,7 @@ class Screen : public QWidget {
     std::uint64_t entry = 0;  // the state entry it belongs to; 0 for a queued one
     qint64 pressedNs = 0;
     bool press = true;  // false: a later step of a chain under way
+    std::int16_t slave = -1;  // the device ID it was given for
   };
 
   void onComm();
@@ -201,6 +203,9 @@ class Screen : public QWidget {
   void tellStopReplaced();
   // Side commands: held ones first, repeats taking turns with OnTick.
   bool sendHeld(bool stopsOnly);
+  // A side command given for another device ID than the link's now, or
+  // for one that takes no writes, is never written: it ends, told.
+  bool endForNewAddress(std::size_t i);
   // A stop pressed has waited kStopWaitNs for a free line.
   bool stopWaitedLong() const;
   static constexpr qint64 kStopWaitNs = 1'000'000'000;

@@ -490,6 +490,10 @@ stepper-motor controller on one serial line. Without options it opens its window
         <source>离开本界面时“%1”还没有发出，没有发送。需要时请在主界面按“急停”。</source>
         <translation>“%1” had not gone out when you left this screen and was not sent. Press “Emergency stop” on the main screen if it is still wanted.</translation>
     </message>
+    <message>
+        <source>设备ID号在“%1”发出之前已改变，没有发送。需要时请再按一次。</source>
+        <translation>The device ID changed before “%1” went out: it was not sent. Press it again if needed.</translation>
+    </message>
 </context>
 <context>
     <name>k9t::CoordinatePlot</name>

@@ -272,6 +272,49 @@ TEST_F(Safety, AStopHeldForABusyLineIsNotLostWhenTheOperatorConnectsAgain) {
   EXPECT_EQ(main().CommState, 100);
 }
 
+// A stop is for the controller it was given for: when "设定" connects to
+// another device ID (or to 0, the broadcast address) before it went out, or
+// before its echo came, it never goes to the new address and the operator
+// is told.
+TEST_F(Safety, AStopGivenForOneDeviceIdNeverGoesToAnother) {
+  struct Case {
+    const char* id;
+    bool written;  // the stop went out to ID 1 before "设定"
+  };
+  for (const Case& k : {Case{"5", false}, Case{"0", false}, Case{"5", true}, Case{"0", true}}) {
+    SCOPED_TRACE(std::string("new ID ") + k.id + (k.written ? ", stop written" : ", stop held"));
+    host.Show(screens::kMain);
+    dialogs.told.clear();
+    Connect();
+    if (k.written) {
+      ClickOn(main(), "Command13");  // "急停", never echoed
+      ASSERT_EQ(TickMain(), CoilRequest(4));
+    } else {
+      line().deliver(testing::Hex("00"));  // a reply's first byte: the line is taken
+      ClickOn(main(), "Command13");
+    }
+    TypeInto(main(), "Text2", QString::fromLatin1(k.id));
+    ClickOn(main(), "Command4");  // "设定"
+    for (int ms = 0; ms < 3000; ms += 20) {
+      Advance(20);
+      const QByteArray sent = TickMain();
+      if (sent.size() == 8 && sent[1] == 0x03 && sent[5] == 1)
+        line().deliver(ReadReply({static_cast<std::uint16_t>(QByteArray(k.id).toInt())}, sent[0]));
+    }
+    int elsewhere = 0;  // coil writes to any address but 1
+    for (const auto& l : lines)
+      if (l)
+        for (const QByteArray& f : l->written())
+          if (f.size() > 1 && f[1] == 0x05 && f[0] != 1) ++elsewhere;
+    EXPECT_EQ(elsewhere, 0);
+    const QString told = dialogs.told.join('\n');
+    EXPECT_TRUE(told.contains(k.written ? QStringLiteral("“急停”未确认")
+                                        : QStringLiteral("设备ID号在“急停”发出之前已改变")))
+        << told.toStdString();
+    link.SlaveId = 1;
+  }
+}
+
 // Leaving ends what the screen held: a stop written but not echoed, a
 // single run waiting for its verdict. The same screen loaded again (as a
 // harness that reuses it does) sends neither again and tells nothing late.
