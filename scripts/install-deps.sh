@@ -36,7 +36,7 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix wine64 nsis zip xz-utils dpkg-dev python3
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   googletest cmake ninja-build make
-  xvfb xauth x11-utils imagemagick xdotool fonts-wqy-microhei
+  xvfb xauth x11-utils imagemagick xdotool fonts-wqy-microhei fonts-dejavu-core fontconfig
 )
 
 # apt-get source needs a source entry: one per binary entry of this

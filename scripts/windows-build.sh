@@ -52,6 +52,23 @@ step "the program and its tests for Windows"
 
 # The tests under wine: each test program is one wine process.
 "$src/scripts/wine-run.sh" --prefix "$wine_prefix" --init
+# The screen tests run on Qt's offscreen plugin, which on Windows finds no
+# font unless QT_QPA_FONTDIR names a folder of them, and then measures every
+# caption in a stand-in. It gets the fonts wine offers the program here
+# (Qt's Windows plugin under wine measures text in these, as on Linux): the
+# faces fontconfig picks for Latin and for Chinese text. Wine passes no QT_
+# variable from the shell: it goes into the prefix's own environment.
+fonts=$build/wine-fonts
+rm -rf "$fonts"
+mkdir -p "$fonts"
+for pattern in sans-serif sans-serif:bold sans-serif:lang=zh-cn; do
+  face=$(fc-match -f '%{file}' "$pattern")
+  [[ -f "$face" ]] || { echo "fontconfig offers no font for $pattern" >&2; exit 1; }
+  cp -f "$face" "$fonts/"
+done
+"$src/scripts/wine-run.sh" --prefix "$wine_prefix" reg add 'HKCU\Environment' /v QT_QPA_FONTDIR \
+  /d "Z:${fonts//\//\\}" /f >/dev/null
+WINEPREFIX=$wine_prefix "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w
 rm -rf "$build/wine-results"
 mkdir -p "$build/wine-results"
 tests_ok=1

@@ -5,34 +5,17 @@
 # process per case. The cases known to fail under wine are left out here,
 # each with its reason; the Linux build runs them all.
 
-# <program> -> the cases left out under wine (gtest filter patterns).
+# <program> -> the cases left out under wine (gtest filter patterns); none
+# at present.
 #
-# Fonts: wine offers its own fallback fonts (Tahoma's stand-in for the
-# Latin part), about 10 % wider than the fonts of Debian and of Windows
-# the layouts are held against, so that these captions come out 16 to 48
-# pixels wider than their boxes, wider than the fitting rule reaches at
-# the smallest size it allows. The Linux build runs them with its fonts.
-set(k9t_under_wine_left_out_app_tests
-  "AboutEntry.SitsInTheTopLeftCornerClearOfTheScreensControls")
-set(k9t_under_wine_left_out_motor_params_screen_tests
-  "MotorScreen.BoxesStandInThreeColumnsAndABottomRowWithNothingOverlapping"
-  "MotorScreen.TheStopModeCaptionStandsWholeOnOneLine")
-set(k9t_under_wine_left_out_manual_debug_screen_tests
-  "ManualScreen.EachScreenShowsItsDesignedControls")
-set(k9t_under_wine_left_out_status_tests
-  "Strip.EveryScreenHasItUnderItsDesignAreaAndNoControlMoves"
-  "Strip.ACommandNotConfirmedIsNamedForTenSecondsAndListedRedInTheMonitor")
-# The auto-run monitor's state boxes hold their lamp and "OFF" in the
-# design's width with these fonts, not with wine's (49 pixels in a box of
-# 46); the plot's axis labels, wider in wine's font, narrow the plot area
-# once it zooms, so that a drag of a quarter of the first area pans by more
-# than a quarter of the view.
-set(k9t_under_wine_left_out_autorun_screen_tests
-  "AutoRun.EachReplyFillsItsBoxes"
-  "CoordinatePlotView.TheWheelZoomsTheTimeAxisADragPansAndResetGoesLive")
-set(k9t_under_wine_left_out_screen_base_tests
-  "FitCaptions.WhatFitsIsLeftAsDesignedAndWhatDoesNotIsMadeToFitInPlace"
-  "FitCaptions.ACaptionSetLaterIsFittedAgainAndGetsItsSizeBackWhenShort")
+# Fonts: Qt's offscreen plugin, which the screen tests run on, finds no
+# font on Windows (it looks in Qt's own lib/fonts, which no Windows Qt
+# ships, or in QT_QPA_FONTDIR) and then measures every caption in a
+# stand-in, which made ten layout checks fail. scripts/windows-build.sh
+# gives it the fonts wine offers the program (QT_QPA_FONTDIR in the wine
+# prefix's environment); with them the checks pass, as they do in Qt's
+# Windows plugin under wine.
+#
 # Serial ports: wine 8.0's WaitCommEvent on a pseudo-terminal never
 # completes, so Qt SerialPort's Windows backend reads nothing there. No test
 # of this build opens a real serial port (they use the line in memory); the
@@ -41,8 +24,8 @@ set(k9t_under_wine_left_out_screen_base_tests
 # Replaces GoogleTest's discovery for this tree: gtest_discover_tests(<program>
 # [DISCOVERY_TIMEOUT s] [PROPERTIES key value ...]) adds the one test
 # <program>. TIMEOUT is the whole program's; an ENVIRONMENT of
-# QT_QPA_PLATFORM=offscreen becomes "-platform offscreen", since wine passes
-# no QT_ variables on.
+# QT_QPA_PLATFORM=offscreen becomes "-platform offscreen", given on the
+# command line since wine passes no QT_ variables on.
 function(gtest_discover_tests target)
   cmake_parse_arguments(D "" "DISCOVERY_TIMEOUT" "PROPERTIES" ${ARGN})
   # A path without a drive: relative to the test's folder, where it runs.
