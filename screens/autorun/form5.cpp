@@ -156,9 +156,15 @@ std::optional<std::int64_t> Form5::TypedRunCount() const {
 void Form5::OnTick() {
   // A button's coil goes out at the start of a poll cycle, or once it has
   // waited a response timeout for one: a poll read that keeps failing does
-  // not hold a command back.
-  if (IsButtonCode(CommandCode) && CommState != kCommandInFlight &&
-      (CommState == 0 || MSComm1.NowNs() >= pressedNs_ + CommandWaitNs())) {
+  // not hold a command back. Nor does a command in flight hold back a stop
+  // that long: on a controller that answers late its verdict may take
+  // seconds, and the base watches it for its echo beside the stop.
+  const bool waited = MSComm1.NowNs() >= pressedNs_ + CommandWaitNs();
+  const CommandRow* row =
+      IsButtonCode(CommandCode) ? CommandRowOf(number(), CommandFor(CommandCode)->name) : nullptr;
+  const bool stopAhead = row && row->stop && inFlight_ != CommandCode && waited;
+  if (IsButtonCode(CommandCode) && (CommState != kCommandInFlight || stopAhead) &&
+      (CommState == 0 || waited)) {
     inFlight_ = CommandCode;
     CommState = kCommandInFlight;  // before sending: the coil is what it waits for
     WriteCoil(CommandFor(inFlight_)->coil);

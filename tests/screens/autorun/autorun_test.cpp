@@ -536,6 +536,36 @@ TEST_F(AutoRun, AStopThatHasNotGoneOutWhenTheOperatorLeavesIsToldAsNotSent) {
   }
 }
 
+// A controller that has answered a command 2 s late makes the link wait
+// longer for the verdict of the next one. A stop pressed behind a command
+// in flight waits no longer than a response timeout for it: it goes at the
+// first free line after that, and the command in flight keeps being
+// watched for its echo.
+TEST_F(AutoRun, AStopGoesAheadOfACommandInFlightOnASlowController) {
+  testing::ClickOn(form(), "Command6");
+  ASSERT_EQ(NextFrame(), CoilRequest(25));
+  for (int ms = 0; ms < 2100; ms += 100) {
+    Advance(100);
+    Tick();
+  }
+  line().deliver(EchoOf(CoilRequest(25)));  // 2.1 s late
+  Cycle();
+  testing::ClickOn(form(), "Command7");
+  ASSERT_EQ(NextFrame(), CoilRequest(26));  // never echoed
+  testing::ClickOn(form(), "Command3");     // "工程停止00004"
+  const qint64 pressed = form().MSComm1.NowNs();
+  qint64 stopAtMs = -1;
+  for (int ms = 0; ms < 6000 && stopAtMs < 0; ms += 100) {
+    Advance(100);
+    if (TickFrame() == CoilRequest(4)) stopAtMs = (form().MSComm1.NowNs() - pressed) / 1'000'000;
+  }
+  ASSERT_GE(stopAtMs, 0) << "the stop never went";
+  const qint64 waitMs = form().MSComm1.ResponseTimeoutNs(CoilRequest(4)) / 1'000'000;
+  EXPECT_LE(stopAtMs, waitMs + 200);
+  line().deliver(EchoOf(CoilRequest(4)));
+  EXPECT_EQ(form().CommState, 0);
+}
+
 TEST_F(AutoRun, AClickWhileACommandIsInFlightIsNotLost) {
   testing::ClickOn(form(), "Command2");
   EXPECT_EQ(TickFrame(), CoilRequest(9));
