@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QStyle>
+#include <QVariant>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -176,19 +177,42 @@ class Refitter : public QObject {
   bool busy_ = false;
 };
 
+// What a control's fit depends on: its caption, size and font (and a
+// label's wrapping). A window asks for a new layout on every colour change
+// of a control; a control whose fit depends on nothing that changed since
+// it was last fitted is not measured again.
+constexpr char kFittedFor[] = "k9tFittedFor";
+
+bool FittedFor(const QWidget* w, const QString& caption, bool wrap) {
+  const QVariantList last = w->property(kFittedFor).toList();
+  return last.size() == 4 && last[0].toString() == caption && last[1].toSize() == w->size() &&
+         last[2].value<QFont>() == w->font() && last[3].toBool() == wrap;
+}
+
+void NoteFitted(QWidget* w, const QString& caption, bool wrap) {
+  w->setProperty(kFittedFor, QVariantList{caption, w->size(), w->font(), wrap});
+}
+
 void FitAll(QWidget* window) {
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (w->isWindow() || w->layout() != nullptr) continue;
     // Widgets a layout places grow with their captions by themselves.
     if (w->parentWidget() && w->parentWidget()->layout() != nullptr) continue;
-    if (auto* b = qobject_cast<QPushButton*>(w); b && typeid(*b) == typeid(QPushButton)) {
-      FitButton(b);
-    } else if (auto* l = qobject_cast<QLabel*>(w)) {
-      FitLabel(l);
-    } else if (auto* o = qobject_cast<QAbstractButton*>(w);
-               o && (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w))) {
-      FitOption(o);
-    }
+    auto* label = qobject_cast<QLabel*>(w);
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    const bool push = button && typeid(*button) == typeid(QPushButton);
+    const bool option = button && (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w));
+    if (!label && !push && !option) continue;
+    const auto caption = [&] { return label ? label->text() : button->text(); };
+    const bool wrap = label && label->wordWrap();
+    if (FittedFor(w, caption(), wrap)) continue;
+    if (label)
+      FitLabel(label);
+    else if (push)
+      FitButton(static_cast<QPushButton*>(button));
+    else
+      FitOption(button);
+    NoteFitted(w, caption(), wrap);
   }
 }
 
