@@ -406,7 +406,7 @@ class Session {
       case 4:  // refused
         reply = t::ExceptionReply(request.size() > 1 ? std::uint8_t(request[1]) : 3, 4);
         break;
-      case 5:  // late
+      case 5:  // late: later replies come after it, as on any one line
         held_.push_back({reply});
         return;
       case 6:  // noise first
@@ -424,6 +424,12 @@ class Session {
         break;
       default:
         break;
+    }
+    // The controller answers in the order asked and the line keeps the
+    // order of its bytes: a reply held back comes before this one.
+    while (!held_.empty()) {
+      Deliver(held_.front().bytes, in);
+      held_.pop_front();
     }
     Deliver(reply, in);
   }
