@@ -279,6 +279,7 @@ class Session {
 
   void Run(Input& in) {
     while (in.more() && !host_.left) {
+      slaveBefore_ = link_.SlaveId;
       Step(in);
       Settle();
       Check();
@@ -563,7 +564,12 @@ class Session {
       const auto& frames = l.line->written();
       for (; seen < frames.size(); ++seen) {
         const QByteArray& frame = frames[seen];
-        const QString fault = fuzz::RequestFault(frame, link_.SlaveId);
+        // The screen may change the link's slave within one step (a reply
+        // taken after a request it wrote in the same step): a frame is for
+        // the slave of the step's start or of its end.
+        QString fault = fuzz::RequestFault(frame, link_.SlaveId);
+        if (!fault.isEmpty() && slaveBefore_ != link_.SlaveId)
+          fault = fuzz::RequestFault(frame, slaveBefore_);
         if (!fault.isEmpty())
           Fail(QStringLiteral("written %1: %2").arg(QString::fromLatin1(frame.toHex()), fault));
         if (static_cast<std::uint8_t>(frame[1]) == 0x05) {
@@ -651,6 +657,7 @@ class Session {
   std::deque<Held> held_;
   QSet<int> onceSent_;
   bool lostSincePress_ = false;
+  std::int16_t slaveBefore_ = 0;  // the link's slave when the step began
   struct PendingStop {
     int coil = 0;  // 0: none
     int screen = 0;
