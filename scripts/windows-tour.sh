@@ -13,6 +13,25 @@ build=$(cd "$1" && pwd)
 program=$(cd "$2" && pwd)
 prefix=$build/wine
 run() { "$src/scripts/wine-run.sh" --prefix "$prefix" "$@"; }
+exec 3>&1  # the build's own output, for what run_cli says
+# A command-line run. wine's own loader has been seen to die by SIGSEGV
+# (exit 139, a signal no Windows program gets: wine turns the program's own
+# faults into exceptions) once in many runs on a busy machine; such a run
+# is tried once more, and said so, with what it may have left (OUTPUT, or
+# - for none) removed first.
+#   run_cli OUTPUT <program.exe> args...
+run_cli() {
+  local output=$1 rc=0
+  shift
+  run "$@" || rc=$?
+  if [[ $rc -eq 139 ]]; then
+    say "wine itself died by SIGSEGV running $(basename "$1") $2; trying once more" >&3
+    [[ "$output" != - ]] && rm -f "$output"
+    rc=0
+    run "$@" || rc=$?
+  fi
+  return $rc
+}
 say() { printf '[windows] %s\n' "$*"; }
 out=$build/artifacts
 mkdir -p "$out"
@@ -27,10 +46,10 @@ rm -rf "$appdata/k9t"
 
 backup=$out/wine-backup.txt
 rm -f "$backup"
-run "$exe" backup --port sim --id 1 --lang en "$backup" >"$out/wine-backup.log" 2>&1 ||
+run_cli "$backup" "$exe" backup --port sim --id 1 --lang en "$backup" >"$out/wine-backup.log" 2>&1 ||
   { cat "$out/wine-backup.log" >&2; echo "backup against sim under wine failed" >&2; exit 1; }
 [[ -s "$backup" ]] || { echo "the backup under wine wrote no file" >&2; exit 1; }
-run "$exe" compare --port sim --id 1 --lang en "$backup" >"$out/wine-compare.log" 2>&1 ||
+run_cli - "$exe" compare --port sim --id 1 --lang en "$backup" >"$out/wine-compare.log" 2>&1 ||
   { cat "$out/wine-compare.log" >&2; echo "compare against sim under wine failed" >&2; exit 1; }
 say "under wine against sim: $(grep -v 'read [0-9]*/' "$out/wine-backup.log" | tail -n 1); compare: no difference"
 
