@@ -61,6 +61,11 @@ QString NotSentText(const QString& caption, NotSentWhy why) {
   return {};
 }
 
+QString LeftUnconfirmedText(const QString& caption) {
+  return CommandWords::tr("离开本界面时“%1”已经发出，但还没有收到控制器的确认。请在主界面查看机器状态，需要时按“急停”。")
+      .arg(caption);
+}
+
 QString ConfirmedLateText(const QString& caption, qint64 lateNs) {
   return CommandWords::tr("“%1”已确认（应答迟到 %2 秒）")
       .arg(caption, QString::number(static_cast<double>(lateNs) / 1e9, 'f', 1));

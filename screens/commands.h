@@ -40,6 +40,9 @@ QString BusyText(const QString& caption);
 QString NotConfirmedText(const QString& caption);
 QString StillSendingText(const QString& caption);
 QString NotSentText(const QString& caption, NotSentWhy why);
+// A stop that had gone out without its echo yet when the operator left the
+// screen.
+QString LeftUnconfirmedText(const QString& caption);
 // An echo that came after the command was told not confirmed or still sending.
 QString ConfirmedLateText(const QString& caption, qint64 lateNs);
 

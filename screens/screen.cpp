@@ -69,12 +69,17 @@ void Screen::load() {
 void Screen::leave() {
   // A stop pressed here that has not gone out goes with the screen: the
   // operator is told, never left to think it was sent.
-  std::vector<QString> unsent;
+  // One that went out without its echo yet is told too: it may not have
+  // been heard.
+  std::vector<QString> unsent, unconfirmed;
   if (book_.pending && book_.pending->row->stop) unsent.push_back(CaptionOf(*book_.pending->row));
   book_.pending.reset();
+  if (book_.state && book_.state->row && book_.state->row->stop && book_.state->written())
+    unconfirmed.push_back(book_.state->caption);
   for (const Life& c : book_.side)
-    if (c.row->stop && !c.written()) unsent.push_back(c.caption);
+    if (c.row->stop) (c.written() ? unconfirmed : unsent).push_back(c.caption);
   for (const QString& caption : unsent) tell(NotSentText(caption, NotSentWhy::Left), true);
+  for (const QString& caption : unconfirmed) tell(LeftUnconfirmedText(caption), true);
   Timer1.stop();
   MSComm1.setPortOpen(false);
   link.UnregisterControl(number_, &MSComm1);

@@ -494,6 +494,10 @@ stepper-motor controller on one serial line. Without options it opens its window
         <source>设备ID号在“%1”发出之前已改变，没有发送。需要时请再按一次。</source>
         <translation>The device ID changed before “%1” went out: it was not sent. Press it again if needed.</translation>
     </message>
+    <message>
+        <source>离开本界面时“%1”已经发出，但还没有收到控制器的确认。请在主界面查看机器状态，需要时按“急停”。</source>
+        <translation>“%1” had gone out, but the controller had not confirmed it when you left this screen. Check the machine on the main screen and press “Emergency stop” if needed.</translation>
+    </message>
 </context>
 <context>
     <name>k9t::CoordinatePlot</name>

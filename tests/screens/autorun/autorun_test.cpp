@@ -566,6 +566,15 @@ TEST_F(AutoRun, AStopGoesAheadOfACommandInFlightOnASlowController) {
   EXPECT_EQ(form().CommState, 0);
 }
 
+TEST_F(AutoRun, AStopWrittenWithoutItsEchoWhenTheOperatorLeavesIsToldAsUnconfirmed) {
+  testing::ClickOn(form(), "Command3");  // "工程停止00004", at the cycle's start
+  ASSERT_EQ(TickFrame(), CoilRequest(4));
+  testing::ClickOn(form(), "Command1");  // "返回" before its echo
+  ASSERT_EQ(dialogs.told.size(), 1);
+  EXPECT_TRUE(dialogs.told[0].contains("离开本界面时“工程停止00004”已经发出，但还没有收到控制器的确认"))
+      << dialogs.told[0].toStdString();
+}
+
 TEST_F(AutoRun, AClickWhileACommandIsInFlightIsNotLost) {
   testing::ClickOn(form(), "Command2");
   EXPECT_EQ(TickFrame(), CoilRequest(9));
