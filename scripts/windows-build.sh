@@ -25,13 +25,8 @@ step() { local now; now=$(date +%s); say "$1: $((now - mark)) s"; mark=$now; }
 step "Qt for Windows"
 qt=$build/qt/install
 mingw=x86_64-w64-mingw32
-runtime_dirs=()
-for dll in libstdc++-6.dll libwinpthread-1.dll; do
-  runtime_dirs+=("$(dirname "$(realpath "$($mingw-g++-posix -print-file-name=$dll)")")")
-done
 wine_prefix=$build/wine
-emulator="$src/scripts/wine-run.sh;--prefix;$wine_prefix;--path;$qt/bin"
-for d in "${runtime_dirs[@]}"; do emulator+=";--path;$d"; done
+emulator="$src/scripts/wine-run.sh;--prefix;$wine_prefix;--path;$qt/bin;--mingw"
 
 # The program and its tests; the virtual controller k9t-sim, the benchmarks
 # and the fuzz targets are Linux programs (libmodbus, pseudo-terminals).
@@ -68,7 +63,7 @@ for pattern in sans-serif sans-serif:bold sans-serif:lang=zh-cn; do
 done
 "$src/scripts/wine-run.sh" --prefix "$wine_prefix" reg add 'HKCU\Environment' /v QT_QPA_FONTDIR \
   /d "Z:${fonts//\//\\}" /f >/dev/null
-WINEPREFIX=$wine_prefix "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w
+"$src/scripts/wine-run.sh" --prefix "$wine_prefix" --server -w
 rm -rf "$build/wine-results"
 mkdir -p "$build/wine-results"
 tests_ok=1

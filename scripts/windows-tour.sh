@@ -72,7 +72,7 @@ tool=
 cleanup() {
   [[ -n "$tool" ]] && kill "$tool" 2>/dev/null
   # The program's process lives in the prefix's wine server: end them both.
-  WINEPREFIX=$prefix "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null
+  run --server -k 2>/dev/null
   kill "$xvfb" 2>/dev/null
   wait 2>/dev/null || true
 }
@@ -80,7 +80,7 @@ trap cleanup EXIT
 export DISPLAY=$display
 # The wine server of the command-line runs keeps a desktop without a display:
 # the window must start a new one on this display.
-WINEPREFIX=$prefix "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null || true
+run --server -k 2>/dev/null || true
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
 # Qt's FreeType font engine: with the GDI one, wine draws no text in line
 # edits (the labels and buttons it draws).
@@ -107,16 +107,12 @@ say "the main window under wine connected to sim: $out/wine-main.png"
 # monitor, each captured. It is the build's window_tests.exe (the program's
 # screens and host, built into a test), on the same display.
 kill "$tool" 2>/dev/null || true
-WINEPREFIX=$prefix "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null || true
+run --server -k 2>/dev/null || true
 tool=
-paths=(--path "$build/qt/install/bin")
-for dll in libstdc++-6.dll libwinpthread-1.dll; do
-  paths+=(--path "$(dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)")")")
-done
 rm -f "$out"/wine_*.png
 tour_rc=0
-timeout 600 "$src/scripts/wine-run.sh" --prefix "$prefix" "${paths[@]}" "$build/window_tests.exe" \
-  -platform windows:fontengine=freetype >"$out/wine-tour.log" 2>&1 || tour_rc=$?
+timeout 600 "$src/scripts/wine-run.sh" --prefix "$prefix" --path "$build/qt/install/bin" --mingw \
+  "$build/window_tests.exe" -platform windows:fontengine=freetype >"$out/wine-tour.log" 2>&1 || tour_rc=$?
 if [[ $tour_rc -ne 0 ]] || ! grep -q '^\[  PASSED  \] 1 test' "$out/wine-tour.log"; then
   tail -n 40 "$out/wine-tour.log" >&2
   echo "the window's tour under wine failed (exit $tour_rc): $out/wine-tour.log" >&2
