@@ -301,6 +301,29 @@ bool Save(const Target& target) {
   return true;
 }
 
+// What a write job (a restore, a program write) wrote and could not verify,
+// a register a line, and why it stopped, with how far it got; false when
+// it did not write and verify everything.
+template <class WriteJob>
+bool ReportWrites(const WriteJob& job, QString (*describe)(int step, int number)) {
+  for (const Key& k : job.written())
+    Out() << Cli::tr("已写入 %1").arg(describe(k.step, k.number)) << "\n";
+  for (const auto& [k, reason] : job.unverified())
+    Out() << Cli::tr("未通过校验 %1：%2").arg(describe(k.step, k.number), reason) << "\n";
+  Out().flush();
+  if (!job.error().isEmpty()) {
+    Err() << "k9t-tool: " << job.error() << "\n";
+    if (job.written().size() < job.planned().size())
+      Err() << "k9t-tool: "
+            << Cli::tr("中断前已写入 %1 个寄存器（共 %2 个）")
+                   .arg(job.written().size())
+                   .arg(job.planned().size())
+            << "\n";
+    return false;
+  }
+  return job.unverified().isEmpty();
+}
+
 int Restore(const QStringList& args) {
   Parsed p;
   if (auto rc = Parse(args, false, &p)) return *rc;
@@ -323,22 +346,7 @@ int Restore(const QStringList& args) {
     Err() << "k9t-tool: " << error << "\n";
     return kFailed;
   }
-  for (const Key& k : job.written())
-    Out() << Cli::tr("已写入 %1").arg(Describe(k.step, k.number)) << "\n";
-  for (const auto& [k, reason] : job.unverified())
-    Out() << Cli::tr("未通过校验 %1：%2").arg(Describe(k.step, k.number), reason) << "\n";
-  Out().flush();
-  if (!job.error().isEmpty()) {
-    Err() << "k9t-tool: " << job.error() << "\n";
-    if (job.written().size() < job.planned().size())
-      Err() << "k9t-tool: "
-            << Cli::tr("中断前已写入 %1 个寄存器（共 %2 个）")
-                   .arg(job.written().size())
-                   .arg(job.planned().size())
-            << "\n";
-    return kFailed;
-  }
-  if (!job.unverified().isEmpty()) return kFailed;
+  if (!ReportWrites(job, Describe)) return kFailed;
   if (p.parser.isSet("save") && !Save(p.target)) return kFailed;
   Err() << "k9t-tool: " << Cli::tr("%1 个寄存器已写入并校验").arg(job.written().size()) << "\n";
   return kOk;
@@ -405,21 +413,7 @@ int ProgramCommand(const QStringList& args) {
     Err() << "k9t-tool: " << error << "\n";
     return kFailed;
   }
-  for (const Key& k : job.written())
-    Out() << Cli::tr("已写入 %1").arg(DescribeRegister(k.step, k.number)) << "\n";
-  for (const auto& [k, reason] : job.unverified())
-    Out() << Cli::tr("未通过校验 %1：%2").arg(DescribeRegister(k.step, k.number), reason) << "\n";
-  Out().flush();
-  if (!job.error().isEmpty()) {
-    Err() << "k9t-tool: " << job.error() << "\n";
-    Err() << "k9t-tool: "
-          << Cli::tr("中断前已写入 %1 个寄存器（共 %2 个）")
-                 .arg(job.written().size())
-                 .arg(job.planned().size())
-          << "\n";
-    return kFailed;
-  }
-  if (!job.unverified().isEmpty()) return kFailed;
+  if (!ReportWrites(job, DescribeRegister)) return kFailed;
   if (p.parser.isSet("save") && !Save(p.target)) return kFailed;
   Err() << "k9t-tool: "
         << (job.nothingToDo() ? Cli::tr("控制器的工程与文件相同，无需写入")
