@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QTest>
+#include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -46,6 +48,7 @@
 #include "port_chooser.h"
 #include "registers.h"
 #include "screen_numbers.h"
+#include "traffic_monitor.h"
 
 namespace {
 
@@ -261,9 +264,16 @@ class Session {
       Build();
       return;
     }
-    // Whatever the last input opened besides the screen is closed again.
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && w != f->window()) w->hide();
+    // Whatever the last input opened besides the screen is closed again, and
+    // the traffic monitor forgets the last input's lines.
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    if (std::any_of(windows.begin(), windows.end(), [&](const QWindow* w) {
+          return w->isVisible() && w != f->window()->windowHandle();
+        }))
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w != f->window()) w->hide();
+        if (auto* monitor = qobject_cast<TrafficMonitor*>(w)) monitor->clear();
+      }
     f->leave();
     for (auto& [edit, text] : builtTexts_)
       if (edit) edit->setText(text);
@@ -273,8 +283,8 @@ class Session {
       if (button) button->setChecked(on);
     link_.RegisterControl(start_, &f->MSComm1);
     f->load();
-    known_ = nullptr;
     Settle();
+    NoteBoxes();
   }
 
   void Run(Input& in) {
@@ -319,7 +329,6 @@ class Session {
       known_ = f;
       // Nothing is painted: the widgets and their logic are what is tried.
       f->window()->setUpdatesEnabled(false);
-      boxes_.clear();
       // Time is the script's: the poll timer never fires by itself, and a
       // lost line is tried again whenever the script lets events run.
       f->MSComm1.setReopenInterval(0);
@@ -332,18 +341,25 @@ class Session {
       // A file dialog would wait for a person: the operator cancels it.
       for (LogControls* log : f->findChildren<LogControls*>())
         log->setFileChooser([](QWidget*, const QString&) { return QString(); });
-      for (QLineEdit* e : edits_) {
-        boxes_[e] = e->text();
-        design_ << e->text();
-      }
+      NoteBoxes();
     }
     if (f->Timer1.isActive()) f->Timer1.stop();
     // Windows opened on the way (the traffic monitor, a care window) are
-    // not painted either.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    if (windows.size() != windows_) {
-      windows_ = windows.size();
-      for (QWidget* w : windows) w->setUpdatesEnabled(false);
+    // not painted either. (A widget shown for the first time gets a window
+    // of its own: counting those is cheaper than listing the widgets.)
+    const qsizetype windows = QGuiApplication::topLevelWindows().size();
+    if (windows != windows_) {
+      windows_ = windows;
+      for (QWidget* w : QApplication::topLevelWidgets()) w->setUpdatesEnabled(false);
+    }
+  }
+
+  // What the boxes show as the input starts: the design's texts.
+  void NoteBoxes() {
+    boxes_.clear();
+    for (QLineEdit* e : edits_) {
+      boxes_[e] = e->text();
+      design_ << e->text();
     }
   }
 
