@@ -358,7 +358,7 @@ class Session {
   void NoteBoxes() {
     boxes_.clear();
     for (QLineEdit* e : edits_) {
-      boxes_[e] = e->text();
+      boxes_ << e->text();
       design_ << e->text();
     }
   }
@@ -488,7 +488,8 @@ class Session {
       case 9: {
         const QList<QLineEdit*>& edits = edits_;
         if (edits.isEmpty()) break;
-        QLineEdit* e = edits[in.Below(int(edits.size()))];
+        const int index = in.Below(int(edits.size()));
+        QLineEdit* e = edits[index];
         if (!e->isEnabled() || !e->isVisible() || e->isReadOnly()) break;
         const QString text = in.Chance(80) ? QString::fromUtf8(kTexts[in.Below(std::size(kTexts))])
                                            : QString::fromUtf8(in.Bytes(12));
@@ -505,7 +506,7 @@ class Session {
           e->setText(text);
         }
         typed_ << e->text();
-        boxes_[e] = e->text();
+        boxes_[index] = e->text();
         break;
       }
       case 10: {
@@ -623,15 +624,11 @@ class Session {
     }
     // What the boxes show.
     Screen* f = form();
-    for (QLineEdit* e : edits_) {
-      auto it = boxes_.find(e);
-      if (it == boxes_.end()) {
-        boxes_[e] = e->text();
-        continue;
-      }
-      if (it.value() == e->text()) continue;
-      it.value() = e->text();
-      const QString text = e->text();
+    for (qsizetype i = 0; i < edits_.size(); ++i) {
+      QLineEdit* e = edits_[i];
+      QString text = e->text();
+      if (boxes_[i] == text) continue;
+      boxes_[i] = text;
       if (text.isEmpty() || design_.contains(text) || typed_.contains(text)) continue;
       if (f->number() == 1) continue;           // the connection boxes show the link's own settings
       if (e->objectName().isEmpty()) continue;  // part of another widget (a combo's text)
@@ -684,7 +681,7 @@ class Session {
   QList<QLineEdit*> edits_;
   QList<QComboBox*> combos_;
   QList<QAbstractButton*> buttons_;
-  QHash<QLineEdit*, QString> boxes_;
+  QList<QString> boxes_;  // what edits_ showed at the last look
   QHash<QString, HoldingRegister> mapped_;
   QSet<QString> design_, typed_;
 };

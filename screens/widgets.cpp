@@ -20,12 +20,16 @@ QColor ButtonFace() {
 void SetBackColour(QPushButton* button, const QColor& colour) {
   // The style sheet makes the colour show under every style, as on the real
   // screen; it goes first, since changing it restores the palette it found.
-  button->setStyleSheet(colour == ButtonFace()
+  const QString sheet = colour == ButtonFace()
                             ? QString()
                             : QStringLiteral("QPushButton { background-color: %1; "
                                              "border: 1px solid #606060; "
                                              "padding: 2px; }")
-                                  .arg(colour.name()));
+                                  .arg(colour.name());
+  // Setting a sheet, even the same one, polishes the button again: the
+  // screens set their buttons' colours on every reply.
+  if (button->styleSheet() == sheet && BackColour(button) == colour) return;
+  button->setStyleSheet(sheet);
   QPalette p = button->palette();
   p.setColor(QPalette::Button, colour);
   button->setPalette(p);
