@@ -11,6 +11,8 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
@@ -119,6 +121,34 @@ qintptr SerialPortLine::handle() const {
 
 qint64 SerialPortLine::write(const QByteArray& bytes) {
   if (!port_->isOpen()) return -1;
+#ifdef Q_OS_UNIX
+  // Straight to the descriptor (open without blocking) when nothing of an
+  // earlier write waits in the port's buffer: one system call. The port's
+  // own way (buffer, switch its write notifier on, wake the event loop,
+  // write, switch the notifier off) took some 20 us more before the request
+  // was on the line, and a round of the event loop after it.
+  qint64 done = 0;
+  bool full = port_->bytesToWrite() > 0;  // then these bytes go behind the waiting ones
+  while (!full && done < bytes.size()) {
+    const ssize_t n =
+        ::write(port_->handle(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n > 0)
+      done += n;
+    else if (n < 0 && errno == EINTR)
+      continue;
+    else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      full = true;
+    else
+      break;  // the device failed: the port's own write reports it
+  }
+  if (done == bytes.size()) return done;
+  // The port keeps the rest and writes it as the driver takes it.
+  const qint64 taken = port_->write(bytes.constData() + done, bytes.size() - done);
+  // A failed device: the port's attempt now reports it (a pulled adapter is
+  // a lost line). A full driver is no failure: it takes the rest later.
+  if (!full) port_->flush();
+  return taken < 0 ? (done > 0 ? done : -1) : done + taken;
+#else
   const qint64 taken = port_->write(bytes);
   // QSerialPort only buffers the frame and writes it when the event loop next
   // runs its write notifier: a round of the loop later than the link stamps
@@ -126,6 +156,7 @@ qint64 SerialPortLine::write(const QByteArray& bytes) {
   // the request is on the line when the stamp says so.
   port_->flush();
   return taken;
+#endif
 }
 
 void SerialPortLine::onReadyRead() {

@@ -97,6 +97,39 @@ TEST(SerialPortLine, AFrameWrittenIsOnTheLineAtOnce) {
   ::close(master);
 }
 
+// What the driver cannot take at once (nobody reads the other end, its
+// buffer is full) waits in the port and follows in order: nothing is lost,
+// nothing overtakes, also when more is written while some still waits.
+TEST(SerialPortLine, WhatTheDriverCannotTakeAtOnceFollowsInOrder) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  SerialPortLine line;
+  ASSERT_TRUE(line.open(QString::fromLocal8Bit(::ptsname(master)), LineSettings{}))
+      << line.errorText().toStdString();
+  QByteArray sent;
+  for (int i = 0; i < 3; ++i) {
+    // Far more than a pseudo-terminal holds (a few kB).
+    QByteArray block(96 * 1024, '\0');
+    for (int k = 0; k < block.size(); ++k) block[k] = char((k * 7 + i) & 0xff);
+    EXPECT_EQ(line.write(block), block.size());
+    sent += block;
+  }
+  QByteArray seen;
+  QElapsedTimer waited;
+  waited.start();
+  while (seen.size() < sent.size() && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) seen.append(buf, n);
+  }
+  EXPECT_EQ(seen.size(), sent.size());
+  EXPECT_TRUE(seen == sent) << "the bytes arrived out of order or changed";
+  line.close();
+  ::close(master);
+}
+
 TEST(LinkOverPty, TheWorkedFramesAreAnsweredByTheVirtualController) {
   SimProcess sim;
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();
