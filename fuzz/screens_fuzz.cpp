@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
@@ -35,6 +36,7 @@
 #include "controller.h"
 #include "dialogs.h"
 #include "file_log.h"
+#include "form1.h"
 #include "form4_design.h"
 #include "forms.h"
 #include "frames.h"
@@ -222,15 +224,18 @@ class Session {
       link_.SlaveId = 1;
       link_.ActiveScreen = static_cast<std::uint8_t>(start_);
     }
-    builtLink_ = {link_.PortNumber, link_.PortName,     link_.PortSettings,
-                  link_.BaudText,   link_.SlaveId,      link_.HomePressed,
-                  link_.ActiveScreen};
+    builtLink_ = {link_.PortNumber, link_.PortName,    link_.PortSettings, link_.BaudText,
+                  link_.SlaveId,    link_.HomePressed, link_.ActiveScreen};
     Build();
   }
   ~Session() { qunsetenv("K9T_PORT_4"); }
 
   // Puts the screen back as it was built, with a fresh controller and line.
   void Reset() {
+    // QTest's clock for the clicks it makes starts again: it runs 500 ms on
+    // with every click and, run on for millions of inputs, overflows its int
+    // (the widgets do not read it: they see the clicks sent to them).
+    QTest::lastMouseTimestamp = 0;
     controller_ = fuzz::Controller();
     // A fresh controller shows what the first one showed (shared, not rebuilt).
     shown_ = freshShown_;
@@ -275,6 +280,14 @@ class Session {
         if (auto* monitor = qobject_cast<TrafficMonitor*>(w)) monitor->clear();
       }
     f->leave();
+    // The program builds a screen afresh whenever it is shown: what the last
+    // input changed of this one goes back as it was built (its state, its
+    // tick, what each widget shows and whether it can be used).
+    f->CommState = builtState_.commState;
+    f->ReplyTag = builtState_.replyTag;
+    f->Timer1.setInterval(builtState_.interval);
+    if (auto* main = qobject_cast<Form1*>(f)) main->ConnectNotice = builtState_.connectNotice;
+    for (const BuiltWidget& b : builtWidgets_) b.Restore();
     for (auto& [edit, text] : builtTexts_)
       if (edit) edit->setText(text);
     for (auto& [combo, index] : builtChoices_)
@@ -307,8 +320,10 @@ class Session {
     // The system's ports are the machine's, not the script's, and slow to
     // list: the port box offers a list of its own.
     for (PortChooser* c : built_->findChildren<PortChooser*>())
-      c->setSource([] { return QList<SystemPort>{
-          {QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"), QString(), QString()}}; });
+      c->setSource([] {
+        return QList<SystemPort>{
+            {QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"), QString(), QString()}};
+      });
     builtTexts_.clear();
     builtChoices_.clear();
     builtTicks_.clear();
@@ -317,7 +332,43 @@ class Session {
       builtChoices_.push_back({c, c->currentIndex()});
     for (QAbstractButton* b : built_->findChildren<QAbstractButton*>())
       if (b->isCheckable()) builtTicks_.push_back({b, b->isChecked()});
+    builtWidgets_.clear();
+    for (QWidget* w : built_->findChildren<QWidget*>()) builtWidgets_.push_back(BuiltWidget(w));
+    builtState_ = {std::uint8_t(built_->CommState), std::uint8_t(built_->ReplyTag),
+                   built_->Timer1.interval(), 0};
+    if (auto* main = qobject_cast<Form1*>(built_.data()))
+      builtState_.connectNotice = main->ConnectNotice;
   }
+
+  // A widget as the screen was built, and put back so when changed.
+  struct BuiltWidget {
+    explicit BuiltWidget(QWidget* widget)
+        : w(widget),
+          disabled(widget->testAttribute(Qt::WA_ForceDisabled)),
+          hidden(widget->isHidden()),
+          sheet(widget->styleSheet()),
+          palette(widget->palette()),
+          toolTip(widget->toolTip()) {
+      if (auto* l = qobject_cast<QLabel*>(widget)) text = l->text();
+      if (auto* b = qobject_cast<QAbstractButton*>(widget)) text = b->text();
+    }
+    void Restore() const {
+      if (!w) return;
+      if (w->testAttribute(Qt::WA_ForceDisabled) != disabled) w->setEnabled(!disabled);
+      if (w->isHidden() != hidden) w->setHidden(hidden);
+      if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
+      if (w->palette() != palette) w->setPalette(palette);
+      if (w->toolTip() != toolTip) w->setToolTip(toolTip);
+      if (auto* l = qobject_cast<QLabel*>(w.data()); l && l->text() != text) l->setText(text);
+      if (auto* b = qobject_cast<QAbstractButton*>(w.data()); b && b->text() != text)
+        b->setText(text);
+    }
+    QPointer<QWidget> w;
+    bool disabled, hidden;
+    QString sheet;
+    QPalette palette;
+    QString toolTip, text;
+  };
 
   Screen* form() const { return host_.current(); }
   MemoryLine* line() const { return lines_.empty() ? nullptr : lines_.back().line.data(); }
@@ -653,6 +704,12 @@ class Session {
   std::vector<std::pair<QPointer<QLineEdit>, QString>> builtTexts_;
   std::vector<std::pair<QPointer<QComboBox>, int>> builtChoices_;
   std::vector<std::pair<QPointer<QAbstractButton>, bool>> builtTicks_;
+  std::vector<BuiltWidget> builtWidgets_;
+  struct {
+    std::uint8_t commState, replyTag;
+    int interval;
+    std::uint8_t connectNotice;
+  } builtState_{};
   k9t::ManualClock clock_;
   Module1 link_;
   AnswerDialogs dialogs_;
