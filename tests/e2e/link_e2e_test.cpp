@@ -71,16 +71,28 @@ auto ReadDeviceId = [](Module1& m) {
   return m.SendReadRegisters(m.SlaveId, reg::DeviceId.wire(), 1);
 };
 
+// The serial line on a pseudo-terminal whose other end the test reads.
+class SerialPortLineOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    ASSERT_TRUE(line.open(QString::fromLocal8Bit(::ptsname(master)), LineSettings{}))
+        << line.errorText().toStdString();
+  }
+  void TearDown() override {
+    line.close();
+    if (master >= 0) ::close(master);
+  }
+  int master = -1;
+  SerialPortLine line;
+};
+
 // A request is on the line when the control stamps it, not a round of the
 // event loop later: the other end can read it before the loop runs again.
-TEST(SerialPortLine, AFrameWrittenIsOnTheLineAtOnce) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  SerialPortLine line;
-  ASSERT_TRUE(line.open(QString::fromLocal8Bit(::ptsname(master)), LineSettings{}))
-      << line.errorText().toStdString();
+TEST_F(SerialPortLineOnPty, AFrameWrittenIsOnTheLineAtOnce) {
   const QByteArray frame = Hex("010300100001 85CF");
   line.write(frame);
   QByteArray seen;
@@ -93,21 +105,12 @@ TEST(SerialPortLine, AFrameWrittenIsOnTheLineAtOnce) {
     seen.append(buf, n);
   }
   EXPECT_EQ(seen.toHex(' '), frame.toHex(' '));
-  line.close();
-  ::close(master);
 }
 
 // What the driver cannot take at once (nobody reads the other end, its
 // buffer is full) waits in the port and follows in order: nothing is lost,
 // nothing overtakes, also when more is written while some still waits.
-TEST(SerialPortLine, WhatTheDriverCannotTakeAtOnceFollowsInOrder) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  SerialPortLine line;
-  ASSERT_TRUE(line.open(QString::fromLocal8Bit(::ptsname(master)), LineSettings{}))
-      << line.errorText().toStdString();
+TEST_F(SerialPortLineOnPty, WhatTheDriverCannotTakeAtOnceFollowsInOrder) {
   QByteArray sent;
   for (int i = 0; i < 3; ++i) {
     // Far more than a pseudo-terminal holds (a few kB).
@@ -126,8 +129,6 @@ TEST(SerialPortLine, WhatTheDriverCannotTakeAtOnceFollowsInOrder) {
   }
   EXPECT_EQ(seen.size(), sent.size());
   EXPECT_TRUE(seen == sent) << "the bytes arrived out of order or changed";
-  line.close();
-  ::close(master);
 }
 
 TEST(LinkOverPty, TheWorkedFramesAreAnsweredByTheVirtualController) {
