@@ -24,7 +24,11 @@ args=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -print_final_sta
 # Qt fills caches of its own on the way (fonts, styles), so nearly every
 # input of the screens target would trigger libFuzzer's leak search after it,
 # at some 50 ms each: there the leak check runs once, at the end.
-[[ $name == screen*_fuzz ]] && args+=(-detect_leaks=0)
+# Their guide is the code an input reached, not how often: counted
+# (libFuzzer's default) every number of ticks or answers made a script of
+# its own, and in an hour the corpus held some 2,400 near copies growing to
+# 490 bytes, at half the speed; by what was reached it holds a few hundred.
+[[ $name == screen*_fuzz ]] && args+=(-detect_leaks=0 -use_counters=0)
 
 log=$work/$name/last.log
 set +e

@@ -756,6 +756,16 @@ Session& Sessions() {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_LOGGING_RULES", "*.debug=false;qt.qpa.*=false");
+  // The offscreen platform says on every raised window and every popup that
+  // it cannot raise it or grab the keyboard: hundreds of thousands of lines
+  // an hour, each a write. Everything else is still printed.
+  static const QtMessageHandler printed = qInstallMessageHandler(nullptr);
+  qInstallMessageHandler(
+      [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+          return;
+        printed(type, context, text);
+      });
   // Never destroyed: Qt's own statics may go first at exit.
   new QApplication(*argc, *argv);
   // What Qt sets up once per process (fonts, styles) before the first input.
