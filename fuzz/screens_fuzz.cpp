@@ -242,6 +242,7 @@ class Session {
     inbox_.clear();
     held_.clear();
     onceSent_.clear();
+    coilFrames_.clear();
     lostSincePress_ = false;
     stop_ = {};
     typed_.clear();
@@ -417,6 +418,9 @@ class Session {
   void Deliver(const QByteArray& bytes, Input& in) {
     MemoryLine* l = line();
     if (!l || !l->isOpen() || bytes.isEmpty()) return;
+    // A stop pressed again while its first press goes unanswered joins it:
+    // the echo of that one, whole, is its outcome too.
+    if (stop_.coil != 0 && !stop_.joins.isEmpty() && bytes.contains(stop_.joins)) stop_ = {};
     switch (in.Below(4)) {
       case 0:
         l->deliverBytewise(bytes);
@@ -532,7 +536,16 @@ class Session {
         const int screen = f->number();
         dialogs_.told.clear();
         QTest::mouseClick(b, Qt::LeftButton);
-        if (row && row->stop) stop_ = {row->number, screen, 0};
+        if (row && row->stop) {
+          stop_ = {row->number, screen, 0, {}};
+          // Written before and not answered yet: the press joins that one.
+          const auto sent = coilFrames_.constFind(row->number);
+          if (sent != coilFrames_.cend() &&
+              (std::find(inbox_.begin(), inbox_.end(), sent.value()) != inbox_.end() ||
+               std::any_of(held_.begin(), held_.end(),
+                           [&](const Held& h) { return h.bytes.contains(sent.value()); })))
+            stop_.joins = sent.value();
+        }
         break;
       }
       case 8:
@@ -644,6 +657,7 @@ class Session {
           const int c =
               (static_cast<std::uint8_t>(frame[2]) << 8 | static_cast<std::uint8_t>(frame[3])) + 1;
           if (c == stop_.coil) stop_ = {};
+          coilFrames_[c] = frame;  // a coil write is echoed as it was written
           if (IsOnce(l.screen, c)) {
             if (onceSent_.contains(c))
               Fail(QStringLiteral("coil %1 written twice for one press").arg(c));
@@ -726,12 +740,14 @@ class Session {
   std::deque<QByteArray> inbox_;
   std::deque<Held> held_;
   QSet<int> onceSent_;
+  QHash<int, QByteArray> coilFrames_;  // the last write of each coil
   bool lostSincePress_ = false;
   std::int16_t slaveBefore_ = 0;  // the link's slave when the step began
   struct PendingStop {
     int coil = 0;  // 0: none
     int screen = 0;
     qint64 freeMs = 0;
+    QByteArray joins;  // the earlier write of the same stop, unanswered, this press joins
   } stop_;
   QPointer<Screen> known_;
   qsizetype windows_ = 0;

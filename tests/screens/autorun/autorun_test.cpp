@@ -566,12 +566,38 @@ TEST_F(AutoRun, AStopGoesAheadOfACommandInFlightOnASlowController) {
   EXPECT_EQ(form().CommState, 0);
 }
 
+// A stop pressed again while the first press goes unanswered goes out again
+// within the second a stop waits for a busy line: the first one's repeats,
+// spaced ever wider by the link's backoff, do not hold it longer.
+TEST_F(AutoRun, AStopPressedAgainGoesOutAgainAtOnce) {
+  testing::ClickOn(form(), "Command3");  // "工程停止00004", at the cycle's start
+  ASSERT_EQ(TickFrame(), CoilRequest(4));
+  std::vector<qint64> writtenMs;
+  const qint64 start = form().MSComm1.NowNs();
+  for (int ms = 0; ms < 3000; ms += 100) {
+    Advance(100);
+    if (TickFrame() == CoilRequest(4))
+      writtenMs.push_back((form().MSComm1.NowNs() - start) / 1'000'000);
+  }
+  testing::ClickOn(form(), "Command3");
+  const qint64 pressed = form().MSComm1.NowNs();
+  qint64 againMs = -1;
+  for (int ms = 0; ms < 6000 && againMs < 0; ms += 100) {
+    Advance(100);
+    if (TickFrame() == CoilRequest(4)) againMs = (form().MSComm1.NowNs() - pressed) / 1'000'000;
+  }
+  ASSERT_GE(againMs, 0) << "the stop pressed again never went";
+  EXPECT_LE(againMs, 1000 + 2 * Form5::kIntervalMs)
+      << "repeats before the press (ms): " << ::testing::PrintToString(writtenMs);
+}
+
 TEST_F(AutoRun, AStopWrittenWithoutItsEchoWhenTheOperatorLeavesIsToldAsUnconfirmed) {
   testing::ClickOn(form(), "Command3");  // "工程停止00004", at the cycle's start
   ASSERT_EQ(TickFrame(), CoilRequest(4));
   testing::ClickOn(form(), "Command1");  // "返回" before its echo
   ASSERT_EQ(dialogs.told.size(), 1);
-  EXPECT_TRUE(dialogs.told[0].contains("离开本界面时“工程停止00004”已经发出，但还没有收到控制器的确认"))
+  EXPECT_TRUE(
+      dialogs.told[0].contains("离开本界面时“工程停止00004”已经发出，但还没有收到控制器的确认"))
       << dialogs.told[0].toStdString();
 }
 
