@@ -2223,6 +2223,10 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <source>线路 %1</source>
         <translation>Line %1</translation>
     </message>
+    <message>
+        <source>Modbus TCP</source>
+        <translation>Modbus TCP</translation>
+    </message>
 </context>
 <context>
     <name>k9t::TcpLine</name>

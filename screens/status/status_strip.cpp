@@ -160,7 +160,15 @@ void StatusStrip::refresh() {
       port_->setText(port_->fontMetrics().elidedText(port, Qt::ElideMiddle, 260));
     }
   }
-  settings_->setText(control_.Settings().isEmpty() ? QStringLiteral("—") : control_.Settings());
+  // The framing belongs to a serial line (a device server has one behind
+  // it); Modbus TCP and the built-in controller have none.
+  const LineKind kind = KindOfPortText(control_.DeviceName());
+  const bool framed = kind == LineKind::Serial || kind == LineKind::RtuOverTcp;
+  const QString settings = control_.Settings().isEmpty() ? QStringLiteral("—")
+                           : kind == LineKind::ModbusTcp ? tr("Modbus TCP")
+                           : !framed                     ? QStringLiteral("—")
+                                                         : control_.Settings();
+  if (settings_->text() != settings) settings_->setText(settings);
 
   QColor colour;
   QString hint;

@@ -168,7 +168,8 @@ TEST_F(Strip, FiguresAndStateWordAfterKnownSequences) {
          t.Tick(f);
          t.line().deliver(testing::ExceptionReply(3, 2));
        },
-       u"通信正常", u"请求 1   应答 1   CRC 错误 0   长度错误 0   拒绝 1", u"响应 — ms   平均 — ms"},
+       u"通信正常", u"请求 1   应答 1   CRC 错误 0   长度错误 0   拒绝 1",
+       u"响应 — ms   平均 — ms"},
       {"the line refuses a write",
        [](ProbeRig& t, ProbeForm& f) {
          t.line().refuseWrites(true);
@@ -212,6 +213,31 @@ TEST_F(Strip, TheMainScreenBeforeAnyConnectionAndAPortThatDoesNotOpen) {
   s = Read(host.current());
   EXPECT_EQ(s.port.toStdString(), "串口 4  /dev/test-line");
   EXPECT_EQ(s.state.toStdString(), "串口未打开");
+}
+
+// A serial port and a device server show the framing the tool keeps to;
+// Modbus TCP and the built-in controller have none to show.
+TEST_F(Strip, TheFramingIsShownOnlyForALineThatHasOne) {
+  struct Case {
+    const char* name;
+    const char* port;
+    const char* settings;
+  };
+  const Case cases[] = {
+      {"/dev/test-line", "串口 /dev/test-line", "9600,N,8,1"},
+      {"tcp://127.0.0.1:4001", "线路 tcp://127.0.0.1:4001", "9600,N,8,1"},
+      {"mbtcp://127.0.0.1:1502", "线路 mbtcp://127.0.0.1:1502", "Modbus TCP"},
+      {"sim", "线路 虚拟控制器", "—"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    link.PortName = QString::fromUtf8(c.name);
+    link.PortSettings = "9600,N,8,1";
+    ProbeForm& form = Show(2);
+    const Shown s = Read(&form);
+    EXPECT_EQ(s.port.toStdString(), c.port);
+    EXPECT_EQ(s.settings.toStdString(), c.settings);
+  }
 }
 
 TEST_F(Strip, ALostLineIsShownUntilItIsBackAndTheFiguresGoOnAcrossScreens) {
