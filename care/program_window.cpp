@@ -1,8 +1,8 @@
 #include "program_window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -19,10 +19,12 @@
 #include <algorithm>
 #include <set>
 
+#include "form4_design.h"
 #include "numeric_text.h"
 #include "safe_file.h"
 #include "screen_host.h"
 #include "settings.h"
+#include "widgets.h"
 #include "window_parts.h"
 
 namespace k9t::care {
@@ -85,7 +87,8 @@ void ProgramModel::setController(std::optional<Program> controller) {
 }
 
 void ProgramModel::mark() {
-  differences_ = controller_ ? CompareProgram(program_, *controller_) : std::vector<ProgramDifference>{};
+  differences_ =
+      controller_ ? CompareProgram(program_, *controller_) : std::vector<ProgramDifference>{};
 }
 
 bool ProgramModel::differs(int step, int column) const {
@@ -106,7 +109,8 @@ QVariant ProgramModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const int step = index.row() + 1, column = index.column();
   const ProgramColumn& c = ProgramColumns()[static_cast<std::size_t>(column)];
-  const double v = program_.steps[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(column)];
+  const double v =
+      program_.steps[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(column)];
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -122,19 +126,33 @@ QVariant ProgramModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::ToolTipRole: {
       QString tip = CellProblem(program_, step, column);
-      if (tip.isEmpty())
-        tip = tr("“%1”（%2）：%3").arg(c.caption(), c.registers(), ColumnRange(c));
+      if (tip.isEmpty()) tip = tr("“%1”（%2）：%3").arg(c.caption(), c.registers(), ColumnRange(c));
       if (differs(step, column))
-        tip += u'\n' + (step > controller_->total()
-                            ? tr("控制器没有这一步")
-                            : tr("控制器：%1")
-                                  .arg(c.shown(controller_->steps[std::size_t(step - 1)][std::size_t(column)])));
+        tip += u'\n' +
+               (step > controller_->total()
+                    ? tr("控制器没有这一步")
+                    : tr("控制器：%1")
+                          .arg(c.shown(
+                              controller_->steps[std::size_t(step - 1)][std::size_t(column)])));
       return tip;
     }
     default:
       return {};
   }
 }
+
+namespace {
+// A field the project screen captions on green: motor 2's.
+bool IsMotor2Field(int number) {
+  static const std::set<int> motor2 = [] {
+    std::set<int> out;
+    for (const ProjectField& f : ProjectFields())
+      if (f.motor2) out.insert(f.reg.number);
+    return out;
+  }();
+  return motor2.count(number) > 0;
+}
+}  // namespace
 
 QVariant ProgramModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Vertical) {
@@ -157,6 +175,8 @@ QVariant ProgramModel::headerData(int section, Qt::Orientation orientation, int 
   if (role == Qt::ToolTipRole)
     return tr("%1，寄存器 %2\n范围：%3，超出范围的值不会写入控制器")
         .arg(c.caption(), c.registers(), ColumnRange(c));
+  // Motor 2's fields on green, as on the project screen.
+  if (role == Qt::BackgroundRole && IsMotor2Field(c.reg.number)) return colour::Green;
   return {};
 }
 
@@ -218,8 +238,8 @@ ProgramWindow::ProgramWindow(LineOwner& main, ScreenHost& host)
       const QString start = !box->text().trimmed().isEmpty() ? box->text().trimmed()
                             : settings()                     ? settings()->careFolder()
                                                              : QString();
-      const QString path = QFileDialog::getSaveFileName(this, tr("选择文件"), start, filter, nullptr,
-                                                        QFileDialog::DontConfirmOverwrite);
+      const QString path = QFileDialog::getSaveFileName(this, tr("选择文件"), start, filter,
+                                                        nullptr, QFileDialog::DontConfirmOverwrite);
       if (path.isEmpty()) return;
       box->setText(path);
       if (settings()) settings()->setCareFolder(QFileInfo(path).absolutePath());
@@ -295,9 +315,12 @@ ProgramWindow::ProgramWindow(LineOwner& main, ScreenHost& host)
   resize(1240, 720);
 
   connect(Model, &ProgramModel::programChanged, this, &ProgramWindow::showHeader);
-  connect(ProjectBox, &QLineEdit::editingFinished, this, [this] { headerEdited(ProjectBox, kProjectNumber); });
-  connect(CurrentBox, &QLineEdit::editingFinished, this, [this] { headerEdited(CurrentBox, kCurrentStepRegister); });
-  connect(LoopsBox, &QLineEdit::editingFinished, this, [this] { headerEdited(LoopsBox, kProjectLoops); });
+  connect(ProjectBox, &QLineEdit::editingFinished, this,
+          [this] { headerEdited(ProjectBox, kProjectNumber); });
+  connect(CurrentBox, &QLineEdit::editingFinished, this,
+          [this] { headerEdited(CurrentBox, kCurrentStepRegister); });
+  connect(LoopsBox, &QLineEdit::editingFinished, this,
+          [this] { headerEdited(LoopsBox, kProjectLoops); });
   connect(OpenButton, &QPushButton::clicked, this, &ProgramWindow::openFile);
   connect(SaveButton, &QPushButton::clicked, this, &ProgramWindow::saveFile);
   connect(ImportButton, &QPushButton::clicked, this, &ProgramWindow::importCsv);
@@ -316,7 +339,8 @@ ProgramWindow::ProgramWindow(LineOwner& main, ScreenHost& host)
   connect(RedoButton, &QPushButton::clicked, &Model->undo(), &QUndoStack::redo);
   connect(&Model->undo(), &QUndoStack::canUndoChanged, this, [this] { setIdle(idle_); });
   connect(&Model->undo(), &QUndoStack::canRedoChanged, this, [this] { setIdle(idle_); });
-  connect(HelpButton, &QPushButton::clicked, this, [this] { this->host.Inform(tr("工程编辑器"), HelpText()); });
+  connect(HelpButton, &QPushButton::clicked, this,
+          [this] { this->host.Inform(tr("工程编辑器"), HelpText()); });
   connect(close, &QPushButton::clicked, this, &QDialog::close);
   const auto key = [this](QKeySequence seq, auto slot) {
     auto* s = new QShortcut(seq, Table);
@@ -324,10 +348,18 @@ ProgramWindow::ProgramWindow(LineOwner& main, ScreenHost& host)
     connect(s, &QShortcut::activated, this, slot);
   };
   key(QKeySequence::Copy, [this] { copyCells(); });
-  key(QKeySequence::Paste, [this] { if (idle_) pasteText(QApplication::clipboard()->text()); });
-  key(QKeySequence::Undo, [this] { if (idle_) Model->undo().undo(); });
-  key(QKeySequence::Redo, [this] { if (idle_) Model->undo().redo(); });
-  key(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { if (idle_) Model->undo().redo(); });
+  key(QKeySequence::Paste, [this] {
+    if (idle_) pasteText(QApplication::clipboard()->text());
+  });
+  key(QKeySequence::Undo, [this] {
+    if (idle_) Model->undo().undo();
+  });
+  key(QKeySequence::Redo, [this] {
+    if (idle_) Model->undo().redo();
+  });
+  key(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] {
+    if (idle_) Model->undo().redo();
+  });
   showHeader();
   setIdle(true);
   say(tr("从控制器读取工程，或打开工程文件，或直接编辑。"));
@@ -342,7 +374,8 @@ ProgramWindow::~ProgramWindow() {
 
 bool ProgramWindow::mayClose() {
   return running() || Model->undo().isClean() ||
-         host.Ask(tr("工程编辑器"), tr("表格中的修改还没有保存到文件，也没有写入控制器。仍要关闭吗？"));
+         host.Ask(tr("工程编辑器"),
+                  tr("表格中的修改还没有保存到文件，也没有写入控制器。仍要关闭吗？"));
 }
 
 void ProgramWindow::closeEvent(QCloseEvent* event) {
@@ -367,7 +400,8 @@ void ProgramWindow::setIdle(bool idle) {
   UndoButton->setEnabled(idle && Model->undo().canUndo());
   RedoButton->setEnabled(idle && Model->undo().canRedo());
   // Nothing changes under a run: what is written is what was shown.
-  Table->setEditTriggers(idle ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+  Table->setEditTriggers(idle ? QAbstractItemView::DoubleClicked |
+                                    QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed
                               : QAbstractItemView::NoEditTriggers);
 }
@@ -386,10 +420,14 @@ void ProgramWindow::showHeader() {
     b.box->setText(ShowDecimal(b.value));
     const QString problem = HeaderProblem(p, b.number);
     const bool differs =
-        Model->controller() && HeaderWords(p).value(b.number) != HeaderWords(*Model->controller()).value(b.number);
-    b.box->setStyleSheet(!problem.isEmpty() ? QStringLiteral("background: rgb(255, 0, 0); color: white;")
+        Model->controller() &&
+        HeaderWords(p).value(b.number) != HeaderWords(*Model->controller()).value(b.number);
+    b.box->setStyleSheet(!problem.isEmpty()
+                             ? QStringLiteral("background: rgb(255, 0, 0); color: white;")
                          : differs ? QStringLiteral("background: rgb(%1, %2, %3);")
-                                         .arg(kDiffers.red()).arg(kDiffers.green()).arg(kDiffers.blue())
+                                         .arg(kDiffers.red())
+                                         .arg(kDiffers.green())
+                                         .arg(kDiffers.blue())
                                    : QString());
     if (b.box != TotalBox) b.box->setToolTip(problem);
   }
@@ -399,7 +437,7 @@ void ProgramWindow::headerEdited(QLineEdit* box, int number) {
   Program after = Model->program();
   const double x = ReadNumber(box->text());
   const double v = std::isfinite(x) ? RoundHalfEven(x) : x;
-  (number == kProjectNumber ? after.projectNumber
+  (number == kProjectNumber         ? after.projectNumber
    : number == kCurrentStepRegister ? after.currentStep
                                     : after.loops) = v;
   Model->change(after, tr("修改 %1").arg(number));
@@ -418,7 +456,8 @@ void ProgramWindow::selectRows(int first, int count) {
   Table->selectionModel()->clearSelection();
   Table->setCurrentIndex(Model->index(first, 0));
   Table->selectionModel()->select(
-      QItemSelection(Model->index(first, 0), Model->index(first + count - 1, Model->columnCount() - 1)),
+      QItemSelection(Model->index(first, 0),
+                     Model->index(first + count - 1, Model->columnCount() - 1)),
       QItemSelectionModel::ClearAndSelect);
 }
 
@@ -443,7 +482,8 @@ void ProgramWindow::deleteSteps() {
     return;
   }
   Program after = Model->program();
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) after.steps.erase(after.steps.begin() + *it);
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+    after.steps.erase(after.steps.begin() + *it);
   KeepCurrent(after);
   Model->change(after, tr("删除 %1 步").arg(rows.size()));
   selectRows(std::min(rows.first(), Model->rowCount() - 1), 1);
@@ -478,7 +518,8 @@ void ProgramWindow::copyCells() {
   std::vector<std::vector<QString>> rows;
   for (int r = top; r <= bottom; ++r) {
     rows.emplace_back();
-    for (int c = left; c <= right; ++c) rows.back().push_back(Model->data(Model->index(r, c), Qt::DisplayRole).toString());
+    for (int c = left; c <= right; ++c)
+      rows.back().push_back(Model->data(Model->index(r, c), Qt::DisplayRole).toString());
   }
   QApplication::clipboard()->setText(CellsToText(rows));
   say(tr("已复制 %1 行 %2 列").arg(bottom - top + 1).arg(right - left + 1));
@@ -502,7 +543,10 @@ bool ProgramWindow::pasteText(const QString& text) {
   int widest = 0;
   for (const auto& row : rows) widest = std::max(widest, static_cast<int>(row.size()));
   if (left + widest > columns) {
-    say(tr("粘贴的内容有 %1 列，从这一列起只能放下 %2 列：没有粘贴").arg(widest).arg(columns - left), true);
+    say(tr("粘贴的内容有 %1 列，从这一列起只能放下 %2 列：没有粘贴")
+            .arg(widest)
+            .arg(columns - left),
+        true);
     return false;
   }
   while (after.total() < needed) after.steps.push_back(Program::EmptyStep());
@@ -531,8 +575,9 @@ void ProgramWindow::openFile() {
   Model->change(*p, tr("打开 %1").arg(QFileInfo(path).fileName()));
   Model->undo().setClean();
   const auto problems = CheckProgram(*p);
-  say(problems.empty() ? tr("已打开 %1：%2 步").arg(path).arg(p->total())
-                       : tr("已打开 %1：%2 步；注意：%3").arg(path).arg(p->total()).arg(problems.front().text),
+  say(problems.empty()
+          ? tr("已打开 %1：%2 步").arg(path).arg(p->total())
+          : tr("已打开 %1：%2 步；注意：%3").arg(path).arg(p->total()).arg(problems.front().text),
       !problems.empty());
 }
 
@@ -606,11 +651,10 @@ void ProgramWindow::read(bool compareOnly) {
   read_ = std::make_unique<ProgramReadJob>();
   if (!run(*t, read_.get(), [this, compareOnly] {
         if (!read_->error().isEmpty() || read_->cancelled()) {
-          const QString which = read_->stepsRead() == 0
-                                    ? tr("没有读完任何一步")
-                                    : tr("已读取第1到第%1步（共 %2 步）")
-                                          .arg(read_->stepsRead())
-                                          .arg(read_->totalSteps());
+          const QString which = read_->stepsRead() == 0 ? tr("没有读完任何一步")
+                                                        : tr("已读取第1到第%1步（共 %2 步）")
+                                                              .arg(read_->stepsRead())
+                                                              .arg(read_->totalSteps());
           say(read_->cancelled() ? tr("已取消：%1；表格没有改变").arg(which)
                                  : tr("读取中断：%1\n%2；表格没有改变").arg(read_->error(), which),
               true);
@@ -625,12 +669,15 @@ void ProgramWindow::read(bool compareOnly) {
         if (!compareOnly) {
           const auto problems = CheckProgram(controller);
           say(problems.empty() ? tr("已从控制器读取 %1 步").arg(controller.total())
-                               : tr("已从控制器读取 %1 步；注意：%2").arg(controller.total()).arg(problems.front().text),
+                               : tr("已从控制器读取 %1 步；注意：%2")
+                                     .arg(controller.total())
+                                     .arg(problems.front().text),
               !problems.empty());
           return;
         }
-        say(Model->differences() == 0 ? tr("表格与控制器完全相同")
-                                      : tr("有 %1 处与控制器不同（已标出）").arg(Model->differences()));
+        say(Model->differences() == 0
+                ? tr("表格与控制器完全相同")
+                : tr("有 %1 处与控制器不同（已标出）").arg(Model->differences()));
       }))
     return;
   say(tr("正在读取控制器…"));

@@ -15,8 +15,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <csignal>
@@ -47,7 +47,8 @@ ToolRun Tool(const QStringList& args) {
   p.start(QStringLiteral(K9T_TOOL_PATH), args);
   EXPECT_TRUE(p.waitForFinished(60000));
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+          QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
 }
 
 // A controller with a 24-step project, standing on step 2.
@@ -174,8 +175,9 @@ TEST_F(ProgramE2e, ReadEditedOfflineWrittenBackVerifiedAndKeptOverAPowerCycle) {
     w.OpenButton->click();
     ASSERT_EQ(w.Model->program(), *original) << w.Status->text().toStdString();
     // Delete steps 3 and 4.
-    w.Table->selectionModel()->select(QItemSelection(w.Model->index(2, 0), w.Model->index(3, 0)),
-                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    w.Table->selectionModel()->select(
+        QItemSelection(w.Model->index(2, 0), w.Model->index(3, 0)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     w.DeleteButton->click();
     expected.steps.erase(expected.steps.begin() + 2, expected.steps.begin() + 4);
     // Insert an empty step before step 5, and move step 1 down twice.
@@ -214,7 +216,8 @@ TEST_F(ProgramE2e, ReadEditedOfflineWrittenBackVerifiedAndKeptOverAPowerCycle) {
     EXPECT_EQ(w.Model->program(), expected);
     w.FileBox->setText(edited);
     w.SaveButton->click();
-    EXPECT_TRUE(w.Status->text().startsWith(QStringLiteral("已保存"))) << w.Status->text().toStdString();
+    EXPECT_TRUE(w.Status->text().startsWith(QStringLiteral("已保存")))
+        << w.Status->text().toStdString();
   }
   ASSERT_EQ(LoadProgram(edited, &error), expected) << error.toStdString();
 
@@ -253,8 +256,7 @@ TEST_F(ProgramE2e, AProgramThatCannotBeSentIsRefusedBeforeAnythingIsWritten) {
     QByteArray text;
     const char* says;
   } cases[] = {
-      {"a value out of range",
-       QString(good).replace("\"value\": 105", "\"value\": 40000").toUtf8(),
+      {"a value out of range", QString(good).replace("\"value\": 105", "\"value\": 40000").toUtf8(),
        "第5步“电机1速度”（40031）为 40000：必须在 0 到 32767 之间"},
       {"25 steps", ProgramToJson(full, 1), "工程有 25 步：总步数最大24"},
       {"a current step beyond the total",
@@ -272,11 +274,13 @@ TEST_F(ProgramE2e, AProgramThatCannotBeSentIsRefusedBeforeAnythingIsWritten) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(c.text);
     out.close();
-    const ToolRun w = Tool({"program", "write", "--port", sim.device(), "--id", "1", file, "--save"});
+    const ToolRun w =
+        Tool({"program", "write", "--port", sim.device(), "--id", "1", file, "--save"});
     EXPECT_EQ(w.rc, 1) << c.what;
     EXPECT_TRUE(w.err.contains(QString::fromUtf8(c.says))) << c.what << ": " << w.err.toStdString();
     EXPECT_TRUE(w.out.isEmpty()) << c.what;
-    EXPECT_EQ(Tool({"program", "compare", "--port", sim.device(), "--id", "1", file}).rc, 2) << c.what;
+    EXPECT_EQ(Tool({"program", "compare", "--port", sim.device(), "--id", "1", file}).rc, 2)
+        << c.what;
   }
   QTest::qWait(150);
   EXPECT_EQ(sim.registers(dump()), before);
@@ -315,7 +319,8 @@ TEST_F(ProgramE2e, TheWindowWritesWhatDiffersCancelsBetweenStepsAndSaysWhatALost
   });
   e.dialogs.answer = false;
   w.WriteButton->click();
-  ASSERT_TRUE(WaitFor([&] { return e.idle() && !w.Status->text().contains(QStringLiteral("取消…")); }, 30000));
+  ASSERT_TRUE(WaitFor(
+      [&] { return e.idle() && !w.Status->text().contains(QStringLiteral("取消…")); }, 30000));
   ASSERT_GT(cancelAt, 0);
   EXPECT_TRUE(w.Status->text().startsWith(QStringLiteral("已取消（在两步之间）")))
       << w.Status->text().toStdString();
@@ -344,11 +349,15 @@ TEST_F(ProgramE2e, TheWindowWritesWhatDiffersCancelsBetweenStepsAndSaysWhatALost
   // Written to the end, then saved.
   e.dialogs.answer = true;
   w.WriteButton->click();
-  ASSERT_TRUE(WaitFor([&] { return e.idle() && w.Status->text().contains(QStringLiteral("控制器已保存参数")); }, 30000))
+  ASSERT_TRUE(WaitFor(
+      [&] { return e.idle() && w.Status->text().contains(QStringLiteral("控制器已保存参数")); },
+      30000))
       << w.Status->text().toStdString();
-  EXPECT_TRUE(w.Status->text().contains(QStringLiteral("写完的步"))) << w.Status->text().toStdString();
+  EXPECT_TRUE(w.Status->text().contains(QStringLiteral("写完的步")))
+      << w.Status->text().toStdString();
   w.CompareButton->click();
-  ASSERT_TRUE(WaitFor([&] { return e.idle() && w.Status->text().contains(QStringLiteral("完全相同")); }, 30000))
+  ASSERT_TRUE(WaitFor(
+      [&] { return e.idle() && w.Status->text().contains(QStringLiteral("完全相同")); }, 30000))
       << w.Status->text().toStdString();
 
   // The adapter pulled while reading.
@@ -356,12 +365,13 @@ TEST_F(ProgramE2e, TheWindowWritesWhatDiffersCancelsBetweenStepsAndSaysWhatALost
     if (v == 40 && sim.running()) sim.kill();
   });
   w.ReadButton->click();
-  ASSERT_TRUE(WaitFor([&] { return e.idle() && w.Status->text().contains(QStringLiteral("读取中断")); }, 30000))
+  ASSERT_TRUE(WaitFor(
+      [&] { return e.idle() && w.Status->text().contains(QStringLiteral("读取中断")); }, 30000))
       << w.Status->text().toStdString();
-  EXPECT_TRUE(w.Status->text().contains(QStringLiteral("已读取第1到第"))) << w.Status->text().toStdString();
+  EXPECT_TRUE(w.Status->text().contains(QStringLiteral("已读取第1到第")))
+      << w.Status->text().toStdString();
   EXPECT_EQ(w.Model->program().total(), 23);  // the table as it was
 }
-
 
 TEST_F(ProgramE2e, TheEditorKeepsFilesPastesAndChecksWithoutAController) {
   qputenv("K9T_PORT_4", "/dev/null/no-controller");
@@ -370,10 +380,16 @@ TEST_F(ProgramE2e, TheEditorKeepsFilesPastesAndChecksWithoutAController) {
   ProgramWindow& w = *e.w;
   const int speed = ColumnOf(40031), distance = ColumnOf(40032);
   EXPECT_EQ(w.Model->rowCount(), 1);
-  EXPECT_TRUE(w.Model->headerData(speed, Qt::Horizontal, Qt::ToolTipRole).toString().contains("32767"));
+  EXPECT_TRUE(
+      w.Model->headerData(speed, Qt::Horizontal, Qt::ToolTipRole).toString().contains("32767"));
   EXPECT_TRUE(w.Model->headerData(distance, Qt::Horizontal, Qt::ToolTipRole)
                   .toString()
                   .contains("40032 40033"));
+  // Motor 2's fields are headed on green, as on the project screen; motor 1's are not.
+  EXPECT_EQ(
+      w.Model->headerData(ColumnOf(40102), Qt::Horizontal, Qt::BackgroundRole).value<QColor>(),
+      QColor(0, 255, 0));
+  EXPECT_FALSE(w.Model->headerData(speed, Qt::Horizontal, Qt::BackgroundRole).isValid());
 
   // A block of three rows pasted at the first step's speed.
   w.Table->setCurrentIndex(w.Model->index(0, speed));
@@ -381,12 +397,16 @@ TEST_F(ProgramE2e, TheEditorKeepsFilesPastesAndChecksWithoutAController) {
   ASSERT_EQ(w.Model->rowCount(), 3);
   EXPECT_EQ(w.TotalBox->text(), "3");
   EXPECT_EQ(w.Model->index(1, distance).data().toString(), "2.25");
-  EXPECT_EQ(w.Model->index(2, distance).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
-  EXPECT_TRUE(w.Model->index(2, distance).data(Qt::ToolTipRole).toString().contains(
-      QStringLiteral("0 到 21474836.47")));
+  EXPECT_EQ(w.Model->index(2, distance).data(Qt::BackgroundRole).value<QColor>(),
+            QColor(255, 0, 0));
+  EXPECT_TRUE(w.Model->index(2, distance)
+                  .data(Qt::ToolTipRole)
+                  .toString()
+                  .contains(QStringLiteral("0 到 21474836.47")));
   // Copied out as a spreadsheet takes it.
-  w.Table->selectionModel()->select(QItemSelection(w.Model->index(0, speed), w.Model->index(1, distance)),
-                                    QItemSelectionModel::ClearAndSelect);
+  w.Table->selectionModel()->select(
+      QItemSelection(w.Model->index(0, speed), w.Model->index(1, distance)),
+      QItemSelectionModel::ClearAndSelect);
   w.CopyButton->click();
   EXPECT_EQ(QApplication::clipboard()->text(), "10\t1.5\n20\t2.25\n");
   // Too many rows or columns: nothing pasted.
@@ -407,7 +427,8 @@ TEST_F(ProgramE2e, TheEditorKeepsFilesPastesAndChecksWithoutAController) {
   emit w.ProjectBox->editingFinished();
   EXPECT_TRUE(w.ProjectBox->styleSheet().contains("255, 0, 0"));
   w.SaveButton->click();
-  EXPECT_TRUE(w.Status->text().contains(QStringLiteral("工程号必须为1"))) << w.Status->text().toStdString();
+  EXPECT_TRUE(w.Status->text().contains(QStringLiteral("工程号必须为1")))
+      << w.Status->text().toStdString();
   EXPECT_FALSE(QFile::exists(file));
   w.UndoButton->click();
   EXPECT_EQ(w.ProjectBox->text(), "1");
