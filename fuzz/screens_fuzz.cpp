@@ -243,6 +243,13 @@ class Session {
     held_.clear();
     onceSent_.clear();
     coilFrames_.clear();
+    // The line lives on with the screen: what the last input wrote on it
+    // has been looked at, and kept it would grow by every input.
+    for (LineSeen& l : lines_)
+      if (l.line) {
+        l.line->clearWritten();
+        l.seen = 0;
+      }
     lostSincePress_ = false;
     stop_ = {};
     typed_.clear();
