@@ -144,6 +144,9 @@ QString StatusStrip::latencyNotice() {
 }
 
 void StatusStrip::refresh() {
+  // The framing belongs to a serial line (a device server has one behind
+  // it); Modbus TCP and the built-in controller have none.
+  QString settings = QStringLiteral("—");
   if (control_.Settings().isEmpty()) {
     port_->setText(tr("串口：未设定"));
     port_->setToolTip(QString());
@@ -159,15 +162,12 @@ void StatusStrip::refresh() {
       port_->setToolTip(port);
       port_->setText(port_->fontMetrics().elidedText(port, Qt::ElideMiddle, 260));
     }
+    const LineKind kind = KindOfPortText(device);
+    if (kind == LineKind::ModbusTcp)
+      settings = tr("Modbus TCP");
+    else if (kind != LineKind::Builtin)
+      settings = control_.Settings();
   }
-  // The framing belongs to a serial line (a device server has one behind
-  // it); Modbus TCP and the built-in controller have none.
-  const LineKind kind = KindOfPortText(control_.DeviceName());
-  const bool framed = kind == LineKind::Serial || kind == LineKind::RtuOverTcp;
-  const QString settings = control_.Settings().isEmpty() ? QStringLiteral("—")
-                           : kind == LineKind::ModbusTcp ? tr("Modbus TCP")
-                           : !framed                     ? QStringLiteral("—")
-                                                         : control_.Settings();
   if (settings_->text() != settings) settings_->setText(settings);
 
   QColor colour;

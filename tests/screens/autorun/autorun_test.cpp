@@ -89,6 +89,16 @@ class AutoRun : public ::testing::Test, public ScreenRig {
       if (QByteArray f = TickFrame(); !f.isEmpty()) return f;
     return {};
   }
+  // Ticks 100 ms at a time until the screen writes `frame`, for at most
+  // `limitMs`: the milliseconds from now, -1 when it never went.
+  qint64 MsUntil(const QByteArray& frame, int limitMs = 6000) {
+    const qint64 from = form().MSComm1.NowNs();
+    for (int ms = 0; ms < limitMs; ms += 100) {
+      Advance(100);
+      if (TickFrame() == frame) return (form().MSComm1.NowNs() - from) / 1'000'000;
+    }
+    return -1;
+  }
   // One read of the cycle: the tick sends it and the controller answers.
   void Step(const Machine& m) {
     const std::uint8_t state = form().CommState;
@@ -553,12 +563,7 @@ TEST_F(AutoRun, AStopGoesAheadOfACommandInFlightOnASlowController) {
   testing::ClickOn(form(), "Command7");
   ASSERT_EQ(NextFrame(), CoilRequest(26));  // never echoed
   testing::ClickOn(form(), "Command3");     // "工程停止00004"
-  const qint64 pressed = form().MSComm1.NowNs();
-  qint64 stopAtMs = -1;
-  for (int ms = 0; ms < 6000 && stopAtMs < 0; ms += 100) {
-    Advance(100);
-    if (TickFrame() == CoilRequest(4)) stopAtMs = (form().MSComm1.NowNs() - pressed) / 1'000'000;
-  }
+  const qint64 stopAtMs = MsUntil(CoilRequest(4));
   ASSERT_GE(stopAtMs, 0) << "the stop never went";
   const qint64 waitMs = form().MSComm1.ResponseTimeoutNs(CoilRequest(4)) / 1'000'000;
   EXPECT_LE(stopAtMs, waitMs + 200);
@@ -569,26 +574,17 @@ TEST_F(AutoRun, AStopGoesAheadOfACommandInFlightOnASlowController) {
 // A stop pressed again while the first press goes unanswered goes out again
 // within the second a stop waits for a busy line: the first one's repeats,
 // spaced ever wider by the link's backoff, do not hold it longer.
-TEST_F(AutoRun, AStopPressedAgainGoesOutAgainAtOnce) {
+TEST_F(AutoRun, AStopPressedAgainGoesOutWithinASecond) {
   testing::ClickOn(form(), "Command3");  // "工程停止00004", at the cycle's start
   ASSERT_EQ(TickFrame(), CoilRequest(4));
-  std::vector<qint64> writtenMs;
-  const qint64 start = form().MSComm1.NowNs();
-  for (int ms = 0; ms < 3000; ms += 100) {
+  for (int ms = 0; ms < 3000; ms += 100) {  // its repeats, never answered
     Advance(100);
-    if (TickFrame() == CoilRequest(4))
-      writtenMs.push_back((form().MSComm1.NowNs() - start) / 1'000'000);
+    Tick();
   }
   testing::ClickOn(form(), "Command3");
-  const qint64 pressed = form().MSComm1.NowNs();
-  qint64 againMs = -1;
-  for (int ms = 0; ms < 6000 && againMs < 0; ms += 100) {
-    Advance(100);
-    if (TickFrame() == CoilRequest(4)) againMs = (form().MSComm1.NowNs() - pressed) / 1'000'000;
-  }
+  const qint64 againMs = MsUntil(CoilRequest(4));
   ASSERT_GE(againMs, 0) << "the stop pressed again never went";
-  EXPECT_LE(againMs, 1000 + 2 * Form5::kIntervalMs)
-      << "repeats before the press (ms): " << ::testing::PrintToString(writtenMs);
+  EXPECT_LE(againMs, 1000 + 2 * Form5::kIntervalMs);
 }
 
 TEST_F(AutoRun, AStopWrittenWithoutItsEchoWhenTheOperatorLeavesIsToldAsUnconfirmed) {
