@@ -140,38 +140,37 @@ void Runner::step() {
 void Runner::send() {
   const Request& r = *current_;
   const int slave = link_.SlaveId;
-  bool built = false;
+  RequestHandle sent;
   switch (r.kind) {
     case Request::Kind::Read:
       control_.setRThreshold(modbus::ReadReplyLength(r.quantity));
-      built = link_.SendReadRegisters(slave, r.first - 40001, r.quantity);
+      sent = link_.SendReadRegisters(slave, r.first - 40001, r.quantity);
       break;
     case Request::Kind::Write:
       control_.setRThreshold(modbus::kWriteReplyLength);
       link_.TxWords.assign(r.values.begin(), r.values.end());
-      built = link_.SendWriteRegisters(slave, r.first - 40001, static_cast<int>(r.values.size()));
+      sent = link_.SendWriteRegisters(slave, r.first - 40001, static_cast<int>(r.values.size()));
       break;
     case Request::Kind::WriteOne:
       control_.setRThreshold(modbus::kWriteReplyLength);
-      built = !r.values.empty() && link_.SendWriteRegister(slave, r.first - 40001, r.values[0]);
+      if (!r.values.empty()) sent = link_.SendWriteRegister(slave, r.first - 40001, r.values[0]);
       break;
     case Request::Kind::Coil:
       control_.setRThreshold(modbus::kWriteReplyLength);
-      built = link_.SendWriteCoil(slave, r.first - 1);
+      sent = link_.SendWriteCoil(slave, r.first - 1);
       break;
     default:
       break;
   }
-  if (!built) {
+  if (!sent.built) {
     // A value no frame can carry: nothing went out.
     take({Outcome::Status::Refused, {}, -1});
     return;
   }
-  if (link_.TxSeq == 0) return;  // the line closed; the next tick says so
-  const quint64 seq = link_.TxSeq;
+  if (!sent.sent()) return;  // the line closed, or refused the write; the next tick says so
   ++attempt_;
-  if (attempt_ == 1) firstSeq_ = seq;
-  frame_ = link_.TxFrame;
+  if (attempt_ == 1) firstSeq_ = sent.seq;
+  frame_ = sent.frame;
   sentNs_ = control_.NowNs();
   waiting_ = true;
 }

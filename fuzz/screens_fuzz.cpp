@@ -32,7 +32,7 @@
 #include <deque>
 #include <map>
 
-#include "command_kinds.h"
+#include "command_table.h"
 #include "controller.h"
 #include "dialogs.h"
 #include "file_log.h"

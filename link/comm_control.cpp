@@ -87,16 +87,16 @@ quint64 CommControl::setOutput(const QByteArray& frame) {
   // Whatever is still on its way belongs to earlier requests; it stays for
   // the frame finder, which needs no clean slate.
   lastWriteNs_ = line_->nowNs();
-  const quint64 seq = rtu_.Written(frame, lastWriteNs_);
   ++figures_.framesSent;
-  if (line_->write(frame) == frame.size()) {
-    tap(TrafficKind::Written, frame, line_->writtenHeader());
-  } else {
-    // Counted and shown; the screen's repeat, or its not-confirmed report,
-    // takes care of the rest.
+  if (line_->write(frame) != frame.size()) {
+    // Not on the line as a request: nothing waits for its answer, and the
+    // caller learns that nothing went out. Counted and shown.
     ++figures_.writeFailed;
     tap(TrafficKind::WriteFailed, frame);
+    return 0;
   }
+  const quint64 seq = rtu_.Written(frame, lastWriteNs_);
+  tap(TrafficKind::Written, frame, line_->writtenHeader());
   return seq;
 }
 

@@ -80,7 +80,8 @@ class CommControl : public QObject {
   bool Lost() const { return wantOpen_ && !PortOpen(); }
 
   // Writes one whole request frame at once; the sequence number of the
-  // transmission it made, or 0 on a closed line (nothing went out).
+  // transmission it made, or 0 when nothing went out (a closed line, or a
+  // write the line refused or took only in part).
   quint64 setOutput(const QByteArray& frame);
 
   // The reply frame the last receive event announced, taken from the control.

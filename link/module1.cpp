@@ -45,40 +45,40 @@ void Module1::BeginFrame(int slave, int function, int a, int b) {
   TxFrame[5] = Lo(b);
 }
 
-void Module1::FinishAndSend() {
+RequestHandle Module1::FinishAndSend() {
   CalcCrc16(TxFrame);
   TxFrame.append(static_cast<char>(CrcLo));
   TxFrame.append(static_cast<char>(CrcHi));
-  TxSeq = 0;
-  if (CommControl* control = ControlOf(ActiveScreen)) TxSeq = control->setOutput(TxFrame);
+  RequestHandle handle;
+  handle.built = true;
+  handle.frame = TxFrame;
+  if (CommControl* control = ControlOf(ActiveScreen)) handle.seq = control->setOutput(TxFrame);
+  return handle;
 }
 
-bool Module1::SendReadRegisters(int slave, int start, int quantity) {
-  if (!SlaveOk(slave) || !FieldOk(start) || !FieldOk(quantity)) return false;
+RequestHandle Module1::SendReadRegisters(int slave, int start, int quantity) {
+  if (!SlaveOk(slave) || !FieldOk(start) || !FieldOk(quantity)) return {};
   BeginFrame(slave, modbus::kReadHoldingRegisters, start, quantity);
-  FinishAndSend();
-  return true;
+  return FinishAndSend();
 }
 
-bool Module1::SendWriteCoil(int slave, int coil) {
-  if (!SlaveOk(slave) || !FieldOk(coil)) return false;
+RequestHandle Module1::SendWriteCoil(int slave, int coil) {
+  if (!SlaveOk(slave) || !FieldOk(coil)) return {};
   BeginFrame(slave, modbus::kWriteSingleCoil, coil, 0xFF00);
-  FinishAndSend();
-  return true;
+  return FinishAndSend();
 }
 
-bool Module1::SendWriteRegister(int slave, int address, int value) {
-  if (!SlaveOk(slave) || !FieldOk(address) || !FieldOk(value)) return false;
+RequestHandle Module1::SendWriteRegister(int slave, int address, int value) {
+  if (!SlaveOk(slave) || !FieldOk(address) || !FieldOk(value)) return {};
   BeginFrame(slave, modbus::kWriteSingleRegister, address, value);
-  FinishAndSend();
-  return true;
+  return FinishAndSend();
 }
 
-bool Module1::SendWriteRegisters(int slave, int start, int quantity) {
-  if (!SlaveOk(slave) || !FieldOk(start) || !InRange(quantity, 1, 127)) return false;
-  if (TxWords.size() < static_cast<std::size_t>(quantity)) return false;
+RequestHandle Module1::SendWriteRegisters(int slave, int start, int quantity) {
+  if (!SlaveOk(slave) || !FieldOk(start) || !InRange(quantity, 1, 127)) return {};
+  if (TxWords.size() < static_cast<std::size_t>(quantity)) return {};
   for (int i = 0; i < quantity; ++i)
-    if (!InRange(TxWords[static_cast<std::size_t>(i)], 0, 65535)) return false;
+    if (!InRange(TxWords[static_cast<std::size_t>(i)], 0, 65535)) return {};
   BeginFrame(slave, modbus::kWriteMultipleRegisters, start, quantity);
   TxFrame.append(static_cast<char>(2 * quantity));
   for (int i = 0; i < quantity; ++i) {
@@ -86,8 +86,7 @@ bool Module1::SendWriteRegisters(int slave, int start, int quantity) {
     TxFrame.append(Hi(word));
     TxFrame.append(Lo(word));
   }
-  FinishAndSend();
-  return true;
+  return FinishAndSend();
 }
 
 void Module1::RegisterControl(int screen, CommControl* control) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pace.h"
+#include "request_handle.h"
 #include "screen_numbers.h"
 
 namespace k9t {
@@ -33,10 +34,7 @@ class Module1 {
   LinkPace Pace;
 
   // Request buffers.
-  QByteArray TxFrame;  // the last frame built, CRC included
-  // The transmission the last builder made on the active screen's line:
-  // its sequence number, 0 when nothing went out.
-  quint64 TxSeq = 0;
+  QByteArray TxFrame;  // the frame being built, CRC included
   std::vector<std::int32_t> TxWords;  // register values for SendWriteRegisters
   std::uint8_t CrcLo = 0;
   std::uint8_t CrcHi = 0;
@@ -46,15 +44,18 @@ class Module1 {
 
   // The four builders. Each assembles one frame in TxFrame, appends the CRC
   // and sends it through the control of the screen that ActiveScreen names;
-  // with no such screen the frame goes nowhere. Arguments outside the ranges
-  // a frame can carry (slave 0..255; address, quantity and single value
-  // 0..32767; TxWords elements 0..65535; 1..127 registers, all present in
-  // TxWords) build nothing, send nothing and return false: a request never
-  // goes out with a value other than the one the caller meant.
-  bool SendReadRegisters(int slave, int start, int quantity);
-  bool SendWriteCoil(int slave, int coil);
-  bool SendWriteRegister(int slave, int address, int value);
-  bool SendWriteRegisters(int slave, int start, int quantity);
+  // with no such screen the frame goes nowhere. Each returns the handle of
+  // the request it made: built, and the transmission's sequence number on
+  // the line with its frame (0 when nothing went out: no screen, a closed
+  // line, or a write the line refused). Arguments outside the ranges a frame
+  // can carry (slave 0..255; address, quantity and single value 0..32767;
+  // TxWords elements 0..65535; 1..127 registers, all present in TxWords)
+  // build nothing and send nothing: a request never goes out with a value
+  // other than the one the caller meant.
+  RequestHandle SendReadRegisters(int slave, int start, int quantity);
+  RequestHandle SendWriteCoil(int slave, int coil);
+  RequestHandle SendWriteRegister(int slave, int address, int value);
+  RequestHandle SendWriteRegisters(int slave, int start, int quantity);
 
   // A screen's control, registered under its screen number while it exists.
   void RegisterControl(int screen, CommControl* control);
@@ -63,7 +64,7 @@ class Module1 {
 
  private:
   void BeginFrame(int slave, int function, int a, int b);
-  void FinishAndSend();
+  RequestHandle FinishAndSend();
 
   std::array<CommControl*, kScreens + 1> controls_{};
 };

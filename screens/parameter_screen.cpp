@@ -11,45 +11,48 @@ void ParameterScreen::SetChainButtons(QPushButton* download, QPushButton* save) 
 }
 
 void ParameterScreen::download() {
-  const QByteArray control = download_->objectName().toLatin1();
-  if (Press(control.constData()) && !startDownload()) ForgetPress();
-}
-
-bool ParameterScreen::startDownload() {
-  // Every box is checked before anything changes: a value that does not fit
-  // its register is never sent, and a download that cannot complete does
-  // not start.
+  // Every box is checked before anything is pressed: a value that does not
+  // fit its register is never sent, and a download that cannot complete
+  // does not start.
   std::vector<std::int32_t> first;
-  if (!CheckDownload(&first)) return false;
+  if (!CheckDownload(&first)) return;
+  if (!Press(download_->objectName().toLatin1().constData(), kDownload)) return;
   link.TxWords = std::move(first);
-  CommState = kDownload;
   SetBackColour(download_, colour::Red);
-  return true;
 }
 
 void ParameterScreen::OnRestored() {
   // The controller may have restarted while the line was away and lost the
   // blocks written before: the download starts over from the boxes as they
   // stand, so that "done" means every block of one run was acknowledged.
-  if (InDownload() && !startDownload()) CommState = kDownloadStopped;
+  if (!InDownload()) return;
+  std::vector<std::int32_t> first;
+  if (!CheckDownload(&first)) {
+    StepTo(kDownloadStopped);
+    return;
+  }
+  link.TxWords = std::move(first);
+  StepTo(kDownload);
 }
 
 void ParameterScreen::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) {
   if (outcome == CommandOutcome::StillSending) return;  // it goes on
-  // Refused, busy or not sent: the chain stops where it is told.
-  if (!current) return;
-  if (QByteArrayView(row.control) == save_->objectName().toLatin1()) {
+  // Refused, busy, not sent or cut short: the button shows nothing pending,
+  // and the chain stops where it is told.
+  const bool save = QByteArrayView(row.control) == save_->objectName().toLatin1();
+  if (save)
     SetBackColour(save_, ButtonFace());
+  else if (outcome != CommandOutcome::Confirmed)
+    SetBackColour(download_, colour::LightBlue);  // the download buttons' design colour
+  if (!current) return;
+  if (save)
     CommState = kSaved;
-  } else if (InDownload()) {
+  else if (InDownload())
     CommState = kDownloadStopped;
-  }
 }
 
 void ParameterScreen::save() {
-  const QByteArray control = save_->objectName().toLatin1();
-  if (!Press(control.constData())) return;
-  CommState = kSave;
+  if (!Press(save_->objectName().toLatin1().constData(), kSave)) return;
   SetBackColour(save_, colour::Red);
 }
 

@@ -36,9 +36,6 @@ class ParameterScreen : public Screen {
   void download();  // "参数下载"
   void save();      // "参数保存00001"
   void goBack();    // "返回"
-  // The boxes checked and the first block's words taken; false after a
-  // refusal, which the operator has been told.
-  bool startDownload();
 
   void OnRestored() override;
   void OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) override;

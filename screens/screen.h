@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "comm_control.h"
-#include "command_kinds.h"
-#include "commands.h"
+#include "ledger.h"
 #include "registers.h"
 #include "reply.h"
 #include "screen_numbers.h"
@@ -76,41 +75,48 @@ class Screen : public QWidget {
   // The request sent last in the current state is the one the screen waits
   // for: a reply is handed to OnReply only when it answers a transmission
   // of exactly that request written since the state was last entered.
-  // A write is a command, or a field's write: its kind comes from the
-  // command table by this screen and the coil or register written (a
-  // once-command goes out once per entry into the state, however often the
-  // tick asks), and the base tells its outcome.
+  // A write is a command's, or a field's: the command ledger decides whether
+  // it may go (a once-command goes out once per press, however often the
+  // tick asks; nothing goes while a stop of the screen has no outcome) and
+  // keeps its handle, and its outcome is told.
   bool ReadRegisters(const HoldingRegister& first, int quantity);
   bool WriteCoil(const Coil& coil);
   bool WriteRegister(const HoldingRegister& reg, int value);
   bool WriteRegisters(const HoldingRegister& first, int quantity);  // values from TxWords
 
   // The operator pressed the control that gives a command (its design name
-  // in the command table): whether the command may go. It is refused, and
-  // the operator told why, while the connection's address takes no writes
-  // and, for anything but a stop, while the line is away or closed; a stop
-  // pressed while the line is away is held and goes out when it is back.
-  // The state the press handler enters next is the command's. A `queued`
-  // command (the auto-run monitor's) waits for the screen's own moment and
-  // is bound to its first write instead.
-  bool Press(const char* control, bool queued = false);
-  // A queued command that has not gone out was replaced by another action.
-  void ForgetQueued();
-  // The press handler found the command cannot start after all (a value
-  // that does not fit): nothing is pending.
-  void ForgetPress() { book_.pending.reset(); }
-  // How long a queued command waits for the screen's moment at most: the
-  // response timeout of a coil write.
-  qint64 CommandWaitNs() const;
+  // in the command table): the one way a command is given. The ledger
+  // refuses it, and tells why, when it cannot go (nothing connected, an
+  // address that takes no writes, the line away or closed for anything but
+  // a stop, a stop of this screen without its outcome yet). A command the
+  // state machine writes enters `state` here; one the ledger writes beside
+  // it, or a queued one, needs none. False: nothing for the handler to do
+  // (refused, or the same command still under way).
+  bool Press(const char* control, std::optional<std::uint8_t> state = std::nullopt);
+  // The form moves its own command on to `state` (a sequence of the tick, a
+  // chain that starts over): the command goes on in it.
+  void StepTo(std::uint8_t state);
+  // Queued commands (the auto-run monitor's): at the screen's moment, or
+  // once one has waited a response timeout for it, or at once for a stop,
+  // the held command enters `state` and its coil is written. True when one
+  // did.
+  bool IssueQueued(std::uint8_t state, bool atMoment);
+  // The command of the current state, when a queued one is under way; the
+  // latest queued press still held.
+  const CommandRow* CommandInFlight() const { return ledger_.InFlight(); }
+  const CommandRow* QueuedCommand() const { return ledger_.HeldQueued(); }
+  // A click that is no command took the screen's moment: a queued press
+  // still held is replaced (told); a stop keeps its place.
+  void ForgetQueued() { ledger_.ReplaceQueued(); }
 
   // A command of this screen ended other than by the reply rules: refused,
-  // busy, not confirmed or not sent (told by the base), or, for one beside
-  // the state machine, confirmed by its echo. StillSending: a repeated
-  // command is not confirmed yet and goes on; a form that leaves its state
-  // then lets it go on beside its own requests. The form puts its colours
-  // back and, for the current state's command, goes where it goes after a
-  // command that was not confirmed, so that no state waits for ever. A
-  // refused field write: the field shows the refusal and is not written
+  // busy, not confirmed, not sent or cut short (told by the ledger), or,
+  // for one beside the state machine, confirmed by its echo. StillSending:
+  // a repeated command is not confirmed yet and goes on; a form that leaves
+  // its state then lets it go on beside its own requests. The form puts its
+  // colours back and, for the current state's command, goes where it goes
+  // after a command that was not confirmed, so that no state waits for ever.
+  // A refused field write: the field shows the refusal and is not written
   // again until its text changes.
   // `current` is true when the command is the one the current state waits
   // for (the form leaves that state), false for one beside the state machine
@@ -120,14 +126,7 @@ class Screen : public QWidget {
   // of that design name.
   virtual QString CaptionOf(const CommandRow& row) const;
   // The last outcome told in words, for a field's tooltip.
-  const QString& LastTold() const { return book_.lastTold; }
-
-  // Coil buttons that send at once, beside the request state machine: their
-  // kind comes from the command table. A press while a reply is on the line
-  // is held for the first tick that finds the line free, since the
-  // controller would not hear it; its time counts from the press. Repeated
-  // ones take turns with the screen's own requests, so that neither starves.
-  bool SendCommand(const Coil& coil, const char* control);
+  const QString& LastTold() const { return lastTold_; }
 
   // The line came back by itself after it was lost. The pending request of
   // the current state goes out on the next tick as it would have.
@@ -139,8 +138,6 @@ class Screen : public QWidget {
   // 255 and reads go where it says, but a write to any other address is not
   // sent; the operator is told once per state entry (or per press).
   bool SlaveTakesWrites() const;
-  // Tells why a command is not sent to the connection's address; false.
-  bool TellNoWriteAddress();
 
   // Leaves this screen for screen `target` (screens::kMain ...): this port
   // closes, this form is unloaded, the target is shown and loads, and then
@@ -157,32 +154,32 @@ class Screen : public QWidget {
   ScreenHost& host;
 
  private:
-  // One command from its press (or its first write) to its outcome.
-  struct Life {
-    const CommandRow* row = nullptr;
-    QString caption;
-    std::uint64_t entry = 0;  // the state entry it is the request of (not side)
-    quint64 firstSeq = 0;     // its first copy; 0 while none went out
-    quint64 lastSeq = 0;      // its last copy
-    QByteArray frame;         // what its copies carry
-    qint64 pressedNs = -1;    // when the operator gave it
-    qint64 firstWrittenNs = -1;
-    qint64 lastWrittenNs = -1;
-    qint64 dueNs = 0;        // a repeated one goes again from then on
-    bool toldStill = false;  // told still sending
-    std::int16_t slave = -1;  // the device ID it was given for
-    bool written() const { return firstSeq != 0; }
-    bool answers(const Transmission& t) const {
-      return written() && t.seq >= firstSeq && t.seq <= lastSeq && t.request == frame;
-    }
-  };
-  // A command pressed whose first request has not gone out.
-  struct Pending {
-    const CommandRow* row = nullptr;
-    std::uint64_t entry = 0;  // the state entry it belongs to; 0 for a queued one
-    qint64 pressedNs = 0;
-    bool press = true;  // false: a later step of a chain under way
-    std::int16_t slave = -1;  // the device ID it was given for
+  // The line and the screen as the ledger sees them.
+  class Site : public LedgerSite {
+   public:
+    explicit Site(Screen& screen) : s_(screen) {}
+    qint64 NowNs() const override;
+    bool Connected() const override;
+    bool LineOpen() const override;
+    bool LineAway() const override;
+    bool LineBusy() const override;
+    void NotifyWhenFree() override;
+    qint64 RtoNs() const override;
+    qint64 DueSlackNs() const override;
+    qint64 ResponseTimeoutNs(const QByteArray& request) const override;
+    qint64 VerdictDueNs(qint64 fromNs, const QByteArray& request) const override;
+    qint64 LastAnswerNs() const override;
+    bool IsUnanswered(quint64 seq) const override;
+    std::int16_t SlaveId() const override;
+    RequestHandle WriteCoilOf(const CommandRow& row) override;
+    QString CaptionOf(const CommandRow& row) const override;
+    void Tell(const QString& text) override;
+    void Note(const QString& text) override;
+    void NoteUnconfirmed(const QString& caption) override;
+    void Ended(const CommandRow& row, CommandOutcome outcome, bool current) override;
+
+   private:
+    Screen& s_;
   };
 
   void onComm();
@@ -191,59 +188,24 @@ class Screen : public QWidget {
   void onLineFree();
   // Notes an assignment to CommState made since the last look.
   void syncState();
-  // A write of `row` may go out now: the slave takes writes (or the
-  // refusal is told), and a once-command has not gone out in this state.
+  // A write of `row` by the state machine: whether it may go now, and its
+  // handle once it went.
   bool mayWrite(const CommandRow* row);
-  // After a builder: the transmission it made on this screen's line (its
-  // sequence number, 0 when nothing went out).
-  bool noteSent(quint64 seq, const CommandRow* row);
-  void checkDeadlines();
-  qint64 verdictDueNs(const Life& life) const;
-  // A queued stop that has not gone out is replaced: told, and ended.
-  void tellStopReplaced();
-  // Side commands: held ones first, repeats taking turns with OnTick.
-  bool sendHeld(bool stopsOnly);
-  // A side command given for another device ID than the link's now, or
-  // for one that takes no writes, is never written: it ends, told.
-  bool endForNewAddress(std::size_t i);
-  // A stop pressed has waited kStopWaitNs for a free line.
-  bool stopWaitedLong() const;
-  static constexpr qint64 kStopWaitNs = 1'000'000'000;
-  bool sendDueRepeat();
-  void writeSide(Life& c);
-  // The outcome of a life, told and acted upon; returns whether it ended.
-  void tell(const QString& text, bool alarm);
-  void endLife(const Life& life, CommandOutcome outcome, bool current, int code = 0);
-  void noteLate(const Life& life);
-  // A command of `row` may not go now: the operator is told why.
-  bool mayPress(const CommandRow* row);
-  // The state's command is done with (a new entry, or its echo).
-  void retireStateLife();
+  bool noteSent(const RequestHandle& handle, const CommandRow* row);
   const CommandRow* rowOf(WriteOf write, int number) const;
-  static const CommandRow* nextStep(const CommandRow* row);
 
   int number_;
   EchoDisplay* echo_ = nullptr;
+  Site site_;
+  CommandLedger ledger_;
 
   std::uint64_t seenEntries_ = 0;
   quint64 entrySeq_ = 1;  // first sequence number written in the current state
-  // Every command the screen holds, from its press to its outcome. Leaving
-  // the screen ends them all at once: a screen that has left holds none.
-  struct Book {
-    QByteArray awaited;         // the request the current state waits for
-    std::optional<Life> state;  // the command of the current state
-    std::optional<Pending> pending;
-    std::vector<Life> side;  // coil buttons and stops left running
-    std::vector<Life> late;  // told not confirmed: a late echo is still noted
-    QString lastTold;
-    bool wrote = false;    // the form's tick table wrote something
-    bool sideTurn = true;  // a side repeat goes before the screen's next request
-    std::uint64_t refusedEntry = ~std::uint64_t{0};  // the state entry told of a refused write
-    // The last command of the state machine that ended without its echo,
-    // and in which entry: it is not written again in that entry.
-    const CommandRow* endedRow = nullptr;
-    std::uint64_t endedEntry = ~std::uint64_t{0};
-  } book_;
+  QByteArray awaited_;    // the request the current state waits for
+  QString lastTold_;
+  bool wrote_ = false;     // the form's tick table wrote something
+  bool inTick_ = false;    // the form's tick runs: a state it steps on is its own
+  bool stopOnly_ = false;  // a busy line: only a stop's first write may go
 };
 
 }  // namespace k9t

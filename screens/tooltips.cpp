@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "captions.h"
-#include "command_kinds.h"
+#include "command_table.h"
 #include "form4_design.h"
 #include "manual_debug.h"
 #include "modbus.h"

@@ -11,4 +11,4 @@ lupdate=${K9T_LUPDATE:-$(command -v lupdate || true)}
 [[ -n "$lupdate" ]] || lupdate=/usr/lib/qt6/bin/lupdate
 [[ -x "$lupdate" ]] || { echo "lupdate not found (Debian: qt6-l10n-tools)" >&2; exit 1; }
 exec "$lupdate" -silent -locations none -no-obsolete -source-language zh_CN -target-language en \
-  -extensions cpp,h app care files link screens translations -ts "$ts"
+  -extensions cpp,h app care commands files link screens translations -ts "$ts"

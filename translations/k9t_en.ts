@@ -498,6 +498,38 @@ stepper-motor controller on one serial line. Without options it opens its window
         <source>离开本界面时“%1”已经发出，但还没有收到控制器的确认。请在主界面查看机器状态，需要时按“急停”。</source>
         <translation>“%1” had gone out, but the controller had not confirmed it when you left this screen. Check the machine on the main screen and press “Emergency stop” if needed.</translation>
     </message>
+    <message>
+        <source>还没有连接控制器，“%1”没有发送。请先输入串口号、设备ID号和波特率，再点击“设定”。</source>
+        <translation>Nothing is connected yet: “%1” was not sent. Enter the port, the device ID and the baud rate first, then click “Set”.</translation>
+    </message>
+    <message>
+        <source>串口写入失败，“%1”没有发送。请检查串口和线路后再按。</source>
+        <translation>The serial port refused the write: “%1” was not sent. Check the port and the line, then press it again.</translation>
+    </message>
+    <message>
+        <source>设备ID号 %1 不是一台控制器的地址（0 是广播地址，248 到 255 保留），命令没有发送。请输入控制器的设备ID号（1 到 247）后点击“设定”。</source>
+        <translation>Device ID %1 is not the address of a controller (0 is the broadcast address, 248 to 255 are reserved); the command was not sent. Enter the controller&apos;s device ID (1 to 247) and click “Set”.</translation>
+    </message>
+    <message>
+        <source>离开本界面时“%1”还没有发出，没有发送。</source>
+        <translation>“%1” had not gone out when you left this screen and was not sent.</translation>
+    </message>
+    <message>
+        <source>串口已断开：线路恢复后立即发送“%1”。</source>
+        <translation>The serial port is disconnected: “%1” will be sent as soon as the line is back.</translation>
+    </message>
+    <message>
+        <source>“%1”尚未确认，“%2”没有发送</source>
+        <translation>“%1” is not confirmed yet: “%2” was not sent</translation>
+    </message>
+    <message>
+        <source>“%1”在完成之前被后来的操作中断，后面的步骤没有发送。已发出的部分可能已经执行，请查看机器状态。</source>
+        <translation>“%1” was interrupted by a later action before it finished; its remaining steps were not sent. What was sent may have been carried out: check the machine.</translation>
+    </message>
+    <message>
+        <source>“%1”在完成之前被“%2”中断，后面的步骤没有发送。已发出的部分可能已经执行，请查看机器状态。</source>
+        <translation>“%1” was interrupted by “%2” before it finished; its remaining steps were not sent. What was sent may have been carried out: check the machine.</translation>
+    </message>
 </context>
 <context>
     <name>k9t::CoordinatePlot</name>
@@ -1747,10 +1779,6 @@ Install the program again, or name the manual&apos;s folder in the environment v
     <message>
         <source>提示</source>
         <translation>Notice</translation>
-    </message>
-    <message>
-        <source>设备ID号 %1 不是一台控制器的地址（0 是广播地址，248 到 255 保留），命令没有发送。请输入控制器的设备ID号（1 到 247）后点击“设定”。</source>
-        <translation>Device ID %1 is not the address of a controller (0 is the broadcast address, 248 to 255 are reserved); the command was not sent. Enter the controller&apos;s device ID (1 to 247) and click “Set”.</translation>
     </message>
     <message>
         <source>通信错误</source>

@@ -145,7 +145,6 @@ Form5::Form5(Module1& link, ScreenHost& host)
 void Form5::load() {
   Screen::load();
   CommandCode = kNoCommand;
-  inFlight_ = kNoCommand;
 }
 
 std::optional<std::int64_t> Form5::TypedRunCount() const {
@@ -156,24 +155,13 @@ std::optional<std::int64_t> Form5::TypedRunCount() const {
 void Form5::OnTick() {
   // A button's coil goes out at the start of a poll cycle, or once it has
   // waited a response timeout for one: a poll read that keeps failing does
-  // not hold a command back. Nor does a command in flight hold back a stop
-  // that long: on a controller that answers late its verdict may take
-  // seconds, and the base watches it for its echo beside the stop.
-  const bool waited = MSComm1.NowNs() >= pressedNs_ + CommandWaitNs();
-  const CommandRow* row =
-      IsButtonCode(CommandCode) ? CommandRowOf(number(), CommandFor(CommandCode)->name) : nullptr;
-  const bool stopAhead = row && row->stop && inFlight_ != CommandCode && waited;
-  if (IsButtonCode(CommandCode) && (CommState != kCommandInFlight || stopAhead) &&
-      (CommState == 0 || waited)) {
-    inFlight_ = CommandCode;
-    CommState = kCommandInFlight;  // before sending: the coil is what it waits for
-    WriteCoil(CommandFor(inFlight_)->coil);
-    return;
-  }
+  // not hold a command back. A stop goes at the first free line, ahead of a
+  // command in flight.
+  if (IssueQueued(kCommandInFlight, CommState == 0)) return;
   // In flight: nothing else goes out until its outcome. A once-command is
   // written once per press, the stop until its echo.
   if (CommState == kCommandInFlight) {
-    if (const Command* c = CommandFor(inFlight_)) WriteCoil(c->coil);
+    if (const CommandRow* row = CommandInFlight()) WriteCoil(Coil{row->number});
     return;
   }
   if (CommandCode == kWritingRunCount) {
@@ -254,11 +242,28 @@ void Form5::endCommand() {
   // The command in flight is done with; a click on another button meanwhile
   // goes out at the start of the next cycle, and a click on the run-count
   // box meanwhile (19 or 20) is kept.
-  if (CommandCode == inFlight_) CommandCode = kNoCommand;
-  inFlight_ = kNoCommand;
   CommState = 0;
   ReplyTag = 0;
+  if (IsButtonCode(CommandCode)) CommandCode = CodeOf(QueuedCommand());
   showRunCountState();
+}
+
+std::uint8_t Form5::CodeOf(const CommandRow* row) {
+  if (row)
+    for (const Command& c : kCommands)
+      if (QByteArrayView(row->control) == QByteArrayView(c.name)) return c.code;
+  return kNoCommand;
+}
+
+void Form5::settleCode() {
+  // CommandCode names the button whose command waits or is in flight.
+  if (!IsButtonCode(CommandCode)) return;
+  if (const CommandRow* held = QueuedCommand())
+    CommandCode = CodeOf(held);
+  else if (const CommandRow* flying = CommandInFlight())
+    CommandCode = CodeOf(flying);
+  else
+    CommandCode = kNoCommand;
 }
 
 QString Form5::CaptionOf(const CommandRow& row) const {
@@ -282,27 +287,19 @@ void Form5::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool c
     showRunCountState();
     return;
   }
-  // A stop left running beside the poll got its echo: done, and a press
-  // of it since is a new command that still goes.
-  if (outcome == CommandOutcome::Confirmed && !current) return;
-  const Command* c = nullptr;
-  for (const Command& k : kCommands)
-    if (QByteArrayView(row.control) == QByteArrayView(k.name)) c = &k;
-  if (!c) return;
   // The poll resumes all the same; the operator decides what to do next.
   // A stop not confirmed yet goes on being written beside the poll.
-  if (CommState == kCommandInFlight && inFlight_ == c->code)
+  if (current && CommState == kCommandInFlight && outcome != CommandOutcome::Confirmed)
     endCommand();
-  else if (CommandCode == c->code)
-    CommandCode = kNoCommand;  // never went out
+  else
+    settleCode();
 }
 
 void Form5::clickCommand(std::uint8_t code) {
   // A later click before the command has gone out replaces it; it also ends
   // a run-count write. A command that may not go now is told at once.
-  if (!Press(CommandFor(code)->name, true)) return;
+  if (!Press(CommandFor(code)->name)) return;
   CommandCode = code;
-  pressedNs_ = MSComm1.NowNs();
   showRunCountState();
 }
 

@@ -117,6 +117,10 @@ class Form5 : public Screen {
   void writeRunCount();
   // The command in flight is over, by its echo or without one.
   void endCommand();
+  // The code of the button whose command is `row`; 0 for none.
+  static std::uint8_t CodeOf(const CommandRow* row);
+  // CommandCode follows the commands the ledger holds.
+  void settleCode();
   // The box's frame, tooltip and the hint follow CommandCode and the text.
   void showRunCountState();
   // A state box's text and lamp.
@@ -124,14 +128,12 @@ class Form5 : public Screen {
   // One row of the log: this cycle's values as the screen shows them.
   void logCycle();
 
-  std::uint8_t inFlight_ = kNoCommand;  // the code whose coil is in flight
   std::uint32_t coordinate1_ = 0;       // this cycle's, for the plot
   std::unique_ptr<AutoRunRecord> own_;  // without the program's record
   AutoRunRecord* record_;
   QString runCount_;  // this cycle's, as read
   bool refused_ = false;
   QString controllerRefusal_;  // the controller refused the count in the box
-  qint64 pressedNs_ = 0;       // when the queued button was pressed
 };
 
 }  // namespace k9t

@@ -248,8 +248,7 @@ std::optional<int> Form1::typedNewId(bool tell) {
 // The command buttons set the state whose row of the tick table below sends
 // their first request.
 void Form1::home() {  // "回零"
-  if (!Press("Command14")) return;
-  CommState = kHome1;
+  if (!Press("Command14", kHome1)) return;
   link.HomePressed = 1;
   SetBackColour(Command14, colour::Red);
 }
@@ -260,14 +259,12 @@ void Form1::start() {  // "启动", only after "回零"
     host.Tell(NoticeTitle(), HomeFirst());
     return;
   }
-  if (!Press("Command12")) return;
-  CommState = kSingleRun1;
+  if (!Press("Command12", kSingleRun1)) return;
   SetBackColour(Command12, colour::Red);
 }
 
 void Form1::emergencyStop() {  // "急停"
-  if (!Press("Command13")) return;
-  CommState = kEmergencyStop;
+  if (!Press("Command13", kEmergencyStop)) return;
   SetBackColour(Command13, colour::Red);
 }
 
@@ -410,7 +407,7 @@ void Form1::readBack(int motor, const Reply& r) {
 }
 
 void Form1::chooseDial(int motor, int index) {
-  if (!Press(motor == 1 ? "Frame1" : "Frame2")) {
+  if (!Press(motor == 1 ? "Frame1" : "Frame2", motor == 1 ? kWriteTarget1 : kWriteTarget2)) {
     // The dial goes back to the target it showed: nothing was written.
     dial(motor)->select(combo(motor)->currentIndex());
     return;
@@ -421,13 +418,12 @@ void Form1::chooseDial(int motor, int index) {
 void Form1::setTarget(int motor, int index) {
   combo(motor)->setCurrentIndex(index);
   link.TxWords = {kPositionStep * index, 0};
-  CommState = motor == 1 ? kWriteTarget1 : kWriteTarget2;
 }
 
 void Form1::comboChosen(int motor) {
   const int i = static_cast<int>(AngleDial::Captions().indexOf(combo(motor)->currentText()));
   if (i < 0) return;
-  if (!Press(motor == 1 ? "Frame1" : "Frame2")) {
+  if (!Press(motor == 1 ? "Frame1" : "Frame2", motor == 1 ? kWriteTarget1 : kWriteTarget2)) {
     // The box goes back to the target the dial shows: nothing was written.
     combo(motor)->setCurrentIndex(dial(motor)->selected());
     return;
@@ -438,8 +434,7 @@ void Form1::comboChosen(int motor) {
 
 void Form1::setNewId() {
   // The new ID goes to the controller at the connection's address.
-  if (!typedNewId(true) || !Press("Command7")) return;
-  CommState = kWriteNewId;
+  if (!typedNewId(true) || !Press("Command7", kWriteNewId)) return;
   SetBackColour(Command7, colour::Red);
 }
 
@@ -447,9 +442,8 @@ void Form1::askAndSend(QPushButton* button, const QString& prompt, const Coil& c
                        std::uint8_t state) {
   // Asked only when it could go; otherwise the press tells why not.
   if (MSComm1.PortOpen() && SlaveTakesWrites() && !host.Ask(NoticeTitle(), prompt)) return;
-  if (!Press(button->objectName().toLatin1().constData())) return;
   // The state first: the coil is what this state waits for.
-  CommState = state;
+  if (!Press(button->objectName().toLatin1().constData(), state)) return;
   if (!MSComm1.LineBusy()) WriteCoil(coil);
   SetBackColour(button, colour::Red);
 }

@@ -145,7 +145,7 @@ class Form1 : public Screen, public LineOwner {
   void connectSetUp();  // "设定"
   void setNewId();      // "设定新ID"
   void askAndSend(QPushButton* button, const QString& prompt, const Coil& coil, std::uint8_t state);
-  // The target written: the box shows it, the chain writes it.
+  // The target chosen: the box shows it, and the dial's write carries it.
   void setTarget(int motor, int index);
   void chooseDial(int motor, int index);
   void comboChosen(int motor);

@@ -247,7 +247,7 @@ void ManualDebug::buildControls() {
     b->setHidden(!c.shown);
     // At once, beside the chains: CommState, ReplyTag and the colours stay
     // as they are.
-    connect(b, &QPushButton::clicked, this, [this, &c] { SendCommand(c.coil, c.name); });
+    connect(b, &QPushButton::clicked, this, [this, &c] { Press(c.name); });
   }
 
   Label23 = MakeGroundLabel(this, "Label23", tr("接收数据显示"), colour::Yellow);

@@ -348,8 +348,7 @@ void Form4::markRange(const ProjectField& f) {
 // --- Buttons ----------------------------------------------------------------
 
 void Form4::command(QPushButton* button, std::uint8_t state) {
-  if (!Press(button->objectName().toLatin1().constData())) return;
-  CommState = state;
+  if (!Press(button->objectName().toLatin1().constData(), state)) return;
   SetBackColour(button, colour::Red);
 }
 
@@ -404,12 +403,8 @@ void Form4::buildControls() {
 
   connect(Command1, &QPushButton::clicked, this, [this] { GoTo(screens::kMain); });
   // The step buttons keep their colour.
-  connect(Command2, &QPushButton::clicked, this, [this] {
-    if (Press("Command2")) CommState = kPreviousStep;
-  });
-  connect(Command3, &QPushButton::clicked, this, [this] {
-    if (Press("Command3")) CommState = kNextStep;
-  });
+  connect(Command2, &QPushButton::clicked, this, [this] { Press("Command2", kPreviousStep); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Press("Command3", kNextStep); });
   connect(Command4, &QPushButton::clicked, this, [this] { command(Command4, kProjectRead); });
   connect(Command5, &QPushButton::clicked, this, [this] { command(Command5, kSave); });
   connect(Command6, &QPushButton::clicked, this, [this] { command(Command6, kClear); });

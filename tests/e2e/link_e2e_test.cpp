@@ -45,7 +45,7 @@ struct PtyLink {
 
   // Sends one request and waits for the first receive event; empty when none
   // came in time.
-  QByteArray Exchange(int threshold, const std::function<bool(Module1&)>& send,
+  QByteArray Exchange(int threshold, const std::function<RequestHandle(Module1&)>& send,
                       int timeoutMs = 2000) {
     batches.clear();
     control.setRThreshold(threshold);

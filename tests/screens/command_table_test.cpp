@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "angle_dial.h"
-#include "command_kinds.h"
-#include "commands.h"
+#include "command_table.h"
+#include "outcome.h"
 #include "form1.h"
 #include "forms.h"
 #include "modbus.h"
@@ -305,8 +305,8 @@ TEST_F(CommandTable, EveryCommandByEveryOutcome) {
           break;
         case Way::AwayAtPress:
           if (row->stop) {
-            EXPECT_GE(written, 1);  // held, and written once the line is back
-            EXPECT_EQ(told, QStringList{});
+            EXPECT_GE(written, 1);  // held, said so, and written once the line is back
+            EXPECT_EQ(told, QStringList{StopHeldText(caption)});
           } else {
             EXPECT_EQ(written, 0);
             EXPECT_EQ(told, QStringList{NotSentText(caption, NotSentWhy::LineAway)});
@@ -328,21 +328,30 @@ TEST_F(CommandTable, EveryCommandByEveryOutcome) {
       }
 
       // The screen is not stuck: the next command goes out within one
-      // response timeout plus RTO (at most 1 s), while a stop under silence
-      // goes on being written.
+      // response timeout plus RTO (at most 1 s). A stop without its echo
+      // (silent, or busy) comes first: the next command is refused and told
+      // so, while the stop goes on being written.
       if (o.way == Way::NoWriteAddress) link.SlaveId = 1;
       const CommandRow* next = NextCommand(*row);
       ASSERT_NE(next, nullptr);
       const int before = Count(*row);
       const int nextBefore = Count(*next);
+      const bool stopGoesOn =
+          row->stop && (o.way == Way::Silence || (o.way == Way::Exception && o.code == 6));
+      dialogs.told.clear();
       Give(*next);
       const qint64 limit = clock.ns + form().MSComm1.ResponseTimeoutNs(EchoOf(testing::CoilRequest(1))) +
                            form().MSComm1.Pace().Rto() + 200'000'000;
       while (clock.ns < limit && Count(*next) == nextBefore) Step(row, o.way, o.code);
-      EXPECT_GT(Count(*next), nextBefore) << "the next command, " << next->control;
-      if (row->stop && o.way == Way::Silence) {
+      if (stopGoesOn) {
+        EXPECT_EQ(Count(*next), nextBefore) << "the next command, " << next->control;
+        EXPECT_TRUE(dialogs.told.contains(Screen::NoticeTitle() + u'|' +
+                                          StopFirstText(caption, CaptionOf(*next))))
+            << dialogs.told.join(" / ").toStdString();
         for (int i = 0; i < 15; ++i) Step(row, o.way, o.code);
         EXPECT_GT(Count(*row), before);
+      } else {
+        EXPECT_GT(Count(*next), nextBefore) << "the next command, " << next->control;
       }
     }
   }

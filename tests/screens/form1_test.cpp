@@ -266,7 +266,11 @@ TEST_F(MainScreen, EmergencyStopOverridesTheStartSequence) {
   EXPECT_EQ(form().CommState, 100);
   EXPECT_TRUE(TickFrame().isEmpty());
   for (const QByteArray& f : line().written()) EXPECT_NE(f, Frame("01050013FF00"));
-  EXPECT_EQ(BackColour(form().Command12), colour::Red);  // its chain never finished
+  // Its chain never finished, and the operator was told so: the button
+  // shows nothing pending.
+  EXPECT_EQ(BackColour(form().Command12), ButtonFace());
+  EXPECT_EQ(dialogs.told, QStringList{QStringLiteral("提示|") +
+                                      CutText(form().Command12->text(), form().Command13->text())});
 }
 
 TEST_F(MainScreen, ParameterButtonsAskFirstAndSendOnceAtTheClick) {

@@ -209,7 +209,9 @@ TEST_F(Safety, WhileTheLineIsAwayOnlyTheStopIsHeldAndEverythingElseIsRefused) {
         EXPECT_TRUE(main().Frame1->option(0)->isChecked());  // the dial went back
       }
     } else {
-      EXPECT_TRUE(dialogs.told.isEmpty());
+      // Held for the line, and said so at the press.
+      EXPECT_EQ(dialogs.told, QStringList{QStringLiteral("提示|") +
+                                          StopHeldText(main().Command13->text())});
       EXPECT_EQ(BackColour(main().findChild<QPushButton*>(c.button)), colour::Red);
     }
     LineBack(main());

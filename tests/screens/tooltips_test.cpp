@@ -15,7 +15,7 @@
 #include <map>
 #include <vector>
 
-#include "command_kinds.h"
+#include "command_table.h"
 #include "form1.h"
 #include "form4.h"
 #include "form5.h"

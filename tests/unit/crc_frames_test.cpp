@@ -112,7 +112,7 @@ TEST_F(Builders, FramesGoOnlyToTheActiveScreensControl) {
 TEST_F(Builders, ArgumentsAFrameCannotCarryAreRefused) {
   struct Case {
     const char* what;
-    std::function<bool(Module1&)> send;
+    std::function<RequestHandle(Module1&)> send;
   };
   const Case cases[] = {
       {"slave above 255", [](Module1& m) { return m.SendReadRegisters(256, 0, 1); }},

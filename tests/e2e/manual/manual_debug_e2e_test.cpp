@@ -50,6 +50,16 @@ class ManualScreensOverPty : public testing::ProgramOverPty {
   bool Until(const std::function<bool(const QMap<int, int>&)>& done) {
     return WaitFor([&] { return done(Registers()); });
   }
+  // Waits until the screen has received the echo of coil `number`, the last
+  // thing its receive display shows: the controller acted on it (as its
+  // registers show) a moment before its echo reaches the screen, and the
+  // next command goes only once a stop is confirmed.
+  bool Echoed(int number) {
+    QString text;
+    for (char c : testing::EchoOf(testing::CoilRequest(number)))
+      text += QString::number(static_cast<std::uint8_t>(c), 16).toUpper() + u' ';
+    return WaitFor([&] { return manual().Text10->text().endsWith(text); });
+  }
 };
 
 struct Motor {
@@ -96,6 +106,7 @@ TEST_F(ManualScreensOverPty, JogStopSingleRunAndHomeMoveTheMotor) {
     }));
     Press("Command5");
     EXPECT_TRUE(Until([&](const QMap<int, int>& r) { return r.value(m.state) == 0; }));
+    EXPECT_TRUE(Echoed(m.number == 3 ? 27 : 23));
     const std::int32_t stoppedAt = Signed(Registers(), m.coordinate);
     EXPECT_GT(m.jogSign * stoppedAt, 1000);
 
@@ -115,6 +126,7 @@ TEST_F(ManualScreensOverPty, JogStopSingleRunAndHomeMoveTheMotor) {
       EXPECT_TRUE(Until([](const QMap<int, int>& r) { return r.value(40048) == 1; }));
       Press("Command7");
       EXPECT_TRUE(Until([](const QMap<int, int>& r) { return r.value(40048) == 0; }));
+      EXPECT_TRUE(Echoed(13));
     }
     // Nothing above touched the chains.
     EXPECT_EQ(manual().CommState, m.downloadDone);

@@ -462,15 +462,18 @@ TEST_F(AutoRun, AButtonSendsItsCoilAtTheStartOfTheNextCycleOnceOrUntilItsEcho) {
     testing::ClickOn(form(), b.name);
     EXPECT_EQ(form().CommandCode, b.code);
     EXPECT_TRUE(line().written().isEmpty() || line().lastWritten() == kRead2);
-    // The cycle runs to its end; the fifth read's reply lets the coil go.
-    EXPECT_EQ(TickFrame(), kRead3);
-    line().deliver(m.Block(2));
-    EXPECT_EQ(TickFrame(), kRead4);
-    line().deliver(m.Block(3));
-    EXPECT_EQ(TickFrame(), kRead5);
-    EXPECT_EQ(NextFrame(), kRead5);  // unanswered: asked again, no coil yet
-    line().deliver(m.Block(4));
-    line().deliver(m.Block(4));
+    if (!b.repeated) {
+      // The cycle runs to its end; the fifth read's reply lets the coil go.
+      EXPECT_EQ(TickFrame(), kRead3);
+      line().deliver(m.Block(2));
+      EXPECT_EQ(TickFrame(), kRead4);
+      line().deliver(m.Block(3));
+      EXPECT_EQ(TickFrame(), kRead5);
+      EXPECT_EQ(NextFrame(), kRead5);  // unanswered: asked again, no coil yet
+      line().deliver(m.Block(4));
+      line().deliver(m.Block(4));
+    }
+    // The stop waits for no cycle: it goes at the first free line.
     EXPECT_EQ(TickFrame(), CoilRequest(b.coil));
     EXPECT_EQ(form().MSComm1.RThreshold(), 8);
     EXPECT_EQ(form().CommState, Form5::kCommandInFlight);
@@ -497,18 +500,34 @@ TEST_F(AutoRun, AButtonSendsItsCoilAtTheStartOfTheNextCycleOnceOrUntilItsEcho) {
 }
 
 TEST_F(AutoRun, ALaterClickBeforeTheCoilWentOutReplacesTheFirst) {
+  // Another button: the later press waits for the cycle's start in its place.
   Step(Machine{});
   testing::ClickOn(form(), "Command2");
-  testing::ClickOn(form(), "Command3");
+  testing::ClickOn(form(), "Command4");
+  EXPECT_EQ(dialogs.told, QStringList{QStringLiteral("提示|") +
+                                      NotSentText(form().Command2->text(), NotSentWhy::Replaced)});
+  EXPECT_EQ(form().CommandCode, 12);
   for (int i = 1; i < 5; ++i) Step(Machine{});
+  EXPECT_EQ(TickFrame(), CoilRequest(7));
+  Answer();
+  EXPECT_EQ(TickFrame(), kRead1);
+  line().deliver(Machine{}.Block(0));
+  // A stop replaces a press still waiting, and goes at the first free line.
+  dialogs.told.clear();
+  line().clearWritten();
+  testing::ClickOn(form(), "Command2");
+  testing::ClickOn(form(), "Command3");
+  EXPECT_EQ(dialogs.told, QStringList{QStringLiteral("提示|") +
+                                      NotSentText(form().Command2->text(), NotSentWhy::Replaced)});
   EXPECT_EQ(TickFrame(), CoilRequest(4));
   Answer();
   EXPECT_EQ(TickFrame(), kRead1);
+  EXPECT_EQ(line().written().count(CoilRequest(9)), 0);
 }
 
-// A stop that a later action replaces before it went out is told, never
-// dropped in silence; the later action goes as designed.
-TEST_F(AutoRun, AQueuedStopThatALaterActionReplacesIsToldAsNotSent) {
+// A stop is never replaced: a later command is refused while it has no
+// outcome, a click into the run-count box leaves it in its place.
+TEST_F(AutoRun, AQueuedStopIsNeverReplacedByALaterAction) {
   const std::pair<const char*, std::function<void()>> later[] = {
       {"工程启动", [this] { testing::ClickOn(form(), "Command2"); }},
       {"运行次数框", [this] { ClickBox(); }},
@@ -518,15 +537,21 @@ TEST_F(AutoRun, AQueuedStopThatALaterActionReplacesIsToldAsNotSent) {
     dialogs.told.clear();
     Cycle();
     Step(Machine{});
+    line().clearWritten();
     testing::ClickOn(form(), "Command3");  // "工程停止00004"
     act();
-    ASSERT_EQ(dialogs.told.size(), 1);
-    EXPECT_TRUE(dialogs.told[0].contains("被后来的操作取代")) << dialogs.told[0].toStdString();
-    EXPECT_TRUE(dialogs.told[0].contains("工程停止")) << dialogs.told[0].toStdString();
-    for (int i = 1; i < 5; ++i) Step(Machine{});
-    const QByteArray next = TickFrame();
-    EXPECT_NE(next, CoilRequest(4));
-    if (next == CoilRequest(9)) Answer();
+    if (QByteArrayView(what) == "工程启动") {
+      EXPECT_EQ(dialogs.told, QStringList{QStringLiteral("提示|") +
+                                          StopFirstText(form().Command3->text(),
+                                                        form().Command2->text())});
+    } else {
+      EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join("\n").toStdString();
+    }
+    EXPECT_EQ(TickFrame(), CoilRequest(4));
+    Answer();
+    for (int i = 0; i < 5; ++i) Step(Machine{});  // a whole cycle, and no stop again
+    EXPECT_EQ(line().written().count(CoilRequest(4)), 1);
+    EXPECT_EQ(line().written().count(CoilRequest(9)), 0);
     line().clearWritten();
   }
 }
@@ -600,8 +625,13 @@ TEST_F(AutoRun, AStopWrittenWithoutItsEchoWhenTheOperatorLeavesIsToldAsUnconfirm
 TEST_F(AutoRun, AClickWhileACommandIsInFlightIsNotLost) {
   testing::ClickOn(form(), "Command2");
   EXPECT_EQ(TickFrame(), CoilRequest(9));
-  // The same button again is the same command, already on its way.
+  // The same button again while the first is in flight is a press of its
+  // own: it goes at the next cycle's start, once the first has its outcome.
   testing::ClickOn(form(), "Command2");
+  EXPECT_EQ(form().CommandCode, 10);
+  Answer();
+  EXPECT_EQ(form().CommandCode, 10);
+  EXPECT_EQ(TickFrame(), CoilRequest(9));
   Answer();
   EXPECT_EQ(form().CommandCode, 0);
   EXPECT_EQ(TickFrame(), kRead1);
@@ -615,13 +645,15 @@ TEST_F(AutoRun, AClickWhileACommandIsInFlightIsNotLost) {
   testing::ClickOn(form(), "Command2");
   EXPECT_EQ(TickFrame(), CoilRequest(9));
   testing::ClickOn(form(), "Command3");  // a stop right after a start
-  EXPECT_TRUE(TickFrame().isEmpty());
-  Answer();
   EXPECT_EQ(form().CommandCode, 11);
-  EXPECT_EQ(TickFrame(), CoilRequest(4));  // state 0: the start of a cycle
-  Answer();
+  // The stop goes ahead of the start in flight, at the first free line; the
+  // start is still watched for its echo.
+  EXPECT_EQ(TickFrame(), CoilRequest(4));
+  line().deliver(EchoOf(CoilRequest(9)));
+  line().deliver(EchoOf(CoilRequest(4)));
   EXPECT_EQ(form().CommandCode, 0);
   EXPECT_EQ(TickFrame(), kRead1);
+  EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join("\n").toStdString();
 }
 
 TEST_F(AutoRun, ACommandWithoutItsEchoIsToldAsNotConfirmedAndThePollResumes) {
@@ -723,13 +755,25 @@ TEST_F(AutoRun, TheRunCountIsWrittenDigitByDigitWhileThePollWaits) {
 
   // A click on a button ends the write; the poll resumes where it stopped
   // and the coil waits for the next cycle.
-  testing::ClickOn(form(), "Command3");
+  testing::ClickOn(form(), "Command4");
   EXPECT_FALSE(form().WriteHint->isVisibleTo(&form()));
   EXPECT_EQ(TickFrame(), kRead4);
   line().deliver(Machine{}.Block(3));
   EXPECT_EQ(TickFrame(), kRead5);
   line().deliver(Machine{}.Block(4));
+  EXPECT_EQ(TickFrame(), CoilRequest(7));
+}
+
+TEST_F(AutoRun, AStopEndsTheRunCountWriteAndGoesAtOnce) {
+  ClickBox();
+  TypeCount("5");
+  EXPECT_EQ(TickFrame(), RunCountWrite(5, 0));
+  Answer();
+  testing::ClickOn(form(), "Command3");
+  EXPECT_FALSE(form().WriteHint->isVisibleTo(&form()));
   EXPECT_EQ(TickFrame(), CoilRequest(4));
+  Answer();
+  EXPECT_EQ(TickFrame(), kRead1);
 }
 
 TEST_F(AutoRun, AClickOnTheBoxEndsTheWriteAndArmsItAgain) {
@@ -938,9 +982,9 @@ TEST_F(AutoRun, WhileTheLineIsAwayOnlyTheStopIsTakenAndItGoesOutWhenTheLineIsBac
 }
 
 // A stop not confirmed in time goes on beside the poll; pressed again
-// meanwhile it is a new command: the echo of the old one's copies does not
-// take it away, and it goes out at the start of a cycle.
-TEST_F(AutoRun, AStopPressedAgainWhileTheFirstGoesOnBesideThePollIsWrittenToo) {
+// meanwhile it is the same stop: its next copy goes at once, and the echo of
+// any copy ends it, for both presses.
+TEST_F(AutoRun, AStopPressedAgainWhileTheFirstGoesOnBesideThePollIsTheSameStop) {
   Cycle();
   testing::ClickOn(form(), "Command3");  // "工程停止00004"
   const QByteArray stop = CoilRequest(4);
@@ -949,11 +993,9 @@ TEST_F(AutoRun, AStopPressedAgainWhileTheFirstGoesOnBesideThePollIsWrittenToo) {
   for (int i = 0; i < 15 && form().CommState != 0; ++i) TickFrame();
   ASSERT_EQ(form().CommState, 0);
   ASSERT_EQ(dialogs.told, QStringList{"提示|“工程停止00004”尚未确认，仍在发送"});
-  testing::ClickOn(form(), "Command3");  // pressed again
-  EXPECT_EQ(form().CommandCode, 11);
-  line().deliver(EchoOf(stop));  // the first press's echo, at last
-  EXPECT_EQ(form().CommandCode, 11);
   const auto before = line().written().count(stop);
+  testing::ClickOn(form(), "Command3");  // pressed again
+  EXPECT_EQ(dialogs.told.size(), 1);     // nothing new to tell
   QByteArray frame;
   for (int i = 0; i < 15 && frame != stop; ++i) {
     frame = TickFrame();
@@ -961,6 +1003,14 @@ TEST_F(AutoRun, AStopPressedAgainWhileTheFirstGoesOnBesideThePollIsWrittenToo) {
   }
   EXPECT_EQ(frame, stop);
   EXPECT_EQ(line().written().count(stop), before + 1);
+  line().deliver(EchoOf(stop));  // the first copy's echo, at last: the stop is done
+  for (int i = 0; i < 15; ++i) {
+    frame = TickFrame();
+    if (frame.size() > 1 && frame.at(1) == 0x03) line().deliver(Machine{}.Block(form().CommState));
+  }
+  EXPECT_EQ(line().written().count(stop), before + 1);
+  EXPECT_EQ(form().CommandCode, 0);
+  EXPECT_EQ(dialogs.told.size(), 1);
 }
 
 TEST_F(AutoRun, ReturnHandsTheLineBackToTheMainScreen) {

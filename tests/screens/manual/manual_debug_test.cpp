@@ -365,6 +365,7 @@ TEST_F(ManualScreen, TheDownloadSendsTheBoxesAsRegisterValues) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(w.number) + " '" + c.speed + "' '" + c.distance + "'");
       ManualDebug& f = Open(w.number);
+      dialogs.told.clear();  // the last case's download, left unfinished, is told as it is left
       ReadBack();
       TypeInto(f, "Text1", QString::fromUtf8(c.speed));
       TypeInto(f, "Text2", QString::fromUtf8(c.distance));
@@ -622,9 +623,9 @@ TEST_F(ManualScreen, AMoveHeldForABusyLineThatGoesIsDroppedAndToldAndAStopGoesOu
   EXPECT_TRUE(line().written().isEmpty());
   line().pull("设备已不可用");
   ASSERT_TRUE(WaitFor([&] { return f.MSComm1.PortOpen(); }));
-  EXPECT_TRUE(dialogs.told.contains(
-      QStringLiteral("提示|串口已断开，“%1”没有发送。请等通信恢复后再按。")
-          .arg(Button("Command2")->text())))
+  // The stop replaced the move held before it.
+  EXPECT_TRUE(dialogs.told.contains(QStringLiteral("提示|") + NotSentText(Button("Command2")->text(),
+                                                           NotSentWhy::Replaced)))
       << dialogs.told.join("\n").toStdString();
   const QByteArray stop = CoilRequest(27);
   EXPECT_EQ(TickFrame(), stop);
@@ -763,8 +764,8 @@ TEST_F(ManualScreen, WhileTheLineIsAwayAStopWaitsAndAMoveIsRefused) {
     line().refuseOpen("设备不存在");
     line().pull("设备已不可用");
     dialogs.told.clear();
-    ClickOn(f, "Command5");  // stop
-    QStringList refused;
+    ClickOn(f, "Command5");  // stop, held for the line: the operator is told so
+    QStringList refused{QStringLiteral("提示|") + StopHeldText(Button("Command5")->text())};
     std::vector<const char*> moves = {"Command2", "Command3", "Command4", "Command14"};
     if (look.number == 3) moves.push_back("Command6");  // an output
     for (const char* move : moves) {

@@ -569,6 +569,7 @@ TEST_F(MotorScreen, TypedNumbersBecomeRegisterValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.box) + " " + c.text);
     MotorParams& f = Open(2);
+    dialogs.told.clear();  // the last case's download, left unfinished, is told as it is left
     ReadBackZeros();
     Type(c.box, c.text);
     Click("Command2");
@@ -586,7 +587,7 @@ TEST_F(MotorScreen, TypedNumbersBecomeRegisterValues) {
       const int at = 7 + 2 * (c.at + static_cast<int>(k));
       EXPECT_EQ((std::uint8_t(request[at]) << 8) | std::uint8_t(request[at + 1]), c.words[k]) << k;
     }
-    EXPECT_TRUE(dialogs.told.isEmpty());
+    EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join(" / ").toStdString();
   }
 }
 
@@ -700,7 +701,10 @@ TEST_F(MotorScreen, SavePressedDuringADownloadDropsTheRestOfIt) {
   Answer();
   EXPECT_EQ(f.CommState, 6);
   EXPECT_EQ(BackColour(f.Command3), ButtonFace());
-  EXPECT_EQ(BackColour(f.Command2), colour::Red);  // until a later download completes
+  // The download was cut short, and said so: its button shows nothing pending.
+  EXPECT_EQ(BackColour(f.Command2), colour::LightBlue);
+  EXPECT_EQ(dialogs.told,
+            QStringList{QStringLiteral("提示|") + CutText(f.Command2->text(), f.Command3->text())});
   EXPECT_TRUE(TickFrame().isEmpty());
 
   Click("Command2");

@@ -1,13 +1,13 @@
 // The life of an operator's command, as every screen and the care tools
 // tell it: what an answer means for it, and the words for each outcome.
 // Which command is of which kind stands in the command table
-// (link/command_kinds.h); when each outcome falls due is the screen base's.
+// (command_table.h); when each outcome falls due is the command ledger's.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
-#include "command_kinds.h"
+#include "command_table.h"
 
 namespace k9t {
 
@@ -18,6 +18,7 @@ enum class CommandOutcome {
   NotConfirmed,  // a once-command without its echo in time: it may have run
   StillSending,  // a repeated command without its echo in time: it goes on
   NotSent,       // the line is away, or the address takes no writes
+  Cut,           // a chain under way that a later press or a stop ended before its last step
 };
 
 // Why a command was not sent.
@@ -28,6 +29,8 @@ enum class NotSentWhy {
   Replaced,    // a later action took its place before it went out
   Left,        // the operator left the screen before it went out
   NewAddress,  // the device ID changed between its press and its going out
+  NotConnected,  // "设定" has not connected anything yet
+  WriteFailed,   // the line refused the write
 };
 
 // What an answer to a command's request means for it: Confirmed, Refused or
@@ -40,9 +43,20 @@ QString BusyText(const QString& caption);
 QString NotConfirmedText(const QString& caption);
 QString StillSendingText(const QString& caption);
 QString NotSentText(const QString& caption, NotSentWhy why);
-// A stop that had gone out without its echo yet when the operator left the
-// screen.
+// A command that had gone out without its echo yet when the operator left
+// the screen.
 QString LeftUnconfirmedText(const QString& caption);
+// A command pressed for an address that is no controller's (0, 248 to 255).
+QString NoWriteAddressText(int slave);
+// A command held (not yet written) when the operator left the screen.
+QString LeftUnsentText(const QString& caption, bool stop);
+// A stop pressed while the line is away: held, and sent when it is back.
+QString StopHeldText(const QString& caption);
+// A command pressed while the stop `stop` of its screen has no outcome yet.
+QString StopFirstText(const QString& stop, const QString& caption);
+// A chain under way ended before its last step by the press of `by` (empty:
+// by another action of the operator).
+QString CutText(const QString& caption, const QString& by);
 // An echo that came after the command was told not confirmed or still sending.
 QString ConfirmedLateText(const QString& caption, qint64 lateNs);
 

@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "outcome.h"
 
 #include <QCoreApplication>
 
@@ -54,6 +54,11 @@ QString NotSentText(const QString& caption, NotSentWhy why) {
     case NotSentWhy::NewAddress:
       return CommandWords::tr("设备ID号在“%1”发出之前已改变，没有发送。需要时请再按一次。")
           .arg(caption);
+    case NotSentWhy::NotConnected:
+      return CommandWords::tr("还没有连接控制器，“%1”没有发送。请先输入串口号、设备ID号和波特率，再点击“设定”。")
+          .arg(caption);
+    case NotSentWhy::WriteFailed:
+      return CommandWords::tr("串口写入失败，“%1”没有发送。请检查串口和线路后再按。").arg(caption);
     case NotSentWhy::Replaced:
       return CommandWords::tr("“%1”在发出之前被后来的操作取代，没有发送。需要时请再按一次。")
           .arg(caption);
@@ -64,6 +69,33 @@ QString NotSentText(const QString& caption, NotSentWhy why) {
 QString LeftUnconfirmedText(const QString& caption) {
   return CommandWords::tr("离开本界面时“%1”已经发出，但还没有收到控制器的确认。请在主界面查看机器状态，需要时按“急停”。")
       .arg(caption);
+}
+
+QString NoWriteAddressText(int slave) {
+  return CommandWords::tr("设备ID号 %1 不是一台控制器的地址（0 是广播地址，248 到 255 保留），"
+                          "命令没有发送。请输入控制器的设备ID号（1 到 247）后点击“设定”。")
+      .arg(slave);
+}
+
+QString LeftUnsentText(const QString& caption, bool stop) {
+  if (stop) return NotSentText(caption, NotSentWhy::Left);
+  return CommandWords::tr("离开本界面时“%1”还没有发出，没有发送。").arg(caption);
+}
+
+QString StopHeldText(const QString& caption) {
+  return CommandWords::tr("串口已断开：线路恢复后立即发送“%1”。").arg(caption);
+}
+
+QString StopFirstText(const QString& stop, const QString& caption) {
+  return CommandWords::tr("“%1”尚未确认，“%2”没有发送").arg(stop, caption);
+}
+
+QString CutText(const QString& caption, const QString& by) {
+  if (by.isEmpty())
+    return CommandWords::tr("“%1”在完成之前被后来的操作中断，后面的步骤没有发送。已发出的部分可能已经执行，请查看机器状态。")
+        .arg(caption);
+  return CommandWords::tr("“%1”在完成之前被“%2”中断，后面的步骤没有发送。已发出的部分可能已经执行，请查看机器状态。")
+      .arg(caption, by);
 }
 
 QString ConfirmedLateText(const QString& caption, qint64 lateNs) {

@@ -1,0 +1,666 @@
+#include "ledger.h"
+
+#include <algorithm>
+
+#include "modbus.h"
+
+namespace k9t {
+namespace {
+
+// A write-single-coil request as far as its timing goes: its length and
+// function, and so its echo's length.
+const QByteArray kCoilRequestShape = QByteArray::fromHex("01050000FF000000");
+
+bool IsException(const QByteArray& reply) {
+  return reply.size() > 1 && (static_cast<std::uint8_t>(reply.at(1)) & modbus::kExceptionBit);
+}
+
+}  // namespace
+
+CommandLedger::CommandLedger(int screen, LedgerSite& site) : screen_(screen), site_(site) {}
+
+CommandLedger::Record CommandLedger::newRecord(const CommandRow& first, bool pressed) {
+  Record r;
+  r.id = nextId_++;
+  r.first = r.step = &first;
+  r.caption = site_.CaptionOf(first);
+  r.slave = site_.SlaveId();
+  r.pressedNs = site_.NowNs();
+  r.pressed = pressed;
+  return r;
+}
+
+bool CommandLedger::takesWrites() const {
+  const int slave = site_.SlaveId();
+  return slave >= modbus::kLowestSlave && slave <= modbus::kHighestSlave;
+}
+
+qint64 CommandLedger::CommandWaitNs() const {
+  return site_.ResponseTimeoutNs(kCoilRequestShape);
+}
+
+// --- Presses ------------------------------------------------------------------
+
+const CommandLedger::Record* CommandLedger::liveStop() const {
+  if (state_ && state_->first->stop) return &*state_;
+  if (entering_ && entering_->first->stop) return &*entering_;
+  for (const Record& r : beside_)
+    if (r.first->stop) return &r;
+  return nullptr;
+}
+
+CommandLedger::Record* CommandLedger::liveOf(const CommandRow& first) {
+  if (state_ && state_->first == &first) return &*state_;
+  if (entering_ && entering_->first == &first) return &*entering_;
+  for (Record& r : beside_)
+    if (r.first == &first) return &r;
+  return nullptr;
+}
+
+CommandLedger::Pressed CommandLedger::Press(const CommandRow& first) {
+  const QString caption = site_.CaptionOf(first);
+  if (!site_.Connected()) {
+    tell(NotSentText(caption, NotSentWhy::NotConnected));
+    return Pressed::Refused;
+  }
+  if (!takesWrites()) {
+    tell(NoWriteAddressText(site_.SlaveId()));
+    return Pressed::Refused;
+  }
+  const bool away = site_.LineAway();
+  if (!site_.LineOpen() && !(first.stop && away)) {
+    // Anything but a stop would surprise when the line is back.
+    tell(NotSentText(caption, away ? NotSentWhy::LineAway : NotSentWhy::LineClosed));
+    return Pressed::Refused;
+  }
+  if (const Record* stop = liveStop()) {
+    // The stop goes first and is never followed by a later command.
+    if (stop->first != &first) {
+      tell(StopFirstText(stop->caption, caption));
+      return Pressed::Refused;
+    }
+    // The same stop pressed again: its next copy goes at the first free
+    // line, after at most kStopWaitNs of a busy one.
+    Record* same = liveOf(first);
+    if (same && same->written() && !same->hurry) {
+      same->hurry = true;
+      same->hurriedNs = site_.NowNs();
+    }
+    site_.NotifyWhenFree();
+    return Pressed::Joined;
+  }
+  Record* live = liveOf(first);
+  const bool restart = live && live == (state_ ? &*state_ : nullptr) &&
+                       first.issue == CommandIssue::State &&
+                       (!live->everWritten() || first.kind == CommandKind::Repeated);
+  // The same button again before its press went out: that press, written
+  // once. After it went out, a press is a new one (a once-command goes once
+  // per press), and each is told its own outcome.
+  if (live && !restart && !live->everWritten()) return Pressed::Joined;
+
+  if (first.stop) {
+    // A stop ends every press still held and every chain under way here.
+    replaceHeld(true, first.issue);
+    cutState(caption);
+  } else if (first.issue != CommandIssue::State) {
+    replaceHeld(false, first.issue);
+  }
+  Record r = newRecord(first, true);
+  if (restart) {
+    // Pressed again before it went out, or while a repeated command is under
+    // way: the same command, started again with what the screen holds now.
+    r.id = state_->id;
+    r.requests = std::move(state_->requests);
+    state_.reset();
+  }
+  if (away) tell(StopHeldText(caption));
+  switch (first.issue) {
+    case CommandIssue::State:
+      replacer_ = caption;
+      entering_ = std::move(r);
+      break;
+    case CommandIssue::Beside:
+      beside_.push_back(std::move(r));
+      // A reply, or the answer to the last request, may be on the two-wire
+      // line, where the controller would not hear the command: it then goes
+      // as soon as the line is free.
+      if (site_.LineOpen() && !site_.LineBusy())
+        writeBeside(beside_.back());
+      else
+        site_.NotifyWhenFree();
+      break;
+    case CommandIssue::Queued:
+      beside_.push_back(std::move(r));
+      break;
+  }
+  return Pressed::Accepted;
+}
+
+void CommandLedger::replaceHeld(bool all, CommandIssue issue) {
+  if (all && state_ && !state_->everWritten() && state_->pressed) {
+    const Record r = std::move(*state_);
+    state_.reset();
+    endNotSent(r, NotSentWhy::Replaced, true);
+  }
+  for (std::size_t i = 0; i < beside_.size();) {
+    Record& r = beside_[i];
+    if (r.everWritten() || r.first->stop || (!all && !issued(r, issue))) {
+      ++i;
+      continue;
+    }
+    const Record gone = std::move(r);
+    beside_.erase(beside_.begin() + static_cast<std::ptrdiff_t>(i));
+    endNotSent(gone, NotSentWhy::Replaced, false);
+  }
+}
+
+void CommandLedger::cutState(const QString& by) {
+  // A chain under way: its next steps never go. A command of one step left
+  // (a save, a once-command watched for its echo) waits for the stop.
+  if (!state_ || !state_->everWritten() || !NextStepOf(state_->step)) return;
+  Record r = std::move(*state_);
+  state_.reset();
+  tell(CutText(r.caption, by));
+  late_.push_back(r);
+  end(r, CommandOutcome::Cut, true);
+}
+
+void CommandLedger::ReplaceQueued() {
+  for (std::size_t i = 0; i < beside_.size();) {
+    Record& r = beside_[i];
+    if (!issued(r, CommandIssue::Queued) || r.everWritten() || r.first->stop) {
+      ++i;
+      continue;
+    }
+    const Record gone = std::move(r);
+    beside_.erase(beside_.begin() + static_cast<std::ptrdiff_t>(i));
+    endNotSent(gone, NotSentWhy::Replaced, false);
+  }
+}
+
+const CommandRow* CommandLedger::HeldQueued() const {
+  for (auto it = beside_.rbegin(); it != beside_.rend(); ++it)
+    if (issued(*it, CommandIssue::Queued) && !it->everWritten()) return it->first;
+  return nullptr;
+}
+
+// --- The state machine ----------------------------------------------------------
+
+void CommandLedger::Enter(std::uint64_t entry) {
+  if (state_) retireState(replacer_);
+  entry_ = entry;
+  if (entering_) {
+    state_ = std::move(*entering_);
+    entering_.reset();
+  }
+  replacer_.clear();
+}
+
+void CommandLedger::Sync(std::uint64_t entry, bool ownStep) {
+  if (entry == entry_) return;
+  entry_ = entry;
+  if (state_ && !ownStep) retireState(QString());
+}
+
+void CommandLedger::retireState(const QString& by) {
+  if (!state_) return;
+  Record r = std::move(*state_);
+  state_.reset();
+  if (r.step->kind == CommandKind::FieldWrite) return;  // a field's write ends with its state
+  if (r.first->stop) {
+    // Never given up: it goes on beside the state machine, held or repeating.
+    if (r.written()) r.dueNs = r.lastWrittenNs + site_.RtoNs();
+    beside_.push_back(std::move(r));
+    site_.NotifyWhenFree();
+    return;
+  }
+  if (!r.everWritten()) {
+    if (r.pressed) endNotSent(r, NotSentWhy::Replaced, false);
+    return;
+  }
+  if (r.written() && r.step->kind == CommandKind::Once && !NextStepOf(r.step)) {
+    // Sent once: still watched for its verdict.
+    beside_.push_back(std::move(r));
+    return;
+  }
+  // A chain, or a repeated write, that the new state leaves unfinished.
+  if (r.pressed) {
+    tell(CutText(r.caption, by));
+    late_.push_back(r);
+    end(r, CommandOutcome::Cut, false);
+  }
+}
+
+bool CommandLedger::StateStopHeld() const {
+  return state_ && state_->first->stop && (!state_->written() || state_->hurry);
+}
+
+bool CommandLedger::MayWrite(const CommandRow* row) {
+  if (!takesWrites()) {
+    if (refusedEntry_ != entry_) {
+      refusedEntry_ = entry_;
+      tell(NoWriteAddressText(site_.SlaveId()));
+      // The state does not wait for a write that never goes.
+      if (state_) {
+        const Record r = std::move(*state_);
+        state_.reset();
+        endedRow_ = r.step;
+        endedEntry_ = entry_;
+        if (r.pressed) site_.Ended(*r.step, CommandOutcome::NotSent, true);
+      } else if (row) {
+        endedRow_ = row;
+        endedEntry_ = entry_;
+        site_.Ended(*row, CommandOutcome::NotSent, true);
+      }
+    }
+    return false;
+  }
+  if (!row) return true;
+  // Ended without its echo in this state: not written again until a new one.
+  if (endedRow_ == row && endedEntry_ == entry_) return false;
+  const Record* stop = liveStop();
+  if (stop && !SameControl(stop->first->control, row->control)) return false;  // the stop first
+  if (state_ && SameControl(state_->first->control, row->control)) {
+    Record& r = *state_;
+    if (r.slave != site_.SlaveId()) {
+      // Given for the controller at another address: never written here.
+      const Record gone = std::move(r);
+      state_.reset();
+      endedRow_ = gone.step;
+      endedEntry_ = entry_;
+      endNotSent(gone, NotSentWhy::NewAddress, true);
+      return false;
+    }
+    // Once per press, however often the tick asks.
+    if (row->kind == CommandKind::Once && r.step == row && r.written()) return false;
+  }
+  return true;
+}
+
+void CommandLedger::Wrote(const CommandRow* row, const RequestHandle& handle) {
+  if (!row || !handle.built) return;
+  if (state_ && !SameControl(state_->first->control, row->control)) retireState(QString());
+  if (!state_) {
+    // A write the state machine makes on its own: a field's, or a chain it
+    // starts over.
+    const CommandRow* first = CommandRowOf(screen_, row->control);
+    state_ = newRecord(first ? *first : *row, false);
+  }
+  Record& r = *state_;
+  if (r.step != row) r.nextStep(row);
+  const qint64 now = site_.NowNs();
+  if (!handle.sent()) {
+    // The line refused it, or there was none: a once-command did not go
+    // and is not tried again; a repeated one goes again at the next tick.
+    if (row->kind == CommandKind::Once && !r.written() && site_.LineOpen() && r.pressed) {
+      const Record gone = std::move(r);
+      state_.reset();
+      endedRow_ = row;
+      endedEntry_ = entry_;
+      endNotSent(gone, NotSentWhy::WriteFailed, true);
+    }
+    return;
+  }
+  if (r.written() && r.frame == handle.frame) {
+    r.lastSeq = handle.seq;
+    r.lastWrittenNs = now;
+  } else {
+    r.firstSeq = r.lastSeq = handle.seq;
+    r.frame = handle.frame;
+    r.firstWrittenNs = r.lastWrittenNs = now;
+  }
+  r.hurry = false;
+  r.requests.push_back(handle);
+}
+
+// --- Queued commands ------------------------------------------------------------
+
+const CommandRow* CommandLedger::Due(bool atMoment) const {
+  const bool inFlight = state_ && issued(*state_, CommandIssue::Queued);
+  for (const Record& r : beside_) {
+    if (!issued(r, CommandIssue::Queued) || r.everWritten()) continue;
+    // A stop never waits for the screen's moment, nor for a command in
+    // flight: on a controller that answers late its verdict may take
+    // seconds, and the ledger watches it for its echo beside the stop.
+    if (r.first->stop) return r.first;
+    if (inFlight) return nullptr;
+    // A poll read that keeps failing does not hold a command back longer
+    // than a response timeout.
+    if (atMoment || site_.NowNs() >= r.pressedNs + CommandWaitNs()) return r.first;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+void CommandLedger::Take(const CommandRow* row) {
+  for (auto it = beside_.begin(); it != beside_.end(); ++it)
+    if (it->first == row && !it->everWritten()) {
+      entering_ = std::move(*it);
+      beside_.erase(it);
+      return;
+    }
+}
+
+const CommandRow* CommandLedger::InFlight() const {
+  if (state_ && issued(*state_, CommandIssue::Queued)) return state_->step;
+  return nullptr;
+}
+
+// --- Beside the state machine ---------------------------------------------------------
+
+void CommandLedger::writeBeside(Record& r) {
+  const RequestHandle h = site_.WriteCoilOf(*r.step);
+  if (!h.sent()) return;
+  const qint64 now = site_.NowNs();
+  if (!r.written() || r.frame != h.frame) {
+    r.firstSeq = h.seq;
+    r.firstWrittenNs = now;
+    r.frame = h.frame;
+  }
+  r.lastSeq = h.seq;
+  r.lastWrittenNs = now;
+  r.dueNs = now + site_.RtoNs();  // as the link reckons the line free again
+  r.hurry = false;
+  r.requests.push_back(h);
+}
+
+bool CommandLedger::endForNewAddress(std::size_t i) {
+  const Record& c = beside_[i];
+  if (c.slave == site_.SlaveId() && takesWrites()) return false;
+  // Given for the controller at the old address: another controller, or a
+  // broadcast, must not take it, nor its echo confirm it.
+  const Record r = c;
+  beside_.erase(beside_.begin() + static_cast<std::ptrdiff_t>(i));
+  if (r.written())
+    end(r, CommandOutcome::NotConfirmed, false);
+  else
+    endNotSent(r, NotSentWhy::NewAddress, false);
+  return true;
+}
+
+bool CommandLedger::SendHeld(bool stopsOnly) {
+  // A command held at its press goes first: commands before polls. A queued
+  // one waits for the screen to take it.
+  for (std::size_t i = 0; i < beside_.size(); ++i) {
+    Record& r = beside_[i];
+    if (stopsOnly && !r.first->stop) continue;
+    // A held queued press waits for the screen to take it.
+    if (issued(r, CommandIssue::Queued) && !r.everWritten()) continue;
+    // On a busy line a stop pressed again goes too, once.
+    if (r.written() && !(stopsOnly && r.hurry)) continue;
+    if (!endForNewAddress(i)) writeBeside(beside_[i]);
+    return true;
+  }
+  return false;
+}
+
+bool CommandLedger::HoldsBeside() const {
+  for (const Record& r : beside_)
+    if (!r.written() && !(issued(r, CommandIssue::Queued) && !r.everWritten())) return true;
+  return false;
+}
+
+bool CommandLedger::SendDueRepeat() {
+  const qint64 now = site_.NowNs();
+  for (std::size_t i = 0; i < beside_.size(); ++i) {
+    Record& r = beside_[i];
+    if (!r.written() || r.step->kind != CommandKind::Repeated) continue;
+    if (!r.hurry && now < r.dueNs - site_.DueSlackNs()) continue;
+    if (endForNewAddress(i)) return true;
+    writeBeside(beside_[i]);
+    besideTurn_ = false;
+    return true;
+  }
+  return false;
+}
+
+bool CommandLedger::StopWaitedLong() const {
+  const qint64 since = site_.NowNs() - kStopWaitNs;
+  auto waited = [since](const Record& r) {
+    return r.first->stop &&
+           ((!r.written() && r.pressedNs <= since) || (r.hurry && r.hurriedNs <= since));
+  };
+  if (state_ && waited(*state_)) return true;
+  return std::any_of(beside_.begin(), beside_.end(), waited);
+}
+
+// --- Answers ----------------------------------------------------------------------
+
+void CommandLedger::noteLate(const Record& r) {
+  site_.Note(ConfirmedLateText(r.caption, site_.NowNs() - r.firstWrittenNs));
+}
+
+CommandLedger::Use CommandLedger::Answer(const Transmission& t, const QByteArray& reply,
+                                         bool awaited) {
+  int code = 0;
+  const CommandOutcome outcome = OutcomeOfAnswer(reply, &code);
+  const bool exception = IsException(reply);
+  Use use;
+  // The copies of a repeated command are alike, and an answer is matched
+  // to the oldest one still kept: the answer to any copy of this press is
+  // its answer.
+  for (std::size_t i = 0; i < beside_.size(); ++i) {
+    if (!beside_[i].answers(t)) continue;
+    use.ours = true;
+    if (outcome == CommandOutcome::Busy && beside_[i].step->kind != CommandKind::Once) break;
+    const Record r = std::move(beside_[i]);
+    beside_.erase(beside_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (outcome == CommandOutcome::Confirmed && r.toldStill) noteLate(r);
+    end(r, outcome, false, code);
+    break;
+  }
+  for (auto it = late_.begin(); it != late_.end(); ++it)
+    if (it->answers(t)) {
+      use.ours = true;
+      if (outcome == CommandOutcome::Confirmed) noteLate(*it);
+      late_.erase(it);
+      break;
+    }
+  if (!awaited) return use;
+  use.ours = true;
+  if (state_ && state_->answers(t)) {
+    if (outcome == CommandOutcome::Confirmed) {
+      confirmed_ = std::move(*state_);
+      state_.reset();
+      if (confirmed_->toldStill) noteLate(*confirmed_);
+      // Exception 05: taken and still being carried out; the form sees
+      // the echo it waits for.
+      use.decode = true;
+      use.asEcho = exception;
+    } else if (outcome != CommandOutcome::Busy || state_->step->kind == CommandKind::Once) {
+      const Record r = std::move(*state_);
+      state_.reset();
+      end(r, outcome, true, code);
+    }
+    // Busy: a repeated request goes again at its due time.
+  } else if (!exception) {
+    use.decode = true;
+  }
+  return use;
+}
+
+void CommandLedger::AfterReply(std::uint64_t before, std::uint64_t after) {
+  if (!confirmed_) return;
+  Record r = std::move(*confirmed_);
+  confirmed_.reset();
+  entry_ = after;
+  if (after == before) {
+    // The state stays (a field goes on being written as the operator
+    // types); a once-command is not written again in it.
+    if (r.step->kind == CommandKind::Once) {
+      endedRow_ = r.step;
+      endedEntry_ = before;
+    }
+    return;
+  }
+  // The next step of a chain is the same press.
+  if (const CommandRow* next = NextStepOf(r.step)) {
+    if (state_) retireState(QString());
+    r.nextStep(next);
+    state_ = std::move(r);
+    return;
+  }
+  if (r.pressed) {
+    const QString done = DoneText(*r.step);
+    if (!done.isEmpty()) site_.Note(done);
+  }
+}
+
+// --- Outcomes -----------------------------------------------------------------------
+
+void CommandLedger::endNotSent(const Record& r, NotSentWhy why, bool current) {
+  tell(NotSentText(r.caption, why));
+  if (current) {
+    endedRow_ = r.step;
+    endedEntry_ = entry_;
+  }
+  site_.Ended(*r.step, CommandOutcome::NotSent, current);
+}
+
+void CommandLedger::end(const Record& r, CommandOutcome outcome, bool current, int code) {
+  switch (outcome) {
+    case CommandOutcome::Refused:
+      tell(RefusedText(r.caption, code));
+      break;
+    case CommandOutcome::Busy:
+      tell(BusyText(r.caption));
+      break;
+    case CommandOutcome::NotConfirmed:
+      site_.NoteUnconfirmed(r.caption);
+      tell(NotConfirmedText(r.caption));
+      // An echo that still comes is noted as a late one.
+      late_.push_back(r);
+      break;
+    case CommandOutcome::NotSent:
+      tell(NotSentText(r.caption, site_.LineAway()   ? NotSentWhy::LineAway
+                                  : site_.LineOpen() ? NotSentWhy::LineBusy
+                                                     : NotSentWhy::LineClosed));
+      break;
+    case CommandOutcome::Confirmed: {
+      const QString done = r.pressed ? DoneText(*r.step) : QString();
+      if (!done.isEmpty() && !NextStepOf(r.step)) site_.Note(done);
+      break;
+    }
+    case CommandOutcome::StillSending:
+    case CommandOutcome::Cut:
+      break;
+  }
+  if (current) {
+    endedRow_ = r.step;
+    endedEntry_ = entry_;
+  }
+  site_.Ended(*r.step, outcome, current);
+}
+
+qint64 CommandLedger::verdictDueNs(const Record& r) const {
+  // While the controller answers requests written before this one, its
+  // own answer is still to come: the time counts from the last answer.
+  qint64 from = r.firstWrittenNs;
+  const qint64 answered = site_.LastAnswerNs();
+  if (answered > from && site_.IsUnanswered(r.firstSeq)) from = answered;
+  return site_.VerdictDueNs(from, r.frame);
+}
+
+void CommandLedger::CheckDeadlines() {
+  const qint64 now = site_.NowNs();
+  if (state_ && state_->written() && state_->step->kind != CommandKind::FieldWrite &&
+      !state_->toldStill && now >= verdictDueNs(*state_)) {
+    if (state_->step->kind == CommandKind::Once) {
+      const Record r = std::move(*state_);
+      state_.reset();
+      end(r, CommandOutcome::NotConfirmed, true);
+    } else {
+      state_->toldStill = true;
+      tell(StillSendingText(state_->caption));
+      // It goes on; a form may let it go on beside its own requests.
+      site_.Ended(*state_->step, CommandOutcome::StillSending, true);
+    }
+  }
+  // A press held for a busy line: a stop waits for the line however long;
+  // anything else has its response timeout from the press (and a queued one
+  // the wait for its moment before that).
+  const qint64 heldFor = CommandWaitNs();
+  for (std::size_t i = 0; i < beside_.size();) {
+    Record& r = beside_[i];
+    if (!r.written()) {
+      const qint64 wait = heldFor + (issued(r, CommandIssue::Queued) ? heldFor : 0);
+      if (r.first->stop || now < r.pressedNs + wait) {
+        ++i;
+        continue;
+      }
+    } else if (r.toldStill || now < verdictDueNs(r)) {
+      ++i;
+      continue;
+    } else if (r.step->kind != CommandKind::Once) {
+      r.toldStill = true;
+      tell(StillSendingText(r.caption));
+      ++i;
+      continue;
+    }
+    const Record gone = std::move(r);
+    beside_.erase(beside_.begin() + static_cast<std::ptrdiff_t>(i));
+    end(gone, gone.written() ? CommandOutcome::NotConfirmed : CommandOutcome::NotSent, false);
+  }
+  // A late echo can come only while a copy is kept.
+  std::erase_if(late_, [this](const Record& l) {
+    for (quint64 s = l.firstSeq; s <= l.lastSeq && s != 0; ++s)
+      if (site_.IsUnanswered(s)) return false;
+    return true;
+  });
+}
+
+// --- The line and the screen ----------------------------------------------------------
+
+void CommandLedger::LineLost() {
+  // Only a stop goes out when the line is back: starting the machine then
+  // would surprise. A command sent once may have run before the line went.
+  // A repeated chain under way (a download) goes on when the line is back.
+  if (state_ && !state_->first->stop && state_->pressed) {
+    Record& s = *state_;
+    if (!s.written() && (s.step == s.first || s.step->kind == CommandKind::Once)) {
+      const Record r = std::move(s);
+      state_.reset();
+      endNotSent(r, NotSentWhy::LineAway, true);
+    } else if (s.written() && s.step->kind == CommandKind::Once) {
+      const Record r = std::move(s);
+      state_.reset();
+      end(r, CommandOutcome::NotConfirmed, true);
+    }
+  }
+  for (std::size_t i = 0; i < beside_.size();) {
+    Record& c = beside_[i];
+    if (c.first->stop) {
+      ++i;
+      continue;
+    }
+    const Record r = std::move(c);
+    beside_.erase(beside_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (r.written())
+      end(r, CommandOutcome::NotConfirmed, false);
+    else
+      endNotSent(r, NotSentWhy::LineAway, false);
+  }
+}
+
+void CommandLedger::Leave() {
+  // Every command that has no outcome yet is told: one held never went out,
+  // one written may not have been heard.
+  std::vector<Record> open;
+  if (entering_) open.push_back(std::move(*entering_));
+  if (state_ && state_->pressed && state_->step->kind != CommandKind::FieldWrite)
+    open.push_back(std::move(*state_));
+  for (Record& r : beside_) open.push_back(std::move(r));
+  std::sort(open.begin(), open.end(), [](const Record& a, const Record& b) { return a.id < b.id; });
+  for (const Record& r : open)
+    if (r.pressed)
+      tell(r.everWritten() ? LeftUnconfirmedText(r.caption) : LeftUnsentText(r.caption, r.first->stop));
+  // Nothing the screen held goes out or is told after this: the line is
+  // closed, so no echo can come for what was written.
+  state_.reset();
+  entering_.reset();
+  confirmed_.reset();
+  beside_.clear();
+  late_.clear();
+}
+
+}  // namespace k9t
