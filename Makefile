@@ -75,9 +75,14 @@ docs: build
 FUZZ_RUNS ?= 10000000
 FUZZ_SECONDS ?= 3600
 FUZZ_WHICH ?= all
+# With them, the property test of the command ledger runs LEDGER_SEQUENCES
+# random sequences (FUZZ_WHICH=ledger runs only that).
+LEDGER_SEQUENCES ?= 1000000
 fuzz: build
-	@test -d $(BUILD)/fuzz-targets/fuzz || { echo "fuzz: clang++ with libFuzzer not found (Debian: clang libclang-rt-14-dev)"; exit 1; }
-	@QT_QPA_PLATFORM=offscreen fuzz/run_all.sh $(BUILD)/fuzz-targets/fuzz $(BUILD)/fuzz-runs $(FUZZ_SECONDS) $(FUZZ_RUNS) $(FUZZ_WHICH)
+	@if [ "$(FUZZ_WHICH)" = all ] || [ "$(FUZZ_WHICH)" = ledger ]; then \
+	  K9T_LEDGER_SEQUENCES=$(LEDGER_SEQUENCES) $(BUILD)/tests/unit/ledger_tests || exit 1; fi
+	@[ "$(FUZZ_WHICH)" = ledger ] || test -d $(BUILD)/fuzz-targets/fuzz || { echo "fuzz: clang++ with libFuzzer not found (Debian: clang libclang-rt-14-dev)"; exit 1; }
+	@[ "$(FUZZ_WHICH)" = ledger ] || QT_QPA_PLATFORM=offscreen fuzz/run_all.sh $(BUILD)/fuzz-targets/fuzz $(BUILD)/fuzz-runs $(FUZZ_SECONDS) $(FUZZ_RUNS) $(FUZZ_WHICH)
 
 # The auto-run monitor soak with 1 % line faults, SOAK_SECONDS long.
 SOAK_SECONDS ?= 3600

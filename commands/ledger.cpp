@@ -49,6 +49,14 @@ const CommandLedger::Record* CommandLedger::liveStop() const {
   return nullptr;
 }
 
+CommandLedger::Record* CommandLedger::heldOf(const CommandRow& first) {
+  for (Record* r : {state_ ? &*state_ : nullptr, entering_ ? &*entering_ : nullptr})
+    if (r && r->first == &first && !r->everWritten()) return r;
+  for (Record& r : beside_)
+    if (r.first == &first && !r.everWritten()) return &r;
+  return nullptr;
+}
+
 CommandLedger::Record* CommandLedger::liveOf(const CommandRow& first) {
   if (state_ && state_->first == &first) return &*state_;
   if (entering_ && entering_->first == &first) return &*entering_;
@@ -89,14 +97,12 @@ CommandLedger::Pressed CommandLedger::Press(const CommandRow& first) {
     site_.NotifyWhenFree();
     return Pressed::Joined;
   }
-  Record* live = liveOf(first);
-  const bool restart = live && live == (state_ ? &*state_ : nullptr) &&
-                       first.issue == CommandIssue::State &&
-                       (!live->everWritten() || first.kind == CommandKind::Repeated);
+  const bool restart = state_ && state_->first == &first && first.issue == CommandIssue::State &&
+                       (!state_->everWritten() || first.kind == CommandKind::Repeated);
   // The same button again before its press went out: that press, written
   // once. After it went out, a press is a new one (a once-command goes once
   // per press), and each is told its own outcome.
-  if (live && !restart && !live->everWritten()) return Pressed::Joined;
+  if (!restart && heldOf(first)) return Pressed::Joined;
 
   if (first.stop) {
     // A stop ends every press still held and every chain under way here.
@@ -231,6 +237,18 @@ void CommandLedger::retireState(const QString& by) {
   }
 }
 
+void CommandLedger::Stop(const QString& why) {
+  if (!state_ || !state_->pressed) {
+    tell(why);
+    return;
+  }
+  Record r = std::move(*state_);
+  state_.reset();
+  tell(StoppedText(r.caption, why));
+  if (r.written()) late_.push_back(r);
+  end(r, CommandOutcome::Cut, true);
+}
+
 bool CommandLedger::StateStopHeld() const {
   return state_ && state_->first->stop && (!state_->written() || state_->hurry);
 }
@@ -301,14 +319,15 @@ void CommandLedger::Wrote(const CommandRow* row, const RequestHandle& handle) {
     }
     return;
   }
-  if (r.written() && r.frame == handle.frame) {
-    r.lastSeq = handle.seq;
-    r.lastWrittenNs = now;
-  } else {
-    r.firstSeq = r.lastSeq = handle.seq;
-    r.frame = handle.frame;
-    r.firstWrittenNs = r.lastWrittenNs = now;
+  // A step written again with other values (a box changed meanwhile) waits
+  // for the answer to what it carries now, from any copy of that.
+  if (!r.written()) {
+    r.firstSeq = handle.seq;
+    r.firstWrittenNs = now;
   }
+  r.lastSeq = handle.seq;
+  r.lastWrittenNs = now;
+  r.frame = handle.frame;
   r.hurry = false;
   r.requests.push_back(handle);
 }

@@ -94,6 +94,10 @@ class CommandLedger {
   // ends what the old state carried.
   void Sync(std::uint64_t entry, bool ownStep);
 
+  // The form cannot go on with the command of its state: it ends, told with
+  // `why`.
+  void Stop(const QString& why);
+
   // The state machine's writes. MayWrite: a write of `row` may go now (it
   // tells, and ends the command, when it never can); Wrote: its handle.
   bool MayWrite(const CommandRow* row);
@@ -171,6 +175,8 @@ class CommandLedger {
     std::vector<RequestHandle> requests;  // every request written for it
     bool written() const { return firstSeq != 0; }
     bool everWritten() const { return !requests.empty(); }
+    // The answer to any copy of the step written since it began that
+    // carries what the step carries now.
     bool answers(const Transmission& t) const {
       return written() && t.seq >= firstSeq && t.seq <= lastSeq && t.request == frame;
     }
@@ -196,8 +202,9 @@ class CommandLedger {
   // The chain of the current state, cut short by the press of `by`.
   void cutState(const QString& by);
   const Record* liveStop() const;
-  // The command of `first` while it has no outcome yet.
+  // The command of `first` while it has no outcome yet; one not yet written.
   Record* liveOf(const CommandRow& first);
+  Record* heldOf(const CommandRow& first);
   bool takesWrites() const;
   void writeBeside(Record& r);
   bool endForNewAddress(std::size_t i);

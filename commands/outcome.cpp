@@ -90,6 +90,10 @@ QString StopFirstText(const QString& stop, const QString& caption) {
   return CommandWords::tr("“%1”尚未确认，“%2”没有发送").arg(stop, caption);
 }
 
+QString StoppedText(const QString& caption, const QString& why) {
+  return CommandWords::tr("“%1”没有完成，后面的步骤没有发送：%2").arg(caption, why);
+}
+
 QString CutText(const QString& caption, const QString& by) {
   if (by.isEmpty())
     return CommandWords::tr("“%1”在完成之前被后来的操作中断，后面的步骤没有发送。已发出的部分可能已经执行，请查看机器状态。")

@@ -57,6 +57,8 @@ QString StopFirstText(const QString& stop, const QString& caption);
 // A chain under way ended before its last step by the press of `by` (empty:
 // by another action of the operator).
 QString CutText(const QString& caption, const QString& by);
+// A chain the screen could not go on with, and why (a box that no longer fits).
+QString StoppedText(const QString& caption, const QString& why);
 // An echo that came after the command was told not confirmed or still sending.
 QString ConfirmedLateText(const QString& caption, qint64 lateNs);
 

@@ -7,8 +7,9 @@
 // every step:
 //   - every frame written is a well-formed request for the link's slave,
 //     inside the register and coil map;
-//   - a command that moves the machine goes out at most once per operator
-//     action;
+//   - the invariants of the operator's commands (commands/invariants.h),
+//     judged from the presses given, the frames written, the replies the
+//     link handed the screen and the words told (tests/support/ledger_judge);
 //   - a box the program filled shows a value its register has held in the
 //     controller (or the design text, or what was typed), never one a
 //     damaged or foreign reply carried.
@@ -22,6 +23,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
@@ -42,6 +44,7 @@
 #include "frames.h"
 #include "fuzz_input.h"
 #include "host.h"
+#include "ledger_judge.h"
 #include "manual_debug_design.h"
 #include "memory_line.h"
 #include "module1.h"
@@ -51,6 +54,7 @@
 #include "registers.h"
 #include "screen_numbers.h"
 #include "traffic_monitor.h"
+#include "widgets.h"
 
 namespace {
 
@@ -68,13 +72,19 @@ QString g_trail;  // what the script did, for the report
 
 class AnswerDialogs : public Dialogs {
  public:
-  bool Ask(QWidget*, const QString&, const QString&) override { return yes; }
-  void Tell(QWidget*, const QString&, const QString& text) override {
+  bool Ask(QWidget*, const QString&, const QString&) override {
+    ++asked;
+    return yes;
+  }
+  void Tell(QWidget*, const QString& title, const QString& text) override {
     if (text.isEmpty()) Fail("a message without words");
     told << text;
+    if (heard && title == Screen::NoticeTitle()) heard(text);
   }
   bool yes = true;
+  int asked = 0;
   QStringList told;
+  std::function<void(const QString&)> heard;
 };
 
 const char* const kTexts[] = {"",      "0",     "1",     "-1",         "7",
@@ -84,12 +94,16 @@ const char* const kTexts[] = {"",      "0",     "1",     "-1",         "7",
                               "1,5",   "24",    "25",    "300",        "9600",
                               "0.01",  "-0.01", "4",     "&O17",       "99999999999999999999"};
 
-// Coils that make the machine move or step: never twice for one press.
-// A coil sent once per press on the screen that writes it, by the command
-// table: what moves the machine or changes the program, and the outputs.
-bool IsOnce(int screen, int coil) {
-  const CommandRow* row = CommandRowOf(screen, WriteOf::Coil, coil);
-  return row && row->kind == CommandKind::Once;
+// The command a click on `name` gives on `screen`: a button of the command
+// table, or an angle on either dial of the main screen.
+const CommandRow* CommandOfClick(int screen, const QString& name) {
+  QByteArray control = name.toLatin1();
+  if (screen == screens::kMain && (name.startsWith(u"Option1_") || name == u"Combo1"))
+    control = "Frame1";
+  if (screen == screens::kMain && (name.startsWith(u"Option2_") || name == u"Combo2"))
+    control = "Frame2";
+  const CommandRow* row = CommandRowOf(screen, control.constData());
+  return row && row->kind != CommandKind::FieldWrite ? row : nullptr;
 }
 
 struct BoxRegister {
@@ -208,6 +222,14 @@ class Session {
           auto line = std::make_unique<MemoryLine>();
           line->setClock(&clock_);
           if (refuse_) line->refuseOpen(QStringLiteral("设备不存在"));
+          // The judge sees every frame as it goes out, numbered as the link
+          // numbers it, before any reply to it can come.
+          line->setWriteHook([this, l = line.get()](const QByteArray& frame) {
+            Screen* f = form();
+            if (!f || l != this->line() || !judge_) return;
+            judge_->Written(f->number(), frame, f->MSComm1.NextSeq(), clock_.ns,
+                            std::min(rtoBefore_, f->MSComm1.Pace().Rto()), f->MSComm1.DueSlackNs());
+          });
           lines_.push_back({line.get()});
           return line;
         }) {
@@ -241,8 +263,6 @@ class Session {
     shown_ = freshShown_;
     inbox_.clear();
     held_.clear();
-    onceSent_.clear();
-    coilFrames_.clear();
     // The line lives on with the screen: what the last input wrote on it
     // has been looked at, and kept it would grow by every input.
     for (LineSeen& l : lines_)
@@ -250,8 +270,7 @@ class Session {
         l.line->clearWritten();
         l.seen = 0;
       }
-    lostSincePress_ = false;
-    stop_ = {};
+    NewJudge();
     typed_.clear();
     dialogs_.told.clear();
     refuse_ = false;
@@ -311,13 +330,35 @@ class Session {
   void Run(Input& in) {
     while (in.more() && !host_.left) {
       slaveBefore_ = link_.SlaveId;
+      rtoBefore_ = form()->MSComm1.Pace().Rto();
       Step(in);
       Settle();
       Check();
     }
+    // The screen is left: every command it held has its outcome told.
+    if (Screen* f = form()) {
+      f->leave();
+      judge_->Left();
+      if (!judge_->violations().empty()) Fail(judge_->Report());
+    }
   }
 
  private:
+  void NewJudge() {
+    judge_ = std::make_unique<t::LedgerJudge>(
+        [this](const CommandRow& row) {
+          const QByteArrayView control(row.control);
+          if (control == "Frame1") return QStringLiteral("设置电机1角度");
+          if (control == "Frame2") return QStringLiteral("设置电机2角度");
+          if (control == "Text3" && row.screen == screens::kAutoRun) return QStringLiteral("运行次数");
+          const auto* b = form()->findChild<QAbstractButton*>(QString::fromLatin1(row.control));
+          return b ? b->text() : QString::fromLatin1(row.control);
+        },
+        form() ? form()->Timer1.interval() : 120);
+    dialogs_.heard = [this](const QString& text) { judge_->Told(text); };
+    opened_ = line() && line()->isOpen();
+  }
+
   void Build() {
     host_.screen = 0;
     host_.Show(start_);
@@ -393,6 +434,13 @@ class Session {
       f->MSComm1.setReopenInterval(0);
       mapped_.clear();
       for (const BoxRegister& b : MappedBoxes(f->number())) mapped_[b.box] = b.reg;
+      // The replies the link hands the screen, with the transmission each
+      // answers, go to the judge as well (after the screen took them).
+      QObject::disconnect(replies_);
+      replies_ = QObject::connect(&f->MSComm1, &CommControl::OnComm, f, [this, f] {
+        if (f->MSComm1.CommEvent() != CommControl::kReceiveEvent) return;
+        judge_->Answered(f->MSComm1.Answered().seq, f->MSComm1.LastReceived());
+      });
       // The screen's widgets are made when it is built: looked up once.
       edits_ = f->findChildren<QLineEdit*>();
       combos_ = f->findChildren<QComboBox*>();
@@ -425,9 +473,6 @@ class Session {
   void Deliver(const QByteArray& bytes, Input& in) {
     MemoryLine* l = line();
     if (!l || !l->isOpen() || bytes.isEmpty()) return;
-    // A stop pressed again while its first press goes unanswered joins it:
-    // the echo of that one, whole, is its outcome too.
-    if (stop_.coil != 0 && !stop_.joins.isEmpty() && bytes.contains(stop_.joins)) stop_ = {};
     switch (in.Below(4)) {
       case 0:
         l->deliverBytewise(bytes);
@@ -447,11 +492,11 @@ class Session {
 
   void Tick(Input& in) {
     const int ms = form()->Timer1.interval() + (in.Chance(20) ? in.Below(1500) : 0);
-    // A stop pressed waits only for a free line: the time the line was free
-    // since the press counts against it.
-    if (stop_.coil != 0 && form()->number() == stop_.screen && form()->MSComm1.PortOpen() &&
-        !form()->MSComm1.LineBusy())
-      stop_.freeMs += ms;
+    // A stop pressed waits only for a free line, and at most a second for a
+    // busy one: the time since the press counts against it, a tick at most
+    // between two chances the screen has (a late tick gives it none).
+    judge_->Passed(std::min(ms, form()->Timer1.interval()), form()->MSComm1.PortOpen(),
+                   !form()->MSComm1.LineBusy());
     clock_.advanceMs(ms);
     controller_.model().Advance(ms);
     shown_.Note(controller_.model());
@@ -537,22 +582,9 @@ class Session {
         QAbstractButton* b = buttons[in.Below(int(buttons.size()))];
         dialogs_.yes = in.Chance(70);
         g_trail += QStringLiteral(" click(%1:%2)").arg(f->number()).arg(b->objectName());
-        Operated();
-        const QByteArray name = b->objectName().toLatin1();
-        const CommandRow* row = CommandRowOf(f->number(), name.constData());
-        const int screen = f->number();
+        if (b->objectName() == u"Command4" && f->number() == screens::kMain) judge_->Lost();
         dialogs_.told.clear();
-        QTest::mouseClick(b, Qt::LeftButton);
-        if (row && row->stop) {
-          stop_ = {row->number, screen, 0, {}};
-          // Written before and not answered yet: the press joins that one.
-          const auto sent = coilFrames_.constFind(row->number);
-          if (sent != coilFrames_.cend() &&
-              (std::find(inbox_.begin(), inbox_.end(), sent.value()) != inbox_.end() ||
-               std::any_of(held_.begin(), held_.end(),
-                           [&](const Held& h) { return h.bytes.contains(sent.value()); })))
-            stop_.joins = sent.value();
-        }
+        Give(CommandOfClick(f->number(), b->objectName()), [&] { QTest::mouseClick(b, Qt::LeftButton); });
         break;
       }
       case 8:
@@ -565,7 +597,6 @@ class Session {
         const QString text = in.Chance(80) ? QString::fromUtf8(kTexts[in.Below(std::size(kTexts))])
                                            : QString::fromUtf8(in.Bytes(12));
         g_trail += QStringLiteral(" type(%1:%2=%3)").arg(f->number()).arg(e->objectName(), text);
-        Operated();
         typed_ << text;
         const bool plain =
             std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u' ' && c <= u'~'; });
@@ -586,7 +617,6 @@ class Session {
         QLineEdit* e = edits[in.Below(int(edits.size()))];
         if (!e->isEnabled() || !e->isVisible()) break;
         g_trail += QStringLiteral(" into(%1)").arg(e->objectName());
-        Operated();
         QTest::mouseClick(e, Qt::LeftButton);
         break;
       }
@@ -597,9 +627,8 @@ class Session {
         if (!c->isEnabled() || c->count() == 0) break;
         const int i = in.Below(c->count());
         g_trail += QStringLiteral(" combo(%1=%2)").arg(c->objectName()).arg(i);
-        Operated();
         c->setCurrentIndex(i);
-        emit c->activated(i);
+        Give(CommandOfClick(f->number(), c->objectName()), [&] { emit c->activated(i); });
         break;
       }
       case 12:
@@ -616,7 +645,7 @@ class Session {
         if (line() && line()->isOpen()) {
           g_trail += QStringLiteral(" lost");
           refuse_ = true;
-          lostSincePress_ = true;
+          judge_->Lost();
           line()->refuseOpen(QStringLiteral("设备不存在"));
           line()->pull(QStringLiteral("设备已不可用"));
         }
@@ -636,11 +665,17 @@ class Session {
     }
   }
 
-  // An operator action: moving commands may go out once more.
-  void Operated() {
-    onceSent_.clear();
-    lostSincePress_ = false;
-    stop_ = {};
+  // The operator gives the command of `row` (none: not a command) by `act`;
+  // a question answered No means it never reached the commands.
+  void Give(const CommandRow* row, const std::function<void()>& act) {
+    if (row) judge_->Pressing(*row, link_.SlaveId, clock_.ns);
+    const int asked = dialogs_.asked;
+    act();
+    if (!row) return;
+    if (dialogs_.asked != asked && !dialogs_.yes)
+      judge_->Withdrawn();
+    else
+      judge_->Pressed();
   }
 
   void Check() {
@@ -660,40 +695,19 @@ class Session {
           fault = fuzz::RequestFault(frame, slaveBefore_);
         if (!fault.isEmpty())
           Fail(QStringLiteral("written %1: %2").arg(QString::fromLatin1(frame.toHex()), fault));
-        if (static_cast<std::uint8_t>(frame[1]) == 0x05) {
-          const int c =
-              (static_cast<std::uint8_t>(frame[2]) << 8 | static_cast<std::uint8_t>(frame[3])) + 1;
-          if (c == stop_.coil) stop_ = {};
-          coilFrames_[c] = frame;  // a coil write is echoed as it was written
-          if (IsOnce(l.screen, c)) {
-            if (onceSent_.contains(c))
-              Fail(QStringLiteral("coil %1 written twice for one press").arg(c));
-            // Starting the machine when a lost line is back would surprise.
-            if (lostSincePress_)
-              Fail(QStringLiteral("coil %1 written after a line loss without a new press").arg(c));
-            onceSent_ << c;
-          }
-        }
         inbox_.push_back(frame);
       }
     }
-    // A pressed stop goes out within a response timeout and the link's RTO
-    // (at most 1 s) of free line, or the operator is told why not.
-    if (stop_.coil != 0) {
-      const QString told = dialogs_.told.join(u'\n');
-      if (told.contains(u"没有发送") || told.contains(u"拒绝") || told.contains(u"设备ID号") ||
-          form()->number() != stop_.screen) {
-        stop_ = {};
-      } else {
-        const qint64 limitMs =
-            form()->MSComm1.ResponseTimeoutNs(t::CoilRequest(stop_.coil)) / 1'000'000 + 1000 +
-            2 * form()->Timer1.interval();
-        if (stop_.freeMs > limitMs)
-          Fail(QStringLiteral("stop coil %1 not written after %2 ms of free line")
-                   .arg(stop_.coil)
-                   .arg(stop_.freeMs));
-      }
-    }
+    // A closed or reopened line keeps no request.
+    const bool open = line() && line()->isOpen();
+    if (open != opened_) judge_->Lost();
+    opened_ = open;
+    // A button in its pressed colour: its command lives.
+    for (QAbstractButton* b : buttons_)
+      if (auto* p = qobject_cast<QPushButton*>(b);
+          p && CommandOfClick(form()->number(), p->objectName()) && BackColour(p) == colour::Red)
+        judge_->Red(p->objectName().toLatin1().constData());
+    if (!judge_->violations().empty()) Fail(judge_->Report());
     // What the boxes show.
     Screen* f = form();
     for (qsizetype i = 0; i < edits_.size(); ++i) {
@@ -746,16 +760,11 @@ class Session {
   Shown shown_, freshShown_;
   std::deque<QByteArray> inbox_;
   std::deque<Held> held_;
-  QSet<int> onceSent_;
-  QHash<int, QByteArray> coilFrames_;  // the last write of each coil
-  bool lostSincePress_ = false;
   std::int16_t slaveBefore_ = 0;  // the link's slave when the step began
-  struct PendingStop {
-    int coil = 0;  // 0: none
-    int screen = 0;
-    qint64 freeMs = 0;
-    QByteArray joins;  // the earlier write of the same stop, unanswered, this press joins
-  } stop_;
+  qint64 rtoBefore_ = 0;          // and the link's RTO
+  std::unique_ptr<t::LedgerJudge> judge_;
+  QMetaObject::Connection replies_;
+  bool opened_ = false;  // the line was open at the last look
   QPointer<Screen> known_;
   qsizetype windows_ = 0;
   QList<QLineEdit*> edits_;

@@ -185,6 +185,7 @@ void CommControl::drain() {
     ++figures_.batchesReceived;
     answered_ = std::move(step.found->answers);
     frame_ = std::move(step.found->frame);
+    lastReceived_ = frame_;
     commEvent_ = kReceiveEvent;
     lastEventNs_ = now;
     lastAnswerNs_ = now;

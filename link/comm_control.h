@@ -86,6 +86,8 @@ class CommControl : public QObject {
 
   // The reply frame the last receive event announced, taken from the control.
   QByteArray Input();
+  // That frame still, for whoever watches the line beside the screen.
+  const QByteArray& LastReceived() const { return lastReceived_; }
   int CommEvent() const { return commEvent_; }
   const Transmission& Answered() const { return answered_; }
   // The sequence number the next frame written gets.
@@ -209,6 +211,7 @@ class CommControl : public QObject {
   int tapScreen_ = 0;
   Transmission answered_;
   QByteArray frame_;
+  QByteArray lastReceived_;
 };
 
 // A baud text: a whole positive number in decimal digits (full-width digits

@@ -1,6 +1,7 @@
 #include "parameter_screen.h"
 
 #include "module1.h"
+#include "screen_host.h"
 #include "widgets.h"
 
 namespace k9t {
@@ -15,7 +16,11 @@ void ParameterScreen::download() {
   // fit its register is never sent, and a download that cannot complete
   // does not start.
   std::vector<std::int32_t> first;
-  if (!CheckDownload(&first)) return;
+  QString why;
+  if (!CheckDownload(&first, &why)) {
+    host.Tell(NoticeTitle(), why);
+    return;
+  }
   if (!Press(download_->objectName().toLatin1().constData(), kDownload)) return;
   link.TxWords = std::move(first);
   SetBackColour(download_, colour::Red);
@@ -27,8 +32,9 @@ void ParameterScreen::OnRestored() {
   // stand, so that "done" means every block of one run was acknowledged.
   if (!InDownload()) return;
   std::vector<std::int32_t> first;
-  if (!CheckDownload(&first)) {
-    StepTo(kDownloadStopped);
+  QString why;
+  if (!CheckDownload(&first, &why)) {
+    StopDownload(why);
     return;
   }
   link.TxWords = std::move(first);
@@ -49,6 +55,11 @@ void ParameterScreen::OnCommandEnded(const CommandRow& row, CommandOutcome outco
     CommState = kSaved;
   else if (InDownload())
     CommState = kDownloadStopped;
+}
+
+void ParameterScreen::StopDownload(const QString& why) {
+  StopCommand(why);
+  if (InDownload()) CommState = kDownloadStopped;
 }
 
 void ParameterScreen::save() {

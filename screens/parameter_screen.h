@@ -28,11 +28,13 @@ class ParameterScreen : public Screen {
   // The two buttons, once the form has made them.
   void SetChainButtons(QPushButton* download, QPushButton* save);
   // Every block's boxes checked against their registers; the first block's
-  // words, or false once the operator has been told which box does not fit.
-  virtual bool CheckDownload(std::vector<std::int32_t>* firstWords) = 0;
+  // words, or false with the words that say which box does not fit.
+  virtual bool CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) = 0;
   // CommState is one of the download's blocks.
   virtual bool InDownload() const = 0;
 
+  // A box no longer fits while the download goes on: it stops, told why.
+  void StopDownload(const QString& why);
   void download();  // "参数下载"
   void save();      // "参数保存00001"
   void goBack();    // "返回"

@@ -173,6 +173,11 @@ void Screen::StepTo(std::uint8_t state) {
   inTick_ = tick;
 }
 
+void Screen::StopCommand(const QString& why) {
+  syncState();
+  ledger_.Stop(why);
+}
+
 bool Screen::IssueQueued(std::uint8_t state, bool atMoment) {
   syncState();
   const CommandRow* row = ledger_.Due(atMoment);

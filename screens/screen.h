@@ -96,6 +96,10 @@ class Screen : public QWidget {
   // The form moves its own command on to `state` (a sequence of the tick, a
   // chain that starts over): the command goes on in it.
   void StepTo(std::uint8_t state);
+  // The form cannot go on with the command of its state (a value it must
+  // send no longer fits): the command ends, told with `why`, and the form
+  // leaves the state in OnCommandEnded.
+  void StopCommand(const QString& why);
   // Queued commands (the auto-run monitor's): at the screen's moment, or
   // once one has waited a response timeout for it, or at once for a stop,
   // the held command enters `state` and its coil is written. True when one

@@ -530,6 +530,10 @@ stepper-motor controller on one serial line. Without options it opens its window
         <source>“%1”在完成之前被“%2”中断，后面的步骤没有发送。已发出的部分可能已经执行，请查看机器状态。</source>
         <translation>“%1” was interrupted by “%2” before it finished; its remaining steps were not sent. What was sent may have been carried out: check the machine.</translation>
     </message>
+    <message>
+        <source>“%1”没有完成，后面的步骤没有发送：%2</source>
+        <translation>“%1” did not finish and its remaining steps were not sent: %2</translation>
+    </message>
 </context>
 <context>
     <name>k9t::CoordinatePlot</name>

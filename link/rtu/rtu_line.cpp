@@ -6,6 +6,7 @@ namespace k9t {
 
 void RtuLine::Clear() {
   exchanges_.Clear();
+  dues_.clear();
   unfinishedNs_ = -1;
   lastRxNs_ = -1;
 }
@@ -23,6 +24,10 @@ quint64 RtuLine::Written(const QByteArray& frame, qint64 nowNs) {
                           static_cast<int>(frame.size()) + modbus::ReplyLength(frame), baud_))
           : 0;
   lastDueNs_ = nowNs + std::max(wire + kTurnaroundNs, pace_->Rto());
+  // What no longer keeps the line is forgotten; this request's last copy does.
+  const qint64 slack = DueSlackNs();
+  std::erase_if(dues_, [&](const Due& d) { return d.frame == frame || nowNs >= d.dueNs - slack; });
+  dues_.push_back({frame, lastDueNs_});
   return lastSeq_;
 }
 
@@ -45,6 +50,7 @@ RtuLine::Step RtuLine::Next(qint64 nowNs) {
     // The answer to any copy of the last request answers it: the copies are
     // alike, and the oldest kept one is matched first.
     if (step.found->answers.request == lastFrame_) lastAnswered_ = true;
+    std::erase_if(dues_, [&](const Due& d) { return d.frame == step.found->answers.request; });
   }
   return step;
 }
@@ -86,6 +92,8 @@ qint64 RtuLine::FreeAtNs(qint64 now) const {
   const Transmission* last = exchanges_.LastUnanswered();
   if (!lastAnswered_ && last && last->seq == lastSeq_ && now < lastDueNs_ - DueSlackNs())
     free = std::max(free, lastDueNs_ - DueSlackNs());
+  for (const Due& d : dues_)
+    if (now < d.dueNs - DueSlackNs()) free = std::max(free, d.dueNs - DueSlackNs());
   return free;
 }
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "exchanges.h"
 #include "pace.h"
@@ -86,6 +87,15 @@ class RtuLine {
   QByteArray lastFrame_;       // and what it carries
   bool lastAnswered_ = false;  // an answer to one of its copies came
   quint64 backedOffSeq_ = 0;   // the last one whose repeat fell due
+  // Every request written and not answered yet, by what it carries: until
+  // when its last copy keeps the line. Two requests taking turns (a stop
+  // beside a screen's read) each keep their own pace: the answer to one
+  // does not let the other go again before its time.
+  struct Due {
+    QByteArray frame;
+    qint64 dueNs;
+  };
+  std::vector<Due> dues_;
   LinkPace ownPace_;
   LinkPace* pace_ = &ownPace_;
 };

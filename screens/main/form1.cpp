@@ -442,10 +442,11 @@ void Form1::askAndSend(QPushButton* button, const QString& prompt, const Coil& c
                        std::uint8_t state) {
   // Asked only when it could go; otherwise the press tells why not.
   if (MSComm1.PortOpen() && SlaveTakesWrites() && !host.Ask(NoticeTitle(), prompt)) return;
-  // The state first: the coil is what this state waits for.
+  // The state first: the coil is what this state waits for. Red before the
+  // write, which may end the command at once (a port that refuses it).
   if (!Press(button->objectName().toLatin1().constData(), state)) return;
-  if (!MSComm1.LineBusy()) WriteCoil(coil);
   SetBackColour(button, colour::Red);
+  if (!MSComm1.LineBusy()) WriteCoil(coil);
 }
 
 QString Form1::CaptionOf(const CommandRow& row) const {

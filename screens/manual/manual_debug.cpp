@@ -86,8 +86,7 @@ void ManualDebug::send(const ManualBlock& b) {
     Refusal refusal;
     auto words = wordsOf(b.part, &refusal);
     if (!words) {
-      CommState = kDownloadStopped;
-      tellRefusal(refusal);
+      StopDownload(refusalText(refusal));
       return;
     }
     link.TxWords = std::move(*words);
@@ -184,16 +183,16 @@ std::optional<std::vector<std::int32_t>> ManualDebug::wordsOf(ManualPart part,
   return words;
 }
 
-void ManualDebug::tellRefusal(const Refusal& refusal) {
-  host.Tell(NoticeTitle(), register_box::RangeText(refusal.caption, refusal.reg, refusal.highest));
+QString ManualDebug::refusalText(const Refusal& refusal) const {
+  return register_box::RangeText(refusal.caption, refusal.reg, refusal.highest);
 }
 
-bool ManualDebug::CheckDownload(std::vector<std::int32_t>* firstWords) {
+bool ManualDebug::CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) {
   for (const ManualBlock& b : design_.download) {
     Refusal refusal;
     auto words = wordsOf(b.part, &refusal);
     if (!words) {
-      tellRefusal(refusal);
+      *why = refusalText(refusal);
       return false;
     }
     if (b.state == kDownload) *firstWords = std::move(*words);

@@ -52,7 +52,7 @@ class ManualDebug : public ParameterScreen {
  protected:
   void OnTick() override;
   void OnReply(const Reply& reply) override;
-  bool CheckDownload(std::vector<std::int32_t>* firstWords) override;
+  bool CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) override;
   bool InDownload() const override;
 
  private:
@@ -71,7 +71,7 @@ class ManualDebug : public ParameterScreen {
   // The register values of a block from the boxes as they stand: speed,
   // distance low word, distance high word, direction; or the two signals.
   std::optional<std::vector<std::int32_t>> wordsOf(ManualPart part, Refusal* refusal) const;
-  void tellRefusal(const Refusal& refusal);
+  QString refusalText(const Refusal& refusal) const;
   // The direction word the combo box's text stands for.
   int direction() const;
   void showDirection(int word);

@@ -70,8 +70,7 @@ void MotorParams::send(const ParamBlock& b) {
     Refusal refusal{};
     auto words = wordsOf(b, &refusal);
     if (!words) {
-      CommState = kDownloadStopped;
-      tellRefusal(refusal);
+      StopDownload(refusalText(refusal));
       return;
     }
     if (b.function == modbus::kWriteSingleRegister) {
@@ -150,18 +149,18 @@ std::optional<std::vector<std::int32_t>> MotorParams::wordsOf(const ParamBlock& 
   return words;
 }
 
-void MotorParams::tellRefusal(const Refusal& refusal) {
-  if (!refusal.box) return;
+QString MotorParams::refusalText(const Refusal& refusal) const {
+  if (!refusal.box) return {};
   const HoldingRegister& reg = refusal.box->reg;
-  host.Tell(NoticeTitle(), register_box::RangeText(tr(refusal.box->caption), reg, refusal.highest));
+  return register_box::RangeText(tr(refusal.box->caption), reg, refusal.highest);
 }
 
-bool MotorParams::CheckDownload(std::vector<std::int32_t>* firstWords) {
+bool MotorParams::CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) {
   for (const ParamBlock& b : design_.download) {
     Refusal refusal{};
     auto words = wordsOf(b, &refusal);
     if (!words) {
-      tellRefusal(refusal);
+      *why = refusalText(refusal);
       return false;
     }
     if (b.state == kDownload) *firstWords = std::move(*words);

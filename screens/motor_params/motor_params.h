@@ -55,7 +55,7 @@ class MotorParams : public ParameterScreen {
  protected:
   void OnTick() override;
   void OnReply(const Reply& reply) override;
-  bool CheckDownload(std::vector<std::int32_t>* firstWords) override;
+  bool CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) override;
   bool InDownload() const override;
 
  private:
@@ -72,7 +72,7 @@ class MotorParams : public ParameterScreen {
   // register order, a pair as low word then high word; or the first box
   // whose value does not fit.
   std::optional<std::vector<std::int32_t>> wordsOf(const ParamBlock& block, Refusal* refusal) const;
-  void tellRefusal(const Refusal& refusal);
+  QString refusalText(const Refusal& refusal) const;
   const ParamBox* boxAt(int registerNumber) const;
   QLineEdit** member(const char* name);
 

@@ -425,7 +425,7 @@ TEST_F(ParameterSafety, ADownloadCutByALineLossStartsOverWithTheBoxesAsTheyStand
   EXPECT_EQ(Count(WriteRegistersRequest(40001, {0, 16, 0, 0, 0, 0})), 1);
 }
 
-TEST_F(ParameterSafety, ADownloadThatCannotRestartStaysRedAndTellsWhy) {
+TEST_F(ParameterSafety, ADownloadThatCannotRestartStopsAndTellsWhy) {
   MotorParams& f = OpenForm2();
   ReadBackZeros(f);
   ClickOn(f, "Command2");
@@ -435,8 +435,9 @@ TEST_F(ParameterSafety, ADownloadThatCannotRestartStaysRedAndTellsWhy) {
   TypeInto(f, "Text2", "70000");
   LineBack(f);
   EXPECT_EQ(f.CommState, MotorParams::kDownloadStopped);
-  EXPECT_EQ(BackColour(f.Command2), colour::Red);
+  EXPECT_EQ(BackColour(f.Command2), colour::LightBlue);
   EXPECT_TRUE(dialogs.told.last().contains("驱动器细分40002")) << dialogs.told.last().toStdString();
+  EXPECT_TRUE(dialogs.told.last().contains("参数下载")) << dialogs.told.last().toStdString();
   EXPECT_TRUE(TickFrame(f).isEmpty());
 }
 

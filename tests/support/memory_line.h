@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <functional>
 
 #include "serial_line.h"
 
@@ -25,8 +26,11 @@ class MemoryLine : public SerialLine {
   qint64 write(const QByteArray& bytes) override {
     if (refuseWrites_) return -1;
     written_.append(bytes);
+    if (onWrite_) onWrite_(bytes);
     return bytes.size();
   }
+  // Told of every frame the line takes, as it takes it.
+  void setWriteHook(std::function<void(const QByteArray&)> hook) { onWrite_ = std::move(hook); }
   // The driver refuses what is written from now on (a full or broken port).
   void refuseWrites(bool refuse) { refuseWrites_ = refuse; }
   QString errorText() const override { return errorText_; }
@@ -50,6 +54,7 @@ class MemoryLine : public SerialLine {
 
  private:
   const ManualClock* clock_ = nullptr;
+  std::function<void(const QByteArray&)> onWrite_;
   bool refuseWrites_ = false;
   bool open_ = false;
   int opens_ = 0;

@@ -284,6 +284,27 @@ TEST_F(Control, ARepeatWaitsForTheRtoLearntFromTheController) {
   EXPECT_FALSE(control->LineBusy());  // answered: the line is free
 }
 
+// Two requests taking turns (a stop pressed again, written after a second
+// of busy line, beside a screen's read): the answer to the stop frees the
+// line for the stop only; the read, unanswered, keeps its own time.
+TEST_F(Control, EachUnansweredRequestKeepsItsOwnTime) {
+  Open();
+  ManualClock clock;
+  line->setClock(&clock);
+  QObject::connect(control.get(), &CommControl::OnComm, [&] { control->Input(); });
+  control->Pace().SetTick(100'000'000);
+  const QByteArray read = Hex("01030010000185CF"), stop = Hex("01050003FF007C3A");
+  control->setOutput(read);  // RTO one tick
+  clock.advanceMs(40);
+  control->setOutput(stop);  // written on the busy line
+  clock.advanceMs(10);
+  line->deliver(stop.left(6) + Hex("7C3A"));  // the stop's echo
+  clock.advanceMs(10);
+  EXPECT_TRUE(control->LineBusy());  // the read's time is not up
+  clock.advanceMs(40);
+  EXPECT_FALSE(control->LineBusy());
+}
+
 TEST_F(Control, BytesArrivedKeepTheLineBusyUntilItIsQuiet) {
   // A whole reply is followed by 3.5 characters of silence (1.75 ms at the
   // least): frames on the line are that far apart, and a controller

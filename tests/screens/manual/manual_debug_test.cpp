@@ -465,8 +465,10 @@ TEST_F(ManualScreen, ASignalMadeUnfitDuringTheDownloadStopsItAtThatBlock) {
   EXPECT_TRUE(TickFrame().isEmpty());
   EXPECT_EQ(f.CommState, ManualDebug::kDownloadStopped);
   EXPECT_EQ(dialogs.told,
-            QStringList{QString("提示|“工程停止   （急停）信号40019”必须在 0 到 65535 之间")});
-  EXPECT_EQ(BackColour(f.Command12), colour::Red);
+            QStringList{QString("提示|") +
+                        StoppedText(f.Command12->text(),
+                                    "“工程停止   （急停）信号40019”必须在 0 到 65535 之间")});
+  EXPECT_EQ(BackColour(f.Command12), colour::LightBlue);
   EXPECT_TRUE(TickFrame().isEmpty());
   EXPECT_EQ(dialogs.told.size(), 1);
   // Mended, the download starts again from its first block.

@@ -645,18 +645,21 @@ TEST_F(MotorScreen, LaterBlocksTakeTheBoxesAsTheyStandWhenTheyAreSent) {
   Type("Text8", "9");  // a repeat takes the box again
   EXPECT_EQ(RepeatFrame(form()), WriteRequest(14, {2, 9}));
 
-  // A box made unfit during the download stops it at that block: the
-  // button stays red, nothing more is sent, and the operator is told. The
-  // controller answers both copies; the first echo is that of the copy
-  // with the old words, and only the second completes the block.
+  // A box made unfit during the download stops it at that block: nothing
+  // more is sent, the operator is told which box and that the download did
+  // not finish, and the button shows nothing pending. The controller
+  // answers both copies; the first echo is that of the copy with the old
+  // words, and only the second completes the block.
   Answer();
   EXPECT_EQ(f.CommState, 101);
   Answer();
   Type("Text6", "40000");
   EXPECT_TRUE(TickFrame().isEmpty());
   EXPECT_EQ(f.CommState, MotorParams::kDownloadStopped);
-  EXPECT_EQ(dialogs.told, QStringList{QString("提示|“往返次数40058”必须在 0 到 32767 之间")});
-  EXPECT_EQ(BackColour(f.Command2), colour::Red);
+  EXPECT_EQ(dialogs.told,
+            QStringList{QString("提示|") + StoppedText(f.Command2->text(),
+                                                       "“往返次数40058”必须在 0 到 32767 之间")});
+  EXPECT_EQ(BackColour(f.Command2), colour::LightBlue);
   EXPECT_TRUE(TickFrame().isEmpty());
   EXPECT_EQ(dialogs.told.size(), 1);
 
