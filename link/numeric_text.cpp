@@ -42,13 +42,14 @@ std::string Condensed(QStringView text) {
   return s;
 }
 
-double ReadRadix(const std::string& s, std::size_t pos, int base) {
+double ReadRadix(const std::string& s, std::size_t pos, int base, std::size_t* end) {
   double value = 0;
   for (; pos < s.size(); ++pos) {
     const int d = DigitValue(s[pos], base);
     if (d < 0) break;
     value = value * base + d;
   }
+  *end = pos;
   return value;
 }
 
@@ -68,7 +69,7 @@ struct Decimal {
 // Reads sign, digits with at most one point and an exponent from s; false
 // when s does not begin with a number. An exponent counts only when at least
 // one digit follows "e" and its sign: "12e-" reads 12.
-bool ReadDecimal(const std::string& s, Decimal* out) {
+bool ReadDecimal(const std::string& s, Decimal* out, std::size_t* end) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) out->negative = s[i++] == '-';
   std::size_t mantissaDigits = 0;
@@ -96,25 +97,33 @@ bool ReadDecimal(const std::string& s, Decimal* out) {
     std::size_t j = i + 1;
     bool negativeExponent = false;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) negativeExponent = s[j++] == '-';
+    const std::size_t firstDigit = j;
     for (; j < s.size() && IsDigit(s[j]); ++j)
       exponent = std::min(exponent * 10 + (s[j] - '0'), kExponentLimit);
     if (negativeExponent) exponent = -exponent;
+    if (j > firstDigit) i = j;
   }
+  *end = i;
   out->leading = integerDigits > 0 ? integerDigits - 1 + exponent : exponent - zerosAfterPoint - 1;
   return true;
 }
 
-}  // namespace
-
-double ReadNumber(QStringView text) {
-  const std::string s = Condensed(text);
+// The number s begins with, and where it ends (0: none).
+double Scan(const std::string& s, std::size_t* end) {
+  *end = 0;
   if (s.size() >= 2 && s[0] == '&') {
-    if (s[1] == 'H' || s[1] == 'h') return ReadRadix(s, 2, 16);
-    if (s[1] == 'O' || s[1] == 'o') return ReadRadix(s, 2, 8);
-    return 0;
+    const int base = (s[1] == 'H' || s[1] == 'h') ? 16 : (s[1] == 'O' || s[1] == 'o') ? 8 : 0;
+    if (base == 0) return 0;
+    const double value = ReadRadix(s, 2, base, end);
+    if (*end == 2) *end = 0;  // "&H" with no digit
+    return value;
   }
   Decimal d;
-  if (!ReadDecimal(s, &d) || d.digits.empty()) return 0;
+  if (!ReadDecimal(s, &d, end)) {
+    *end = 0;
+    return 0;
+  }
+  if (d.digits.empty()) return 0;
   const double inf = std::numeric_limits<double>::infinity();
   // The magnitude decides between overflow and underflow, never the
   // exponent's sign alone: 1000e-1 is 100.
@@ -133,14 +142,25 @@ double ReadNumber(QStringView text) {
   return d.negative ? -value : value;
 }
 
+}  // namespace
+
+double ReadNumber(QStringView text) {
+  std::size_t end = 0;
+  return Scan(Condensed(text), &end);
+}
+
 bool BeginsWithNumber(QStringView text) {
+  std::size_t end = 0;
+  Scan(Condensed(text), &end);
+  return end > 0;
+}
+
+std::optional<double> ParseNumber(QStringView text) {
   const std::string s = Condensed(text);
-  if (s.size() >= 2 && s[0] == '&') {
-    const int base = (s[1] == 'H' || s[1] == 'h') ? 16 : (s[1] == 'O' || s[1] == 'o') ? 8 : 0;
-    return base > 0 && s.size() > 2 && DigitValue(s[2], base) >= 0;
-  }
-  Decimal d;
-  return ReadDecimal(s, &d);
+  std::size_t end = 0;
+  const double value = Scan(s, &end);
+  if (end == 0 || end != s.size()) return std::nullopt;
+  return value;
 }
 
 double RoundHalfEven(double x) {

@@ -24,6 +24,12 @@ double ReadNumber(QStringView text);
 // reads it ("4", "+4", " 4x", "&H4", ".5"); not "", ".", "-", "&H", "..".
 bool BeginsWithNumber(QStringView text);
 
+// The number a typed text is, read as ReadNumber reads it, when the whole
+// text is that number and nothing else ("12", " 1 2", "-1.5e3", "&H1F",
+// "１２"); nothing for a text with anything left over ("12abc", "1OOO",
+// "12e-"), or without a number ("", "abc", "-", "&H").
+std::optional<double> ParseNumber(QStringView text);
+
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double x);
 
@@ -32,10 +38,12 @@ double RoundHalfEven(double x);
 std::optional<std::int64_t> ToWhole(double x, std::int64_t lo, std::int64_t hi);
 
 // The value a box of the tool sends: the typed number, scaled, rounded half
-// to even, within [lo, hi].
+// to even, within [lo, hi]; nothing for a text that is not wholly a number.
 inline std::optional<std::int64_t> TypedWhole(QStringView text, double scale, std::int64_t lo,
                                               std::int64_t hi) {
-  return ToWhole(ReadNumber(text) * scale, lo, hi);
+  const std::optional<double> n = ParseNumber(text);
+  if (!n) return std::nullopt;
+  return ToWhole(*n * scale, lo, hi);
 }
 
 // A decimal integer without sign padding ("0", "7", "1200", "-3").

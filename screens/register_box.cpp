@@ -47,4 +47,27 @@ QString RangeTip(const QString& caption, const HoldingRegister& reg, std::int64_
       .arg(caption, Shown(reg, double(highest)));
 }
 
+QString Quoted(const QString& text) {
+  constexpr int kMost = 24;
+  QString shown = text;
+  // What cannot be seen is shown as what it is not: a space.
+  for (QChar& c : shown)
+    if (!c.isPrint()) c = u' ';
+  return shown.size() > kMost ? shown.left(kMost) + QStringLiteral("…") : shown;
+}
+
+QString WhyNot(const QString& caption, const QString& text, const HoldingRegister& reg,
+               std::int64_t highest, Sent sent) {
+  if (Typed(text, reg, highest)) return {};
+  const bool download = sent == Sent::Download;
+  if (text.trimmed().isEmpty())
+    return download ? RegisterBoxWords::tr("“%1”没有填写数值，没有下载").arg(caption)
+                    : RegisterBoxWords::tr("“%1”没有填写数值，不会写入控制器").arg(caption);
+  if (!ParseNumber(text))
+    return download ? RegisterBoxWords::tr("“%1”的“%2”不是一个数，没有下载").arg(caption, Quoted(text))
+                    : RegisterBoxWords::tr("“%1”的“%2”不是一个数，不会写入控制器")
+                          .arg(caption, Quoted(text));
+  return download ? RangeText(caption, reg, highest) : RangeTip(caption, reg, highest);
+}
+
 }  // namespace k9t::register_box

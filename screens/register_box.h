@@ -31,4 +31,14 @@ QString RangeText(const QString& caption, const HoldingRegister& reg, std::int64
 // The same for a box's tooltip, which adds that such a value is not written.
 QString RangeTip(const QString& caption, const HoldingRegister& reg, std::int64_t highest);
 
+// Why the text typed in the box of `caption` cannot go to its register:
+// not a number (empty, or with anything beside the number: "1OOO", "12abc"),
+// or out of its range; empty when it can. For a download ("没有下载") or, at
+// a field written as it is typed, for its tooltip ("不会写入控制器").
+enum class Sent { Download, Field };
+QString WhyNot(const QString& caption, const QString& text, const HoldingRegister& reg,
+               std::int64_t highest, Sent sent);
+// The typed text as the words quote it: at most a few dozen characters.
+QString Quoted(const QString& text);
+
 }  // namespace k9t::register_box

@@ -173,6 +173,10 @@ void Screen::StepTo(std::uint8_t state) {
   inTick_ = tick;
 }
 
+void Screen::NoteStrip(const QString& text) {
+  if (Traffic* tap = host.Tap()) tap->NoteNotice(number_, text, true, MSComm1.NowNs());
+}
+
 void Screen::StopCommand(const QString& why) {
   syncState();
   ledger_.Stop(why);

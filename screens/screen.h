@@ -131,6 +131,8 @@ class Screen : public QWidget {
   virtual QString CaptionOf(const CommandRow& row) const;
   // The last outcome told in words, for a field's tooltip.
   const QString& LastTold() const { return lastTold_; }
+  // A line for the status strip and the traffic monitor, in red.
+  void NoteStrip(const QString& text);
 
   // The line came back by itself after it was lost. The pending request of
   // the current state goes out on the next tick as it would have.

@@ -1086,6 +1086,14 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
         <source>运行方向2 40101</source>
         <translation>Direction 2 40101</translation>
     </message>
+    <message>
+        <source>控制器保持 %1</source>
+        <translation>The controller holds %1</translation>
+    </message>
+    <message>
+        <source>“%1”：%2</source>
+        <translation>“%1”: %2</translation>
+    </message>
 </context>
 <context>
     <name>k9t::Form5</name>
@@ -1176,6 +1184,14 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     <message>
         <source>自动运行记录-%1.csv</source>
         <translation>auto-run-%1.csv</translation>
+    </message>
+    <message>
+        <source>运行次数没有填写数值，不会写入控制器。</source>
+        <translation>The run count box is empty: nothing is written to the controller.</translation>
+    </message>
+    <message>
+        <source>运行次数的“%1”不是一个数，不会写入控制器。</source>
+        <translation>“%1” in the run count box is not a number: it is not written to the controller.</translation>
     </message>
 </context>
 <context>
@@ -1521,6 +1537,10 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
         <source>回机械零  00024</source>
         <translation>Mech. zero 00024</translation>
     </message>
+    <message>
+        <source>“%1”的“%2”不是“%3”或“%4”，没有下载</source>
+        <translation>“%2” in “%1” is neither “%3” nor “%4”: nothing was downloaded</translation>
+    </message>
 </context>
 <context>
     <name>k9t::ManualWindow</name>
@@ -1761,6 +1781,22 @@ Install the program again, or name the manual&apos;s folder in the environment v
     <message>
         <source>“%1”必须在 0 到 %2 之间，超出范围的值不会写入控制器</source>
         <translation>“%1” must be from 0 to %2; a value out of range is not written to the controller</translation>
+    </message>
+    <message>
+        <source>“%1”没有填写数值，没有下载</source>
+        <translation>“%1” is empty: nothing was downloaded</translation>
+    </message>
+    <message>
+        <source>“%1”没有填写数值，不会写入控制器</source>
+        <translation>“%1” is empty: nothing is written to the controller</translation>
+    </message>
+    <message>
+        <source>“%1”的“%2”不是一个数，没有下载</source>
+        <translation>“%2” in “%1” is not a number: nothing was downloaded</translation>
+    </message>
+    <message>
+        <source>“%1”的“%2”不是一个数，不会写入控制器</source>
+        <translation>“%2” in “%1” is not a number: it is not written to the controller</translation>
     </message>
 </context>
 <context>

@@ -243,7 +243,8 @@ bool ParsePortText(const QString& text, int* number, QString* name, QString* err
     return true;
   }
   if (BeginsWithNumber(text)) {
-    const auto n = TypedWhole(text, 1, 0, 255);
+    // A text that starts with a digit keeps its numeric meaning.
+    const auto n = ToWhole(ReadNumber(text), 0, 255);
     if (!n) {
       *error = QCoreApplication::translate("k9t::SerialLine", "串口号必须在 0 到 255 之间");
       return false;

@@ -9,6 +9,7 @@
 #include "modbus.h"
 #include "module1.h"
 #include "numeric_text.h"
+#include "register_box.h"
 #include "screen_host.h"
 #include "tooltips.h"
 #include "widgets.h"
@@ -311,28 +312,33 @@ void Form5::clickRunCount() {
 
 void Form5::runCountChanged() {
   controllerRefusal_.clear();  // a new value: the refusal no longer stands for it
-  if (CommandCode == kRunCountArmed) {
-    ForgetQueued();
-    CommandCode = kWritingRunCount;
-  }
   showRunCountState();
 }
 
 void Form5::runCountTyped() {
-  // A key that changes the text arms the box as a click does; focus alone
-  // does not.
-  if (CommandCode == kRunCountArmed || CommandCode == kWritingRunCount) return;
-  if (CommState == kCommandInFlight) return;  // the command in flight goes first
-  ForgetQueued();
-  CommandCode = kRunCountArmed;
-  runCountChanged();
+  // Only the operator's own edit (a key, a paste, a cut, an undo) writes:
+  // the poll's count the program puts into the box is never written back.
+  // A key arms the box as a click does; focus alone does not.
+  if (CommandCode != kRunCountArmed && CommandCode != kWritingRunCount) {
+    ForgetQueued();
+    CommandCode = kRunCountArmed;
+  }
+  if (CommandCode == kRunCountArmed) CommandCode = kWritingRunCount;
+  showRunCountState();
 }
 
 void Form5::showRunCountState() {
   const bool writing = CommandCode == kWritingRunCount;
   const bool refused = writing && !TypedRunCount();
   WriteHint->setVisible(writing);
-  const QString why = refused ? RunCountRange() : controllerRefusal_;
+  QString notNumber;
+  if (refused && !ParseNumber(Text3->text()))
+    notNumber = Text3->text().trimmed().isEmpty()
+                    ? tr("运行次数没有填写数值，不会写入控制器。")
+                    : tr("运行次数的“%1”不是一个数，不会写入控制器。")
+                          .arg(register_box::Quoted(Text3->text()));
+  const QString why = refused ? (notNumber.isEmpty() ? RunCountRange() : notNumber)
+                              : controllerRefusal_;
   const QString tip = why.isEmpty() ? tooltips::Of(Text3) : why;
   if (refused == refused_ && tip == Text3->toolTip()) return;
   refused_ = refused;

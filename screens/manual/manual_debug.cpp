@@ -140,9 +140,13 @@ void ManualDebug::showDirection(int word) {
   Combo1->setEditText(Combo1->itemText(word));
 }
 
-int ManualDebug::direction() const {
-  // Only the two list texts count; anything else typed is 0.
-  return Combo1->currentText() == Combo1->itemText(1) ? 1 : 0;
+std::optional<int> ManualDebug::direction() const {
+  // Only the two entries of the list count: a typo would run the motor the
+  // other way.
+  const QString text = Combo1->currentText().trimmed();
+  if (text == Combo1->itemText(0)) return 0;
+  if (text == Combo1->itemText(1)) return 1;
+  return std::nullopt;
 }
 
 std::optional<std::vector<std::int32_t>> ManualDebug::wordsOf(ManualPart part,
@@ -168,7 +172,7 @@ std::optional<std::vector<std::int32_t>> ManualDebug::wordsOf(ManualPart part,
     const std::int64_t highest = register_box::Highest(f.reg, modbus::kWriteMultipleRegisters);
     const auto v = register_box::Typed(f.box->text(), f.reg, highest);
     if (!v) {
-      *refusal = {f.caption, f.reg, highest};
+      *refusal = {f.caption, f.reg, highest, f.box->text()};
       return std::nullopt;
     }
     if (register_box::IsPair(f.reg)) {
@@ -179,12 +183,23 @@ std::optional<std::vector<std::int32_t>> ManualDebug::wordsOf(ManualPart part,
       words.push_back(static_cast<std::int32_t>(*v));
     }
   }
-  if (part == ManualPart::Parameters) words.push_back(direction());
+  if (part == ManualPart::Parameters) {
+    const std::optional<int> d = direction();
+    if (!d) {
+      *refusal = {tr(design_.directionCaption), design_.speed, 0, Combo1->currentText(), true};
+      return std::nullopt;
+    }
+    words.push_back(*d);
+  }
   return words;
 }
 
 QString ManualDebug::refusalText(const Refusal& refusal) const {
-  return register_box::RangeText(refusal.caption, refusal.reg, refusal.highest);
+  if (refusal.direction)
+    return tr("“%1”的“%2”不是“%3”或“%4”，没有下载")
+        .arg(refusal.caption, register_box::Quoted(refusal.text), Forward(), Reverse());
+  return register_box::WhyNot(refusal.caption, refusal.text, refusal.reg, refusal.highest,
+                              register_box::Sent::Download);
 }
 
 bool ManualDebug::CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) {

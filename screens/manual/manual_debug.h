@@ -62,6 +62,8 @@ class ManualDebug : public ParameterScreen {
     QString caption;
     HoldingRegister reg;
     std::int64_t highest;  // register value
+    QString text;          // what the box holds
+    bool direction = false;  // the direction box, which takes its two entries only
   };
 
   void buildControls();
@@ -72,8 +74,8 @@ class ManualDebug : public ParameterScreen {
   // distance low word, distance high word, direction; or the two signals.
   std::optional<std::vector<std::int32_t>> wordsOf(ManualPart part, Refusal* refusal) const;
   QString refusalText(const Refusal& refusal) const;
-  // The direction word the combo box's text stands for.
-  int direction() const;
+  // The direction word the combo box's text stands for: its two entries only.
+  std::optional<int> direction() const;
   void showDirection(int word);
 
   const ManualDebugDesign& design_;

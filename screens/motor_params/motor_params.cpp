@@ -134,7 +134,7 @@ std::optional<std::vector<std::int32_t>> MotorParams::wordsOf(const ParamBlock& 
     const std::int64_t highest = Highest(p->reg, b.function);
     const auto v = register_box::Typed(box(QLatin1String(p->name))->text(), p->reg, highest);
     if (!v) {
-      *refusal = {p, highest};
+      *refusal = {p, highest, box(QLatin1String(p->name))->text()};
       return std::nullopt;
     }
     if (IsPair(p->reg)) {
@@ -151,8 +151,8 @@ std::optional<std::vector<std::int32_t>> MotorParams::wordsOf(const ParamBlock& 
 
 QString MotorParams::refusalText(const Refusal& refusal) const {
   if (!refusal.box) return {};
-  const HoldingRegister& reg = refusal.box->reg;
-  return register_box::RangeText(tr(refusal.box->caption), reg, refusal.highest);
+  return register_box::WhyNot(tr(refusal.box->caption), refusal.text, refusal.box->reg,
+                              refusal.highest, register_box::Sent::Download);
 }
 
 bool MotorParams::CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) {

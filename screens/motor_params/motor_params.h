@@ -62,6 +62,7 @@ class MotorParams : public ParameterScreen {
   struct Refusal {
     const ParamBox* box;
     std::int64_t highest;  // register value
+    QString text;          // what the box holds
   };
 
   void buildControls();

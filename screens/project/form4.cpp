@@ -164,6 +164,7 @@ void Form4::write(const ProjectField& f) {
   // marked at the box, until the text is valid again.
   const auto v = valueOf(f);
   if (!v) return;
+  written_[&f] = *v;
   if (IsPair(f.reg)) {
     const WordPair pair = SplitPair(*v);
     link.TxWords = {pair.low, pair.high};
@@ -175,6 +176,10 @@ void Form4::write(const ProjectField& f) {
 
 void Form4::OnReply(const Reply& r) {
   using namespace modbus;
+  // The echo of a field's write: the controller holds what it carried.
+  if (const ProjectField* f = writing();
+      f && (r.Is(kWriteSingleRegister) || r.Is(kWriteMultipleRegisters)) && written_.count(f))
+    held_[f] = written_[f];
   // The step coils' echoes; the base hands on only the echo of the coil
   // this state wrote, never that of an abandoned project command.
   if (CommState == kPreviousStep && r.Is(kWriteSingleCoil)) CommState = 0;
@@ -226,6 +231,7 @@ void Form4::show(const ProjectBlock& b, const Reply& r) {
     // Both unsigned: a register holding 32768 to 65535 shows that number,
     // and its box shows that it could not be sent back as it stands.
     const double value = IsPair(f.reg) ? double(r.Pair(at)) : double(r.Word(at));
+    held_[&f] = static_cast<std::int64_t>(value);
     boxOf(f)->setText(Shown(f.reg, value));
   }
 }
@@ -283,11 +289,13 @@ void Form4::clicked(const ProjectField& f) {
 }
 
 void Form4::typed(const ProjectField& f) {
-  // A key that changes the text arms the box as a click does, so that what
-  // is typed is written; focus alone does not.
-  if (CommState == f.armed || CommState == f.write) return;
-  CommState = f.armed;
-  changed(f);
+  // Only the operator's own edit (a key, a paste, a cut, an undo) writes: a
+  // text the program puts into a box is never written back. A key that
+  // changes the text arms the box as a click does; focus alone does not.
+  if (CommState != f.armed && CommState != f.write) CommState = f.armed;
+  if (CommState != f.armed) return;  // being written: the tick takes the box as it stands
+  if (!passesCheck(f)) return;       // the box stays armed; the next edit is checked
+  CommState = f.write;
 }
 
 void Form4::changed(const ProjectField& f) {
@@ -300,9 +308,6 @@ void Form4::changed(const ProjectField& f) {
     b->setToolTip(tooltips::Of(b));
   }
   markRange(f);
-  if (CommState != f.armed) return;  // the read-back's texts and later keystrokes
-  if (!passesCheck(f)) return;       // the box stays armed; the next change is checked
-  CommState = f.write;
 }
 
 bool Form4::passesCheck(const ProjectField& f) {
@@ -338,11 +343,22 @@ std::optional<std::int64_t> Form4::valueOf(const ProjectField& f) const {
 void Form4::markRange(const ProjectField& f) {
   QLineEdit* b = boxOf(f);
   const bool out = !valueOf(f);
-  if (out == OutOfRange(b)) return;
+  QString tip;
+  if (out) {
+    // What the box holds is not written; what the controller holds is said,
+    // so that no other value stands hidden behind the text.
+    tip = register_box::WhyNot(captionOf(f), b->text(), f.reg, Highest(f.reg),
+                               register_box::Sent::Field);
+    if (const auto held = held_.find(&f); held != held_.end()) {
+      const QString holds = tr("控制器保持 %1").arg(Shown(f.reg, double(held->second)));
+      tip += u'\n' + holds;
+      if (!OutOfRange(b)) NoteStrip(tr("“%1”：%2").arg(captionOf(f), holds));
+    }
+  }
+  if (out == OutOfRange(b) && (!out || tip == b->toolTip())) return;
   b->setProperty(kRangeProperty, out);
   b->setStyleSheet(out ? kRangeFrame : QString());
-  b->setToolTip(out ? register_box::RangeTip(captionOf(f), f.reg, Highest(f.reg))
-                    : tooltips::Of(b));
+  b->setToolTip(out ? tip : tooltips::Of(b));
 }
 
 // --- Buttons ----------------------------------------------------------------

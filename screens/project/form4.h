@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -93,6 +94,9 @@ class Form4 : public Screen {
   QLineEdit* boxOf(const ProjectField& field) const;
 
   std::vector<QLineEdit*> boxes_;  // in the order of ProjectFields()
+  // What the controller holds for each field, as read back or confirmed by
+  // the echo of its write, and what its last write carried.
+  std::map<const ProjectField*, std::int64_t> held_, written_;
 };
 
 }  // namespace k9t

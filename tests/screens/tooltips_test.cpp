@@ -289,9 +289,9 @@ TEST_F(Tooltips, ARangeRefusalGivesTheTooltipBack) {
   const QString countTip = count->toolTip();
   EXPECT_EQ(countTip, QStringLiteral("40020/40021 运行次数，0 到 2147483647"));
   QTest::mouseClick(count, Qt::LeftButton);
-  count->setText(QStringLiteral("-1"));
+  testing::TypeInto(monitor, "Text3", QStringLiteral("-1"));
   EXPECT_EQ(count->toolTip(), Form5::RunCountRange());
-  count->setText(QStringLiteral("7"));
+  testing::TypeInto(monitor, "Text3", QStringLiteral("7"));
   EXPECT_EQ(count->toolTip(), countTip);
   EXPECT_EQ(monitor.findChild<QLineEdit*>(QStringLiteral("Text1"))->toolTip(),
             QStringLiteral(

@@ -94,8 +94,21 @@ inline void ClickOn(QWidget& form, const char* name) {
   ASSERT_TRUE(b->isEnabled()) << name;
   QTest::mouseClick(b, Qt::LeftButton);
 }
-// Replaces the text of a box, as typing over it does.
+// Replaces the text of a box as the operator does, typing over it: the
+// text selected, then the typed text put in its place in one edit (as a
+// paste, or an input method's commit, gives it), or the selection deleted
+// for an empty text. An edit of the operator's own (textEdited).
 inline void TypeInto(QWidget& form, const char* name, const QString& text) {
+  auto* t = form.findChild<QLineEdit*>(QLatin1String(name));
+  ASSERT_NE(t, nullptr) << name;
+  t->selectAll();
+  if (text.isEmpty())
+    t->del();
+  else
+    t->insert(text);
+}
+// A text the program puts into a box (as a reply's value is shown): no edit.
+inline void SetByProgram(QWidget& form, const char* name, const QString& text) {
   auto* t = form.findChild<QLineEdit*>(QLatin1String(name));
   ASSERT_NE(t, nullptr) << name;
   t->setText(text);

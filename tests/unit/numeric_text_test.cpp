@@ -235,4 +235,28 @@ TEST(Pairs, DecodeFromReplyBytesAndSplitForWrites) {
 }
 
 }  // namespace
+// A text is a number only when nothing is left beside it: what a box holds
+// is sent only then.
+TEST(ParseNumber, OnlyATextThatIsWhollyANumber) {
+  const std::pair<const char16_t*, std::optional<double>> cases[] = {
+      {u"12", 12},        {u" 1 2 ", 12},    {u"-1.5e3", -1500}, {u"+4", 4},
+      {u".5", 0.5},       {u"&H1F", 31},     {u"&o17", 15},      {u"１２", 12},
+      {u"－３", -3},      {u"1e400", std::numeric_limits<double>::infinity()},
+      {u"12abc", {}},     {u"1OOO", {}},     {u"l0", {}},        {u"12e-", {}},
+      {u"", {}},          {u"   ", {}},      {u"-", {}},         {u".", {}},
+      {u"&H", {}},        {u"&HG", {}},      {u"1.2.3", {}},     {u"\u200e12", {}},
+      {u"1,5", {}},       {u"12 x", {}},     {u"abc", {}},
+  };
+  for (const auto& [text, want] : cases) {
+    SCOPED_TRACE(QString::fromUtf16(text).toStdString());
+    EXPECT_EQ(ParseNumber(QString::fromUtf16(text)), want);
+  }
+  // A NUL inside ends nothing: the text is no number.
+  EXPECT_FALSE(ParseNumber(QString::fromUtf16(u"1\u00002", 3)));
+  // The values a box sends come only from such a text.
+  EXPECT_EQ(TypedWhole(u"12", 1, 0, 100), 12);
+  EXPECT_EQ(TypedWhole(u"12abc", 1, 0, 100), std::nullopt);
+  EXPECT_EQ(TypedWhole(u"", 1, 0, 100), std::nullopt);
+}
+
 }  // namespace k9t

@@ -718,7 +718,7 @@ TEST_F(AutoRun, AnExceptionAnsweringACommandEndsItAsItsCodeSays) {
 
 TEST_F(AutoRun, AKeyThatChangesTheRunCountArmsTheBoxAsAClickDoes) {
   // Set by the program, or merely reached by Tab, the box is not armed.
-  testing::TypeInto(form(), "Text3", "9");
+  testing::SetByProgram(form(), "Text3", "9");
   form().Text3->setFocus(Qt::TabFocusReason);
   QTest::keyClick(form().Text3, Qt::Key_End);
   EXPECT_EQ(form().CommandCode, Form5::kNoCommand);
@@ -788,14 +788,19 @@ TEST_F(AutoRun, AClickOnTheBoxEndsTheWriteAndArmsItAgain) {
   EXPECT_EQ(NextFrame(), RunCountWrite(6, 0));
 }
 
-TEST_F(AutoRun, AnArmedBoxWritesBackACountThatChangedOnTheController) {
+// A click alone arms the box; only the operator's own edit writes it. The
+// poll goes on showing the controller's count meanwhile, and a count that
+// changed on the controller is never written back.
+TEST_F(AutoRun, AnArmedBoxShowsThePollAndNeverWritesItBack) {
   Cycle(Machine{.countLow = 41});
   ClickBox();
-  Cycle(Machine{.countLow = 41});  // the same text: no change, no write
+  Cycle(Machine{.countLow = 41});
   EXPECT_EQ(form().CommandCode, Form5::kRunCountArmed);
-  Step(Machine{.countLow = 42});
-  EXPECT_EQ(form().CommandCode, Form5::kWritingRunCount);
-  EXPECT_EQ(TickFrame(), RunCountWrite(42, 0));
+  for (int i = 0; i < 3; ++i) Cycle(Machine{.countLow = std::uint16_t(42 + i)});
+  EXPECT_EQ(Text("Text3"), "44");
+  EXPECT_EQ(form().CommandCode, Form5::kRunCountArmed);
+  EXPECT_FALSE(form().WriteHint->isVisibleTo(&form()));
+  for (const QByteArray& frame : line().written()) EXPECT_NE(frame.at(1), 0x10) << frame.toHex().toStdString();
 }
 
 TEST_F(AutoRun, TheCountBeingTypedIsNotOverwrittenByALateRead) {
@@ -820,10 +825,9 @@ TEST_F(AutoRun, TypedCountsBecomeThePairRoundedHalfToEven) {
       {"65536", 0, 1},
       {"2.5", 2, 0},
       {"3.5", 4, 0},
-      {"12abc", 12, 0},
-      {"", 0, 0},
       {"&H10", 16, 0},
       {"-0.4", 0, 0},
+      {"１２", 12, 0},
   };
   ClickBox();
   for (const Case& c : cases) {
@@ -833,6 +837,15 @@ TEST_F(AutoRun, TypedCountsBecomeThePairRoundedHalfToEven) {
     EXPECT_EQ(TickFrame(), RunCountWrite(c.low, c.high));
     EXPECT_FALSE(form().RunCountRefused());
     Answer();  // a prompt controller: the next write goes on the next tick
+  }
+  // Not wholly a number, or empty: not written, and the box says why.
+  for (const char* text : {"12abc", "", "1OOO"}) {
+    SCOPED_TRACE(text);
+    testing::TypeInto(form(), "Text3", QString::fromUtf8(text));
+    EXPECT_TRUE(NextFrame().isEmpty());
+    EXPECT_TRUE(form().RunCountRefused());
+    EXPECT_TRUE(form().Text3->toolTip().contains(text[0] ? "不是一个数" : "没有填写数值"))
+        << form().Text3->toolTip().toStdString();
   }
 }
 

@@ -470,8 +470,8 @@ TEST_F(MotorScreen, Motor1DownloadWritesFiveBlocksAndRestoresTheButton) {
   MotorParams& f = Open(2);
   ReadBackZeros();
   const std::pair<const char*, const char*> typed[] = {
-      {"Text1", "1.8"},  {"Text2", "2.5"},  {"Text3", "3.5"},     {"Text4", "abc"},
-      {"Text5", "1000"}, {"Text7", "12xy"}, {"Text8", " 7 "},     {"Text6", "32767"},
+      {"Text1", "1.8"},  {"Text2", "2.5"},  {"Text3", "3.5"},     {"Text4", "0"},
+      {"Text5", "1000"}, {"Text7", "12"},   {"Text8", " 7 "},     {"Text6", "32767"},
       {"Text14", "1"},   {"Text9", "1"},    {"Text11", "115200"}, {"Text13", "0"},
       {"Text16", "2"},   {"Text12", "3"},   {"Text15", "4"},
   };
@@ -551,9 +551,9 @@ TEST_F(MotorScreen, TypedNumbersBecomeRegisterValues) {
       {"Text1", "0.015", 0, {2}, 0},  // 1.5 to even
       {"Text2", "2.5", 0, {2}, 1},
       {"Text2", "3.5", 0, {4}, 1},
-      {"Text2", "letters", 0, {0}, 1},
-      {"Text2", "12abc", 0, {12}, 1},
       {"Text2", "&H10", 0, {16}, 1},
+      {"Text2", "&O17", 0, {15}, 1},
+      {"Text2", "１２", 0, {12}, 1},
       {"Text2", "1e3", 0, {1000}, 1},
       {"Text2", "65535", 0, {65535}, 1},
       {"Text5", "12.5", 0, {1250, 0}, 4},

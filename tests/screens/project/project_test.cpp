@@ -607,18 +607,29 @@ TEST_F(ProjectScreen, EveryFieldIsArmedByAClickAndWrittenFromItsFirstChange) {
   EXPECT_TRUE(dialogs.told.isEmpty());
 }
 
-TEST_F(ProjectScreen, TypedTextsAreReadAsTheirLeadingNumberRoundedHalfToEven) {
-  const std::pair<const char*, std::uint16_t> single[] = {{"2.5", 2},   {"3.5", 4},   {"12abc", 12},
-                                                          {"abc", 0},   {"", 0},      {" 1 2", 12},
-                                                          {"&H10", 16}, {"1e3", 1000}};
+TEST_F(ProjectScreen, TypedNumbersAreRoundedHalfToEvenAndAnythingElseIsNotWritten) {
+  const std::pair<const char*, std::uint16_t> single[] = {
+      {"2.5", 2}, {"3.5", 4}, {" 1 2", 12}, {"&H10", 16}, {"1e3", 1000}, {"１２", 12}};
   ReadBackWorked();
   Edit("Text7", "9");
   for (auto [text, value] : single) {
     SCOPED_TRACE(text);
-    testing::TypeInto(form(), "Text7", text);
+    testing::TypeInto(form(), "Text7", QString::fromUtf8(text));
     EXPECT_EQ(TickFrame(), WriteRegisterRequest(40028, value));
     Answer();  // a prompt controller: the next write goes on the next tick
   }
+  // A text that is not wholly a number is not written, nor an empty box:
+  // the box is framed with why, and says what the controller holds.
+  for (const char* text : {"12abc", "abc", "", "1OOO", "12e-"}) {
+    SCOPED_TRACE(text);
+    testing::TypeInto(form(), "Text7", QString::fromUtf8(text));
+    EXPECT_TRUE(TickFrame().isEmpty());
+    EXPECT_TRUE(Form4::OutOfRange(Box("Text7")));
+    EXPECT_TRUE(Box("Text7")->toolTip().contains("控制器保持 12")) << Box("Text7")->toolTip().toStdString();
+  }
+  testing::TypeInto(form(), "Text7", "7");
+  EXPECT_EQ(TickFrame(), WriteRegisterRequest(40028, 7));
+  Answer();
   struct Pair {
     const char* box;
     int first;
@@ -657,13 +668,11 @@ TEST_F(ProjectScreen, AWriteGoesOutWhileTheLineIsFreeWithTheTextAsItStands) {
     EXPECT_EQ(TickFrame(), WriteRegisterRequest(40031, static_cast<std::uint16_t>(value)));
     Answer();
   }
-  // Cleared, the box writes 0 for as long as it is empty: on the next tick
-  // after an answer, at the link's pace without one.
+  // Cleared, the box writes nothing: an empty box is no number.
   Box("Text6")->selectAll();
   QTest::keyClick(Box("Text6"), Qt::Key_Backspace);
-  EXPECT_EQ(TickFrame(), WriteRegisterRequest(40031, 0));
-  EXPECT_EQ(NextFrame(), WriteRegisterRequest(40031, 0));
-  Answer();
+  EXPECT_TRUE(TickFrame().isEmpty());
+  EXPECT_TRUE(NextFrame().isEmpty());
   // Another click ends it; a second click into the same box re-arms it.
   ClickBox("Text6");
   EXPECT_EQ(form().CommState, 65);
@@ -745,7 +754,7 @@ TEST_F(ProjectScreen, TheStepChecksRefuseWithTheirMessageAndLeaveTheBoxArmed) {
   for (const Check& c : checks) {
     SCOPED_TRACE(std::string(c.box) + " " + c.typed);
     dialogs.told.clear();
-    testing::TypeInto(form(), c.other, c.otherText);  // not armed: only the screen changes
+    testing::SetByProgram(form(), c.other, c.otherText);  // not armed: only the screen changes
     const std::uint8_t armed = c.box == QLatin1String("Text2") ? 61 : 62;
     ClickBox(c.box);
     testing::TypeInto(form(), c.box, c.typed);
@@ -853,8 +862,12 @@ TEST_F(ProjectScreen, AWriteTheControllerRefusesIsMarkedAtItsBoxUntilItsTextChan
 TEST_F(ProjectScreen, TheMarkerNamesTheField) {
   ReadBackWorked();
   Edit("Text16", "-5");
-  EXPECT_EQ(Box("Text16")->toolTip(),
-            "“本步运行完延时40035 40036”必须在 0 到 2147483647 之间，超出范围的值不会写入控制器");
+  // The range, and what the controller holds meanwhile (as read back).
+  const QString tip = Box("Text16")->toolTip();
+  EXPECT_TRUE(tip.startsWith(
+      "“本步运行完延时40035 40036”必须在 0 到 2147483647 之间，超出范围的值不会写入控制器\n"
+      "控制器保持 "))
+      << tip.toStdString();
 }
 
 // --- Leaving --------------------------------------------------------------------
