@@ -93,9 +93,9 @@ void Report(const QString& what, int done, int total, int* lastTenth) {
 
 // Runs a job to its end on a serial line of its own; false when the line
 // could not be opened. `describe`, when given, says more in each progress line.
-bool RunJob(const Target& target, Job& job, const QString& what, QString* error,
-            const std::function<QString()>& describe = nullptr) {
-  Runner runner(Lines().New());
+bool RunJob(const Lines& lines, const Target& target, Job& job, const QString& what,
+            QString* error, const std::function<QString()>& describe = nullptr) {
+  Runner runner(lines.New());
   int lastTenth = -1;
   QObject::connect(&runner, &Runner::progress, [&](int done, int total) {
     Report(describe ? Cli::tr("%1（%2）").arg(what, describe()) : what, done, total, &lastTenth);
@@ -170,7 +170,7 @@ bool NeedLine(const Parsed& p, QString* why) {
   return false;
 }
 
-int Scan(const QStringList& args) {
+int Scan(const Lines& lines, const QStringList& args) {
   Parsed p;
   if (auto rc = Parse(args, true, &p)) return *rc;
   if (!p.parser.isSet("port")) return Usage(Cli::tr("缺少 --port"));
@@ -212,7 +212,7 @@ int Scan(const QStringList& args) {
   QElapsedTimer clock;
   clock.start();
   const auto describe = [&] { return ScanProgress(job, clock.nsecsElapsed()); };
-  if (!RunJob(p.target, job, Cli::tr("查找"), &error, describe) || !job.error().isEmpty()) {
+  if (!RunJob(lines, p.target, job, Cli::tr("查找"), &error, describe) || !job.error().isEmpty()) {
     Err() << "k9t-tool: " << (error.isEmpty() ? job.error() : error) << "\n";
     return kFailed;
   }
@@ -224,9 +224,9 @@ int Scan(const QStringList& args) {
 }
 
 // Reads the controller; the error in words when it could not.
-std::optional<Snapshot> ReadController(const Target& target, QString* error) {
+std::optional<Snapshot> ReadController(const Lines& lines, const Target& target, QString* error) {
   ReadJob job(target.id);
-  if (!RunJob(target, job, Cli::tr("读取"), error)) return std::nullopt;
+  if (!RunJob(lines, target, job, Cli::tr("读取"), error)) return std::nullopt;
   if (!job.error().isEmpty()) {
     *error = job.error();
     return std::nullopt;
@@ -234,14 +234,14 @@ std::optional<Snapshot> ReadController(const Target& target, QString* error) {
   return job.snapshot();
 }
 
-int Backup(const QStringList& args) {
+int Backup(const Lines& lines, const QStringList& args) {
   Parsed p;
   if (auto rc = Parse(args, false, &p)) return *rc;
   QString why;
   if (!NeedLine(p, &why)) return Usage(why);
   if (p.files.size() != 1) return Usage(Cli::tr("backup 需要一个文件"));
   QString error;
-  const auto snapshot = ReadController(p.target, &error);
+  const auto snapshot = ReadController(lines, p.target, &error);
   if (!snapshot || !SaveFile(p.files[0], *snapshot, &error)) {
     Err() << "k9t-tool: " << error << "\n";
     return kFailed;
@@ -255,7 +255,7 @@ int Backup(const QStringList& args) {
   return kOk;
 }
 
-int Compare(const QStringList& args) {
+int Compare(const Lines& lines, const QStringList& args) {
   constexpr int kCannot = 2;
   Parsed p;
   if (auto rc = Parse(args, false, &p)) return *rc;
@@ -273,7 +273,7 @@ int Compare(const QStringList& args) {
     if (p.files.size() != 1)
       return Usage(Cli::tr("compare 需要一个文件和一台控制器，或者两个文件"));
     left = LoadFile(p.files[0], &error);
-    if (left) right = ReadController(p.target, &error);
+    if (left) right = ReadController(lines, p.target, &error);
   }
   if (!left || !right) {
     Err() << "k9t-tool: " << error << "\n";
@@ -290,10 +290,10 @@ int Compare(const QStringList& args) {
 
 // "--save": the controller stores what was written (coil 00001); false, and
 // why told, when it did not.
-bool Save(const Target& target) {
+bool Save(const Lines& lines, const Target& target) {
   SaveJob save;
   QString error;
-  if (!RunJob(target, save, Cli::tr("保存"), &error) || !save.error().isEmpty()) {
+  if (!RunJob(lines, target, save, Cli::tr("保存"), &error) || !save.error().isEmpty()) {
     Err() << "k9t-tool: " << (error.isEmpty() ? save.error() : error) << "\n";
     return false;
   }
@@ -324,7 +324,7 @@ bool ReportWrites(const WriteJob& job, QString (*describe)(int step, int number)
   return job.unverified().isEmpty();
 }
 
-int Restore(const QStringList& args) {
+int Restore(const Lines& lines, const QStringList& args) {
   Parsed p;
   if (auto rc = Parse(args, false, &p)) return *rc;
   QString why;
@@ -332,7 +332,7 @@ int Restore(const QStringList& args) {
   if (p.files.size() != 1) return Usage(Cli::tr("restore 需要一个文件"));
   QString error;
   const auto file = LoadFile(p.files[0], &error);
-  const auto controller = file ? ReadController(p.target, &error) : std::nullopt;
+  const auto controller = file ? ReadController(lines, p.target, &error) : std::nullopt;
   if (!file || !controller) {
     Err() << "k9t-tool: " << error << "\n";
     return kFailed;
@@ -342,19 +342,19 @@ int Restore(const QStringList& args) {
     if (d.differs() && (p.parser.isSet("link-settings") || !IsLinkSetting(d.number)))
       ticked.insert({d.step, d.number});
   RestoreJob job(*file, *controller, ticked);
-  if (job.error().isEmpty() && !RunJob(p.target, job, Cli::tr("写入"), &error)) {
+  if (job.error().isEmpty() && !RunJob(lines, p.target, job, Cli::tr("写入"), &error)) {
     Err() << "k9t-tool: " << error << "\n";
     return kFailed;
   }
   if (!ReportWrites(job, Describe)) return kFailed;
-  if (p.parser.isSet("save") && !Save(p.target)) return kFailed;
+  if (p.parser.isSet("save") && !Save(lines, p.target)) return kFailed;
   Err() << "k9t-tool: " << Cli::tr("%1 个寄存器已写入并校验").arg(job.written().size()) << "\n";
   return kOk;
 }
 
 // "program read|write|compare": the step program between a file and the
 // controller.
-int ProgramCommand(const QStringList& args) {
+int ProgramCommand(const Lines& lines, const QStringList& args) {
   constexpr int kCannot = 2;
   Parsed p;
   if (auto rc = Parse(args, false, &p)) return *rc;
@@ -378,7 +378,7 @@ int ProgramCommand(const QStringList& args) {
     }
   }
   ProgramReadJob read;
-  const bool opened = RunJob(p.target, read, Cli::tr("读取"), &error);
+  const bool opened = RunJob(lines, p.target, read, Cli::tr("读取"), &error);
   if (!opened || !read.error().isEmpty()) {
     Err() << "k9t-tool: " << (opened ? read.error() : error) << "\n";
     if (opened)
@@ -409,12 +409,12 @@ int ProgramCommand(const QStringList& args) {
     return differences.empty() ? kOk : kFailed;
   }
   ProgramWriteJob job(*file, controller);
-  if (!job.nothingToDo() && !RunJob(p.target, job, Cli::tr("写入工程"), &error)) {
+  if (!job.nothingToDo() && !RunJob(lines, p.target, job, Cli::tr("写入工程"), &error)) {
     Err() << "k9t-tool: " << error << "\n";
     return kFailed;
   }
   if (!ReportWrites(job, DescribeRegister)) return kFailed;
-  if (p.parser.isSet("save") && !Save(p.target)) return kFailed;
+  if (p.parser.isSet("save") && !Save(lines, p.target)) return kFailed;
   Err() << "k9t-tool: "
         << (job.nothingToDo() ? Cli::tr("控制器的工程与文件相同，无需写入")
                               : Cli::tr("%1 个寄存器已写入并校验").arg(job.written().size()))
@@ -450,6 +450,13 @@ int RunCareArguments(const QStringList& args) {
   const QString command = plain.value(1);
   // QCommandLineParser takes the first word as the program name.
   const QStringList rest = QStringList{plain.value(0)} + plain.mid(2);
+  // One set of lines for the whole run: every step reaches the same
+  // built-in controller, whose save is then the one the next step reads.
+  const Lines lines;
+  lines.setBuiltinTrouble([](const QString& why) {
+    Err() << "k9t-tool: " << why << "\n";
+    Err().flush();
+  });
   int rc = kUsage;
   if (const LanguageOption lang = FindLanguageOption(args); lang.given && !lang.language) {
     rc = Usage(Cli::tr("--lang 取 zh 或 en"));
@@ -457,15 +464,15 @@ int RunCareArguments(const QStringList& args) {
     Out() << UsageText();
     rc = kOk;
   } else if (command == "scan")
-    rc = Scan(rest);
+    rc = Scan(lines, rest);
   else if (command == "backup")
-    rc = Backup(rest);
+    rc = Backup(lines, rest);
   else if (command == "compare")
-    rc = Compare(rest);
+    rc = Compare(lines, rest);
   else if (command == "restore")
-    rc = Restore(rest);
+    rc = Restore(lines, rest);
   else if (command == "program")
-    rc = ProgramCommand(rest);
+    rc = ProgramCommand(lines, rest);
   else
     rc = Usage(Cli::tr("未知命令“%1”").arg(command));
   Out().flush();

@@ -678,6 +678,14 @@ stepper-motor controller on one serial line. Without options it opens its window
         <source>文件未打开</source>
         <translation>the file is not open</translation>
     </message>
+    <message>
+        <source>无法建立临时文件</source>
+        <translation>a temporary file cannot be made</translation>
+    </message>
+    <message>
+        <source>无法建立文件夹</source>
+        <translation>the folder cannot be made</translation>
+    </message>
 </context>
 <context>
     <name>k9t::Form1</name>
@@ -2547,6 +2555,13 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>未找到“%1”</source>
         <translation>&quot;%1&quot; not found</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::VirtualController</name>
+    <message>
+        <source>参数保存失败：%1</source>
+        <translation>Saving the parameters failed: %1</translation>
     </message>
 </context>
 <context>

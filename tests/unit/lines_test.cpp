@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -312,6 +314,35 @@ TEST(SimLine, TheBuiltInControllerAnswersAndKeepsWhatItSaves) {
   line->write(WithCrc(Hex("070300100001")));
   ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
   EXPECT_EQ(received[0][0].toByteArray(), WithCrc(Hex("0703020007")));
+}
+
+// A state file that cannot be written (here a folder stands in its place):
+// the save is refused with exception 04, never echoed, and told in words;
+// nothing replaces what stands there.
+TEST(SimLine, ASaveThatCannotBeKeptIsRefusedAndTold) {
+  QTemporaryDir dir;
+  const QString state = dir.filePath("virtual-controller.txt");
+  ASSERT_TRUE(QDir().mkpath(state));
+  const Lines lines(state);
+  QStringList told;
+  lines.setBuiltinTrouble([&](const QString& why) { told << why; });
+  std::unique_ptr<SerialLine> line = lines.New();
+  QSignalSpy received(line.get(), &SerialLine::received);
+  QSignalSpy notices(line.get(), &SerialLine::notice);
+  ASSERT_TRUE(line->open("sim", {}));
+  line->write(WithCrc(Hex("01050000ff00")));
+  ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
+  EXPECT_EQ(received[0][0].toByteArray(), WithCrc(Hex("018504")));
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].startsWith(QStringLiteral("参数保存失败："))) << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains(QStringLiteral("文件夹"))) << told[0].toStdString();
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0][0].toString(), told[0]);
+  EXPECT_TRUE(QFileInfo(state).isDir());
+  // Anything else is answered as before.
+  line->write(WithCrc(Hex("010300100001")));
+  ASSERT_TRUE(WaitFor([&] { return received.size() == 2; }));
+  EXPECT_EQ(received[1][0].toByteArray(), WithCrc(Hex("0103020001")));
 }
 
 TEST(RtuLine, ANetworkLineOwesNoGapAfterAReply) {
