@@ -68,7 +68,7 @@ struct Decimal {
 // Reads sign, digits with at most one point and an exponent from s; false
 // when s does not begin with a number. An exponent counts only when at least
 // one digit follows "e" and its sign: "12e-" reads 12.
-bool ReadDecimal(const std::string& s, Decimal* out) {
+bool ReadDecimal(const std::string& s, Decimal* out, std::size_t* end = nullptr) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) out->negative = s[i++] == '-';
   std::size_t mantissaDigits = 0;
@@ -90,15 +90,18 @@ bool ReadDecimal(const std::string& s, Decimal* out) {
     if (!point) ++integerDigits;
   }
   if (mantissaDigits == 0) return false;
+  if (end) *end = i;
 
   std::int64_t exponent = 0;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     std::size_t j = i + 1;
     bool negativeExponent = false;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) negativeExponent = s[j++] == '-';
+    const std::size_t digitsFrom = j;
     for (; j < s.size() && IsDigit(s[j]); ++j)
       exponent = std::min(exponent * 10 + (s[j] - '0'), kExponentLimit);
     if (negativeExponent) exponent = -exponent;
+    if (end && j > digitsFrom) *end = j;
   }
   out->leading = integerDigits > 0 ? integerDigits - 1 + exponent : exponent - zerosAfterPoint - 1;
   return true;
@@ -141,6 +144,18 @@ bool BeginsWithNumber(QStringView text) {
   }
   Decimal d;
   return ReadDecimal(s, &d);
+}
+
+bool IsNumberText(QStringView text) {
+  const std::string s = Condensed(text);
+  if (s.size() >= 2 && s[0] == '&') {
+    const int base = (s[1] == 'H' || s[1] == 'h') ? 16 : (s[1] == 'O' || s[1] == 'o') ? 8 : 0;
+    if (base == 0 || s.size() == 2) return false;
+    return std::all_of(s.begin() + 2, s.end(), [base](char c) { return DigitValue(c, base) >= 0; });
+  }
+  Decimal d;
+  std::size_t end = 0;
+  return ReadDecimal(s, &d, &end) && end == s.size();
 }
 
 double RoundHalfEven(double x) {

@@ -24,6 +24,11 @@ double ReadNumber(QStringView text);
 // reads it ("4", "+4", " 4x", "&H4", ".5"); not "", ".", "-", "&H", "..".
 bool BeginsWithNumber(QStringView text);
 
+// The whole text is one number as ReadNumber reads it, blanks aside: "4",
+// " -1.5 ", "1 500", "2e3", "&HFF"; not "", "abc", "N/A", "NaN", "15x", "1,5",
+// "12e-".
+bool IsNumberText(QStringView text);
+
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double x);
 

@@ -3353,6 +3353,78 @@ baud rates: %1
         <source>文件有 %1 步：总步数最大%2</source>
         <translation>the file has %1 steps: at most %2</translation>
     </message>
+    <message>
+        <source>CSV 第%1行：引号结束后应为分隔符或行尾</source>
+        <translation>CSV line %1: after a closing quote a separator or the line&apos;s end must follow</translation>
+    </message>
+    <message>
+        <source>CSV 第%1行开始的引号没有结束</source>
+        <translation>CSV: the quote opened on line %1 is never closed</translation>
+    </message>
+    <message>
+        <source>无法确定 CSV 的分隔符：标题行中逗号、分号或制表符都可作分隔符，请只用其中一种</source>
+        <translation>The CSV&apos;s separator cannot be told: commas, semicolons or tabs all split its header row alike; use only one of them</translation>
+    </message>
+    <message>
+        <source>分号</source>
+        <translation>semicolons</translation>
+    </message>
+    <message>
+        <source>制表符</source>
+        <translation>tabs</translation>
+    </message>
+    <message>
+        <source>逗号</source>
+        <translation>commas</translation>
+    </message>
+    <message>
+        <source>CSV 文件中只有标题行，没有步</source>
+        <translation>The CSV file has a header row and no step</translation>
+    </message>
+    <message>
+        <source>缺少这一格</source>
+        <translation>is missing</translation>
+    </message>
+    <message>
+        <source>是空的</source>
+        <translation>is empty</translation>
+    </message>
+    <message>
+        <source>含有逗号：是千位分隔还是小数点无法确定</source>
+        <translation>holds a comma: a thousands separator or a decimal comma, which cannot be told</translation>
+    </message>
+    <message>
+        <source>不是数字</source>
+        <translation>is not a number</translation>
+    </message>
+    <message>
+        <source>含有小数点，而本文件以逗号作小数点：含义无法确定</source>
+        <translation>holds a decimal point in a file that writes decimals with a comma: its meaning cannot be told</translation>
+    </message>
+    <message>
+        <source>标题行没有这一列</source>
+        <translation>has no column in the header row</translation>
+    </message>
+    <message>
+        <source>第%1行第%2列%3“%4”%5</source>
+        <translation>line %1, column %2%3: “%4” %5</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>CSV（以%1分隔）中有 %2 个单元格不能读作数值：%3%4</source>
+        <translation>%2 cells of the CSV (separated by %1) cannot be read as values: %3%4</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>；……</source>
+        <translation>; …</translation>
+    </message>
 </context>
 <context>
     <name>k9t::care::ProgramJobs</name>
