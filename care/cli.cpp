@@ -195,6 +195,18 @@ int Scan(const Lines& lines, const QStringList& args) {
       bauds.push_back(*baud);
     }
   }
+  // On a network line, or the built-in controller, no rate reaches the
+  // controller's wire: each ID is asked once.
+  const bool baudOnWire = ScanJob::BaudOnWire(p.target.port);
+  if (!baudOnWire) {
+    if (bauds.size() > 1 && p.parser.isSet("baud"))
+      Err() << "k9t-tool: "
+            << Cli::tr("%1 线路上波特率不传到控制器：每个 ID 只询问一次（按 %2 计算传输时间）")
+                   .arg(p.target.port)
+                   .arg(bauds.front())
+            << "\n";
+    bauds.resize(1);
+  }
   int wait = ScanJob::kDefaultWaitMs;
   if (p.parser.isSet("wait")) {
     bool ok = false;
@@ -202,8 +214,10 @@ int Scan(const Lines& lines, const QStringList& args) {
     if (!ok || wait < 0 || wait > 60000) return Usage(Cli::tr("--wait 取毫秒数，0 到 60000"));
   }
   ScanJob job(first, last, bauds, wait, p.parser.isSet("all"));
-  job.onFound = [](const ScanJob::Found& f) {
-    Out() << Cli::tr("ID %1 波特率 %2").arg(f.id).arg(f.baud) << "\n";
+  job.onFound = [baudOnWire](const ScanJob::Found& f) {
+    Out() << (baudOnWire ? Cli::tr("ID %1 波特率 %2").arg(f.id).arg(f.baud)
+                         : Cli::tr("ID %1").arg(f.id))
+          << "\n";
     Out().flush();
   };
   QString error;

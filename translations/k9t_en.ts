@@ -1276,10 +1276,6 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
         <translation>Network address “%1” is not valid: %2 (it must read %3, for example %4)</translation>
     </message>
     <message>
-        <source>单元标识符必须是 0 到 255 之间的整数</source>
-        <translation>the unit identifier must be a whole number from 0 to 255</translation>
-    </message>
-    <message>
         <source>地址后面不能再有路径</source>
         <translation>nothing may follow the port</translation>
     </message>
@@ -1310,6 +1306,10 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     <message>
         <source>虚拟控制器</source>
         <translation>virtual controller</translation>
+    </message>
+    <message>
+        <source>单元标识符必须是 1 到 255 之间的整数（0 是广播地址）</source>
+        <translation>the unit identifier must be a whole number from 1 to 255 (0 is the broadcast address)</translation>
     </message>
 </context>
 <context>
@@ -1536,6 +1536,10 @@ Install the program again, or name the manual&apos;s folder in the environment v
     <message>
         <source>Modbus TCP 网关 %1 报告：网关目标设备无响应（0B），控制器没有应答，请检查网关与控制器之间的接线、设备ID号和波特率</source>
         <translation>Modbus TCP gateway %1 reports: gateway target device failed to respond (0B); the controller did not answer. Check the wiring between the gateway and the controller, the device ID and the baud rate</translation>
+    </message>
+    <message>
+        <source>Modbus TCP 网关 %1 的应答来自单元 %2，而请求发给单元 %3：不予采用</source>
+        <translation>Modbus TCP gateway %1 answered from unit %2 a request to unit %3: not taken</translation>
     </message>
 </context>
 <context>
@@ -2882,6 +2886,14 @@ baud rates: %1
     <message>
         <source>--port 应为 0 到 255 之间的端口号、串口设备、tcp://主机:端口、mbtcp://主机:端口/单元标识符 或 sim</source>
         <translation>--port takes a port number from 0 to 255, a serial device, tcp://HOST:PORT, mbtcp://HOST:PORT/UNIT or sim</translation>
+    </message>
+    <message>
+        <source>%1 线路上波特率不传到控制器：每个 ID 只询问一次（按 %2 计算传输时间）</source>
+        <translation>on %1 the baud rate does not reach the controller: each ID is asked once (wire time counted at %2)</translation>
+    </message>
+    <message>
+        <source>ID %1</source>
+        <translation>id %1</translation>
     </message>
 </context>
 <context>

@@ -203,7 +203,7 @@ QByteArray ModbusTcpLine::wrap(const QByteArray& frame) {
   header.append('\0').append('\0');
   header.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF));
   header.append(unit);
-  pending_.push_back({transaction, frame[0]});
+  pending_.push_back({transaction, frame[0], unit});
   if (pending_.size() > kPendingBound) pending_.pop_front();
   writtenHeader_ = header;
   return header + pdu;
@@ -228,6 +228,14 @@ void ModbusTcpLine::unwrap(const QByteArray& bytes) {
     const auto match = std::find_if(pending_.begin(), pending_.end(),
                                     [&](const Pending& p) { return p.transaction == transaction; });
     if (match == pending_.end()) continue;  // answers nothing still waiting
+    if (header[6] != match->unit) {
+      // Another device's answer: the request still waits for its own.
+      emit notice(tr("Modbus TCP 网关 %1 的应答来自单元 %2，而请求发给单元 %3：不予采用")
+                      .arg(name())
+                      .arg(static_cast<quint8>(header[6]))
+                      .arg(static_cast<quint8>(match->unit)));
+      continue;
+    }
     QByteArray frame = match->address + pdu;
     pending_.erase(match);
     const auto function = static_cast<quint8>(pdu[0]);

@@ -45,7 +45,8 @@ TEST(LineAddress, EachPortTextIsTakenApartOrRefusedWithItsReason) {
       {"tcp://[::1]:4001", LineKind::RtuOverTcp, "::1", 4001, -1, nullptr},
       {"mbtcp://127.0.0.1:502/7", LineKind::ModbusTcp, "127.0.0.1", 502, 7, nullptr},
       {"mbtcp://127.0.0.1", LineKind::ModbusTcp, "127.0.0.1", 502, -1, nullptr},
-      {"mbtcp://127.0.0.1:1502/0", LineKind::ModbusTcp, "127.0.0.1", 1502, 0, nullptr},
+      {"mbtcp://127.0.0.1:1502/255", LineKind::ModbusTcp, "127.0.0.1", 1502, 255, nullptr},
+      {"mbtcp://127.0.0.1:1502/0", LineKind::ModbusTcp, "", 0, -1, "广播地址"},
       {"sim", LineKind::Builtin, "", 0, -1, nullptr},
       {"SIM", LineKind::Builtin, "", 0, -1, nullptr},
       {"tcp://127.0.0.1", LineKind::RtuOverTcp, "", 0, -1, "缺少端口号"},
@@ -54,8 +55,8 @@ TEST(LineAddress, EachPortTextIsTakenApartOrRefusedWithItsReason) {
       {"tcp://127.0.0.1:70000", LineKind::RtuOverTcp, "", 0, -1, "1 到 65535"},
       {"tcp://127.0.0.1:0", LineKind::RtuOverTcp, "", 0, -1, "1 到 65535"},
       {"tcp://127.0.0.1:4001/1", LineKind::RtuOverTcp, "", 0, -1, "路径"},
-      {"mbtcp://127.0.0.1:502/256", LineKind::ModbusTcp, "", 0, -1, "0 到 255"},
-      {"mbtcp://127.0.0.1:502/x", LineKind::ModbusTcp, "", 0, -1, "0 到 255"},
+      {"mbtcp://127.0.0.1:502/256", LineKind::ModbusTcp, "", 0, -1, "1 到 255"},
+      {"mbtcp://127.0.0.1:502/x", LineKind::ModbusTcp, "", 0, -1, "1 到 255"},
       {"mbtcp://[::1:502", LineKind::ModbusTcp, "", 0, -1, "]"},
       {"tcp://a b:1", LineKind::RtuOverTcp, "", 0, -1, "空格"},
   };
@@ -200,8 +201,14 @@ TEST(ModbusTcpLine, TheUnitGivenInTheAddressGoesInEveryHeader) {
   ModbusTcpLine line;
   QSignalSpy received(&line, &SerialLine::received);
   ASSERT_TRUE(line.open(peer.Address("mbtcp", "/9"), {}));
+  QSignalSpy notices(&line, &SerialLine::notice);
   line.write(WithCrc(Hex("0103001000 01")));
   EXPECT_EQ(peer.Take(12).left(7).toHex(), Mbap(1, 6, 9).toHex());
+  // Another unit's answer under the same transaction is no answer: told, dropped.
+  peer.Send(Mbap(1, 5, 1) + Hex("03020063"));
+  ASSERT_TRUE(WaitFor([&] { return notices.size() == 1; }));
+  EXPECT_TRUE(notices[0][0].toString().contains("单元 1")) << notices[0][0].toString().toStdString();
+  EXPECT_TRUE(received.isEmpty());
   peer.Send(Mbap(1, 5, 9) + Hex("03020005"));
   ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
   // Back to the link from the device ID it asked.

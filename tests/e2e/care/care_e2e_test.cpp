@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,8 +28,10 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <iostream>
+#include <map>
 
 #include "captions.h"
 #include "form1.h"
@@ -36,6 +39,7 @@
 #include "jobs.h"
 #include "language.h"
 #include "lines.h"
+#include "network_controller.h"
 #include "scratch_mount.h"
 #include "screen_rig.h"
 #include "serial_line.h"
@@ -629,7 +633,8 @@ TEST_F(Care, TheCommandLineReachesTheBuiltInControllerAndTellsABadNetworkAddress
     const char* says;
   } cases[] = {
       {"tcp://127.0.0.1", 2, "缺少端口号"},
-      {"mbtcp://127.0.0.1:502/300", 2, "0 到 255"},
+      {"mbtcp://127.0.0.1:502/300", 2, "1 到 255"},
+      {"mbtcp://127.0.0.1:502/0", 2, "广播地址"},
       {QStringLiteral("tcp://127.0.0.1:%1").arg(closed), 1, "连接被拒绝"},
       {QStringLiteral("mbtcp://127.0.0.1:%1").arg(closed), 1, "连接被拒绝"},
   };
@@ -740,6 +745,50 @@ TEST_F(Care, AFifoForTheSettingsOrTheStateFileHangsNoCommand) {
     if (c.args[2] == "sim") {
       EXPECT_TRUE(err.contains("FIFO")) << err.toStdString();
     }
+  }
+}
+
+// The tool run while this process plays the controller on the loopback
+// address: its event loop goes on while the tool runs.
+ToolRun ToolBeside(const QStringList& args, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  QEventLoop loop;
+  QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  p.start(QStringLiteral(K9T_TOOL_PATH), args);
+  loop.exec();
+  if (p.state() != QProcess::NotRunning) {
+    p.kill();
+    p.waitForFinished(5000);
+    return {-1, {}, QStringLiteral("the command hangs")};
+  }
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Over a network line the command line asks each ID once and finds the
+// controller that answers late at the ID it answers; a Modbus TCP answer
+// from another unit is no answer.
+TEST_F(Care, TheCommandLineScansANetworkLineOnceAnIdAndRefusesAnotherUnit) {
+  const QProcessEnvironment env = Environment(dir, {});
+  {
+    k9t::testing::NetworkController server(k9t::testing::NetworkController::Protocol::Rtu, {1000});
+    const ToolRun r = ToolBeside({"scan", "--port", server.Address(), "--ids", "1-20"}, env);
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "ID 1\n");
+    std::map<int, int> probes;
+    for (const QByteArray& frame : server.heard()) ++probes[quint8(frame[0])];
+    for (const auto& [id, count] : probes) EXPECT_EQ(count, 1) << "ID " << id;
+  }
+  {
+    k9t::testing::NetworkController gateway(k9t::testing::NetworkController::Protocol::ModbusTcp,
+                                            {0, 1});
+    const ToolRun r =
+        ToolBeside({"backup", "--port", gateway.Address(), "--id", "1", dir.filePath("u.json")}, env);
+    EXPECT_EQ(r.rc, 1) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("u.json")));
   }
 }
 
