@@ -6,7 +6,7 @@
 // and how long a click through the X server (xdotool, under a private Xvfb
 // when there is no display) waits before the program takes it.
 //
-//   flood_bench [--megabytes N] [--monitor open|reopen|closed] [--seconds S]
+//   flood_bench [--megabytes N] [--monitor open|reopen|closed] [--seconds S] [--after S]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dialogs.h"
@@ -117,6 +118,16 @@ class FloodServer {
   std::thread thread_;
 };
 
+// The program's message boxes, counted.
+class CountedDialogs : public k9t::QtDialogs {
+ public:
+  void Tell(QWidget* parent, const QString& title, const QString& text) override {
+    told.push_back(title + QStringLiteral(": ") + text);
+    QtDialogs::Tell(parent, title, text);
+  }
+  std::vector<QString> told;
+};
+
 // Records when a click reaches the program.
 class PressWatch : public QObject {
  public:
@@ -148,14 +159,16 @@ int main(int argc, char** argv) {
     QCommandLineParser cl;
     cl.addOptions({{"megabytes", "flood size", "N", "100"},
                    {"monitor", "open, reopen (every 5 s) or closed", "M", "reopen"},
-                   {"seconds", "longest run", "S", "120"}});
+                   {"seconds", "longest run", "S", "120"},
+                   {"after", "seconds the run goes on once the flood is over", "S", "12"}});
     cl.process(app);
     const qint64 bytes = cl.value("megabytes").toLongLong() << 20;
     const QString monitorMode = cl.value("monitor");
     const int longest = cl.value("seconds").toInt();
+    const qint64 afterNs = cl.value("after").toLongLong() * 1'000'000'000LL;
 
     k9t::Module1 link;
-    k9t::QtDialogs dialogs;
+    CountedDialogs dialogs;
     const k9t::Lines lines(QString{});
     k9t::Host host(link, dialogs, [&lines] { return lines.New(); });
     k9t::RegisterForms(host);
@@ -200,6 +213,7 @@ int main(int argc, char** argv) {
     aim();
     std::thread clicker([&] {
       if (!x11) return;
+      bool first = true;  // brings the pointer into the window; not counted
       while (!over) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         const qint64 before = watch.pressedNs;
@@ -212,6 +226,8 @@ int main(int argc, char** argv) {
         // Waits for the program to take it, 10 s at most.
         while (!over && watch.pressedNs == before && NowNs() - t0 < 10'000'000'000LL)
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (std::exchange(first, false)) continue;
+        if (over && watch.pressedNs == before) break;  // the run ended first
         if (watch.pressedNs == before) {
           ++unanswered;
           continue;
@@ -231,7 +247,7 @@ int main(int argc, char** argv) {
     if (monitorMode == "reopen") reopen.start(5000);
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
-      const bool done = flood.doneNs() > 0 && NowNs() - flood.doneNs() > 3'000'000'000LL;
+      const bool done = flood.doneNs() > 0 && NowNs() - flood.doneNs() > afterNs;
       if (done || run.elapsed() > longest * 1000) app.quit();
     });
     check.start(100);
@@ -253,6 +269,9 @@ int main(int argc, char** argv) {
                 static_cast<long long>(endKb / 1024));
     std::printf("CPU during the run: %.1f s of %.1f s\n", CpuSeconds() - idleCpu,
                 double(run.elapsed()) / 1000);
+    std::printf("messages told: %zu\n", dialogs.told.size());
+    for (std::size_t i = 0; i < dialogs.told.size() && i < 3; ++i)
+      std::printf("  %s\n", qPrintable(dialogs.told[i]));
     if (x11)
       std::printf("clicks through the X server: %zu taken, %d not within 10 s; "
                   "p50 %.1f ms, p90 %.1f ms, max %.1f ms\n",

@@ -43,6 +43,9 @@ TcpLine::~TcpLine() {
 void TcpLine::attach(QTcpSocket* socket) {
   socket_ = socket;
   socket_->setParent(this);
+  // A peer that sends faster than the link takes its bytes waits in the
+  // system's buffers, not in ours: each read is a bounded piece.
+  socket_->setReadBufferSize(kReadPiece);
   connect(socket_, &QTcpSocket::readyRead, this, &TcpLine::onReadyRead);
   connect(socket_, &QTcpSocket::errorOccurred, this, &TcpLine::onError);
   connect(socket_, &QTcpSocket::disconnected, this, [this] {

@@ -49,6 +49,8 @@ class TcpLine : public SerialLine {
  public:
   // How long the first open waits for a host that does not answer.
   static constexpr int kConnectWaitMs = 1500;
+  // The most bytes taken from the connection at once.
+  static constexpr qint64 kReadPiece = 64 * 1024;
 
   // `connections`: where the connection is taken from and handed back at
   // close; without, every open connects anew and close ends the connection.

@@ -242,6 +242,24 @@ TEST(TcpLine, BytesPassAsTheyAreAndADropIsReportedThenReopened) {
   EXPECT_EQ(peer.accepted, 2);
 }
 
+// A peer that sends faster than the link takes its bytes: each piece the
+// line hands on is bounded, the bytes all come, in order.
+TEST(TcpLine, AFloodComesInBoundedPieces) {
+  Peer peer;
+  TcpLine line;
+  qint64 total = 0, largest = 0;
+  QObject::connect(&line, &SerialLine::received, [&](const QByteArray& bytes) {
+    total += bytes.size();
+    largest = std::max<qint64>(largest, bytes.size());
+  });
+  ASSERT_TRUE(line.open(peer.Address("tcp"), {}));
+  ASSERT_TRUE(WaitFor([&] { return peer.client != nullptr; }));
+  const QByteArray flood(4 << 20, '\xEE');
+  peer.Send(flood);
+  ASSERT_TRUE(WaitFor([&] { return total == flood.size(); }, 20000));
+  EXPECT_LE(largest, TcpLine::kReadPiece);
+}
+
 TEST(TcpLine, ARefusedConnectionIsToldInWords) {
   quint16 port = 0;
   {
