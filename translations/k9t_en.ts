@@ -563,6 +563,17 @@ stepper-motor controller on one serial line. Without options it opens its window
     </message>
 </context>
 <context>
+    <name>k9t::Dialogs</name>
+    <message>
+        <source>%1
+
+（同样的情况已出现 %2 次）</source>
+        <translation>%1
+
+(the same has happened %2 times)</translation>
+    </message>
+</context>
+<context>
     <name>k9t::EchoDisplay</name>
     <message>
         <source>接收数据</source>
@@ -1526,10 +1537,6 @@ Install the program again, or name the manual&apos;s folder in the environment v
 <context>
     <name>k9t::ModbusTcpLine</name>
     <message>
-        <source>对方发来的不是 Modbus TCP 报文（协议标识 %1，长度 %2）</source>
-        <translation>the other end sent something that is not Modbus TCP (protocol identifier %1, length %2)</translation>
-    </message>
-    <message>
         <source>Modbus TCP 网关 %1 报告：网关路径不可用（0A），请求没有送到控制器</source>
         <translation>Modbus TCP gateway %1 reports: gateway path unavailable (0A); the request did not reach the controller</translation>
     </message>
@@ -1540,6 +1547,14 @@ Install the program again, or name the manual&apos;s folder in the environment v
     <message>
         <source>Modbus TCP 网关 %1 的应答来自单元 %2，而请求发给单元 %3：不予采用</source>
         <translation>Modbus TCP gateway %1 answered from unit %2 a request to unit %3: not taken</translation>
+    </message>
+    <message>
+        <source>%1 发来的报文头不是 Modbus TCP 的：协议标识 %2，长度 %3</source>
+        <translation>%1 sent a header that is not Modbus TCP: protocol identifier %2, length %3</translation>
+    </message>
+    <message>
+        <source>对方发来的不是 Modbus TCP 报文（地址是否指向串口服务器？串口服务器请用 tcp://）</source>
+        <translation>the other end does not speak Modbus TCP (is the address a serial device server? Use tcp:// for one)</translation>
     </message>
 </context>
 <context>

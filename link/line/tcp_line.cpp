@@ -221,7 +221,13 @@ void ModbusTcpLine::unwrap(const QByteArray& bytes) {
     const int length = byte(4) << 8 | byte(5);
     // The unit identifier and at least a function code; a PDU is at most 253 bytes.
     if (protocol != 0 || length < 2 || length > 254) {
-      drop(tr("对方发来的不是 Modbus TCP 报文（协议标识 %1，长度 %2）").arg(protocol).arg(length));
+      // The figures for the traffic monitor; the words the same each time,
+      // so that a peer that does it at every reconnect is one cause.
+      emit notice(tr("%1 发来的报文头不是 Modbus TCP 的：协议标识 %2，长度 %3")
+                      .arg(name())
+                      .arg(protocol)
+                      .arg(length));
+      drop(tr("对方发来的不是 Modbus TCP 报文（地址是否指向串口服务器？串口服务器请用 tcp://）"));
       return;
     }
     if (buffer_.size() < 6 + length) return;
