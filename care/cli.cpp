@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextStream>
+#include <algorithm>
 #include <functional>
 
 #include "jobs.h"
@@ -127,6 +128,10 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
                  {"all", ""},
                  {"link-settings", ""}});
   if (!cl.parse(args)) return Usage(cl.errorText());
+  // Given twice, an option would be taken at its last value unseen.
+  const QStringList given = cl.optionNames();
+  for (const QString& name : given)
+    if (given.count(name) > 1) return Usage(Cli::tr("--%1 只能给出一次").arg(name));
   for (const char* only : {"ids", "wait", "all"})
     if (!scan && cl.isSet(only)) return Usage(Cli::tr("--%1 只用于 scan").arg(only));
   if (scan && cl.isSet("id")) return Usage(Cli::tr("scan 用 --ids，不用 --id"));
@@ -453,12 +458,45 @@ bool IsHelpFor(const QStringList& plain) {
 
 }  // namespace
 
+const std::vector<QtOption>& QtOptions() {
+  static const std::vector<QtOption> options = {
+      {"style", true},           {"stylesheet", true},      {"qmljsdebugger", true},
+      {"platform", true},        {"platformpluginpath", true}, {"platformtheme", true},
+      {"plugin", true},          {"qwindowgeometry", true}, {"qwindowicon", true},
+      {"qwindowtitle", true},    {"session", true},         {"display", true},
+      {"geometry", true},        {"dialogs", true},         {"fontengine", true},
+      {"widgetcount", false},    {"reverse", false}};
+  return options;
+}
+
+QStringList WithoutLeadingQtOptions(const QStringList& arguments) {
+  QStringList kept = arguments.mid(0, 1);
+  qsizetype i = 1;
+  for (; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (!a.startsWith(u'-') || a == QLatin1String("--")) break;
+    const QString name = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1).section(u'=', 0, 0);
+    const auto qt = std::find_if(QtOptions().begin(), QtOptions().end(),
+                                 [&](const QtOption& o) { return name == QLatin1String(o.name); });
+    if (qt == QtOptions().end()) {
+      kept << a;  // --lang and its value, or anything else: the parser's to judge
+      if ((a == QLatin1String("--lang") || a == QLatin1String("-lang")) && i + 1 < arguments.size())
+        kept << arguments[++i];
+      continue;
+    }
+    if (qt->takesValue && !a.contains(u'=')) ++i;  // and its value
+  }
+  return kept + arguments.mid(i);
+}
+
 bool IsCareCommand(const QStringList& arguments) {
-  const QStringList plain = WithoutLanguageOption(arguments);
+  const QStringList plain = WithoutLanguageOption(WithoutLeadingQtOptions(arguments));
   return IsCareWord(plain.value(1)) || IsHelpFor(plain);
 }
 
-int RunCareArguments(const QStringList& args) {
+int RunCareArguments(const QStringList& given) {
+  // Qt's options before the command are Qt's: a care command opens no window.
+  const QStringList args = WithoutLeadingQtOptions(given);
   // --lang has chosen the language already, before the command or after.
   const QStringList plain = WithoutLanguageOption(args);
   const QString command = plain.value(1);

@@ -356,9 +356,7 @@ std::optional<Program> ProgramFromJson(const QByteArray& json, QString* error, b
   }
   const QJsonValue version = root.value("version");
   if (WholeIn(version, kProgramFileVersion, kProgramFileVersion) != kProgramFileVersion) {
-    *error = Text::tr("工程文件版本 %1 不受支持：本程序只读取版本 %2")
-                 .arg(version.isDouble() ? QString::number(version.toDouble()) : Text::tr("（缺失）"))
-                 .arg(kProgramFileVersion);
+    *error = VersionRefusal(version, kProgramFileVersion);
     return std::nullopt;
   }
   Values header;

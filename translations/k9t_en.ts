@@ -2910,6 +2910,10 @@ baud rates: %1
         <source>ID %1</source>
         <translation>id %1</translation>
     </message>
+    <message>
+        <source>--%1 只能给出一次</source>
+        <translation>--%1 may be given only once</translation>
+    </message>
 </context>
 <context>
     <name>k9t::care::CompareWindow</name>
@@ -3214,10 +3218,6 @@ baud rates: %1
         <translation>File format version %1 is not supported: this program reads version %2 only</translation>
     </message>
     <message>
-        <source>（缺失）</source>
-        <translation>(missing)</translation>
-    </message>
-    <message>
         <source>“steps”不是数组</source>
         <translation>&quot;steps&quot; is not an array</translation>
     </message>
@@ -3248,6 +3248,22 @@ baud rates: %1
     <message>
         <source>%1（%2）</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>文件格式版本（缺失）不受支持：本程序只读取版本 %1</source>
+        <translation>The file format version (missing) is not supported: this program reads version %1 only</translation>
+    </message>
+    <message>
+        <source>文件格式版本 %1 不是数字：应写作 %2（不加引号）</source>
+        <translation>The file format version %1 is no number: it must read %2 (without quotes)</translation>
+    </message>
+    <message>
+        <source>文件中没有任何寄存器（“registers”是空的）</source>
+        <translation>The file holds no register (&quot;registers&quot; is empty)</translation>
+    </message>
+    <message>
+        <source>第%1步没有任何寄存器（“registers”是空的）</source>
+        <translation>Step %1 holds no register (&quot;registers&quot; is empty)</translation>
     </message>
 </context>
 <context>
@@ -3323,14 +3339,6 @@ baud rates: %1
     <message>
         <source>文件不是工程文件（“format”应为“%1”）</source>
         <translation>the file is no program file (“format” should be “%1”)</translation>
-    </message>
-    <message>
-        <source>工程文件版本 %1 不受支持：本程序只读取版本 %2</source>
-        <translation>program file version %1 is not supported: this program reads version %2</translation>
-    </message>
-    <message>
-        <source>（缺失）</source>
-        <translation>(missing)</translation>
     </message>
     <message>
         <source>工程头</source>

@@ -792,6 +792,28 @@ TEST_F(Care, TheCommandLineScansANetworkLineOnceAnIdAndRefusesAnotherUnit) {
   }
 }
 
+// Qt's options before a command are Qt's; an option given twice is a usage
+// error, not its last value taken unseen.
+TEST_F(Care, QtOptionsBeforeACommandAreTakenAndAnOptionTwiceIsRefused) {
+  const QProcessEnvironment env = Environment(dir, {{"LANG", "en_US.UTF-8"}});
+  const ToolRun qt = Tool({"-platform", "offscreen", "scan", "--port", "sim", "--ids", "1"}, env);
+  EXPECT_EQ(qt.rc, 0) << qt.err.toStdString();
+  EXPECT_EQ(qt.out, "id 1\n");
+  const ToolRun style = Tool({"-style=fusion", "--lang", "zh", "scan", "--port", "sim", "--ids", "1"}, env);
+  EXPECT_EQ(style.rc, 0) << style.err.toStdString();
+  EXPECT_EQ(style.out, "ID 1\n");
+  for (const QStringList& twice :
+       {QStringList{"backup", "--port", "sim", "--id", "1", "--id", "2", dir.filePath("t.json")},
+        QStringList{"scan", "--port", "sim", "--port", "4"},
+        QStringList{"restore", "--port", "sim", "--id", "1", "--save", "--save", dir.filePath("t.json")}}) {
+    SCOPED_TRACE(twice.join(u' ').toStdString());
+    const ToolRun r = Tool(twice, env);
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_TRUE(r.err.contains("may be given only once")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("t.json")));
+  }
+}
+
 TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
   SimProcess sim(WithState(kPrepared));
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();
