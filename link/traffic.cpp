@@ -124,6 +124,12 @@ void Traffic::NoteNotice(int screen, const QString& text, bool alarm, qint64 mon
   emit added(push(screen, TrafficKind::Notice, text.toUtf8(), monotonicNs));
 }
 
+void Traffic::NoteLineOpened(const QString& line) {
+  if (line == lastLine_) return;
+  lastLine_ = line;
+  figures_.firstUnansweredNs = -1;
+}
+
 void Traffic::clear() {
   entries_.clear();
   bytesHeld_ = 0;

@@ -94,6 +94,10 @@ class Traffic : public QObject {
   void NoteUnconfirmed(int screen, const QString& caption, qint64 monotonicNs);
   // A command's outcome in words, shown in the strip for a while and listed.
   void NoteNotice(int screen, const QString& text, bool alarm, qint64 monotonicNs);
+  // A line opened: `line` names it (its device and settings). Another line
+  // than the last one owes nothing of the silence before it, counted on
+  // another clock.
+  void NoteLineOpened(const QString& line);
 
   const std::deque<TrafficEntry>& entries() const { return entries_; }
   const TrafficFigures& figures() const { return figures_; }
@@ -111,6 +115,7 @@ class Traffic : public QObject {
   std::size_t capacity_;
   std::deque<TrafficEntry> entries_;
   qint64 bytesHeld_ = 0;
+  QString lastLine_;
   TrafficFigures figures_;
   quint64 next_ = 1;
 };

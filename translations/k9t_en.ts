@@ -1872,6 +1872,14 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <source>串口 %1 的 USB 转换器延迟计时器为 %2 ms，每个应答最多晚到 %2 ms。改为 1 ms：sudo sh -c &apos;echo 1 &gt; %3&apos;</source>
         <translation>The USB adapter of port %1 holds received bytes up to %2 ms (its latency timer), so every reply comes up to %2 ms late. Set it to 1 ms: sudo sh -c &apos;echo 1 &gt; %3&apos;</translation>
     </message>
+    <message>
+        <source>本机串口（不是 USB 转换器）</source>
+        <translation>the machine&apos;s own serial port (no USB adapter)</translation>
+    </message>
+    <message>
+        <source>本机串口（不是 USB 转换器）：%1</source>
+        <translation>the machine&apos;s own serial port (no USB adapter): %1</translation>
+    </message>
 </context>
 <context>
     <name>k9t::ShortNames</name>
