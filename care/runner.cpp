@@ -216,7 +216,8 @@ void Runner::onComm() {
   if (late.seq >= firstSeq_ && waiting_) return;  // a copy of the one waited for: not late
   sent_.erase(sent);
   if (const auto outcome = decode(late.request, late.slave, bytes)) {
-    control_.NoteAccepted();
+    // An answer, but not to what was waited for: shown as such.
+    control_.NoteStale(bytes);
     job_->TookLate(late.request, late.slave, *outcome);
     emit progress(job_->Done(), job_->Total());
   }

@@ -2870,6 +2870,22 @@ write checks the file first and writes nothing when it has a problem.
         <translation>%1 (%2)</translation>
     </message>
     <message>
+        <source>--port 应为 0 到 255 之间的端口号、串口设备、tcp://主机:端口、mbtcp://主机:端口/单元标识符 或 sim</source>
+        <translation>--port takes a port number from 0 to 255, a serial device, tcp://HOST:PORT, mbtcp://HOST:PORT/UNIT or sim</translation>
+    </message>
+    <message>
+        <source>%1 线路上波特率不传到控制器：每个 ID 只询问一次（按 %2 计算传输时间）</source>
+        <translation>on %1 the baud rate does not reach the controller: each ID is asked once (wire time counted at %2)</translation>
+    </message>
+    <message>
+        <source>ID %1</source>
+        <translation>id %1</translation>
+    </message>
+    <message>
+        <source>--%1 只能给出一次</source>
+        <translation>--%1 may be given only once</translation>
+    </message>
+    <message>
         <source>用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]
       k9t-tool backup  --port P --id N [--baud B] 文件
       k9t-tool compare --port P --id N [--baud B] 文件
@@ -2882,6 +2898,7 @@ tcp://主机:端口（串口服务器）、mbtcp://主机:端口/单元标识符
 scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud
 可以指定其中几种（按给出的顺序）；--wait 是每次探测在传输时间之外多等的时间
 （默认 100 毫秒）。scan 找到第一个控制器就停止，加 --all 则查找全部。
+在网络线路（tcp://、mbtcp://）和 sim 上波特率不传到控制器，每个 ID 只询问一次。
 restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；
 设备ID号和波特率只在加 --link-settings 时写入。
 --lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。
@@ -2899,28 +2916,14 @@ gateway) or sim (the virtual controller built into the program).
 scan probes at each usual baud rate (9600 19200 38400 57600 115200) unless --baud
 names some (asked in the order given); --wait adds to the wire time of each probe
 (default 100 ms). scan stops at the first controller; --all finds them all.
+On a network line (tcp://, mbtcp://) and sim the baud rate never reaches the
+controller: each ID is asked once.
 restore writes the differing registers, reads each back, and with --save has the
 controller store them; the device ID and baud rate only with --link-settings.
 --lang zh|en: the language of what the tool says (default: the first of LC_ALL,
 LC_MESSAGES and LANG that is set).
 baud rates: %1
 </translation>
-    </message>
-    <message>
-        <source>--port 应为 0 到 255 之间的端口号、串口设备、tcp://主机:端口、mbtcp://主机:端口/单元标识符 或 sim</source>
-        <translation>--port takes a port number from 0 to 255, a serial device, tcp://HOST:PORT, mbtcp://HOST:PORT/UNIT or sim</translation>
-    </message>
-    <message>
-        <source>%1 线路上波特率不传到控制器：每个 ID 只询问一次（按 %2 计算传输时间）</source>
-        <translation>on %1 the baud rate does not reach the controller: each ID is asked once (wire time counted at %2)</translation>
-    </message>
-    <message>
-        <source>ID %1</source>
-        <translation>id %1</translation>
-    </message>
-    <message>
-        <source>--%1 只能给出一次</source>
-        <translation>--%1 may be given only once</translation>
     </message>
 </context>
 <context>

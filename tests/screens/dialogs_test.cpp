@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QApplication>
 #include <QFileInfo>
@@ -23,6 +26,7 @@
 #include "module1.h"
 #include "network_controller.h"
 #include "screen_numbers.h"
+#include "screen_rig.h"
 
 namespace k9t {
 namespace {
@@ -189,6 +193,49 @@ TEST(Notices, AGatewayThatSendsGarbageAtEveryReconnectIsOneMessage) {
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("次"))) << boxes[0]->text().toStdString();
   EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("Modbus TCP"))) << boxes[0]->text().toStdString();
+}
+
+
+// The built-in controller's state file cannot be written (a folder stands
+// in its place): "参数保存00001" on a parameter screen is never "已保存"; the
+// refusal and why the save failed are told.
+TEST(Notices, ASaveTheBuiltInControllerCannotKeepIsToldAsAFailedSave) {
+  QTemporaryDir dir;
+  const QString state = dir.filePath("virtual-controller.txt");
+  ASSERT_TRUE(QDir().mkpath(state));
+  Module1 link;
+  testing::ScriptedDialogs dialogs;
+  const Lines lines{state};
+  Host host(link, dialogs, [&lines] { return lines.New(); });
+  lines.setBuiltinTrouble([&host](const QString& why) { host.Tell(Screen::NoticeTitle(), why); });
+  RegisterForms(host);
+  host.Show(screens::kMain);
+  auto& main = *static_cast<Form1*>(host.current());
+  main.Text5->setText("sim");
+  main.Command4->click();
+  const auto settle = [](int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  };
+  settle(600);
+  // As the main screen's button goes there.
+  link.ActiveScreen = screens::kMotor1Params;
+  host.Show(screens::kMotor1Params);
+  settle(1500);
+  Screen& params = *host.current();
+  auto* save = params.findChild<QPushButton*>("Command3");
+  ASSERT_NE(save, nullptr);
+  save->click();
+  settle(3000);
+  const QString told = dialogs.told.join(u'\n');
+  EXPECT_TRUE(told.contains(QStringLiteral("参数保存失败"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("文件夹"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("04"))) << told.toStdString();  // the refusal, named
+  auto* strip = params.findChild<QLabel*>("StatusState");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_NE(strip->text(), QStringLiteral("已保存"));
+  EXPECT_TRUE(QFileInfo(state).isDir());
 }
 
 }  // namespace
