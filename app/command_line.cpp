@@ -26,19 +26,7 @@ struct CommandLine {
   Q_DECLARE_TR_FUNCTIONS(k9t::CommandLine)
 };
 
-struct KnownOption {
-  const char* name;
-  bool takesValue;
-};
-// Qt's own options, as QGuiApplication and QApplication document them;
-// those that take a value also take it as "-style=fusion".
-const KnownOption kQtOptions[] = {
-    {"style", true},        {"stylesheet", true},   {"qmljsdebugger", true},
-    {"platform", true},     {"platformpluginpath", true}, {"platformtheme", true},
-    {"plugin", true},       {"qwindowgeometry", true}, {"qwindowicon", true},
-    {"qwindowtitle", true}, {"session", true},      {"display", true},
-    {"geometry", true},     {"dialogs", true},      {"fontengine", true},
-    {"widgetcount", false}, {"reverse", false}};
+using KnownOption = care::QtOption;
 // The care commands' options: on their own they are a command left out.
 const KnownOption kCareOptions[] = {{"port", true}, {"id", true},    {"baud", true},
                                     {"ids", true},  {"wait", true},  {"save", false},
@@ -63,7 +51,7 @@ struct Parser {
         parser.addOption(o);
       }
     };
-    add(kQtOptions);
+    add(care::QtOptions());
     add(kCareOptions);
   }
   QCommandLineParser parser;

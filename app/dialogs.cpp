@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace k9t {
@@ -20,8 +21,24 @@ bool QtDialogs::Ask(QWidget* parent, const QString& title, const QString& text) 
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
+QString QtDialogs::Repeated(const QString& text, int times) {
+  if (times <= 1) return text;
+  return QCoreApplication::translate("k9t::Dialogs", "%1\n\n（同样的情况已出现 %2 次）")
+      .arg(text)
+      .arg(times);
+}
+
 void QtDialogs::Tell(QWidget* parent, const QString& title, const QString& text) {
-  Open(QMessageBox::Warning, parent, title, text)->open();
+  std::erase_if(standing_, [](const Standing& s) { return s.box.isNull(); });
+  for (Standing& s : standing_) {
+    if (s.parent != parent || s.title != title || s.text != text) continue;
+    // The same cause again: counted in the message that stands.
+    s.box->setText(Repeated(text, ++s.times));
+    return;
+  }
+  QMessageBox* box = Open(QMessageBox::Warning, parent, title, text);
+  standing_.push_back({box, parent, title, text, 1});
+  box->open();
 }
 
 void QtDialogs::Inform(QWidget* parent, const QString& title, const QString& text) {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QIcon>
+#include <QPointer>
 #include <QString>
+#include <vector>
 
+class QMessageBox;
 class QWidget;
 
 namespace k9t {
@@ -23,12 +26,26 @@ class Dialogs {
 
 // The program's: QMessageBox. A question is modal; a message is shown
 // without holding up the screen's timer or its line. A message is a warning;
-// one about the program carries the program's icon.
+// one about the program carries the program's icon. A message told again
+// while it still stands (a line that drops at every reconnect) is that one
+// message with a count, not another box to click away.
 class QtDialogs : public Dialogs {
  public:
   bool Ask(QWidget* parent, const QString& title, const QString& text) override;
   void Tell(QWidget* parent, const QString& title, const QString& text) override;
   void Inform(QWidget* parent, const QString& title, const QString& text) override;
+
+  // The text a message told `times` times shows.
+  static QString Repeated(const QString& text, int times);
+
+ private:
+  struct Standing {
+    QPointer<QMessageBox> box;
+    QWidget* parent;
+    QString title, text;
+    int times;
+  };
+  std::vector<Standing> standing_;
 };
 
 // The program's icon, as the package installs it (packaging/draw_icon.cpp),

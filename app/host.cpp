@@ -146,6 +146,9 @@ void Host::Show(int number) {
   QObject::connect(strip, &StatusStrip::monitorRequested, strip, [this] { ShowMonitor(); });
   AddManualKey(*current_, number);
   current_->load();
+  // What the strip says is the line as load() left it, from the first
+  // paint: not the design's closed port for a tick of its timer.
+  strip->refresh();
   // The design's boxes hold captions in any language.
   FitCaptions(current_);
   Present(*current_);

@@ -55,6 +55,10 @@ int main(int argc, char* argv[]) {
   // TCP gateway on the network, or the built-in controller.
   const k9t::Lines lines;
   k9t::Host host(link, dialogs, [&lines] { return lines.New(); });
+  // The built-in controller's save that did not reach its file is told as
+  // such, beside the refusal the screen reports.
+  lines.setBuiltinTrouble(
+      [&host](const QString& why) { host.Tell(k9t::Screen::NoticeTitle(), why); });
   k9t::Settings settings;
   host.KeepSettings(&settings);
   k9t::RegisterForms(host);

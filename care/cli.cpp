@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextStream>
+#include <algorithm>
 #include <functional>
 
 #include "jobs.h"
@@ -65,6 +66,7 @@ QString UsageText() {
              "scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud\n"
              "可以指定其中几种（按给出的顺序）；--wait 是每次探测在传输时间之外多等的时间\n"
              "（默认 100 毫秒）。scan 找到第一个控制器就停止，加 --all 则查找全部。\n"
+             "在网络线路（tcp://、mbtcp://）和 sim 上波特率不传到控制器，每个 ID 只询问一次。\n"
              "restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；\n"
              "设备ID号和波特率只在加 --link-settings 时写入。\n"
              "--lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。\n"
@@ -93,9 +95,9 @@ void Report(const QString& what, int done, int total, int* lastTenth) {
 
 // Runs a job to its end on a serial line of its own; false when the line
 // could not be opened. `describe`, when given, says more in each progress line.
-bool RunJob(const Target& target, Job& job, const QString& what, QString* error,
-            const std::function<QString()>& describe = nullptr) {
-  Runner runner(Lines().New());
+bool RunJob(const Lines& lines, const Target& target, Job& job, const QString& what,
+            QString* error, const std::function<QString()>& describe = nullptr) {
+  Runner runner(lines.New());
   int lastTenth = -1;
   QObject::connect(&runner, &Runner::progress, [&](int done, int total) {
     Report(describe ? Cli::tr("%1（%2）").arg(what, describe()) : what, done, total, &lastTenth);
@@ -127,6 +129,10 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
                  {"all", ""},
                  {"link-settings", ""}});
   if (!cl.parse(args)) return Usage(cl.errorText());
+  // Given twice, an option would be taken at its last value unseen.
+  const QStringList given = cl.optionNames();
+  for (const QString& name : given)
+    if (given.count(name) > 1) return Usage(Cli::tr("--%1 只能给出一次").arg(name));
   for (const char* only : {"ids", "wait", "all"})
     if (!scan && cl.isSet(only)) return Usage(Cli::tr("--%1 只用于 scan").arg(only));
   if (scan && cl.isSet("id")) return Usage(Cli::tr("scan 用 --ids，不用 --id"));
@@ -170,7 +176,7 @@ bool NeedLine(const Parsed& p, QString* why) {
   return false;
 }
 
-int Scan(const QStringList& args) {
+int Scan(const Lines& lines, const QStringList& args) {
   Parsed p;
   if (auto rc = Parse(args, true, &p)) return *rc;
   if (!p.parser.isSet("port")) return Usage(Cli::tr("缺少 --port"));
@@ -195,6 +201,18 @@ int Scan(const QStringList& args) {
       bauds.push_back(*baud);
     }
   }
+  // On a network line, or the built-in controller, no rate reaches the
+  // controller's wire: each ID is asked once.
+  const bool baudOnWire = ScanJob::BaudOnWire(p.target.port);
+  if (!baudOnWire) {
+    if (bauds.size() > 1 && p.parser.isSet("baud"))
+      Err() << "k9t-tool: "
+            << Cli::tr("%1 线路上波特率不传到控制器：每个 ID 只询问一次（按 %2 计算传输时间）")
+                   .arg(p.target.port)
+                   .arg(bauds.front())
+            << "\n";
+    bauds.resize(1);
+  }
   int wait = ScanJob::kDefaultWaitMs;
   if (p.parser.isSet("wait")) {
     bool ok = false;
@@ -202,8 +220,10 @@ int Scan(const QStringList& args) {
     if (!ok || wait < 0 || wait > 60000) return Usage(Cli::tr("--wait 取毫秒数，0 到 60000"));
   }
   ScanJob job(first, last, bauds, wait, p.parser.isSet("all"));
-  job.onFound = [](const ScanJob::Found& f) {
-    Out() << Cli::tr("ID %1 波特率 %2").arg(f.id).arg(f.baud) << "\n";
+  job.onFound = [baudOnWire](const ScanJob::Found& f) {
+    Out() << (baudOnWire ? Cli::tr("ID %1 波特率 %2").arg(f.id).arg(f.baud)
+                         : Cli::tr("ID %1").arg(f.id))
+          << "\n";
     Out().flush();
   };
   QString error;
@@ -212,7 +232,7 @@ int Scan(const QStringList& args) {
   QElapsedTimer clock;
   clock.start();
   const auto describe = [&] { return ScanProgress(job, clock.nsecsElapsed()); };
-  if (!RunJob(p.target, job, Cli::tr("查找"), &error, describe) || !job.error().isEmpty()) {
+  if (!RunJob(lines, p.target, job, Cli::tr("查找"), &error, describe) || !job.error().isEmpty()) {
     Err() << "k9t-tool: " << (error.isEmpty() ? job.error() : error) << "\n";
     return kFailed;
   }
@@ -224,9 +244,9 @@ int Scan(const QStringList& args) {
 }
 
 // Reads the controller; the error in words when it could not.
-std::optional<Snapshot> ReadController(const Target& target, QString* error) {
+std::optional<Snapshot> ReadController(const Lines& lines, const Target& target, QString* error) {
   ReadJob job(target.id);
-  if (!RunJob(target, job, Cli::tr("读取"), error)) return std::nullopt;
+  if (!RunJob(lines, target, job, Cli::tr("读取"), error)) return std::nullopt;
   if (!job.error().isEmpty()) {
     *error = job.error();
     return std::nullopt;
@@ -234,14 +254,14 @@ std::optional<Snapshot> ReadController(const Target& target, QString* error) {
   return job.snapshot();
 }
 
-int Backup(const QStringList& args) {
+int Backup(const Lines& lines, const QStringList& args) {
   Parsed p;
   if (auto rc = Parse(args, false, &p)) return *rc;
   QString why;
   if (!NeedLine(p, &why)) return Usage(why);
   if (p.files.size() != 1) return Usage(Cli::tr("backup 需要一个文件"));
   QString error;
-  const auto snapshot = ReadController(p.target, &error);
+  const auto snapshot = ReadController(lines, p.target, &error);
   if (!snapshot || !SaveFile(p.files[0], *snapshot, &error)) {
     Err() << "k9t-tool: " << error << "\n";
     return kFailed;
@@ -255,7 +275,7 @@ int Backup(const QStringList& args) {
   return kOk;
 }
 
-int Compare(const QStringList& args) {
+int Compare(const Lines& lines, const QStringList& args) {
   constexpr int kCannot = 2;
   Parsed p;
   if (auto rc = Parse(args, false, &p)) return *rc;
@@ -273,7 +293,7 @@ int Compare(const QStringList& args) {
     if (p.files.size() != 1)
       return Usage(Cli::tr("compare 需要一个文件和一台控制器，或者两个文件"));
     left = LoadFile(p.files[0], &error);
-    if (left) right = ReadController(p.target, &error);
+    if (left) right = ReadController(lines, p.target, &error);
   }
   if (!left || !right) {
     Err() << "k9t-tool: " << error << "\n";
@@ -290,10 +310,10 @@ int Compare(const QStringList& args) {
 
 // "--save": the controller stores what was written (coil 00001); false, and
 // why told, when it did not.
-bool Save(const Target& target) {
+bool Save(const Lines& lines, const Target& target) {
   SaveJob save;
   QString error;
-  if (!RunJob(target, save, Cli::tr("保存"), &error) || !save.error().isEmpty()) {
+  if (!RunJob(lines, target, save, Cli::tr("保存"), &error) || !save.error().isEmpty()) {
     Err() << "k9t-tool: " << (error.isEmpty() ? save.error() : error) << "\n";
     return false;
   }
@@ -324,7 +344,7 @@ bool ReportWrites(const WriteJob& job, QString (*describe)(int step, int number)
   return job.unverified().isEmpty();
 }
 
-int Restore(const QStringList& args) {
+int Restore(const Lines& lines, const QStringList& args) {
   Parsed p;
   if (auto rc = Parse(args, false, &p)) return *rc;
   QString why;
@@ -332,7 +352,7 @@ int Restore(const QStringList& args) {
   if (p.files.size() != 1) return Usage(Cli::tr("restore 需要一个文件"));
   QString error;
   const auto file = LoadFile(p.files[0], &error);
-  const auto controller = file ? ReadController(p.target, &error) : std::nullopt;
+  const auto controller = file ? ReadController(lines, p.target, &error) : std::nullopt;
   if (!file || !controller) {
     Err() << "k9t-tool: " << error << "\n";
     return kFailed;
@@ -342,19 +362,19 @@ int Restore(const QStringList& args) {
     if (d.differs() && (p.parser.isSet("link-settings") || !IsLinkSetting(d.number)))
       ticked.insert({d.step, d.number});
   RestoreJob job(*file, *controller, ticked);
-  if (job.error().isEmpty() && !RunJob(p.target, job, Cli::tr("写入"), &error)) {
+  if (job.error().isEmpty() && !RunJob(lines, p.target, job, Cli::tr("写入"), &error)) {
     Err() << "k9t-tool: " << error << "\n";
     return kFailed;
   }
   if (!ReportWrites(job, Describe)) return kFailed;
-  if (p.parser.isSet("save") && !Save(p.target)) return kFailed;
+  if (p.parser.isSet("save") && !Save(lines, p.target)) return kFailed;
   Err() << "k9t-tool: " << Cli::tr("%1 个寄存器已写入并校验").arg(job.written().size()) << "\n";
   return kOk;
 }
 
 // "program read|write|compare": the step program between a file and the
 // controller.
-int ProgramCommand(const QStringList& args) {
+int ProgramCommand(const Lines& lines, const QStringList& args) {
   constexpr int kCannot = 2;
   Parsed p;
   if (auto rc = Parse(args, false, &p)) return *rc;
@@ -378,7 +398,7 @@ int ProgramCommand(const QStringList& args) {
     }
   }
   ProgramReadJob read;
-  const bool opened = RunJob(p.target, read, Cli::tr("读取"), &error);
+  const bool opened = RunJob(lines, p.target, read, Cli::tr("读取"), &error);
   if (!opened || !read.error().isEmpty()) {
     Err() << "k9t-tool: " << (opened ? read.error() : error) << "\n";
     if (opened)
@@ -409,12 +429,12 @@ int ProgramCommand(const QStringList& args) {
     return differences.empty() ? kOk : kFailed;
   }
   ProgramWriteJob job(*file, controller);
-  if (!job.nothingToDo() && !RunJob(p.target, job, Cli::tr("写入工程"), &error)) {
+  if (!job.nothingToDo() && !RunJob(lines, p.target, job, Cli::tr("写入工程"), &error)) {
     Err() << "k9t-tool: " << error << "\n";
     return kFailed;
   }
   if (!ReportWrites(job, DescribeRegister)) return kFailed;
-  if (p.parser.isSet("save") && !Save(p.target)) return kFailed;
+  if (p.parser.isSet("save") && !Save(lines, p.target)) return kFailed;
   Err() << "k9t-tool: "
         << (job.nothingToDo() ? Cli::tr("控制器的工程与文件相同，无需写入")
                               : Cli::tr("%1 个寄存器已写入并校验").arg(job.written().size()))
@@ -439,17 +459,57 @@ bool IsHelpFor(const QStringList& plain) {
 
 }  // namespace
 
+const std::vector<QtOption>& QtOptions() {
+  static const std::vector<QtOption> options = {
+      {"style", true},           {"stylesheet", true},      {"qmljsdebugger", true},
+      {"platform", true},        {"platformpluginpath", true}, {"platformtheme", true},
+      {"plugin", true},          {"qwindowgeometry", true}, {"qwindowicon", true},
+      {"qwindowtitle", true},    {"session", true},         {"display", true},
+      {"geometry", true},        {"dialogs", true},         {"fontengine", true},
+      {"widgetcount", false},    {"reverse", false}};
+  return options;
+}
+
+QStringList WithoutLeadingQtOptions(const QStringList& arguments) {
+  QStringList kept = arguments.mid(0, 1);
+  qsizetype i = 1;
+  for (; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (!a.startsWith(u'-') || a == QLatin1String("--")) break;
+    const QString name = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1).section(u'=', 0, 0);
+    const auto qt = std::find_if(QtOptions().begin(), QtOptions().end(),
+                                 [&](const QtOption& o) { return name == QLatin1String(o.name); });
+    if (qt == QtOptions().end()) {
+      kept << a;  // --lang and its value, or anything else: the parser's to judge
+      if ((a == QLatin1String("--lang") || a == QLatin1String("-lang")) && i + 1 < arguments.size())
+        kept << arguments[++i];
+      continue;
+    }
+    if (qt->takesValue && !a.contains(u'=')) ++i;  // and its value
+  }
+  return kept + arguments.mid(i);
+}
+
 bool IsCareCommand(const QStringList& arguments) {
-  const QStringList plain = WithoutLanguageOption(arguments);
+  const QStringList plain = WithoutLanguageOption(WithoutLeadingQtOptions(arguments));
   return IsCareWord(plain.value(1)) || IsHelpFor(plain);
 }
 
-int RunCareArguments(const QStringList& args) {
+int RunCareArguments(const QStringList& given) {
+  // Qt's options before the command are Qt's: a care command opens no window.
+  const QStringList args = WithoutLeadingQtOptions(given);
   // --lang has chosen the language already, before the command or after.
   const QStringList plain = WithoutLanguageOption(args);
   const QString command = plain.value(1);
   // QCommandLineParser takes the first word as the program name.
   const QStringList rest = QStringList{plain.value(0)} + plain.mid(2);
+  // One set of lines for the whole run: every step reaches the same
+  // built-in controller, whose save is then the one the next step reads.
+  const Lines lines;
+  lines.setBuiltinTrouble([](const QString& why) {
+    Err() << "k9t-tool: " << why << "\n";
+    Err().flush();
+  });
   int rc = kUsage;
   if (const LanguageOption lang = FindLanguageOption(args); lang.given && !lang.language) {
     rc = Usage(Cli::tr("--lang 取 zh 或 en"));
@@ -457,15 +517,15 @@ int RunCareArguments(const QStringList& args) {
     Out() << UsageText();
     rc = kOk;
   } else if (command == "scan")
-    rc = Scan(rest);
+    rc = Scan(lines, rest);
   else if (command == "backup")
-    rc = Backup(rest);
+    rc = Backup(lines, rest);
   else if (command == "compare")
-    rc = Compare(rest);
+    rc = Compare(lines, rest);
   else if (command == "restore")
-    rc = Restore(rest);
+    rc = Restore(lines, rest);
   else if (command == "program")
-    rc = ProgramCommand(rest);
+    rc = ProgramCommand(lines, rest);
   else
     rc = Usage(Cli::tr("未知命令“%1”").arg(command));
   Out().flush();

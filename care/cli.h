@@ -4,11 +4,25 @@
 #pragma once
 
 #include <QStringList>
+#include <vector>
 
 namespace k9t::care {
 
+// Qt's own options, as QGuiApplication and QApplication document them, and
+// whether each takes a value (also as "-style=fusion").
+struct QtOption {
+  const char* name;
+  bool takesValue;
+};
+const std::vector<QtOption>& QtOptions();
+// The arguments without Qt's options that stand before the first word that
+// is none ("k9t-tool -platform offscreen scan ..."): a care command runs
+// without a window, and its own options are its own.
+QStringList WithoutLeadingQtOptions(const QStringList& arguments);
+
 // The arguments (the program first) name a care command, with or without
-// --lang before it: "scan ...", or "help scan", which is "scan --help".
+// --lang or Qt's options before it: "scan ...", or "help scan", which is
+// "scan --help".
 bool IsCareCommand(const QStringList& arguments);
 
 // The care commands' usage, as "k9t-tool scan --help" prints it, in the

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "line_address.h"
 #include "modbus.h"
 
 namespace k9t::care {
@@ -122,6 +123,10 @@ std::vector<int> ScanJob::BaudOrder(int first) {
   return order;
 }
 
+bool ScanJob::BaudOnWire(const QString& port) {
+  return KindOfPortText(port) == LineKind::Serial;
+}
+
 qint64 ScanJob::WaitNs(int extraMs, int baud) {
   constexpr int kProbeBytes = 8 + modbus::ReadReplyLength(1);
   return qint64{extraMs} * 1'000'000 +
@@ -196,7 +201,21 @@ void ScanJob::Took(const Request& request, const Outcome& outcome) {
   if (request.kind != Request::Kind::Read) return;
   ++done_;
   if (outcome.status == Outcome::Status::NoAnswer) return;
-  const Found f{id_, bauds_[baudIndex_],
+  find(id_, outcome);
+}
+
+void ScanJob::TookLate(const Request& request, int slave, const Outcome& outcome) {
+  // The link forgets its requests when the line reopens at another rate, so
+  // a late answer is one to a probe at the rate asked now.
+  if (request.kind != Request::Kind::Read || baudIndex_ >= bauds_.size()) return;
+  find(slave, outcome);
+}
+
+void ScanJob::find(int id, const Outcome& outcome) {
+  const int baud = bauds_[baudIndex_];
+  for (const Found& f : found_)
+    if (f.id == id && f.baud == baud) return;
+  const Found f{id, baud,
                 outcome.status == Outcome::Status::Answered ? int(outcome.words.at(0)) : -1};
   found_.push_back(f);
   if (onFound) onFound(f);

@@ -86,11 +86,18 @@ class ScanJob : public Job {
   static std::vector<int> BaudOrder(int first);
   // The time a probe waits: `extraMs` plus the wire time of request and reply.
   static qint64 WaitNs(int extraMs, int baud);
+  // Whether the port's baud rate reaches the controller's wire: only on a
+  // serial port. A device server or a gateway keeps its own rate, and the
+  // built-in controller hears any: there each ID is asked once.
+  static bool BaudOnWire(const QString& port);
 
   ScanJob(int firstId, int lastId, std::vector<int> bauds, int waitMs = kDefaultWaitMs,
           bool findAll = false);
   std::optional<Request> Next() override;
   void Took(const Request& request, const Outcome& outcome) override;
+  // A controller that answers the probe of an ID already given up is found
+  // all the same, at the ID that probe asked.
+  void TookLate(const Request& request, int slave, const Outcome& outcome) override;
   void LineLost(const QString& why) override { error_ = why; }
   void Cancel() override { cancelled_ = true; }
   int Done() const override { return done_; }
@@ -115,6 +122,7 @@ class ScanJob : public Job {
 
  private:
   bool over() const;
+  void find(int id, const Outcome& outcome);
   int first_, last_;
   std::vector<int> bauds_;
   int waitMs_;

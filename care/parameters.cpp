@@ -462,6 +462,21 @@ std::optional<QJsonObject> JsonObjectOf(const QByteArray& json, QString* error) 
   return doc.object();
 }
 
+QString VersionRefusal(const QJsonValue& version, int supported) {
+  if (version.isUndefined())
+    return Text::tr("文件格式版本（缺失）不受支持：本程序只读取版本 %1").arg(supported);
+  if (!version.isDouble()) {
+    const QString shown =
+        QString::fromUtf8(QJsonDocument(QJsonArray{version}).toJson(QJsonDocument::Compact))
+            .mid(1)
+            .chopped(1);
+    return Text::tr("文件格式版本 %1 不是数字：应写作 %2（不加引号）").arg(shown).arg(supported);
+  }
+  return Text::tr("文件格式版本 %1 不受支持：本程序只读取版本 %2")
+      .arg(QString::number(version.toDouble()))
+      .arg(supported);
+}
+
 std::optional<Snapshot> FromJson(const QByteArray& json, QString* error) {
   const std::optional<QJsonObject> object = JsonObjectOf(json, error);
   if (!object) return std::nullopt;
@@ -472,16 +487,19 @@ std::optional<Snapshot> FromJson(const QByteArray& json, QString* error) {
   }
   const QJsonValue version = root.value("version");
   if (WholeIn(version, kFileVersion, kFileVersion) != kFileVersion) {
-    *error = Text::tr("文件格式版本 %1 不受支持：本程序只读取版本 %2")
-                 .arg(version.isDouble() ? QString::number(version.toDouble())
-                                         : Text::tr("（缺失）"))
-                 .arg(kFileVersion);
+    *error = VersionRefusal(version, kFileVersion);
     return std::nullopt;
   }
   Snapshot s;
   s.time = QDateTime::fromString(root.value("time").toString(), Qt::ISODate);
   s.deviceId = WholeIn(root.value("deviceId"), 0, 255).value_or(0);
   if (!ReadRegisters(root.value("registers"), false, 0, &s.registers, error)) return std::nullopt;
+  // Nothing to compare or restore is no backup: a restore of it would
+  // report success having written nothing.
+  if (s.registers.isEmpty()) {
+    *error = Text::tr("文件中没有任何寄存器（“registers”是空的）");
+    return std::nullopt;
+  }
   const QJsonValue steps = root.value("steps");
   if (!steps.isUndefined() && !steps.isArray()) {
     *error = Text::tr("“steps”不是数组");
@@ -505,6 +523,10 @@ std::optional<Snapshot> FromJson(const QByteArray& json, QString* error) {
     Values fields;
     if (!ReadRegisters(v.toObject().value("registers"), true, *n, &fields, error))
       return std::nullopt;
+    if (fields.isEmpty()) {
+      *error = Text::tr("第%1步没有任何寄存器（“registers”是空的）").arg(*n);
+      return std::nullopt;
+    }
     s.steps.insert(*n, fields);
   }
   return s;

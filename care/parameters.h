@@ -109,13 +109,17 @@ QString DefaultBackupName(int deviceId, const QDateTime& time);
 QString DefaultBackupPath(const QString& folder, int deviceId, const QDateTime& time);
 QByteArray ToJson(const Snapshot& snapshot);
 // Refuses, with the reason in `error`, a text that is no JSON object, of
-// another format or version, with a register that is no parameter or a
-// value that does not fit its register, or steps that do not fit the total.
+// another format or version, with no register at all (or a step without
+// one), with a register that is no parameter or a value that does not fit
+// its register, or steps that do not fit the total.
 std::optional<Snapshot> FromJson(const QByteArray& json, QString* error);
 // A file's text as one JSON object; refused, with the reason in `error`, when
 // it is no valid JSON, no object, or names a key twice in one object (which
 // of the two a reader would take is not defined).
 std::optional<QJsonObject> JsonObjectOf(const QByteArray& json, QString* error);
+// Why a file's "version" is refused: missing, no number (a text "1"), or
+// not the version `supported`.
+QString VersionRefusal(const QJsonValue& version, int supported);
 // Written through a temporary file: an existing file is replaced whole or
 // not at all.
 bool SaveFile(const QString& path, const Snapshot& snapshot, QString* error);

@@ -111,10 +111,27 @@ bool SaveProgram(const QString& path, const Program& program, int deviceId, QStr
 std::optional<Program> LoadProgram(const QString& path, QString* error, bool sendable = true);
 
 // The steps as CSV with a header row (a column's register numbers and its
-// caption), one row a step, values as shown. Reading matches columns by
-// their register number; a column missing keeps 0.
+// caption), one row a step, values as shown.
 QByteArray StepsToCsv(const Program& program);
-std::optional<std::vector<Program::Step>> StepsFromCsv(const QByteArray& csv, QString* error);
+
+// A cell of a CSV file that is no number for its column.
+struct CsvRefusal {
+  int line = 0;    // the file's line, from 1 (the header row is 1)
+  int column = 0;  // from 1
+  QString heading;
+  QString text;
+  QString why;
+};
+// Reading matches columns by their register number; a column the file
+// lacks keeps 0. One separator a file (comma, semicolon or tab, told by the
+// header row), one decimal mark a file (the comma where the separator
+// leaves it free), CR, LF and CR LF line ends, quotes as RFC 4180 has them.
+// Every cell of a named column must be wholly a number: a file with any
+// cell that is not (empty, "abc", "N/A", "NaN", "1,500" between commas,
+// "15\xff00") is refused whole, each such cell named in `error` and listed
+// in `refusals`; so is a file with no step.
+std::optional<std::vector<Program::Step>> StepsFromCsv(const QByteArray& csv, QString* error,
+                                                        std::vector<CsvRefusal>* refusals = nullptr);
 
 // Rows of text cells (tab-separated, as a spreadsheet copies them) and back.
 QString CellsToText(const std::vector<std::vector<QString>>& rows);

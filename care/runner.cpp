@@ -121,6 +121,9 @@ void Runner::step() {
       continue;
     }
     if (current_->kind == Request::Kind::SetBaud) {
+      // The link forgets what it kept as the line reopens: a late answer
+      // from before can match nothing of ours any more.
+      sent_.clear();
       control_.setPortOpen(false);
       control_.setSettings(QStringLiteral("%1,N,8,1").arg(current_->first));
       if (!control_.setPortOpen(true)) {
@@ -168,6 +171,8 @@ void Runner::send() {
     return;
   }
   if (!sent.sent()) return;  // the line closed, or refused the write; the next tick says so
+  sent_.push_back({sent.seq, r, slave});
+  if (sent_.size() > Exchanges::kMaxKept) sent_.pop_front();
   ++attempt_;
   if (attempt_ == 1) firstSeq_ = sent.seq;
   frame_ = sent.frame;
@@ -175,17 +180,54 @@ void Runner::send() {
   waiting_ = true;
 }
 
-void Runner::onComm() {
-  if (!job_ || !waiting_ || control_.CommEvent() != CommControl::kReceiveEvent) return;
-  const QByteArray bytes = control_.Input();
-  const Transmission& answers = control_.Answered();
-  // Only an answer to a copy of the request now waited for counts.
-  if (answers.seq < firstSeq_ || answers.request != frame_) return;
-  const Reply reply = Reply::Matched(bytes, link_.SlaveId);
-  const std::uint8_t function = FunctionOf(current_->kind);
+std::optional<Outcome> Runner::decode(const Request& request, int slave, const QByteArray& bytes) {
+  const Reply reply = Reply::Matched(bytes, slave);
+  const std::uint8_t function = FunctionOf(request.kind);
   Outcome outcome;
   if (reply.Is(function | modbus::kExceptionBit, 3)) {
-    const int code = reply.Byte(2);
+    outcome.status = Outcome::Status::Refused;
+    outcome.exception = reply.Byte(2);
+  } else if (function == modbus::kReadHoldingRegisters) {
+    if (!reply.Is(function, 3 + 2 * request.quantity)) return std::nullopt;
+    outcome.status = Outcome::Status::Answered;
+    for (int i = 0; i < request.quantity; ++i) outcome.words.push_back(reply.Word(3 + 2 * i));
+  } else {
+    if (!reply.Is(function, modbus::kWriteReplyLength - modbus::kCrcLength)) return std::nullopt;
+    outcome.status = Outcome::Status::Answered;
+  }
+  return outcome;
+}
+
+void Runner::onComm() {
+  if (!job_ || control_.CommEvent() != CommControl::kReceiveEvent) return;
+  const QByteArray bytes = control_.Input();
+  const Transmission& answers = control_.Answered();
+  if (waiting_ && answers.seq >= firstSeq_ && answers.request == frame_) {
+    onAnswer(bytes);
+    return;
+  }
+  // The answer to a request already given up: it is that request's, by the
+  // link's matching, never the one waited for now, whatever their bytes.
+  const auto sent = std::find_if(sent_.begin(), sent_.end(),
+                                 [&](const Sent& s) { return s.seq == answers.seq; });
+  if (sent == sent_.end() || answers.request.isEmpty()) return;
+  const Sent late = *sent;
+  if (late.seq >= firstSeq_ && waiting_) return;  // a copy of the one waited for: not late
+  sent_.erase(sent);
+  if (const auto outcome = decode(late.request, late.slave, bytes)) {
+    // An answer, but not to what was waited for: shown as such.
+    control_.NoteStale(bytes);
+    job_->TookLate(late.request, late.slave, *outcome);
+    emit progress(job_->Done(), job_->Total());
+  }
+}
+
+void Runner::onAnswer(const QByteArray& bytes) {
+  std::optional<Outcome> outcome = decode(*current_, link_.SlaveId, bytes);
+  if (!outcome) return;
+  const std::uint8_t function = FunctionOf(current_->kind);
+  if (outcome->status == Outcome::Status::Refused) {
+    const int code = outcome->exception;
     control_.NoteAccepted();
     if (code == modbus::kAcknowledge && function != modbus::kReadHoldingRegisters) {
       // Taken, and still being carried out: the write is done with.
@@ -202,25 +244,19 @@ void Runner::onComm() {
       arm();
       return;
     }
-    outcome.status = Outcome::Status::Refused;
-    outcome.exception = code;
-    take(outcome);
+    take(*outcome);
     return;
-  } else if (function == modbus::kReadHoldingRegisters) {
-    if (!reply.Is(function, 3 + 2 * current_->quantity)) return;
-    outcome.status = Outcome::Status::Answered;
-    for (int i = 0; i < current_->quantity; ++i) outcome.words.push_back(reply.Word(3 + 2 * i));
-  } else {
-    if (!reply.Is(function, modbus::kWriteReplyLength - modbus::kCrcLength)) return;
-    outcome.status = Outcome::Status::Answered;
   }
   control_.NoteAccepted();
-  take(outcome);
+  take(*outcome);
 }
 
 void Runner::take(const Outcome& outcome) {
   waiting_ = false;
   attempt_ = 0;
+  // An answered request has no late answer to wait for; one given up may.
+  if (outcome.status != Outcome::Status::NoAnswer)
+    std::erase_if(sent_, [this](const Sent& s) { return s.seq >= firstSeq_; });
   const Request request = *current_;
   current_.reset();
   job_->Took(request, outcome);
@@ -263,6 +299,7 @@ void Runner::onFault(const QString& message) {
 
 void Runner::finish() {
   timer_.stop();
+  sent_.clear();
   control_.setPortOpen(false);
   job_ = nullptr;
   current_.reset();

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,6 +54,12 @@ class Job {
   virtual std::optional<Request> Next() = 0;
   // The outcome of the request Next gave last.
   virtual void Took(const Request& request, const Outcome& outcome) = 0;
+  // An answer to an earlier request, one already given up as unanswered,
+  // sent to device `slave`: matched to that very request, never to the one
+  // waited for now. Most jobs have no use for it.
+  virtual void TookLate(const Request& request, int slave, const Outcome& outcome) {
+    (void)request, (void)slave, (void)outcome;
+  }
   // The line is gone (or could not be opened); no request follows.
   virtual void LineLost(const QString& why) = 0;
   // The operator asked to stop: the job finishes what must be finished.
@@ -105,11 +112,15 @@ class Runner : public QObject {
 
  private:
   void onComm();
+  // A reply to a copy of the request waited for now.
+  void onAnswer(const QByteArray& bytes);
   void onFault(const QString& message);
   void step();
   void send();
   void finish();
   void take(const Outcome& outcome);
+  // The outcome a reply gives `request`; nothing when it is not its answer.
+  std::optional<Outcome> decode(const Request& request, int slave, const QByteArray& bytes);
   // Arms the timer for the next thing due: the line free, or the answer's
   // wait over.
   void arm();
@@ -125,6 +136,14 @@ class Runner : public QObject {
   QByteArray frame_;      // what each copy carries
   qint64 sentNs_ = 0;
   bool waiting_ = false;
+  // The requests written, by the sequence number of each copy, for an
+  // answer that comes after they were given up; as many as the link keeps.
+  struct Sent {
+    quint64 seq;
+    Request request;
+    int slave;
+  };
+  std::deque<Sent> sent_;
 };
 
 }  // namespace k9t::care

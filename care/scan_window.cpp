@@ -105,7 +105,11 @@ void ScanWindow::start() {
   BaudBox->setText(everyBaud ? QString::number(mainBaud_) : BaudChoice->currentText());
   auto t = target(false);
   if (!t) return;
-  const std::vector<int> bauds = everyBaud ? ScanJob::BaudOrder(mainBaud_) : std::vector{t->baud};
+  // A network line or the built-in controller: the rate never reaches the
+  // controller's wire, each ID is asked once.
+  const std::vector<int> bauds = everyBaud && ScanJob::BaudOnWire(t->port)
+                                     ? ScanJob::BaudOrder(mainBaud_)
+                                     : std::vector{t->baud};
   job_ = std::make_unique<ScanJob>(static_cast<int>(*first), static_cast<int>(*last), bauds,
                                    static_cast<int>(*wait), AllBox->isChecked());
   Found->setRowCount(0);

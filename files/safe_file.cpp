@@ -205,10 +205,15 @@ QString TemporaryName(const QFileInfo& target) {
 // The file a name finally stands for: a link to a file is written through,
 // so that the link stays.
 QString Resolved(const QString& path) {
-  const QFileInfo info(path);
+  QFileInfo info(path);
   if (info.isSymLink()) {
     const QString target = info.canonicalFilePath();
     if (!target.isEmpty()) return target;
+    // A link to nothing yet: the file is made where it points, and the
+    // link stays a link. Followed as the system follows links, so far.
+    for (int hops = 0; info.isSymLink() && hops < 40; ++hops)
+      info = QFileInfo(info.symLinkTarget());
+    if (!info.isSymLink()) return info.absoluteFilePath();
   }
   return info.absoluteFilePath();
 }

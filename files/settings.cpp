@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "language.h"
+#include "settings_file.h"
 
 Q_LOGGING_CATEGORY(lcSettings, "k9t.settings")
 
@@ -25,53 +25,62 @@ const QString kAll = QStringLiteral("all");
 
 // What this version writes; anything else in a file of this version is
 // noted (and not used): a file that holds only such keys is not one of ours.
-bool known(const QSettings& file) {
+bool known(const files::SettingsFile& settings) {
   static const QStringList keys = {kVersionKey,  kLanguageKey,   kPortKey,   kIdKey,       kBaudKey,
                                    kCareFileKey, kCareFolderKey, kFilterKey, kLineLimitKey};
+  const QSettings& file = settings.values();
   const QStringList held = file.allKeys();
   if (held.isEmpty() && QFileInfo(file.fileName()).size() > 0)
-    qCWarning(lcSettings) << "the settings file" << file.fileName()
+    qCWarning(lcSettings) << "the settings file" << settings.path()
                           << "holds no setting; it is not used";
   for (const QString& key : held)
     if (!keys.contains(key))
-      qCWarning(lcSettings) << "the settings file" << file.fileName() << "holds" << key
+      qCWarning(lcSettings) << "the settings file" << settings.path() << "holds" << key
                             << ", which this program does not know; it is not used";
   return true;
 }
 
 // Whether `file` can be taken as this program's settings: readable, well
 // formed, and of this version or an earlier one. Why not, in the log.
-bool Usable(const QSettings& file) {
+bool Usable(const files::SettingsFile& settings) {
+  if (settings.state() == files::SettingsFile::State::Refused) {
+    // A FIFO, a device, a folder, no permission: said in words, never waited on.
+    qCWarning(lcSettings).noquote()
+        << QStringLiteral("%1; the settings are not used").arg(settings.why());
+    return false;
+  }
+  const QSettings& file = settings.values();
+  const QString fileName = settings.path();
   switch (file.status()) {
     case QSettings::NoError:
       break;
     case QSettings::AccessError:
-      qCWarning(lcSettings) << "the settings file" << file.fileName()
+      qCWarning(lcSettings) << "the settings file" << fileName
                             << "cannot be read; the settings are not used";
       return false;
     case QSettings::FormatError:
-      qCWarning(lcSettings) << "the settings file" << file.fileName()
+      qCWarning(lcSettings) << "the settings file" << fileName
                             << "is not a settings file; the settings are not used";
       return false;
   }
   const QVariant version = file.value(kVersionKey);
-  if (!version.isValid()) return known(file);  // written before there was a version: this one
+  if (!version.isValid()) return known(settings);  // written before there was a version: this one
   bool whole = false;
   const bool textOrNumber =
       version.typeId() == QMetaType::QString || version.typeId() == QMetaType::Int;
   const int number = textOrNumber ? version.toInt(&whole) : 0;
   if (!whole) {
-    qCWarning(lcSettings) << "the settings file" << file.fileName() << "has the version" << version
+    qCWarning(lcSettings) << "the settings file" << fileName << "has the version" << version
                           << "; the settings are not used";
     return false;
   }
   if (number > Settings::kVersion) {
-    qCWarning(lcSettings) << "the settings file" << file.fileName() << "is of version" << number
+    qCWarning(lcSettings) << "the settings file" << fileName << "is of version" << number
                           << ", later than this program's" << Settings::kVersion
                           << "; the settings are not used";
     return false;
   }
-  return known(file);
+  return known(settings);
 }
 
 }  // namespace
@@ -97,9 +106,9 @@ std::optional<QString> TextIn(const QSettings& file, const QString& key) {
 }  // namespace
 
 std::optional<QString> Settings::text(const QString& key) const {
-  const QSettings file = ProgramSettings();
+  const files::SettingsFile file;
   if (!Usable(file)) return std::nullopt;
-  return TextIn(file, key);
+  return TextIn(file.values(), key);
 }
 
 std::optional<int> Settings::whole(const QString& key) const {
@@ -115,24 +124,23 @@ std::optional<int> Settings::whole(const QString& key) const {
 }
 
 void Settings::store(const QString& key, const QVariant& value) {
-  QSettings file = ProgramSettings();
+  files::SettingsFile file;
   if (!Usable(file)) return;
-  file.setValue(kVersionKey, QString::number(kVersion));
+  file.values().setValue(kVersionKey, QString::number(kVersion));
   if (value.isValid())
-    file.setValue(key, value);
+    file.values().setValue(key, value);
   else
-    file.remove(key);
-  file.sync();
-  if (file.status() != QSettings::NoError)
-    qCWarning(lcSettings) << "the settings file" << file.fileName() << "could not be written";
+    file.values().remove(key);
+  if (QString why; !file.Save(&why))
+    qCWarning(lcSettings).noquote() << "the settings could not be kept:" << why;
 }
 
 std::optional<Settings::Connection> Settings::connection() const {
-  const QSettings file = ProgramSettings();
+  const files::SettingsFile file;
   if (!Usable(file)) return std::nullopt;
-  const auto port = TextIn(file, kPortKey);
-  const auto id = TextIn(file, kIdKey);
-  const auto baud = TextIn(file, kBaudKey);
+  const auto port = TextIn(file.values(), kPortKey);
+  const auto id = TextIn(file.values(), kIdKey);
+  const auto baud = TextIn(file.values(), kBaudKey);
   if (!port || !id || !baud) return std::nullopt;
   return Connection{*port, *id, *baud};
 }

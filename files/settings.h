@@ -1,7 +1,7 @@
 // What the program remembers between runs, beside the language: the last
 // connection that reached "连接成功！", the care tools' last folder and
 // file, and the traffic monitor's filter and line limit. It all goes into
-// the program's settings file (ProgramSettings() of language.h), the one
+// the program's settings file (ProgramSettingsPath() of settings_file.h), the one
 // the language choice is kept in.
 //
 // A file that cannot be read, is not a settings file, or comes from a later

@@ -75,6 +75,7 @@ bool CommControl::setPortOpen(bool open) {
   wantOpen_ = true;
   lastError_.clear();
   rtu_.Clear();
+  if (tap_) tap_->NoteLineOpened(DeviceName() + u'|' + settings_);
   return true;
 }
 

@@ -91,6 +91,7 @@ bool ReadDecimal(const std::string& s, Decimal* out, std::size_t* end) {
     if (!point) ++integerDigits;
   }
   if (mantissaDigits == 0) return false;
+  if (end) *end = i;
 
   std::int64_t exponent = 0;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
@@ -161,6 +162,10 @@ std::optional<double> ParseNumber(QStringView text) {
   const double value = Scan(s, &end);
   if (end == 0 || end != s.size()) return std::nullopt;
   return value;
+}
+
+bool IsNumberText(QStringView text) {
+  return ParseNumber(text).has_value();
 }
 
 double RoundHalfEven(double x) {

@@ -29,6 +29,9 @@ bool BeginsWithNumber(QStringView text);
 // "１２"); nothing for a text with anything left over ("12abc", "1OOO",
 // "12e-"), or without a number ("", "abc", "-", "&H").
 std::optional<double> ParseNumber(QStringView text);
+// The whole text is one number as ParseNumber reads it: "4", " -1.5 ",
+// "1 500", "2e3", "&HFF"; not "", "abc", "N/A", "NaN", "15x", "1,5", "12e-".
+bool IsNumberText(QStringView text);
 
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double x);

@@ -39,12 +39,18 @@ Traffic::Traffic(std::size_t capacity, QObject* parent)
 
 TrafficEntry& Traffic::push(int screen, TrafficKind kind, const QByteArray& bytes,
                             qint64 monotonicNs) {
-  if (entries_.size() >= capacity_) entries_.pop_front();
+  const auto drop = [this] {
+    bytesHeld_ -= entries_.front().bytes.size() + entries_.front().header.size();
+    entries_.pop_front();
+  };
+  if (entries_.size() >= capacity_) drop();
+  while (!entries_.empty() && bytesHeld_ + bytes.size() > kByteBudget) drop();
   // A copy of exactly the bytes: a piece read from the port can carry the
   // capacity of the whole read buffer, which the ring would keep for every
   // entry.
   entries_.push_back({next_++, QDateTime::currentMSecsSinceEpoch(), monotonicNs, screen, kind,
                       QByteArray(bytes.constData(), bytes.size()), QByteArray()});
+  bytesHeld_ += bytes.size();
   qCDebug(k9tLink).noquote() << "Form" << screen << TrafficKindName(kind) << bytes.toHex(' ');
   return entries_.back();
 }
@@ -89,6 +95,7 @@ void Traffic::Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64
   }
   TrafficEntry& entry = push(screen, kind, bytes, monotonicNs);
   entry.header = header;
+  bytesHeld_ += header.size();
   emit added(entry);
 }
 
@@ -117,8 +124,15 @@ void Traffic::NoteNotice(int screen, const QString& text, bool alarm, qint64 mon
   emit added(push(screen, TrafficKind::Notice, text.toUtf8(), monotonicNs));
 }
 
+void Traffic::NoteLineOpened(const QString& line) {
+  if (line == lastLine_) return;
+  lastLine_ = line;
+  figures_.firstUnansweredNs = -1;
+}
+
 void Traffic::clear() {
   entries_.clear();
+  bytesHeld_ = 0;
 }
 
 }  // namespace k9t

@@ -79,6 +79,10 @@ class Traffic : public QObject {
   Q_OBJECT
  public:
   static constexpr std::size_t kDefaultCapacity = 20000;
+  // Nor more bytes than this together, however large the pieces a flood
+  // comes in: beyond it the oldest entries go, as at the capacity. A busy
+  // line of frames stays far below it.
+  static constexpr qint64 kByteBudget = qint64{8} << 20;
 
   explicit Traffic(std::size_t capacity = kDefaultCapacity, QObject* parent = nullptr);
 
@@ -90,10 +94,16 @@ class Traffic : public QObject {
   void NoteUnconfirmed(int screen, const QString& caption, qint64 monotonicNs);
   // A command's outcome in words, shown in the strip for a while and listed.
   void NoteNotice(int screen, const QString& text, bool alarm, qint64 monotonicNs);
+  // A line opened: `line` names it (its device and settings). Another line
+  // than the last one owes nothing of the silence before it, counted on
+  // another clock.
+  void NoteLineOpened(const QString& line);
 
   const std::deque<TrafficEntry>& entries() const { return entries_; }
   const TrafficFigures& figures() const { return figures_; }
   std::size_t capacity() const { return capacity_; }
+  // The bytes the entries hold.
+  qint64 bytesHeld() const { return bytesHeld_; }
   void clear();
 
  signals:
@@ -104,6 +114,8 @@ class Traffic : public QObject {
 
   std::size_t capacity_;
   std::deque<TrafficEntry> entries_;
+  qint64 bytesHeld_ = 0;
+  QString lastLine_;
   TrafficFigures figures_;
   quint64 next_ = 1;
 };

@@ -23,45 +23,53 @@ bool TakesPieces(TrafficKind kind) {
   return false;
 }
 
+TrafficLine Bounded(TrafficLine line) {
+  if (line.entry.bytes.size() > kLineBytes) {
+    if (line.size < 0) line.size = line.entry.bytes.size();
+    // A copy of its own: a slice would keep the whole buffer alive.
+    line.entry.bytes = QByteArray(line.entry.bytes.constData(), kLineBytes);
+  }
+  return line;
+}
+
 void TrafficFolder::Take(const TrafficEntry& entry, std::vector<TrafficLine>* out) {
   // Another screen has another line: what the last one left made no frame.
   if (!pieces_.empty() && entry.screen != pieces_.front().entry.screen) Flush(out);
   if (entry.kind == TrafficKind::Received) {
-    if (!entry.bytes.isEmpty()) pieces_.push_back({entry});
+    if (entry.bytes.isEmpty()) return;
+    Piece piece{entry, entry.bytes.size()};
+    piece.entry.bytes = QByteArray();
+    waiting_ += entry.bytes;
+    pieces_.push_back(std::move(piece));
+    // Only the newest bytes can still start a frame.
+    qsizetype excess = waiting_.size() - kWaitingBound;
+    if (excess > 0) {
+      std::size_t whole = 0;
+      while (whole < pieces_.size() && pieces_[whole].length <= excess)
+        excess -= pieces_[whole++].length;
+      flushFront(whole, out, excess);
+    }
     return;
   }
   TrafficLine line{entry};
   if (TakesPieces(entry.kind)) fold(&line, out);
-  out->push_back(std::move(line));
+  out->push_back(Bounded(std::move(line)));
 }
 
 void TrafficFolder::fold(TrafficLine* line, std::vector<TrafficLine>* out) {
   const QByteArray& frame = line->entry.bytes;
   if (frame.isEmpty() || pieces_.empty()) return;
-  // The bytes waiting, and where each piece begins among them.
-  QByteArray waiting;
-  std::vector<qsizetype> starts;
-  for (const Piece& p : pieces_) {
-    starts.push_back(waiting.size());
-    waiting += p.entry.bytes;
-  }
   // The frame finder takes bytes in the order they came: the frame is at
   // the front, unless the link started over meanwhile (a new port, a line
   // lost) and what waits before it made no frame.
-  const qsizetype at = waiting.indexOf(frame);
+  const qsizetype at = waiting_.indexOf(frame);
   if (at < 0) return;  // not of these pieces
   if (at > 0) {
     // The piece the frame starts in, and how many of its bytes come before.
     std::size_t k = 0;
-    while (k + 1 < starts.size() && starts[k + 1] <= at) ++k;
-    if (const qsizetype cut = at - starts[k]; cut > 0) {
-      Piece head = pieces_[k];
-      head.entry.bytes.truncate(cut);
-      pieces_[k].entry.bytes.remove(0, cut);
-      pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(k), std::move(head));
-      ++k;
-    }
-    flushFront(k, out);
+    qsizetype before = at;
+    while (k < pieces_.size() && pieces_[k].length <= before) before -= pieces_[k++].length;
+    flushFront(k, out, before);
   }
   qsizetype need = frame.size();
   qint64 lastNs = -1;
@@ -74,30 +82,40 @@ void TrafficFolder::fold(TrafficLine* line, std::vector<TrafficLine>* out) {
     // A network line's header (Modbus TCP's MBAP) came with the bytes: the
     // frame's line shows it.
     if (line->entry.header.isEmpty()) line->entry.header = p.entry.header;
-    const qsizetype take = std::min(need, p.entry.bytes.size());
+    const qsizetype take = std::min(need, p.length);
     need -= take;
-    if (take == p.entry.bytes.size())
+    if (take == p.length)
       pieces_.pop_front();
     else
-      p.entry.bytes.remove(0, take);  // the rest starts the next frame
+      p.length -= take;  // the rest starts the next frame
   }
+  waiting_.remove(0, frame.size() - need);
 }
 
-void TrafficFolder::flushFront(std::size_t count, std::vector<TrafficLine>* out) {
-  if (count == 0) return;
+void TrafficFolder::flushFront(std::size_t count, std::vector<TrafficLine>* out, qsizetype cut) {
+  count = std::min(count, pieces_.size());
+  if (count == pieces_.size()) cut = 0;
+  qsizetype total = cut;
+  for (std::size_t i = 0; i < count; ++i) total += pieces_[i].length;
+  if (total == 0) return;
   // Pieces that made no frame together are one line: the first one's time,
-  // all their bytes.
+  // their bytes (as many as a line keeps) and how many there were.
   TrafficLine line{pieces_.front().entry, 0, 0};
-  line.entry.bytes.clear();
+  line.entry.bytes = waiting_.left(std::min(total, kLineBytes));
+  if (total > kLineBytes) line.size = total;
   qint64 lastNs = -1;
-  for (std::size_t i = 0; i < count && !pieces_.empty(); ++i) {
-    const TrafficEntry& e = pieces_.front().entry;
-    if (lastNs >= 0) line.largestGapNs = std::max(line.largestGapNs, e.monotonicNs - lastNs);
-    lastNs = e.monotonicNs;
-    line.entry.bytes += e.bytes;
+  const std::size_t touched = count + (cut > 0 ? 1 : 0);
+  for (std::size_t i = 0; i < touched; ++i) {
+    const qint64 t = pieces_[i].entry.monotonicNs;
+    if (lastNs >= 0) line.largestGapNs = std::max(line.largestGapNs, t - lastNs);
+    lastNs = t;
     ++line.pieces;
-    pieces_.pop_front();
   }
+  pieces_.erase(pieces_.begin(), pieces_.begin() + static_cast<std::ptrdiff_t>(count));
+  if (cut > 0) pieces_.front().length -= cut;
+  waiting_.remove(0, total);
+  // What waits is small again: its buffer need not stay as large as a flood made it.
+  if (waiting_.capacity() > 4 * kWaitingBound) waiting_.squeeze();
   out->push_back(std::move(line));
 }
 

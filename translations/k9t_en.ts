@@ -599,6 +599,17 @@ stepper-motor controller on one serial line. Without options it opens its window
     </message>
 </context>
 <context>
+    <name>k9t::Dialogs</name>
+    <message>
+        <source>%1
+
+（同样的情况已出现 %2 次）</source>
+        <translation>%1
+
+(the same has happened %2 times)</translation>
+    </message>
+</context>
+<context>
     <name>k9t::EchoDisplay</name>
     <message>
         <source>接收数据</source>
@@ -713,6 +724,14 @@ stepper-motor controller on one serial line. Without options it opens its window
     <message>
         <source>文件未打开</source>
         <translation>the file is not open</translation>
+    </message>
+    <message>
+        <source>无法建立临时文件</source>
+        <translation>a temporary file cannot be made</translation>
+    </message>
+    <message>
+        <source>无法建立文件夹</source>
+        <translation>the folder cannot be made</translation>
     </message>
 </context>
 <context>
@@ -1320,10 +1339,6 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
         <translation>Network address “%1” is not valid: %2 (it must read %3, for example %4)</translation>
     </message>
     <message>
-        <source>单元标识符必须是 0 到 255 之间的整数</source>
-        <translation>the unit identifier must be a whole number from 0 to 255</translation>
-    </message>
-    <message>
         <source>地址后面不能再有路径</source>
         <translation>nothing may follow the port</translation>
     </message>
@@ -1354,6 +1369,10 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     <message>
         <source>虚拟控制器</source>
         <translation>virtual controller</translation>
+    </message>
+    <message>
+        <source>单元标识符必须是 1 到 255 之间的整数（0 是广播地址）</source>
+        <translation>the unit identifier must be a whole number from 1 to 255 (0 is the broadcast address)</translation>
     </message>
 </context>
 <context>
@@ -1574,16 +1593,24 @@ Install the program again, or name the manual&apos;s folder in the environment v
 <context>
     <name>k9t::ModbusTcpLine</name>
     <message>
-        <source>对方发来的不是 Modbus TCP 报文（协议标识 %1，长度 %2）</source>
-        <translation>the other end sent something that is not Modbus TCP (protocol identifier %1, length %2)</translation>
-    </message>
-    <message>
         <source>Modbus TCP 网关 %1 报告：网关路径不可用（0A），请求没有送到控制器</source>
         <translation>Modbus TCP gateway %1 reports: gateway path unavailable (0A); the request did not reach the controller</translation>
     </message>
     <message>
         <source>Modbus TCP 网关 %1 报告：网关目标设备无响应（0B），控制器没有应答，请检查网关与控制器之间的接线、设备ID号和波特率</source>
         <translation>Modbus TCP gateway %1 reports: gateway target device failed to respond (0B); the controller did not answer. Check the wiring between the gateway and the controller, the device ID and the baud rate</translation>
+    </message>
+    <message>
+        <source>Modbus TCP 网关 %1 的应答来自单元 %2，而请求发给单元 %3：不予采用</source>
+        <translation>Modbus TCP gateway %1 answered from unit %2 a request to unit %3: not taken</translation>
+    </message>
+    <message>
+        <source>%1 发来的报文头不是 Modbus TCP 的：协议标识 %2，长度 %3</source>
+        <translation>%1 sent a header that is not Modbus TCP: protocol identifier %2, length %3</translation>
+    </message>
+    <message>
+        <source>对方发来的不是 Modbus TCP 报文（地址是否指向串口服务器？串口服务器请用 tcp://）</source>
+        <translation>the other end does not speak Modbus TCP (is the address a serial device server? Use tcp:// for one)</translation>
     </message>
 </context>
 <context>
@@ -1912,6 +1939,14 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>串口 %1 的 USB 转换器延迟计时器为 %2 ms，每个应答最多晚到 %2 ms。改为 1 ms：sudo sh -c &apos;echo 1 &gt; %3&apos;</source>
         <translation>The USB adapter of port %1 holds received bytes up to %2 ms (its latency timer), so every reply comes up to %2 ms late. Set it to 1 ms: sudo sh -c &apos;echo 1 &gt; %3&apos;</translation>
+    </message>
+    <message>
+        <source>本机串口（不是 USB 转换器）</source>
+        <translation>the machine&apos;s own serial port (no USB adapter)</translation>
+    </message>
+    <message>
+        <source>本机串口（不是 USB 转换器）：%1</source>
+        <translation>the machine&apos;s own serial port (no USB adapter): %1</translation>
     </message>
 </context>
 <context>
@@ -2618,6 +2653,13 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     </message>
 </context>
 <context>
+    <name>k9t::VirtualController</name>
+    <message>
+        <source>参数保存失败：%1</source>
+        <translation>Saving the parameters failed: %1</translation>
+    </message>
+</context>
+<context>
     <name>k9t::care::BackupWindow</name>
     <message>
         <source>备份参数</source>
@@ -2896,6 +2938,22 @@ write checks the file first and writes nothing when it has a problem.
         <translation>%1 (%2)</translation>
     </message>
     <message>
+        <source>--port 应为 0 到 255 之间的端口号、串口设备、tcp://主机:端口、mbtcp://主机:端口/单元标识符 或 sim</source>
+        <translation>--port takes a port number from 0 to 255, a serial device, tcp://HOST:PORT, mbtcp://HOST:PORT/UNIT or sim</translation>
+    </message>
+    <message>
+        <source>%1 线路上波特率不传到控制器：每个 ID 只询问一次（按 %2 计算传输时间）</source>
+        <translation>on %1 the baud rate does not reach the controller: each ID is asked once (wire time counted at %2)</translation>
+    </message>
+    <message>
+        <source>ID %1</source>
+        <translation>id %1</translation>
+    </message>
+    <message>
+        <source>--%1 只能给出一次</source>
+        <translation>--%1 may be given only once</translation>
+    </message>
+    <message>
         <source>用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]
       k9t-tool backup  --port P --id N [--baud B] 文件
       k9t-tool compare --port P --id N [--baud B] 文件
@@ -2908,6 +2966,7 @@ tcp://主机:端口（串口服务器）、mbtcp://主机:端口/单元标识符
 scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud
 可以指定其中几种（按给出的顺序）；--wait 是每次探测在传输时间之外多等的时间
 （默认 100 毫秒）。scan 找到第一个控制器就停止，加 --all 则查找全部。
+在网络线路（tcp://、mbtcp://）和 sim 上波特率不传到控制器，每个 ID 只询问一次。
 restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；
 设备ID号和波特率只在加 --link-settings 时写入。
 --lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。
@@ -2925,16 +2984,14 @@ gateway) or sim (the virtual controller built into the program).
 scan probes at each usual baud rate (9600 19200 38400 57600 115200) unless --baud
 names some (asked in the order given); --wait adds to the wire time of each probe
 (default 100 ms). scan stops at the first controller; --all finds them all.
+On a network line (tcp://, mbtcp://) and sim the baud rate never reaches the
+controller: each ID is asked once.
 restore writes the differing registers, reads each back, and with --save has the
 controller store them; the device ID and baud rate only with --link-settings.
 --lang zh|en: the language of what the tool says (default: the first of LC_ALL,
 LC_MESSAGES and LANG that is set).
 baud rates: %1
 </translation>
-    </message>
-    <message>
-        <source>--port 应为 0 到 255 之间的端口号、串口设备、tcp://主机:端口、mbtcp://主机:端口/单元标识符 或 sim</source>
-        <translation>--port takes a port number from 0 to 255, a serial device, tcp://HOST:PORT, mbtcp://HOST:PORT/UNIT or sim</translation>
     </message>
 </context>
 <context>
@@ -3240,10 +3297,6 @@ baud rates: %1
         <translation>File format version %1 is not supported: this program reads version %2 only</translation>
     </message>
     <message>
-        <source>（缺失）</source>
-        <translation>(missing)</translation>
-    </message>
-    <message>
         <source>“steps”不是数组</source>
         <translation>&quot;steps&quot; is not an array</translation>
     </message>
@@ -3274,6 +3327,22 @@ baud rates: %1
     <message>
         <source>%1（%2）</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>文件格式版本（缺失）不受支持：本程序只读取版本 %1</source>
+        <translation>The file format version (missing) is not supported: this program reads version %1 only</translation>
+    </message>
+    <message>
+        <source>文件格式版本 %1 不是数字：应写作 %2（不加引号）</source>
+        <translation>The file format version %1 is no number: it must read %2 (without quotes)</translation>
+    </message>
+    <message>
+        <source>文件中没有任何寄存器（“registers”是空的）</source>
+        <translation>The file holds no register (&quot;registers&quot; is empty)</translation>
+    </message>
+    <message>
+        <source>第%1步没有任何寄存器（“registers”是空的）</source>
+        <translation>Step %1 holds no register (&quot;registers&quot; is empty)</translation>
     </message>
 </context>
 <context>
@@ -3351,14 +3420,6 @@ baud rates: %1
         <translation>the file is no program file (“format” should be “%1”)</translation>
     </message>
     <message>
-        <source>工程文件版本 %1 不受支持：本程序只读取版本 %2</source>
-        <translation>program file version %1 is not supported: this program reads version %2</translation>
-    </message>
-    <message>
-        <source>（缺失）</source>
-        <translation>(missing)</translation>
-    </message>
-    <message>
         <source>工程头</source>
         <translation>the header</translation>
     </message>
@@ -3405,6 +3466,78 @@ baud rates: %1
     <message>
         <source>文件有 %1 步：总步数最大%2</source>
         <translation>the file has %1 steps: at most %2</translation>
+    </message>
+    <message>
+        <source>CSV 第%1行：引号结束后应为分隔符或行尾</source>
+        <translation>CSV line %1: after a closing quote a separator or the line&apos;s end must follow</translation>
+    </message>
+    <message>
+        <source>CSV 第%1行开始的引号没有结束</source>
+        <translation>CSV: the quote opened on line %1 is never closed</translation>
+    </message>
+    <message>
+        <source>无法确定 CSV 的分隔符：标题行中逗号、分号或制表符都可作分隔符，请只用其中一种</source>
+        <translation>The CSV&apos;s separator cannot be told: commas, semicolons or tabs all split its header row alike; use only one of them</translation>
+    </message>
+    <message>
+        <source>分号</source>
+        <translation>semicolons</translation>
+    </message>
+    <message>
+        <source>制表符</source>
+        <translation>tabs</translation>
+    </message>
+    <message>
+        <source>逗号</source>
+        <translation>commas</translation>
+    </message>
+    <message>
+        <source>CSV 文件中只有标题行，没有步</source>
+        <translation>The CSV file has a header row and no step</translation>
+    </message>
+    <message>
+        <source>缺少这一格</source>
+        <translation>is missing</translation>
+    </message>
+    <message>
+        <source>是空的</source>
+        <translation>is empty</translation>
+    </message>
+    <message>
+        <source>含有逗号：是千位分隔还是小数点无法确定</source>
+        <translation>holds a comma: a thousands separator or a decimal comma, which cannot be told</translation>
+    </message>
+    <message>
+        <source>不是数字</source>
+        <translation>is not a number</translation>
+    </message>
+    <message>
+        <source>含有小数点，而本文件以逗号作小数点：含义无法确定</source>
+        <translation>holds a decimal point in a file that writes decimals with a comma: its meaning cannot be told</translation>
+    </message>
+    <message>
+        <source>标题行没有这一列</source>
+        <translation>has no column in the header row</translation>
+    </message>
+    <message>
+        <source>第%1行第%2列%3“%4”%5</source>
+        <translation>line %1, column %2%3: “%4” %5</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>CSV（以%1分隔）中有 %2 个单元格不能读作数值：%3%4</source>
+        <translation>%2 cells of the CSV (separated by %1) cannot be read as values: %3%4</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>；……</source>
+        <translation>; …</translation>
     </message>
 </context>
 <context>

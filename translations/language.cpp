@@ -8,6 +8,9 @@
 #include <QSettings>
 #include <QTranslator>
 
+#include "settings.h"
+#include "settings_file.h"
+
 namespace k9t {
 namespace {
 
@@ -24,11 +27,6 @@ void Remove(QPointer<QTranslator>& translator) {
 }
 
 }  // namespace
-
-QSettings ProgramSettings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("k9t"),
-                   QStringLiteral("k9t-tool"));
-}
 
 std::optional<Language> ParseLanguage(const QString& code) {
   // "en", "EN", "en_GB", "en-US", "en_GB.UTF-8", "en@quot": the language
@@ -110,14 +108,22 @@ Language WindowLanguage(const QStringList& arguments) {
 }
 
 std::optional<Language> RememberedLanguage() {
-  const QString code = ProgramSettings().value(kLanguageKey).toString();
+  const files::SettingsFile file;
+  if (file.state() == files::SettingsFile::State::Refused) {
+    // A FIFO, a device, a folder: said in words, never waited on.
+    qCWarning(lcSettings).noquote()
+        << QStringLiteral("%1; the language is not taken from it").arg(file.why());
+    return std::nullopt;
+  }
+  const QString code = file.values().value(kLanguageKey).toString();
   return code.size() == 2 ? ParseLanguage(code) : std::nullopt;
 }
 
 void RememberLanguage(Language language) {
-  QSettings settings = ProgramSettings();
-  settings.setValue(kLanguageKey, LanguageCode(language));
-  settings.sync();
+  files::SettingsFile file;
+  file.values().setValue(kLanguageKey, LanguageCode(language));
+  if (QString why; !file.Save(&why))
+    qCWarning(lcSettings).noquote() << "the language could not be kept:" << why;
 }
 
 bool InstallLanguage(QCoreApplication& app, Language language) {

@@ -15,7 +15,6 @@
 #include <optional>
 
 class QCoreApplication;
-class QSettings;
 class QTranslator;
 
 namespace k9t {
@@ -45,14 +44,9 @@ Language CommandLineLanguage(const QStringList& arguments);
 // the remembered choice, else Chinese.
 Language WindowLanguage(const QStringList& arguments);
 
-// The program's settings file, the one place everything kept between runs
-// goes: an INI file in the user's configuration folder
-// (~/.config/k9t/k9t-tool.ini on Linux, %APPDATA%\k9t\k9t-tool.ini on
-// Windows). The language keeps its key "language" there; the rest is
-// files/settings.h's.
-QSettings ProgramSettings();
-
-// The choice kept between runs, in the program's settings file.
+// The choice kept between runs, in the program's settings file
+// (files/settings_file.h), under the key "language"; the rest of that file
+// is files/settings.h's.
 std::optional<Language> RememberedLanguage();
 void RememberLanguage(Language language);
 

@@ -52,10 +52,12 @@ std::optional<LineAddress> ParseLineAddress(const QString& text, QString* error)
   if (modbusTcp) {
     const qsizetype slash = rest.indexOf(u'/');
     if (slash >= 0) {
-      const auto unit = Whole(rest.mid(slash + 1), 0, 255);
+      // Unit 0 is the broadcast address behind a gateway: a command sent to
+      // it moves every controller on the line and none answers.
+      const auto unit = Whole(rest.mid(slash + 1), 1, 255);
       if (!unit)
-        return fail(QCoreApplication::translate("k9t::LineAddress",
-                                                "单元标识符必须是 0 到 255 之间的整数"));
+        return fail(QCoreApplication::translate(
+            "k9t::LineAddress", "单元标识符必须是 1 到 255 之间的整数（0 是广播地址）"));
       a.unit = *unit;
       rest.truncate(slash);
     }

@@ -7,7 +7,12 @@
 namespace k9t {
 
 std::shared_ptr<VirtualController> VirtualControllerSlot::get() {
-  if (!controller_) controller_ = std::make_shared<VirtualController>(statePath_);
+  if (!controller_) {
+    // Through the slot, so that a teller set later is the one told.
+    controller_ = std::make_shared<VirtualController>(statePath_, [this](const QString& why) {
+      if (trouble_) trouble_(why);
+    });
+  }
   return controller_;
 }
 

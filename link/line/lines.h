@@ -4,6 +4,7 @@
 // and the care tools stay as they are; only the bytes' way differs.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "serial_line.h"
@@ -17,16 +18,22 @@ class VirtualController;
 // "sim" and shared by every line after it.
 class VirtualControllerSlot {
  public:
+  using Trouble = std::function<void(const QString&)>;
   explicit VirtualControllerSlot(QString statePath) : statePath_(std::move(statePath)) {}
   std::shared_ptr<VirtualController> get();
+  // Who learns of a save the controller could not keep (see VirtualController).
+  void setTrouble(Trouble trouble) { trouble_ = std::move(trouble); }
 
  private:
   QString statePath_;
+  Trouble trouble_;
   std::shared_ptr<VirtualController> controller_;
 };
 
 // What the lines of one program share: the built-in controller and the
-// network connections kept from one screen's line to the next.
+// network connections kept from one screen's line to the next. One program
+// run has one: a command-line run's steps all reach the same built-in
+// controller, so that what one step had it save is there for the next.
 struct SharedLines {
   explicit SharedLines(QString statePath);
   VirtualControllerSlot builtin;
@@ -66,6 +73,11 @@ class Lines {
   explicit Lines(QString statePath);
 
   std::unique_ptr<SerialLine> New() const;
+
+  // Told, in words, when the built-in controller could not keep a save.
+  void setBuiltinTrouble(std::function<void(const QString&)> trouble) const {
+    shared_->builtin.setTrouble(std::move(trouble));
+  }
 
  private:
   std::shared_ptr<SharedLines> shared_;

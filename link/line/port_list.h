@@ -16,7 +16,13 @@ struct SystemPort {
   QString location;      // "/dev/ttyUSB0"
   QString description;   // the adapter's own name, e.g. "FT232R USB UART"
   QString manufacturer;  // e.g. "FTDI"
+  bool usb = false;      // the system knows its USB vendor
 };
+
+// A port of the machine itself (ttyS0, a motherboard's COM1), not an adapter
+// plugged in: no USB vendor, no USB in its name or description. A random
+// pick from the list should not poll a device that is not the controller.
+bool IsMachinePort(const SystemPort& port);
 
 // What QSerialPortInfo lists now. Pseudo-terminals are not among them.
 QList<SystemPort> SystemPorts();
@@ -26,7 +32,8 @@ struct PortChoice {
   QString shown;  // the line of the list: the text, the device and its description
 };
 
-// One choice for each port, in the order given; `env` is the environment
+// One choice for each port: the adapters first, in the order given, then
+// the machine's own ports, named as such; `env` is the environment
 // the port naming reads (K9T_PORT_<n>), `scheme` the system's naming
 // (PortDevice).
 QList<PortChoice> PortChoices(const QList<SystemPort>& ports, const QProcessEnvironment& env,

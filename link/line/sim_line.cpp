@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSettings>
+#include <QCoreApplication>
 
-#include "language.h"
+#include "crc16.h"
+#include "modbus.h"
 #include "safe_file.h"
+#include "settings_file.h"
 #include "sim/model.h"
 #include "sim/responder.h"
 #include "sim/state_file.h"
@@ -15,8 +17,15 @@
 Q_LOGGING_CATEGORY(lcSim, "k9t.sim")
 
 namespace k9t {
+namespace {
 
-VirtualController::VirtualController(const QString& statePath) {
+// Modbus's "server device failure": the request could not be carried out.
+constexpr std::uint8_t kDeviceFailure = 0x04;
+
+}  // namespace
+
+VirtualController::VirtualController(const QString& statePath, Trouble trouble)
+    : trouble_(std::move(trouble)) {
   sim::ModelConfig config;
   if (!statePath.isEmpty()) {
     config.load = [statePath](sim::SavedState* state, std::string* error) {
@@ -30,16 +39,19 @@ VirtualController::VirtualController(const QString& statePath) {
       return sim::ParseState(text->toStdString(), state, error) ? sim::LoadResult::Loaded
                                                                 : sim::LoadResult::Corrupt;
     };
-    config.save = [statePath](const sim::SavedState& state, std::string* error) {
+    config.save = [this, statePath](const sim::SavedState& state, std::string* error) {
       QDir().mkpath(QFileInfo(statePath).absolutePath());
       QString why;
       if (files::WriteFile(statePath, QByteArray::fromStdString(sim::FormatState(state)), &why))
         return true;
       *error = why.toStdString();
+      saveFailed_ = why;
       return false;
     };
   }
-  config.warn = [](const std::string& message) {
+  config.warn = [this](const std::string& message) {
+    // A failed save is told to whoever listens, in words of its own.
+    if (!saveFailed_.isEmpty() && trouble_) return;
     qCWarning(lcSim).noquote() << QString::fromStdString(message);
   };
   model_ = std::make_unique<sim::Model>(std::move(config));
@@ -50,7 +62,7 @@ VirtualController::VirtualController(const QString& statePath) {
 VirtualController::~VirtualController() = default;
 
 QString VirtualController::DefaultStatePath() {
-  return QFileInfo(ProgramSettings().fileName())
+  return QFileInfo(files::ProgramSettingsPath())
       .absoluteDir()
       .filePath(QStringLiteral("virtual-controller.txt"));
 }
@@ -63,13 +75,30 @@ void VirtualController::Advance() {
   doneMs_ = now;
 }
 
-QByteArray VirtualController::Answer(const QByteArray& request) {
+QByteArray VirtualController::Answer(const QByteArray& request, QString* trouble) {
   Advance();
+  saveFailed_.clear();
   const sim::Bytes reply =
       responder_->Answer({reinterpret_cast<const std::uint8_t*>(request.constData()),
                           static_cast<std::size_t>(request.size())});
-  return QByteArray(reinterpret_cast<const char*>(reply.data()),
+  QByteArray answer(reinterpret_cast<const char*>(reply.data()),
                     static_cast<qsizetype>(reply.size()));
+  if (saveFailed_.isEmpty()) return answer;
+  // What was to be kept is not: the controller says it failed, as a
+  // controller whose memory cannot be written would.
+  const QString told = QCoreApplication::translate("k9t::VirtualController", "参数保存失败：%1")
+                           .arg(saveFailed_);
+  saveFailed_.clear();
+  if (trouble) *trouble = told;
+  if (trouble_) trouble_(told);
+  if (answer.size() < 2) return answer;  // a broadcast: never answered
+  QByteArray refused;
+  refused.append(answer[0]).append(static_cast<char>(answer[1] | modbus::kExceptionBit));
+  refused.append(static_cast<char>(kDeviceFailure));
+  const Crc16 crc = CalcCrc16({reinterpret_cast<const std::uint8_t*>(refused.constData()),
+                               static_cast<std::size_t>(refused.size())});
+  refused.append(static_cast<char>(crc.lo)).append(static_cast<char>(crc.hi));
+  return refused;
 }
 
 SimLine::SimLine(std::shared_ptr<VirtualController> controller, QObject* parent)
@@ -95,7 +124,10 @@ void SimLine::close() {
 
 qint64 SimLine::write(const QByteArray& bytes) {
   if (!open_) return -1;
-  QByteArray reply = controller_->Answer(bytes);
+  QString trouble;
+  QByteArray reply = controller_->Answer(bytes, &trouble);
+  // For the traffic monitor and the strip, beside the refusal itself.
+  if (!trouble.isEmpty()) emit notice(trouble);
   if (!reply.isEmpty()) {
     replies_.push_back(std::move(reply));
     delivery_.start();

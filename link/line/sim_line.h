@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "serial_line.h"
@@ -26,14 +27,20 @@ class Responder;
 // lines come and go, the machine goes on moving.
 class VirtualController {
  public:
+  // Told when the controller could not keep what it was asked to save, in
+  // words ("参数保存失败：…").
+  using Trouble = std::function<void(const QString&)>;
+
   // `statePath`: the file its saved parameters are kept in; empty keeps
   // them in memory only.
-  explicit VirtualController(const QString& statePath);
+  explicit VirtualController(const QString& statePath, Trouble trouble = nullptr);
   ~VirtualController();
 
   // The reply to one whole RTU request, after the machine has moved on to
-  // now; empty when the controller stays silent.
-  QByteArray Answer(const QByteArray& request);
+  // now; empty when the controller stays silent. A save that did not reach
+  // its file is answered with exception 04 (server device failure), never
+  // with the echo that confirms it; `trouble`, when given, learns why.
+  QByteArray Answer(const QByteArray& request, QString* trouble = nullptr);
 
   sim::Model& model() { return *model_; }
 
@@ -47,6 +54,8 @@ class VirtualController {
   std::unique_ptr<sim::Responder> responder_;
   QElapsedTimer clock_;
   qint64 doneMs_ = 0;  // how far the model has moved
+  Trouble trouble_;
+  QString saveFailed_;  // why the save of the request being answered failed
 };
 
 class SimLine : public SerialLine {

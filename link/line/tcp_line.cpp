@@ -43,6 +43,9 @@ TcpLine::~TcpLine() {
 void TcpLine::attach(QTcpSocket* socket) {
   socket_ = socket;
   socket_->setParent(this);
+  // A peer that sends faster than the link takes its bytes waits in the
+  // system's buffers, not in ours: each read is a bounded piece.
+  socket_->setReadBufferSize(kReadPiece);
   connect(socket_, &QTcpSocket::readyRead, this, &TcpLine::onReadyRead);
   connect(socket_, &QTcpSocket::errorOccurred, this, &TcpLine::onError);
   connect(socket_, &QTcpSocket::disconnected, this, [this] {
@@ -203,7 +206,7 @@ QByteArray ModbusTcpLine::wrap(const QByteArray& frame) {
   header.append('\0').append('\0');
   header.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF));
   header.append(unit);
-  pending_.push_back({transaction, frame[0]});
+  pending_.push_back({transaction, frame[0], unit});
   if (pending_.size() > kPendingBound) pending_.pop_front();
   writtenHeader_ = header;
   return header + pdu;
@@ -218,7 +221,13 @@ void ModbusTcpLine::unwrap(const QByteArray& bytes) {
     const int length = byte(4) << 8 | byte(5);
     // The unit identifier and at least a function code; a PDU is at most 253 bytes.
     if (protocol != 0 || length < 2 || length > 254) {
-      drop(tr("对方发来的不是 Modbus TCP 报文（协议标识 %1，长度 %2）").arg(protocol).arg(length));
+      // The figures for the traffic monitor; the words the same each time,
+      // so that a peer that does it at every reconnect is one cause.
+      emit notice(tr("%1 发来的报文头不是 Modbus TCP 的：协议标识 %2，长度 %3")
+                      .arg(name())
+                      .arg(protocol)
+                      .arg(length));
+      drop(tr("对方发来的不是 Modbus TCP 报文（地址是否指向串口服务器？串口服务器请用 tcp://）"));
       return;
     }
     if (buffer_.size() < 6 + length) return;
@@ -228,6 +237,14 @@ void ModbusTcpLine::unwrap(const QByteArray& bytes) {
     const auto match = std::find_if(pending_.begin(), pending_.end(),
                                     [&](const Pending& p) { return p.transaction == transaction; });
     if (match == pending_.end()) continue;  // answers nothing still waiting
+    if (header[6] != match->unit) {
+      // Another device's answer: the request still waits for its own.
+      emit notice(tr("Modbus TCP 网关 %1 的应答来自单元 %2，而请求发给单元 %3：不予采用")
+                      .arg(name())
+                      .arg(static_cast<quint8>(header[6]))
+                      .arg(static_cast<quint8>(match->unit)));
+      continue;
+    }
     QByteArray frame = match->address + pdu;
     pending_.erase(match);
     const auto function = static_cast<quint8>(pdu[0]);

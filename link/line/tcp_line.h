@@ -49,6 +49,8 @@ class TcpLine : public SerialLine {
  public:
   // How long the first open waits for a host that does not answer.
   static constexpr int kConnectWaitMs = 1500;
+  // The most bytes taken from the connection at once.
+  static constexpr qint64 kReadPiece = 64 * 1024;
 
   // `connections`: where the connection is taken from and handed back at
   // close; without, every open connects anew and close ends the connection.
@@ -98,9 +100,11 @@ class TcpLine : public SerialLine {
 // identifier of its own for every request, protocol 0, the length, the unit
 // identifier: the address given after the port, else the request's device
 // ID), no CRC. A reply is matched to its request by the transaction
-// identifier and given to the link as the RTU frame the controller would
-// have sent, address and CRC included; a reply that answers no request
-// still waiting is dropped.
+// identifier and the unit identifier, both the request's, and given to the
+// link as the RTU frame the controller would have sent, address and CRC
+// included; a reply that answers no request still waiting is dropped, and
+// one that carries another unit is dropped and told (notice): it is some
+// other device's answer, never this controller's.
 //
 // A gateway's own exceptions, 0A (no path to the controller) and 0B (the
 // controller did not answer it), are no answer of the controller's: the
@@ -131,6 +135,7 @@ class ModbusTcpLine : public TcpLine {
   struct Pending {
     quint16 transaction;
     char address;  // the device ID the request went to
+    char unit;     // the unit identifier its header carried
   };
   quint16 next_ = 1;
   std::deque<Pending> pending_;

@@ -1,6 +1,7 @@
 #include "port_chooser.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QCompleter>
 #include <QEvent>
 #include <QKeyEvent>
@@ -32,6 +33,8 @@ PortChooser::PortChooser(QLineEdit* box)
          "mbtcp://主机:端口/单元标识符 为 Modbus TCP 网关），或 sim（内置虚拟控制器）。"
          "按 ↓ 键列出系统中的串口。"));
   box_->installEventFilter(this);
+  // After the completer's own filter, so seen before it.
+  completer_->popup()->installEventFilter(this);
 }
 
 void PortChooser::refresh() {
@@ -67,6 +70,20 @@ QStringList PortChooser::shown() const {
 }
 
 bool PortChooser::eventFilter(QObject* watched, QEvent* event) {
+  QAbstractItemView* popup = completer_->popup();
+  if (watched == popup && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      // Enter while the list is up is the box's Enter, "设定", with what the
+      // box says: what was typed, or the line the arrows put into it. Not
+      // only the list closed, with a second Enter needed to connect.
+      popup->hide();
+      QKeyEvent forwarded(QEvent::KeyPress, key->key(), key->modifiers(), key->text(),
+                          key->isAutoRepeat(), key->count());
+      QCoreApplication::sendEvent(box_, &forwarded);
+      return true;
+    }
+  }
   if (watched == box_) {
     if (event->type() == QEvent::FocusIn) refresh();
     if (event->type() == QEvent::KeyPress &&

@@ -110,7 +110,7 @@ QString StatusStrip::stateWord(QColor* colour, QString* hint) const {
     *colour = f.lastNoticeAlarm ? QColor(Qt::red) : QColor(Qt::darkGreen);
     return f.lastNotice;
   }
-  if (f.firstUnansweredNs >= 0) {
+  if (f.firstUnansweredNs >= 0 && control_.NowNs() >= f.firstUnansweredNs) {
     const qint64 silent = control_.NowNs() - f.firstUnansweredNs;
     if (silent >= kSilenceNs) {
       *colour = Qt::red;
@@ -174,8 +174,27 @@ void StatusStrip::refresh() {
   QString hint;
   const QString word = stateWord(&colour, &hint);
   if (hint.isEmpty()) hint = latencyNotice();
-  if (state_->text() != word) state_->setText(word);
-  if (hint_->text() != hint) hint_->setText(hint);
+  // A long notice (a gateway's 0B) is whole on the second line and in the
+  // tooltip; the state keeps what fits, with an ellipsis, never a word cut.
+  QString shown = word;
+  if (state_->toolTip() != word || state_->text() != word) {
+    state_->setText(word);
+    // The room the strip's layout gives it with the whole text.
+    if (layout()) layout()->activate();
+    const int room = state_->width();
+    if (state_->isVisible() && room > 0 && state_->fontMetrics().horizontalAdvance(word) > room) {
+      shown = state_->fontMetrics().elidedText(word, Qt::ElideRight, room);
+      state_->setText(shown);
+    }
+    state_->setToolTip(shown != word ? word : QString());
+  } else {
+    shown = state_->text();
+  }
+  if (shown != word && hint.isEmpty()) hint = word;
+  const int line = hint_->parentWidget() ? hint_->parentWidget()->width() - 12 : 0;
+  const QString fitted = line > 0 ? hint_->fontMetrics().elidedText(hint, Qt::ElideRight, line) : hint;
+  if (hint_->text() != fitted) hint_->setText(fitted);
+  hint_->setToolTip(fitted != hint ? hint : QString());
   hint_->setVisible(!hint.isEmpty());
   counts_->setVisible(hint.isEmpty());
   times_->setVisible(hint.isEmpty());

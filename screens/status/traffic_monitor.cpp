@@ -326,10 +326,10 @@ QString TrafficMonitor::LineOf(const TrafficLine& line) {
       break;
     case TrafficKind::Received:
       // Only bytes that made no frame come as a line of their own.
-      meaning = tr("%1 字节，未成帧").arg(e.bytes.size());
+      meaning = tr("%1 字节，未成帧").arg(line.byteCount());
       break;
     case TrafficKind::Dropped:
-      meaning = tr("%1 字节不属于任何应答，已丢弃").arg(e.bytes.size());
+      meaning = tr("%1 字节不属于任何应答，已丢弃").arg(line.byteCount());
       break;
     case TrafficKind::Accepted:
     case TrafficKind::Stale:
@@ -357,11 +357,14 @@ QString TrafficMonitor::LineOf(const TrafficLine& line) {
                   .arg(meaning)
                   .arg(line.pieces)
                   .arg(double(line.largestGapNs) / 1e6, 0, 'f', 1);
+  // However many bytes a line stands for, it shows no more than a line keeps.
+  const QString hex = line.byteCount() > e.bytes.size() || e.bytes.size() > kLineBytes
+                          ? Hex(e.bytes.left(kLineBytes)) + QStringLiteral(" …")
+                          : Hex(e.bytes);
   return QStringLiteral("%1  Form%2  %3 %4  %5  |  %6")
       .arg(Time(e.wallMs))
       .arg(e.screen)
-      .arg(out ? QStringLiteral("→") : QStringLiteral("←"), KindText(e.kind), Hex(e.bytes),
-           meaning);
+      .arg(out ? QStringLiteral("→") : QStringLiteral("←"), KindText(e.kind), hex, meaning);
 }
 
 TrafficMonitor::TrafficMonitor(const Traffic& tap, Settings* settings, QWidget* parent)

@@ -121,7 +121,18 @@ TEST(CareFile, RefusesWhatCannotBeRestoredWithTheReason) {
       {"not an object", "[1, 2]", "JSON 对象"},
       {"another format", Edited([](QJsonObject& r) { r["format"] = "other"; }), "format"},
       {"a newer version", Edited([](QJsonObject& r) { r["version"] = 2; }), "版本 2"},
-      {"no version", Edited([](QJsonObject& r) { r.remove("version"); }), "版本"},
+      {"no version", Edited([](QJsonObject& r) { r.remove("version"); }), "版本（缺失）"},
+      {"a version as text", Edited([](QJsonObject& r) { r["version"] = "1"; }), "版本 \"1\" 不是数字"},
+      {"no register at all", Edited([](QJsonObject& r) { r["registers"] = QJsonArray(); }),
+       "没有任何寄存器"},
+      {"a step without a register", Edited([](QJsonObject& r) {
+         QJsonArray steps = r["steps"].toArray();
+         QJsonObject first = steps[0].toObject();
+         first["registers"] = QJsonArray();
+         steps[0] = first;
+         r["steps"] = steps;
+       }),
+       "第1步没有任何寄存器"},
       {"above a register", Edited([](QJsonObject& r) { SetRegister(r, 0, 65536); }), "65536"},
       {"negative", Edited([](QJsonObject& r) { SetRegister(r, 1, -1); }), "-1"},
       {"not whole", Edited([](QJsonObject& r) { SetRegister(r, 2, 1.5); }), "1.5"},

@@ -207,6 +207,96 @@ TEST(Program, CsvAndPastedTextCarryTheShownValues) {
   EXPECT_EQ(TextToCells("1\t2.5\r\n\tx\r\n"), cells);
 }
 
+// CSV files as spreadsheets and people write them: each is read whole, to
+// the value every cell stands for, or refused whole with every cell that
+// is no number for its column named (line and column); nothing is guessed.
+TEST(Program, EachCsvFileIsReadWholeOrRefusedWhole) {
+  struct Cell {
+    int line, column;
+  };
+  struct Case {
+    const char* what;
+    QByteArray csv;
+    // Read: the steps and some of their values (register, value).
+    int steps = 0;
+    std::vector<std::pair<int, double>> first = {};
+    std::vector<std::pair<int, double>> last = {};
+    // Refused: part of the reason and the cells named.
+    const char* says = nullptr;
+    std::vector<Cell> cells = {};
+  };
+  const Case cases[] = {
+      {"commas, LF", "40031,40032 40033\n1500,12.34\n", 1, {{40031, 1500}, {40032, 1234}}},
+      {"commas, CRLF", "40031,40032 40033\r\n1500,12.34\r\n7,1\r\n", 2, {{40031, 1500}}, {{40031, 7}, {40032, 100}}},
+      {"commas, CR only", "40031,40032 40033\r1500,12.34\r7,1\r", 2, {{40032, 1234}}, {{40031, 7}}},
+      {"no line end at the end", "40031,40032 40033\n1500,12.34", 1, {{40032, 1234}}},
+      {"semicolons, decimal comma",
+       "步;40031 电机1速度;40032 40033 电机1距离;40034 输出\n1;1500;12,34;2\n",
+       1,
+       {{40031, 1500}, {40032, 1234}, {40034, 2}}},
+      {"tabs, decimal comma", "40031\t40032 40033\n1500\t0,5\n", 1, {{40031, 1500}, {40032, 50}}},
+      {"semicolons, decimal point", "40031;40032 40033\n1500;12.34\n", 1, {{40032, 1234}}},
+      {"a byte order mark and quoted headings",
+       "\xEF\xBB\xBF\"40031 \"\"speed\"\"\",\"40103 40104 distance, motor 2\"\n7,1.5\n",
+       1,
+       {{40031, 7}, {40103, 150}}},
+      {"a heading over two lines", "\"40031\nspeed\",40034\n1,2\n", 1, {{40031, 1}, {40034, 2}}},
+      {"blank rows and rows of separators", "40031,40034\n\n1,2\n,,\n\n3,4\n", 2, {{40034, 2}}, {{40031, 3}}},
+      {"numbers as the project screen reads them", "40031,40032 40033,40034\n 1 500 ,&H10,1e1\n", 1,
+       {{40031, 1500}, {40032, 1600}, {40034, 10}}},
+      {"captions in another encoding", "40031 \xb5\xe7\xbb\xfa,40034\n5,6\n", 1, {{40031, 5}}},
+      {"a column left out keeps 0", "40031\n5\n", 1, {{40031, 5}, {40035, 0}}},
+
+      {"empty", "", 0, {}, {}, "空的"},
+      {"header only", "40031,40034\r\n", 0, {}, {}, "只有标题行"},
+      {"no header", "a,b\n1,2\n", 0, {}, {}, "不是标题行"},
+      {"a column twice", "40031,40031 again\n1,2\n", 0, {}, {}, "出现了两次"},
+      {"more steps than the controller holds",
+       QByteArray("40031\n") + QByteArray("1\n").repeated(25), 0, {}, {}, "CSV 有 25 步"},
+      {"words, N/A, NaN, an empty cell", "40031,40034,40035,40037\n1,2,3,4\nabc,N/A,NaN,\n", 0, {}, {},
+       "4 个单元格", {{3, 1}, {3, 2}, {3, 3}, {3, 4}}},
+      {"a thousands separator between commas", "40031,40032 40033\n\"1,500\",1\n", 0, {}, {},
+       "千位分隔", {{2, 1}}},
+      {"a decimal point in a decimal-comma file", "40031;40032 40033\n1500;12,34\n1500;12.34\n", 0, {}, {},
+       "小数点", {{3, 2}}},
+      {"two commas in a decimal-comma file", "40031;40032 40033\n1,500,5;1\n", 0, {}, {}, "不是数字",
+       {{2, 1}}},
+      {"a byte that is no character", "40031,40034\n15\xff" "00,1\n", 0, {}, {}, "不是数字", {{2, 1}}},
+      {"a number and a rest", "40031,40034\n15x,1e-\n", 0, {}, {}, "2 个单元格", {{2, 1}, {2, 2}}},
+      {"a value too large for any number", "40031\n1e999\n", 0, {}, {}, "不是数字", {{2, 1}}},
+      {"a row short of a cell", "40031,40034\n1,2\n3\n", 0, {}, {}, "缺少", {{3, 2}}},
+      {"a cell beyond the header", "40031\n1,2\n", 0, {}, {}, "标题行没有这一列", {{2, 2}}},
+      {"a bad cell under a quoted heading over two lines", "\"40031\nspeed\",40034\n1,x\n", 0, {}, {},
+       "不是数字", {{3, 2}}},
+      {"an unterminated quote", "40031,40034\n\"1500,12\n7,1\n", 0, {}, {}, "引号没有结束"},
+      {"text after a closing quote", "40031,40034\n\"1\"x,2\n", 0, {}, {}, "引号结束后"},
+      {"separators that split the header alike", "40031,40034;40035\n1,2;3\n", 0, {}, {},
+       "无法确定 CSV 的分隔符"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString error;
+    std::vector<CsvRefusal> refusals;
+    const auto steps = StepsFromCsv(c.csv, &error, &refusals);
+    if (c.says) {
+      EXPECT_FALSE(steps);
+      EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << error.toStdString();
+      ASSERT_EQ(refusals.size(), c.cells.size()) << error.toStdString();
+      for (std::size_t i = 0; i < c.cells.size(); ++i) {
+        EXPECT_EQ(refusals[i].line, c.cells[i].line) << i;
+        EXPECT_EQ(refusals[i].column, c.cells[i].column) << i;
+        EXPECT_TRUE(error.contains(QStringLiteral("第%1行第%2列").arg(c.cells[i].line).arg(c.cells[i].column)))
+            << error.toStdString();
+      }
+      continue;
+    }
+    ASSERT_TRUE(steps) << error.toStdString();
+    ASSERT_EQ(int(steps->size()), c.steps);
+    for (const auto& [number, value] : c.first) EXPECT_EQ(steps->front()[std::size_t(ColumnOf(number))], value) << number;
+    for (const auto& [number, value] : c.last) EXPECT_EQ(steps->back()[std::size_t(ColumnOf(number))], value) << number;
+  }
+}
+
 TEST(Program, TheComparisonNamesHeaderAndCells) {
   Program a = Sample(3), b = Sample(2);
   b.steps[1][std::size_t(ColumnOf(40031))] = 5;

@@ -294,6 +294,31 @@ TEST_F(Writer, WhatCannotBeWrittenWholeLeavesTheOldFileAndSaysWhy) {
   }
 }
 
+// A link to a file not there yet: the file is made where it points, the
+// link stays a link; a link into a folder that does not exist replaces
+// nothing.
+TEST_F(Writer, ALinkToNothingYetIsWrittenThroughAndStaysALink) {
+  const QString target = dir.filePath("made.json"), link = dir.filePath("dangling.json");
+  ASSERT_TRUE(QFile::link(target, link));
+  QString error;
+  ASSERT_TRUE(WriteFile(link, fresh, &error)) << error.toStdString();
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(Content(target), fresh);
+  // A relative link, and one through another link.
+  const QString relative = dir.filePath("relative.json"), chain = dir.filePath("chain.json");
+  ASSERT_EQ(::symlink("rel-made.json", QFile::encodeName(relative).constData()), 0);
+  ASSERT_TRUE(QFile::link(relative, chain));
+  ASSERT_TRUE(WriteFile(chain, fresh, &error)) << error.toStdString();
+  EXPECT_TRUE(QFileInfo(chain).isSymLink());
+  EXPECT_TRUE(QFileInfo(relative).isSymLink());
+  EXPECT_EQ(Content(dir.filePath("rel-made.json")), fresh);
+  const QString nowhere = dir.filePath("nowhere.json");
+  ASSERT_TRUE(QFile::link(dir.filePath("missing/folder/x.json"), nowhere));
+  EXPECT_FALSE(WriteFile(nowhere, fresh, &error));
+  EXPECT_TRUE(QFileInfo(nowhere).isSymLink());
+  EXPECT_EQ(Temporaries(dir.path()), QStringList());
+}
+
 TEST_F(Writer, AWholeWriteReplacesTheFileThroughALinkAndKeepsItsMode) {
   const QString file = dir.filePath("prev.json"), link = dir.filePath("link.json");
   Put(file, old);

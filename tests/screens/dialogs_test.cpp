@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -14,7 +18,15 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "form1.h"
+#include "forms.h"
+#include "host.h"
 #include "language.h"
+#include "lines.h"
+#include "module1.h"
+#include "network_controller.h"
+#include "screen_numbers.h"
+#include "screen_rig.h"
 
 namespace k9t {
 namespace {
@@ -126,6 +138,104 @@ TEST(DialogButtons, FollowTheLanguageTheProgramSpeaks) {
     EXPECT_EQ(seen, want);
   }
   InstallLanguage(*qApp, Language::Chinese);
+}
+
+
+// The boxes of the program's messages that stand under `parent`.
+QList<QMessageBox*> Standing(QWidget& parent) {
+  QList<QMessageBox*> out;
+  for (QMessageBox* b : parent.findChildren<QMessageBox*>("MessageBox"))
+    if (b->isVisible()) out << b;
+  return out;
+}
+
+TEST(Notices, ACauseToldAgainWhileItStandsIsOneMessageWithACount) {
+  QWidget parent;
+  parent.show();
+  QtDialogs dialogs;
+  for (int i = 0; i < 5; ++i) dialogs.Tell(&parent, "通信错误", "连接已断开");
+  ASSERT_EQ(Standing(parent).size(), 1);
+  EXPECT_EQ(Standing(parent)[0]->text(), QtDialogs::Repeated("连接已断开", 5));
+  EXPECT_TRUE(Standing(parent)[0]->text().contains(QStringLiteral("5 次")));
+  // Another cause is a message of its own.
+  dialogs.Tell(&parent, "通信错误", "主机没有应答");
+  EXPECT_EQ(Standing(parent).size(), 2);
+  // Once clicked away, the next one is new, counted from one.
+  Standing(parent)[0]->close();
+  QApplication::processEvents();
+  dialogs.Tell(&parent, "通信错误", "连接已断开");
+  ASSERT_EQ(Standing(parent).size(), 2);
+  for (QMessageBox* b : Standing(parent)) {
+    EXPECT_FALSE(b->text().contains(QStringLiteral("次"))) << b->text().toStdString();
+    b->close();
+  }
+}
+
+// A Modbus TCP line aimed at a peer that answers garbage drops at every
+// reconnect: one message, counting, not one box a reconnect.
+TEST(Notices, AGatewayThatSendsGarbageAtEveryReconnectIsOneMessage) {
+  testing::NetworkController peer(testing::NetworkController::Protocol::ModbusTcp,
+                                  {0, 0, true, true});
+  Module1 link;
+  QtDialogs dialogs;
+  const Lines lines{QString()};
+  Host host(link, dialogs, [&lines] { return lines.New(); });
+  RegisterForms(host);
+  host.Show(screens::kMain);
+  auto& main = *static_cast<Form1*>(host.current());
+  main.Text5->setText(peer.Address());
+  main.Command4->click();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 4500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_GE(peer.connections(), 3);
+  const QList<QMessageBox*> boxes = Standing(main);
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("次"))) << boxes[0]->text().toStdString();
+  EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("Modbus TCP"))) << boxes[0]->text().toStdString();
+}
+
+
+// The built-in controller's state file cannot be written (a folder stands
+// in its place): "参数保存00001" on a parameter screen is never "已保存"; the
+// refusal and why the save failed are told.
+TEST(Notices, ASaveTheBuiltInControllerCannotKeepIsToldAsAFailedSave) {
+  QTemporaryDir dir;
+  const QString state = dir.filePath("virtual-controller.txt");
+  ASSERT_TRUE(QDir().mkpath(state));
+  Module1 link;
+  testing::ScriptedDialogs dialogs;
+  const Lines lines{state};
+  Host host(link, dialogs, [&lines] { return lines.New(); });
+  lines.setBuiltinTrouble([&host](const QString& why) { host.Tell(Screen::NoticeTitle(), why); });
+  RegisterForms(host);
+  host.Show(screens::kMain);
+  auto& main = *static_cast<Form1*>(host.current());
+  main.Text5->setText("sim");
+  main.Command4->click();
+  const auto settle = [](int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  };
+  settle(600);
+  // As the main screen's button goes there.
+  link.ActiveScreen = screens::kMotor1Params;
+  host.Show(screens::kMotor1Params);
+  settle(1500);
+  Screen& params = *host.current();
+  auto* save = params.findChild<QPushButton*>("Command3");
+  ASSERT_NE(save, nullptr);
+  save->click();
+  settle(3000);
+  const QString told = dialogs.told.join(u'\n');
+  EXPECT_TRUE(told.contains(QStringLiteral("参数保存失败"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("文件夹"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("04"))) << told.toStdString();  // the refusal, named
+  auto* strip = params.findChild<QLabel*>("StatusState");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_NE(strip->text(), QStringLiteral("已保存"));
+  EXPECT_TRUE(QFileInfo(state).isDir());
 }
 
 }  // namespace

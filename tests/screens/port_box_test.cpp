@@ -88,6 +88,32 @@ TEST_F(PortBox, TypedTextStaysAsTypedWithItsNumericMeaning) {
   EXPECT_EQ(line().device(), "/dev/test-line");  // port 4 of this test
 }
 
+// Enter while the list is up is the box's Enter: "设定" at the first press,
+// with what was typed or the line the arrows chose, not only the list
+// closed.
+TEST_F(PortBox, EnterAfterTypingConnectsAtTheFirstPress) {
+  form().Text5->setFocus();
+  form().Text5->clear();
+  QTest::keyClicks(form().Text5, "sim");
+  ASSERT_TRUE(list()->isVisible());
+  QTest::keyClick(list(), Qt::Key_Return);
+  EXPECT_FALSE(list()->isVisible());
+  EXPECT_EQ(form().Text5->text(), "sim");
+  EXPECT_TRUE(form().MSComm1.PortOpen());
+  EXPECT_EQ(line().device(), "sim");
+
+  form().MSComm1.setPortOpen(false);
+  form().Text5->clear();
+  QTest::keyClicks(form().Text5, "s");
+  ASSERT_TRUE(list()->isVisible());
+  QTest::keyClick(list(), Qt::Key_Down);
+  QTest::keyClick(list(), Qt::Key_Return);
+  EXPECT_FALSE(list()->isVisible());
+  EXPECT_NE(form().Text5->text(), "s");
+  EXPECT_TRUE(form().MSComm1.PortOpen());
+  EXPECT_EQ(line().device(), form().Text5->text() == "1" ? numbered : form().Text5->text());
+}
+
 TEST_F(PortBox, ThePortsAreReadAgainWhenTheBoxGetsFocus) {
   form().Command4->setFocus();
   ports.append({"ttyUSB1", "/dev/ttyUSB1", "CP2102", "Silicon Labs"});

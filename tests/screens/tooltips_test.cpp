@@ -71,7 +71,7 @@ class Tooltips : public ::testing::Test, public ScreenRig {
   Tooltips() {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
 #ifdef Q_OS_WIN
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qputenv("APPDATA", QFile::encodeName(config.path()));
 #endif
     link.PortNumber = 4;
     link.PortSettings = "9600,N,8,1";

@@ -1,14 +1,12 @@
 // The program's settings file for a test: in a folder of the test's own
-// (XDG_CONFIG_HOME, or Qt's user path on Windows, set before the process first asks for a settings file,
-// which Qt then keeps), never the user's.
+// (XDG_CONFIG_HOME, or APPDATA on Windows), never the user's.
 #pragma once
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
-#include "language.h"
+#include "settings_file.h"
 
 namespace k9t::testing {
 
@@ -19,12 +17,12 @@ inline QString SettingsFile() {
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
 #ifdef Q_OS_WIN
     // Windows keeps the user's settings under %APPDATA%, not XDG_CONFIG_HOME.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+    qputenv("APPDATA", home.path().toUtf8());
 #endif
     return true;
   }();
   (void)set;
-  return ProgramSettings().fileName();
+  return files::ProgramSettingsPath();
 }
 
 // Starts from no settings file, or from one with `contents`.

@@ -132,7 +132,7 @@ TEST(Language, TheWindowRemembersAGivenChoiceAndIgnoresTheLocale) {
   qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
 #ifdef Q_OS_WIN
   // Windows keeps the user's settings under %APPDATA%, not XDG_CONFIG_HOME.
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+  qputenv("APPDATA", QFile::encodeName(home.path()));
 #endif
   LocaleVariables locale;
   locale.Set(nullptr, nullptr, "en_US.UTF-8");

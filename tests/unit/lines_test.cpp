@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -43,7 +45,8 @@ TEST(LineAddress, EachPortTextIsTakenApartOrRefusedWithItsReason) {
       {"tcp://[::1]:4001", LineKind::RtuOverTcp, "::1", 4001, -1, nullptr},
       {"mbtcp://127.0.0.1:502/7", LineKind::ModbusTcp, "127.0.0.1", 502, 7, nullptr},
       {"mbtcp://127.0.0.1", LineKind::ModbusTcp, "127.0.0.1", 502, -1, nullptr},
-      {"mbtcp://127.0.0.1:1502/0", LineKind::ModbusTcp, "127.0.0.1", 1502, 0, nullptr},
+      {"mbtcp://127.0.0.1:1502/255", LineKind::ModbusTcp, "127.0.0.1", 1502, 255, nullptr},
+      {"mbtcp://127.0.0.1:1502/0", LineKind::ModbusTcp, "", 0, -1, "广播地址"},
       {"sim", LineKind::Builtin, "", 0, -1, nullptr},
       {"SIM", LineKind::Builtin, "", 0, -1, nullptr},
       {"tcp://127.0.0.1", LineKind::RtuOverTcp, "", 0, -1, "缺少端口号"},
@@ -52,8 +55,8 @@ TEST(LineAddress, EachPortTextIsTakenApartOrRefusedWithItsReason) {
       {"tcp://127.0.0.1:70000", LineKind::RtuOverTcp, "", 0, -1, "1 到 65535"},
       {"tcp://127.0.0.1:0", LineKind::RtuOverTcp, "", 0, -1, "1 到 65535"},
       {"tcp://127.0.0.1:4001/1", LineKind::RtuOverTcp, "", 0, -1, "路径"},
-      {"mbtcp://127.0.0.1:502/256", LineKind::ModbusTcp, "", 0, -1, "0 到 255"},
-      {"mbtcp://127.0.0.1:502/x", LineKind::ModbusTcp, "", 0, -1, "0 到 255"},
+      {"mbtcp://127.0.0.1:502/256", LineKind::ModbusTcp, "", 0, -1, "1 到 255"},
+      {"mbtcp://127.0.0.1:502/x", LineKind::ModbusTcp, "", 0, -1, "1 到 255"},
       {"mbtcp://[::1:502", LineKind::ModbusTcp, "", 0, -1, "]"},
       {"tcp://a b:1", LineKind::RtuOverTcp, "", 0, -1, "空格"},
   };
@@ -198,8 +201,14 @@ TEST(ModbusTcpLine, TheUnitGivenInTheAddressGoesInEveryHeader) {
   ModbusTcpLine line;
   QSignalSpy received(&line, &SerialLine::received);
   ASSERT_TRUE(line.open(peer.Address("mbtcp", "/9"), {}));
+  QSignalSpy notices(&line, &SerialLine::notice);
   line.write(WithCrc(Hex("0103001000 01")));
   EXPECT_EQ(peer.Take(12).left(7).toHex(), Mbap(1, 6, 9).toHex());
+  // Another unit's answer under the same transaction is no answer: told, dropped.
+  peer.Send(Mbap(1, 5, 1) + Hex("03020063"));
+  ASSERT_TRUE(WaitFor([&] { return notices.size() == 1; }));
+  EXPECT_TRUE(notices[0][0].toString().contains("单元 1")) << notices[0][0].toString().toStdString();
+  EXPECT_TRUE(received.isEmpty());
   peer.Send(Mbap(1, 5, 9) + Hex("03020005"));
   ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
   // Back to the link from the device ID it asked.
@@ -231,6 +240,24 @@ TEST(TcpLine, BytesPassAsTheyAreAndADropIsReportedThenReopened) {
   // The link reopens it as it reopens a lost port.
   ASSERT_TRUE(WaitFor([&] { return line.open(address, {}); }));
   EXPECT_EQ(peer.accepted, 2);
+}
+
+// A peer that sends faster than the link takes its bytes: each piece the
+// line hands on is bounded, the bytes all come, in order.
+TEST(TcpLine, AFloodComesInBoundedPieces) {
+  Peer peer;
+  TcpLine line;
+  qint64 total = 0, largest = 0;
+  QObject::connect(&line, &SerialLine::received, [&](const QByteArray& bytes) {
+    total += bytes.size();
+    largest = std::max<qint64>(largest, bytes.size());
+  });
+  ASSERT_TRUE(line.open(peer.Address("tcp"), {}));
+  ASSERT_TRUE(WaitFor([&] { return peer.client != nullptr; }));
+  const QByteArray flood(4 << 20, '\xEE');
+  peer.Send(flood);
+  ASSERT_TRUE(WaitFor([&] { return total == flood.size(); }, 20000));
+  EXPECT_LE(largest, TcpLine::kReadPiece);
 }
 
 TEST(TcpLine, ARefusedConnectionIsToldInWords) {
@@ -312,6 +339,35 @@ TEST(SimLine, TheBuiltInControllerAnswersAndKeepsWhatItSaves) {
   line->write(WithCrc(Hex("070300100001")));
   ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
   EXPECT_EQ(received[0][0].toByteArray(), WithCrc(Hex("0703020007")));
+}
+
+// A state file that cannot be written (here a folder stands in its place):
+// the save is refused with exception 04, never echoed, and told in words;
+// nothing replaces what stands there.
+TEST(SimLine, ASaveThatCannotBeKeptIsRefusedAndTold) {
+  QTemporaryDir dir;
+  const QString state = dir.filePath("virtual-controller.txt");
+  ASSERT_TRUE(QDir().mkpath(state));
+  const Lines lines(state);
+  QStringList told;
+  lines.setBuiltinTrouble([&](const QString& why) { told << why; });
+  std::unique_ptr<SerialLine> line = lines.New();
+  QSignalSpy received(line.get(), &SerialLine::received);
+  QSignalSpy notices(line.get(), &SerialLine::notice);
+  ASSERT_TRUE(line->open("sim", {}));
+  line->write(WithCrc(Hex("01050000ff00")));
+  ASSERT_TRUE(WaitFor([&] { return received.size() == 1; }));
+  EXPECT_EQ(received[0][0].toByteArray(), WithCrc(Hex("018504")));
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].startsWith(QStringLiteral("参数保存失败："))) << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains(QStringLiteral("文件夹"))) << told[0].toStdString();
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0][0].toString(), told[0]);
+  EXPECT_TRUE(QFileInfo(state).isDir());
+  // Anything else is answered as before.
+  line->write(WithCrc(Hex("010300100001")));
+  ASSERT_TRUE(WaitFor([&] { return received.size() == 2; }));
+  EXPECT_EQ(received[1][0].toByteArray(), WithCrc(Hex("0103020001")));
 }
 
 TEST(RtuLine, ANetworkLineOwesNoGapAfterAReply) {

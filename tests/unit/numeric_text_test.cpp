@@ -260,3 +260,18 @@ TEST(ParseNumber, OnlyATextThatIsWhollyANumber) {
 }
 
 }  // namespace k9t
+
+namespace k9t {
+namespace {
+
+// A text that is one number and nothing more, by the same reading.
+TEST(NumericText, AWholeNumberTextIsANumberAndNothingElse) {
+  for (const char* yes : {"4", " -1.5 ", "1 500", "2e3", "+.5", "&HFF", "&o17", "５", "1E+2"})
+    EXPECT_TRUE(IsNumberText(QString::fromUtf8(yes))) << yes;
+  for (const char* no : {"", " ", "abc", "N/A", "NaN", "inf", "15x", "1,5", "12e-", "1e", "&H", "&HG",
+                         ".", "-", "1.2.3", "15\xef\xbf\xbd" "00"})
+    EXPECT_FALSE(IsNumberText(QString::fromUtf8(no))) << no;
+}
+
+}  // namespace
+}  // namespace k9t

@@ -27,12 +27,13 @@ TEST(PortChoices, EachPortUnderTheNumberThatReachesItWithItsDescription) {
     const char* text;
     const char16_t* shown;
   };
+  // The adapters first, in their order; the machine's own port last, named so.
   const Expected expected[] = {
       {"1", u"1    /dev/ttyUSB0    FT232R USB UART（FTDI）"},
       {"2", u"2    /dev/ttyUSB1    CP2102 USB to UART Bridge Controller（Silicon Labs）"},
-      {"7", u"7    /dev/ttyS0    串口"},             // named by K9T_PORT_7
       {"/dev/ttyACM0", u"/dev/ttyACM0    Arduino"},  // no number reaches it
       {"3", u"3    /dev/ttyUSB2    USB Serial (FTDI)"},
+      {"7", u"7    /dev/ttyS0    本机串口（不是 USB 转换器）"},  // named by K9T_PORT_7
   };
   ASSERT_EQ(choices.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -49,16 +50,18 @@ TEST(PortChoices, OnWindowsEachCOMPortUnderItsNumber) {
   QProcessEnvironment env;
   env.insert("K9T_PORT_9", "COM21");
   const QList<SystemPort> ports = {
-      {"COM3", R"(\\.\COM3)", "USB Serial Port", "FTDI"},
-      {"COM21", R"(\\.\COM21)", "", ""},
       {"COM1", R"(\\.\COM1)", "Communications Port", ""},
+      {"COM3", R"(\\.\COM3)", "USB Serial Port", "FTDI"},
+      {"COM21", R"(\\.\COM21)", "", "", true},
   };
   const QList<PortChoice> choices = PortChoices(ports, env, PortScheme::Windows);
   ASSERT_EQ(choices.size(), 3);
   EXPECT_EQ(choices[0].text, "3");
   EXPECT_EQ(choices[0].shown, QString::fromUtf16(u"3    \\\\.\\COM3    USB Serial Port（FTDI）"));
-  EXPECT_EQ(choices[1].text, "9");  // named by K9T_PORT_9
+  EXPECT_EQ(choices[1].text, "9");  // named by K9T_PORT_9, a USB device
+  // The motherboard's port last, named as the machine's own.
   EXPECT_EQ(choices[2].text, "1");
+  EXPECT_TRUE(choices[2].shown.contains(QStringLiteral("本机串口")));
 }
 
 TEST(OpenError, APermissionProblemSaysHowToFixItAndOtherErrorsSayWhy) {

@@ -107,5 +107,64 @@ TEST(TrafficFolder, PiecesNoFrameTookComeOutOnceTheNewestHasWaited) {
   EXPECT_FALSE(folder.waiting());
 }
 
+
+// A flood of bytes that make no frame: what waits stays bounded, and is
+// looked through once; the lines it makes keep a line's worth of bytes and
+// count the rest; a frame after it is still folded with its pieces.
+TEST(TrafficFolder, AFloodStaysBoundedAndAFrameAfterItStillFolds) {
+  TrafficFolder folder;
+  std::vector<TrafficLine> out;
+  QByteArray garbage(64 * 1024, '\xEE');
+  qint64 total = 0;
+  for (int i = 0; i < 1000; ++i) {
+    TrafficEntry e = Entry(TrafficKind::Received, "", i);
+    e.bytes = garbage;
+    folder.Take(e, &out);
+    total += garbage.size();
+    ASSERT_LE(folder.waitingBytes(), TrafficFolder::kWaitingBound);
+  }
+  qint64 counted = 0;
+  for (const TrafficLine& l : out) {
+    EXPECT_EQ(l.entry.kind, TrafficKind::Received);
+    EXPECT_LE(l.entry.bytes.size(), kLineBytes);
+    counted += l.byteCount();
+  }
+  EXPECT_EQ(counted + folder.waitingBytes(), total);
+  // The finder dropped the garbage it still held, then found a frame.
+  out.clear();
+  TrafficEntry dropped = Entry(TrafficKind::Dropped, "", 2000);
+  dropped.bytes = QByteArray(TrafficFolder::kWaitingBound, '\xEE');
+  folder.Take(dropped, &out);
+  folder.Take(Entry(TrafficKind::Received, "0103", 2000), &out);
+  folder.Take(Entry(TrafficKind::Received, "0200017984", 2001), &out);
+  folder.Take(Entry(TrafficKind::Accepted, "01030200017984", 2001), &out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].entry.kind, TrafficKind::Dropped);
+  EXPECT_EQ(out[0].byteCount(), TrafficFolder::kWaitingBound);
+  EXPECT_EQ(out[0].pieces, 1);
+  EXPECT_LE(out[0].entry.bytes.size(), kLineBytes);
+  EXPECT_EQ(out[1].entry.kind, TrafficKind::Accepted);
+  EXPECT_EQ(out[1].pieces, 2);
+  EXPECT_FALSE(folder.waiting());
+}
+
+// The tap keeps no more bytes than its budget, whatever the pieces weigh;
+// its entries stay numbered without a gap.
+TEST(Tap, AFloodOfLargePiecesStaysWithinTheByteBudget) {
+  Traffic tap;
+  const QByteArray piece(64 * 1024, '\xEE');
+  for (int i = 0; i < 1000; ++i) {
+    tap.Note(1, TrafficKind::Received, piece, i);
+    ASSERT_LE(tap.bytesHeld(), Traffic::kByteBudget);
+  }
+  EXPECT_LT(tap.entries().size(), 1000u);
+  EXPECT_EQ(tap.entries().back().number, 1000u);
+  EXPECT_EQ(tap.entries().back().number - tap.entries().front().number + 1, tap.entries().size());
+  // Frames of a busy line fill the ring to its capacity, as before.
+  Traffic frames;
+  for (int i = 0; i < 30000; ++i) frames.Note(1, TrafficKind::Written, QByteArray(8, '\x01'), i);
+  EXPECT_EQ(frames.entries().size(), Traffic::kDefaultCapacity);
+}
+
 }  // namespace
 }  // namespace k9t

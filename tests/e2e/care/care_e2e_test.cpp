@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,8 +28,10 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <iostream>
+#include <map>
 
 #include "captions.h"
 #include "form1.h"
@@ -36,6 +39,7 @@
 #include "jobs.h"
 #include "language.h"
 #include "lines.h"
+#include "network_controller.h"
 #include "scratch_mount.h"
 #include "screen_rig.h"
 #include "serial_line.h"
@@ -46,6 +50,7 @@
 namespace k9t::care {
 namespace {
 
+using k9t::testing::ScratchMount;
 using k9t::testing::SimProcess;
 using k9t::testing::WaitFor;
 
@@ -601,6 +606,13 @@ ToolRun Tool(const QStringList& args,
           QString::fromUtf8(p.readAllStandardError())};
 }
 
+// A port on the loopback address that nothing listens on.
+quint16 ClosedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
 TEST_F(Care, TheCommandLineReachesTheBuiltInControllerAndTellsABadNetworkAddress) {
   // The built-in controller's saved parameters go with the settings, here
   // in a folder of the test's own.
@@ -614,19 +626,15 @@ TEST_F(Care, TheCommandLineReachesTheBuiltInControllerAndTellsABadNetworkAddress
   const ToolRun other = Tool({"compare", "--port", "SIM", "--id", "1", backup}, env);
   EXPECT_EQ(other.rc, 0) << other.err.toStdString();
 
-  quint16 closed = 0;
-  {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    closed = probe.serverPort();
-  }
+  const quint16 closed = ClosedPort();
   const struct {
     QString port;
     int rc;
     const char* says;
   } cases[] = {
       {"tcp://127.0.0.1", 2, "缺少端口号"},
-      {"mbtcp://127.0.0.1:502/300", 2, "0 到 255"},
+      {"mbtcp://127.0.0.1:502/300", 2, "1 到 255"},
+      {"mbtcp://127.0.0.1:502/0", 2, "广播地址"},
       {QStringLiteral("tcp://127.0.0.1:%1").arg(closed), 1, "连接被拒绝"},
       {QStringLiteral("mbtcp://127.0.0.1:%1").arg(closed), 1, "连接被拒绝"},
   };
@@ -637,6 +645,172 @@ TEST_F(Care, TheCommandLineReachesTheBuiltInControllerAndTellsABadNetworkAddress
     EXPECT_EQ(bad.rc, c.rc);
     EXPECT_TRUE(bad.err.contains(QString::fromUtf8(c.says))) << bad.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("x.json")));
+  }
+}
+
+// A command-line run's steps reach one built-in controller: what a restore
+// or a program write had it save is in its file for the next run, and a
+// save that cannot reach the file (a full disk) is a failed save, said so,
+// never "saved".
+TEST_F(Care, TheBuiltInControllerKeepsWhatARunSavedAndSaysWhenItCannot) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  const QString backup = dir.filePath("sim.json"), edited = dir.filePath("edited.json");
+  ASSERT_EQ(Tool({"backup", "--port", "sim", "--id", "1", backup}, env).rc, 0);
+  {
+    QFile in(backup), out(edited);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+    QByteArray text = in.readAll();
+    ASSERT_TRUE(text.contains("\"value\": 180"));  // the step angles
+    out.write(text.replace("\"value\": 180", "\"value\": 90"));
+  }
+  const ToolRun restored = Tool({"restore", "--port", "sim", "--id", "1", edited, "--save"}, env);
+  ASSERT_EQ(restored.rc, 0) << restored.err.toStdString();
+  EXPECT_TRUE(restored.err.contains("控制器已保存参数")) << restored.err.toStdString();
+  const ToolRun compared = Tool({"compare", "--port", "sim", "--id", "1", edited}, env);
+  EXPECT_EQ(compared.rc, 0) << compared.out.toStdString() << compared.err.toStdString();
+
+  // The step program the same way.
+  const QString program = dir.filePath("program.json");
+  ASSERT_EQ(Tool({"program", "read", "--port", "sim", "--id", "1", program}, env).rc, 0);
+  {
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray text = f.readAll();
+    // The project loops, 40050, from 1 to 3.
+    QString changed = QString::fromUtf8(text);
+    const QRegularExpressionMatch loops =
+        QRegularExpression("\"number\": 40050,\\s*\"value\": (1)").match(changed);
+    ASSERT_TRUE(loops.hasMatch());
+    changed.replace(loops.capturedStart(1), 1, "3");
+    f.resize(0);
+    f.write(changed.toUtf8());
+  }
+  const ToolRun written =
+      Tool({"program", "write", "--port", "sim", "--id", "1", program, "--save"}, env);
+  ASSERT_EQ(written.rc, 0) << written.err.toStdString();
+  EXPECT_EQ(Tool({"program", "compare", "--port", "sim", "--id", "1", program}, env).rc, 0);
+
+  // A disk that is full: the save fails and says why.
+  ScratchMount disk(dir.filePath("full"), "size=16k");
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs of the test's own can be mounted here";
+  env.insert("XDG_CONFIG_HOME", dir.filePath("full"));
+  {
+    QFile filler(dir.filePath("full/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(1024, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+  }
+  const ToolRun full = Tool({"restore", "--port", "sim", "--id", "1", edited, "--save"}, env);
+  EXPECT_EQ(full.rc, 1) << full.err.toStdString();
+  EXPECT_TRUE(full.err.contains("参数保存失败")) << full.err.toStdString();
+  EXPECT_TRUE(full.err.contains("磁盘已满")) << full.err.toStdString();
+  EXPECT_FALSE(full.err.contains("控制器已保存参数")) << full.err.toStdString();
+}
+
+// A FIFO where the settings file or the built-in controller's state file
+// should be is said in words and passed over: no command waits on it.
+TEST_F(Care, AFifoForTheSettingsOrTheStateFileHangsNoCommand) {
+  const QString config = dir.filePath("config/k9t");
+  QDir().mkpath(config);
+  for (const char* name : {"k9t-tool.ini", "virtual-controller.txt"})
+    ASSERT_EQ(::mkfifo(QFile::encodeName(config + "/" + name).constData(), 0600), 0);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  const quint16 closed = ClosedPort();
+  const struct {
+    QStringList args;
+    int rc;
+  } cases[] = {
+      {{"scan", "--port", "sim", "--ids", "1-3"}, 0},
+      {{"backup", "--port", "sim", "--id", "1", dir.filePath("b.json")}, 0},
+      {{"backup", "--port", QStringLiteral("tcp://127.0.0.1:%1").arg(closed), "--id", "1",
+        dir.filePath("c.json")},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(u' ').toStdString());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(K9T_TOOL_PATH), c.args);
+    const bool ended = p.waitForFinished(15000);
+    if (!ended) {
+      p.kill();
+      p.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "the command hangs";
+    EXPECT_EQ(p.exitCode(), c.rc);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (c.args[2] == "sim") {
+      EXPECT_TRUE(err.contains("FIFO")) << err.toStdString();
+    }
+  }
+}
+
+// The tool run while this process plays the controller on the loopback
+// address: its event loop goes on while the tool runs.
+ToolRun ToolBeside(const QStringList& args, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  QEventLoop loop;
+  QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  p.start(QStringLiteral(K9T_TOOL_PATH), args);
+  loop.exec();
+  if (p.state() != QProcess::NotRunning) {
+    p.kill();
+    p.waitForFinished(5000);
+    return {-1, {}, QStringLiteral("the command hangs")};
+  }
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Over a network line the command line asks each ID once and finds the
+// controller that answers late at the ID it answers; a Modbus TCP answer
+// from another unit is no answer.
+TEST_F(Care, TheCommandLineScansANetworkLineOnceAnIdAndRefusesAnotherUnit) {
+  const QProcessEnvironment env = Environment(dir, {});
+  {
+    k9t::testing::NetworkController server(k9t::testing::NetworkController::Protocol::Rtu, {1000});
+    const ToolRun r = ToolBeside({"scan", "--port", server.Address(), "--ids", "1-20"}, env);
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "ID 1\n");
+    std::map<int, int> probes;
+    for (const QByteArray& frame : server.heard()) ++probes[quint8(frame[0])];
+    for (const auto& [id, count] : probes) EXPECT_EQ(count, 1) << "ID " << id;
+  }
+  {
+    k9t::testing::NetworkController gateway(k9t::testing::NetworkController::Protocol::ModbusTcp,
+                                            {0, 1});
+    const ToolRun r =
+        ToolBeside({"backup", "--port", gateway.Address(), "--id", "1", dir.filePath("u.json")}, env);
+    EXPECT_EQ(r.rc, 1) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("u.json")));
+  }
+}
+
+// Qt's options before a command are Qt's; an option given twice is a usage
+// error, not its last value taken unseen.
+TEST_F(Care, QtOptionsBeforeACommandAreTakenAndAnOptionTwiceIsRefused) {
+  const QProcessEnvironment env = Environment(dir, {{"LANG", "en_US.UTF-8"}});
+  const ToolRun qt = Tool({"-platform", "offscreen", "scan", "--port", "sim", "--ids", "1"}, env);
+  EXPECT_EQ(qt.rc, 0) << qt.err.toStdString();
+  EXPECT_EQ(qt.out, "id 1\n");
+  const ToolRun style = Tool({"-style=fusion", "--lang", "zh", "scan", "--port", "sim", "--ids", "1"}, env);
+  EXPECT_EQ(style.rc, 0) << style.err.toStdString();
+  EXPECT_EQ(style.out, "ID 1\n");
+  for (const QStringList& twice :
+       {QStringList{"backup", "--port", "sim", "--id", "1", "--id", "2", dir.filePath("t.json")},
+        QStringList{"scan", "--port", "sim", "--port", "4"},
+        QStringList{"restore", "--port", "sim", "--id", "1", "--save", "--save", dir.filePath("t.json")}}) {
+    SCOPED_TRACE(twice.join(u' ').toStdString());
+    const ToolRun r = Tool(twice, env);
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_TRUE(r.err.contains("may be given only once")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("t.json")));
   }
 }
 

@@ -444,6 +444,18 @@ TEST_F(ProgramE2e, TheEditorKeepsFilesPastesAndChecksWithoutAController) {
   EXPECT_EQ(w.Model->rowCount(), 2);
   w.ImportButton->click();
   EXPECT_EQ(w.Model->program(), saved) << w.Status->text().toStdString();
+  // A file with a cell that is no number replaces nothing and names the cell.
+  {
+    QFile bad(dir.filePath("bad.csv"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("40031;40032 40033\r1500;12,34\rN/A;1\r");
+  }
+  w.CsvBox->setText(dir.filePath("bad.csv"));
+  w.ImportButton->click();
+  EXPECT_EQ(w.Model->program(), saved);
+  EXPECT_TRUE(w.Status->text().contains(QStringLiteral("没有导入")));
+  EXPECT_TRUE(w.Status->text().contains(QStringLiteral("第3行第1列"))) << w.Status->text().toStdString();
+  w.CsvBox->setText(csv);
 
   // At most 24 steps.
   for (int i = 0; i < 25; ++i) w.InsertButton->click();

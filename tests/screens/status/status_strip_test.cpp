@@ -44,8 +44,10 @@ struct Shown {
 Shown Read(QWidget* form) {
   StatusStrip* s = StripOf(form);
   s->refresh();
-  return {s->port()->toolTip().isEmpty() ? s->port()->text() : s->port()->toolTip(),
-          s->settings()->text(), s->state()->text(), s->counts()->text(), s->times()->text()};
+  // What a field says whole: its tooltip where the text had to be cut.
+  const auto whole = [](QLabel* l) { return l->toolTip().isEmpty() ? l->text() : l->toolTip(); };
+  return {whole(s->port()), s->settings()->text(), whole(s->state()), s->counts()->text(),
+          s->times()->text()};
 }
 
 // A program of probe forms on in-memory lines.
@@ -495,6 +497,44 @@ TEST(StripWords, TheMainScreenSaysWhatToCheckAfterThreeSecondsOfSilence) {
       EXPECT_TRUE(strip->counts()->isVisibleTo(strip));
     }
   }
+}
+
+
+// The strip says what the line is from the first paint of a screen; a line
+// other than the last owes nothing of the silence before it; a notice too
+// long for its place is whole in the second line's tooltip and the state's,
+// cut with an ellipsis, never mid-word.
+TEST(StripWords, AFreshScreenAndAFreshLineAreShownAsTheyAreAndALongNoticeIsWhole) {
+  OpenScreen t(screens::kMotor1Params);
+  Screen& params = t.form();
+  params.show();
+  const qint64 start = t.clock.ns;
+  while (t.clock.ns - start < 3'200'000'000) t.Tick(params);
+  EXPECT_EQ(Read(&params).state, StatusStrip::tr("无应答 %1 秒").arg(3));
+  // Back on the main screen: the strip names the open line at once.
+  t.host.Show(screens::kMain);
+  StatusStrip* strip = StripOf(t.host.current());
+  t.host.current()->show();
+  EXPECT_NE(strip->port()->text(), StatusStrip::tr("串口：未设定"));
+  EXPECT_NE(strip->state()->text(), StatusStrip::tr("串口未打开"));
+  // Another line: its silence starts when it opens.
+  CommControl& control = t.host.current()->MSComm1;
+  control.setPortOpen(false);
+  control.setPortName(QStringLiteral("/dev/other-test-line"));
+  ASSERT_TRUE(control.setPortOpen(true));
+  EXPECT_EQ(Read(t.host.current()).state, StatusStrip::tr("等待应答"));
+
+  const QString notice = QStringLiteral(
+      "Modbus TCP 网关 mbtcp://127.0.0.1:1502 报告：网关目标设备无响应（0B），"
+      "控制器没有应答，请检查网关与控制器之间的接线、设备ID号和波特率");
+  t.host.Tap()->NoteNotice(1, notice, true, control.NowNs());
+  strip->refresh();
+  EXPECT_TRUE(strip->state()->text().endsWith(QStringLiteral("…"))) << strip->state()->text().toStdString();
+  EXPECT_EQ(strip->state()->toolTip(), notice);
+  EXPECT_LE(strip->state()->sizeHint().width(), strip->state()->width());
+  ASSERT_TRUE(strip->hint()->isVisibleTo(strip));
+  EXPECT_TRUE(strip->hint()->text() == notice || strip->hint()->toolTip() == notice);
+  EXPECT_LE(strip->hint()->sizeHint().width(), strip->width());
 }
 
 }  // namespace

@@ -304,6 +304,30 @@ TEST(MonitorLines, TheLimitDropsTheOldestAndPauseAndClearKeepOrder) {
   EXPECT_EQ(tap.figures().written, 154u);
 }
 
+// A flood of bytes that make no frame: every line stays a line's length,
+// says how many bytes it stands for, and the list keeps no more lines than
+// its limit.
+TEST(MonitorLines, AFloodOfBytesMakesLinesOfBoundedLength) {
+  Traffic tap;
+  TrafficMonitor m(tap);
+  m.show();
+  const QByteArray piece(64 * 1024, '\xEE');
+  for (int i = 0; i < 300; ++i) {
+    tap.Note(2, TrafficKind::Received, piece, i);
+    tap.Note(2, TrafficKind::Dropped, piece, i);
+    if (i % 50 == 0) m.takeIn();
+  }
+  const QStringList lines = m.lines();
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_LE(lines.size(), m.lineLimit());
+  bool counted = false;
+  for (const QString& line : lines) {
+    EXPECT_LT(line.size(), 3 * kLineBytes + 200) << S(line.left(200));
+    counted = counted || line.contains(QStringLiteral("65536 字节不属于任何应答"));
+  }
+  EXPECT_TRUE(counted) << S(lines.back().right(200));
+}
+
 TEST(MonitorLines, SaveAsWritesTheShownLinesToTheChosenFile) {
   Traffic tap;
   TrafficMonitor m(tap);
