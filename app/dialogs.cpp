@@ -2,16 +2,28 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "notice_box.h"
 
 namespace k9t {
 namespace {
 
 QMessageBox* Open(QMessageBox::Icon icon, QWidget* parent, const QString& title,
-                  const QString& text) {
-  auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setObjectName(QStringLiteral("MessageBox"));
-  return box;
+                  const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok) {
+  return NewNoticeBox(icon, parent, title, text, buttons);
+}
+
+// Beside the window, below the notices and questions that stand there.
+void Place(QMessageBox* box, QWidget* parent) {
+  if (!parent) return;
+  std::vector<const QWidget*> placed;
+  for (const QMessageBox* other : parent->findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly))
+    if (other != box && other->isVisible()) placed.push_back(other);
+  PlaceBeside(box, parent->window(), placed);
 }
 
 }  // namespace
@@ -28,24 +40,108 @@ QString QtDialogs::Repeated(const QString& text, int times) {
       .arg(times);
 }
 
-void QtDialogs::Tell(QWidget* parent, const QString& title, const QString& text) {
-  std::erase_if(standing_, [](const Standing& s) { return s.box.isNull(); });
-  for (Standing& s : standing_) {
-    if (s.parent != parent || s.title != title || s.text != text) continue;
-    // The same cause again: counted in the message that stands.
-    s.box->setText(Repeated(text, ++s.times));
-    return;
+void QtDialogs::Question(QWidget* parent, const QString& title, const QString& text,
+                         std::function<void(bool)> answered) {
+  QMessageBox* box =
+      Open(QMessageBox::Question, parent, title, text, QMessageBox::Yes | QMessageBox::No);
+  box->setObjectName(QStringLiteral("QuestionBox"));
+  box->setDefaultButton(QMessageBox::No);
+  // Answered once: by a button, or No when it is closed.
+  auto told = std::make_shared<bool>(false);
+  QObject::connect(box, &QMessageBox::finished, box, [box, told, answered] {
+    if (std::exchange(*told, true)) return;
+    answered(box->clickedButton() == box->button(QMessageBox::Yes));
+  });
+  box->show();
+  Place(box, parent);
+}
+
+void QtDialogs::Tell(QWidget* parent, const QString& title, const QString& text,
+                     const QString& about) {
+  std::erase_if(standing_, [](const Notice& s) { return s.box.isNull(); });
+  for (Notice& s : standing_) {
+    if (s.parent != parent) continue;
+    if (!about.isEmpty() && s.about == about) {
+      // The same cause again: counted in the message that stands.
+      if (s.title == title && s.text == text) {
+        s.box->setText(Repeated(text, ++s.times));
+        return;
+      }
+      // About the same thing: the newer words replace the older.
+      s.title = title;
+      s.text = text;
+      s.times = 1;
+      s.box->setWindowTitle(title);
+      s.box->setText(text);
+      s.box->raise();
+      return;
+    }
+    if (s.about.isEmpty() && about.isEmpty() && s.title == title && s.text == text) {
+      // The same cause again: counted in the message that stands.
+      s.box->setText(Repeated(text, ++s.times));
+      return;
+    }
   }
-  QMessageBox* box = Open(QMessageBox::Warning, parent, title, text);
-  standing_.push_back({box, parent, title, text, 1});
-  box->open();
+  // The same cause as a notice that went when it was outdated (a line that
+  // is back, and drops again): it comes back with its count.
+  int times = 1;
+  if (const auto gone = gone_.find(about);
+      !about.isEmpty() && gone != gone_.end() && gone->second.title == title &&
+      gone->second.text == text)
+    times = gone->second.times + 1;
+  QMessageBox* box = Open(QMessageBox::Warning, parent, title, Repeated(text, times));
+  standing_.push_back({box, parent, about, title, text, times});
+  box->show();
+  Place(box, parent);
+}
+
+void QtDialogs::Withdraw(const QString& about, const QString& words) {
+  if (about.isEmpty()) return;
+  for (Notice& s : standing_) {
+    if (s.box.isNull() || s.about != about) continue;
+    if (words.isEmpty()) {
+      gone_[about] = s;
+      s.box->close();
+    } else {
+      s.text = words;
+      s.box->setIcon(QMessageBox::Information);
+      s.box->setText(words);
+    }
+  }
+  std::erase_if(standing_, [](const Notice& s) { return s.box.isNull(); });
+}
+
+void QtDialogs::Adopt(QWidget* parent) {
+  std::erase_if(standing_, [](const Notice& s) { return s.box.isNull(); });
+  for (Notice& s : standing_) {
+    if (s.parent == parent) continue;
+    const QPoint at = s.box->pos();
+    s.box->setParent(parent, s.box->windowFlags());
+    s.box->move(at);
+    s.box->show();
+    s.parent = parent;
+  }
+}
+
+int QtDialogs::Standing() const {
+  return static_cast<int>(std::count_if(standing_.begin(), standing_.end(),
+                                        [](const Notice& s) { return !s.box.isNull(); }));
+}
+
+void QtDialogs::CloseAll() {
+  for (Notice& s : standing_)
+    if (!s.box.isNull()) {
+      s.box->close();
+      delete s.box.data();
+    }
+  standing_.clear();
 }
 
 void QtDialogs::Inform(QWidget* parent, const QString& title, const QString& text) {
   QMessageBox* box = Open(QMessageBox::NoIcon, parent, title, text);
   const qreal ratio = parent ? parent->devicePixelRatioF() : box->devicePixelRatioF();
   box->setIconPixmap(ProgramIcon().pixmap(QSize(kInformIconSize, kInformIconSize), ratio));
-  box->open();
+  box->show();
 }
 
 QIcon ProgramIcon() {

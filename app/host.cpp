@@ -152,6 +152,9 @@ void Host::Show(int number) {
   // The design's boxes hold captions in any language.
   FitCaptions(current_);
   Present(*current_);
+  // What was told on the screen left (its commands that had no outcome) is
+  // still to be read.
+  dialogs_.Adopt(current_.data());
 }
 
 void Host::Present(Screen& form) {
@@ -182,8 +185,17 @@ bool Host::Ask(const QString& title, const QString& text) {
   return dialogs_.Ask(current_.data(), title, text);
 }
 
-void Host::Tell(const QString& title, const QString& text) {
-  dialogs_.Tell(current_.data(), title, text);
+void Host::Question(const QString& title, const QString& text,
+                    std::function<void(bool)> answered) {
+  dialogs_.Question(current_.data(), title, text, std::move(answered));
+}
+
+void Host::Tell(const QString& title, const QString& text, const QString& about) {
+  dialogs_.Tell(current_.data(), title, text, about);
+}
+
+void Host::Withdraw(const QString& about, const QString& words) {
+  dialogs_.Withdraw(about, words);
 }
 
 void Host::Inform(const QString& title, const QString& text) {

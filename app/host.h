@@ -41,7 +41,10 @@ class Host : public ScreenHost {
   void Show(int number) override;
   bool CanShow(int number) const override { return factories_.count(number) != 0; }
   bool Ask(const QString& title, const QString& text) override;
-  void Tell(const QString& title, const QString& text) override;
+  void Question(const QString& title, const QString& text,
+                std::function<void(bool)> answered) override;
+  void Tell(const QString& title, const QString& text, const QString& about = {}) override;
+  void Withdraw(const QString& about, const QString& words = {}) override;
   void Inform(const QString& title, const QString& text) override;
   void Quit() override;
   std::unique_ptr<SerialLine> NewLine() override { return lines_(); }

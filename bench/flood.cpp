@@ -121,9 +121,9 @@ class FloodServer {
 // The program's message boxes, counted.
 class CountedDialogs : public k9t::QtDialogs {
  public:
-  void Tell(QWidget* parent, const QString& title, const QString& text) override {
+  void Tell(QWidget* parent, const QString& title, const QString& text, const QString& about = {}) override {
     told.push_back(title + QStringLiteral(": ") + text);
-    QtDialogs::Tell(parent, title, text);
+    QtDialogs::Tell(parent, title, text, about);
   }
   std::vector<QString> told;
 };

@@ -74,7 +74,7 @@ class PollForm : public Screen {
 class NoDialogs : public Dialogs {
  public:
   bool Ask(QWidget*, const QString&, const QString&) override { return false; }
-  void Tell(QWidget*, const QString& title, const QString& text) override {
+  void Tell(QWidget*, const QString& title, const QString& text, const QString& = {}) override {
     QTextStream(stderr) << title << ": " << text << "\n";
   }
 };

@@ -30,6 +30,15 @@ enum class Invariant : std::uint8_t {
   OwnDevice,
   // I7: a once-command is written at most once per press.
   OncePerPress,
+  // I8: no notice and no question takes the window's input: every stop,
+  // F1 and F12 work while any stands.
+  NoticeNeverBlocks,
+  // I9: a box's value is written only as the operator edited it (a key, a
+  // paste, a cut, an undo); a text the program put into a box never is.
+  OperatorEditsOnly,
+  // I10: a notice that a command is still under way ("仍在发送", held for
+  // the line) goes, or says what came, once the command is confirmed.
+  NoticeOutlived,
 };
 
 inline constexpr const char* InvariantName(Invariant i) {
@@ -48,6 +57,12 @@ inline constexpr const char* InvariantName(Invariant i) {
       return "I6 no write to another device ID";
     case Invariant::OncePerPress:
       return "I7 a once-command at most once per press";
+    case Invariant::NoticeNeverBlocks:
+      return "I8 no notice takes the window's input";
+    case Invariant::OperatorEditsOnly:
+      return "I9 only the operator's edits are written";
+    case Invariant::NoticeOutlived:
+      return "I10 no notice outlives its command";
   }
   return "?";
 }

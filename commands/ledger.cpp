@@ -68,23 +68,23 @@ CommandLedger::Record* CommandLedger::liveOf(const CommandRow& first) {
 CommandLedger::Pressed CommandLedger::Press(const CommandRow& first) {
   const QString caption = site_.CaptionOf(first);
   if (!site_.Connected()) {
-    tell(NotSentText(caption, NotSentWhy::NotConnected));
+    tell(caption, NotSentText(caption, NotSentWhy::NotConnected));
     return Pressed::Refused;
   }
   if (!takesWrites()) {
-    tell(NoWriteAddressText(site_.SlaveId()));
+    tell(caption, NoWriteAddressText(site_.SlaveId()));
     return Pressed::Refused;
   }
   const bool away = site_.LineAway();
   if (!site_.LineOpen() && !(first.stop && away)) {
     // Anything but a stop would surprise when the line is back.
-    tell(NotSentText(caption, away ? NotSentWhy::LineAway : NotSentWhy::LineClosed));
+    tell(caption, NotSentText(caption, away ? NotSentWhy::LineAway : NotSentWhy::LineClosed));
     return Pressed::Refused;
   }
   if (const Record* stop = liveStop()) {
     // The stop goes first and is never followed by a later command.
     if (stop->first != &first) {
-      tell(StopFirstText(stop->caption, caption));
+      tell(caption, StopFirstText(stop->caption, caption));
       return Pressed::Refused;
     }
     // The same stop pressed again: its next copy goes at the first free
@@ -119,7 +119,7 @@ CommandLedger::Pressed CommandLedger::Press(const CommandRow& first) {
     r.requests = std::move(state_->requests);
     state_.reset();
   }
-  if (away) tell(StopHeldText(caption));
+  if (away) tell(caption, StopHeldText(caption));
   switch (first.issue) {
     case CommandIssue::State:
       replacer_ = caption;
@@ -166,7 +166,7 @@ void CommandLedger::cutState(const QString& by) {
   if (!state_ || !state_->everWritten() || !NextStepOf(state_->step)) return;
   Record r = std::move(*state_);
   state_.reset();
-  tell(CutText(r.caption, by));
+  tell(r.caption, CutText(r.caption, by));
   late_.push_back(r);
   end(r, CommandOutcome::Cut, true);
 }
@@ -231,7 +231,7 @@ void CommandLedger::retireState(const QString& by) {
   }
   // A chain, or a repeated write, that the new state leaves unfinished.
   if (r.pressed) {
-    tell(CutText(r.caption, by));
+    tell(r.caption, CutText(r.caption, by));
     late_.push_back(r);
     end(r, CommandOutcome::Cut, false);
   }
@@ -239,12 +239,12 @@ void CommandLedger::retireState(const QString& by) {
 
 void CommandLedger::Stop(const QString& why) {
   if (!state_ || !state_->pressed) {
-    tell(why);
+    tell(QString(), why);
     return;
   }
   Record r = std::move(*state_);
   state_.reset();
-  tell(StoppedText(r.caption, why));
+  tell(r.caption, StoppedText(r.caption, why));
   if (r.written()) late_.push_back(r);
   end(r, CommandOutcome::Cut, true);
 }
@@ -257,7 +257,7 @@ bool CommandLedger::MayWrite(const CommandRow* row) {
   if (!takesWrites()) {
     if (refusedEntry_ != entry_) {
       refusedEntry_ = entry_;
-      tell(NoWriteAddressText(site_.SlaveId()));
+      tell(state_ ? state_->caption : QString(), NoWriteAddressText(site_.SlaveId()));
       // The state does not wait for a write that never goes.
       if (state_) {
         const Record r = std::move(*state_);
@@ -446,7 +446,10 @@ bool CommandLedger::StopWaitedLong() const {
 // --- Answers ----------------------------------------------------------------------
 
 void CommandLedger::noteLate(const Record& r) {
-  site_.Note(ConfirmedLateText(r.caption, site_.NowNs() - r.firstWrittenNs));
+  // A notice that it was not confirmed, or still sending, says so now.
+  const QString late = ConfirmedLateText(r.caption, site_.NowNs() - r.firstWrittenNs);
+  site_.Note(late);
+  site_.Withdraw(r.caption, late);
 }
 
 CommandLedger::Use CommandLedger::Answer(const Transmission& t, const QByteArray& reply,
@@ -522,13 +525,14 @@ void CommandLedger::AfterReply(std::uint64_t before, std::uint64_t after) {
   if (r.pressed) {
     const QString done = DoneText(*r.step);
     if (!done.isEmpty()) site_.Note(done);
+    if (!r.toldStill) site_.Withdraw(r.caption);
   }
 }
 
 // --- Outcomes -----------------------------------------------------------------------
 
 void CommandLedger::endNotSent(const Record& r, NotSentWhy why, bool current) {
-  tell(NotSentText(r.caption, why));
+  tell(r.caption, NotSentText(r.caption, why));
   if (current) {
     endedRow_ = r.step;
     endedEntry_ = entry_;
@@ -539,25 +543,27 @@ void CommandLedger::endNotSent(const Record& r, NotSentWhy why, bool current) {
 void CommandLedger::end(const Record& r, CommandOutcome outcome, bool current, int code) {
   switch (outcome) {
     case CommandOutcome::Refused:
-      tell(RefusedText(r.caption, code));
+      tell(r.caption, RefusedText(r.caption, code));
       break;
     case CommandOutcome::Busy:
-      tell(BusyText(r.caption));
+      tell(r.caption, BusyText(r.caption));
       break;
     case CommandOutcome::NotConfirmed:
       site_.NoteUnconfirmed(r.caption);
-      tell(NotConfirmedText(r.caption));
+      tell(r.caption, NotConfirmedText(r.caption));
       // An echo that still comes is noted as a late one.
       late_.push_back(r);
       break;
     case CommandOutcome::NotSent:
-      tell(NotSentText(r.caption, site_.LineAway()   ? NotSentWhy::LineAway
+      tell(r.caption, NotSentText(r.caption, site_.LineAway()   ? NotSentWhy::LineAway
                                   : site_.LineOpen() ? NotSentWhy::LineBusy
                                                      : NotSentWhy::LineClosed));
       break;
     case CommandOutcome::Confirmed: {
       const QString done = r.pressed ? DoneText(*r.step) : QString();
       if (!done.isEmpty() && !NextStepOf(r.step)) site_.Note(done);
+      // What an earlier press of it was told is outdated now.
+      if (!r.toldStill) site_.Withdraw(r.caption);
       break;
     }
     case CommandOutcome::StillSending:
@@ -590,7 +596,7 @@ void CommandLedger::CheckDeadlines() {
       end(r, CommandOutcome::NotConfirmed, true);
     } else {
       state_->toldStill = true;
-      tell(StillSendingText(state_->caption));
+      tell(state_->caption, StillSendingText(state_->caption));
       // It goes on; a form may let it go on beside its own requests.
       site_.Ended(*state_->step, CommandOutcome::StillSending, true);
     }
@@ -612,7 +618,7 @@ void CommandLedger::CheckDeadlines() {
       continue;
     } else if (r.step->kind != CommandKind::Once) {
       r.toldStill = true;
-      tell(StillSendingText(r.caption));
+      tell(r.caption, StillSendingText(r.caption));
       ++i;
       continue;
     }
@@ -672,7 +678,7 @@ void CommandLedger::Leave() {
   std::sort(open.begin(), open.end(), [](const Record& a, const Record& b) { return a.id < b.id; });
   for (const Record& r : open)
     if (r.pressed)
-      tell(r.everWritten() ? LeftUnconfirmedText(r.caption) : LeftUnsentText(r.caption, r.first->stop));
+      tell(r.caption, r.everWritten() ? LeftUnconfirmedText(r.caption) : LeftUnsentText(r.caption, r.first->stop));
   // Nothing the screen held goes out or is told after this: the line is
   // closed, so no echo can come for what was written.
   state_.reset();

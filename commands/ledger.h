@@ -57,8 +57,12 @@ class LedgerSite {
 
   // The screen.
   virtual QString CaptionOf(const CommandRow& row) const = 0;
-  // An outcome the operator must read.
-  virtual void Tell(const QString& text) = 0;
+  // An outcome the operator must read, about the command of that caption
+  // (empty: about none): a notice that replaces the one about it.
+  virtual void Tell(const QString& about, const QString& text) = 0;
+  // The command of that caption has its outcome: its notice goes, or says
+  // `words` (an echo that came after all).
+  virtual void Withdraw(const QString& about, const QString& words = {}) = 0;
   // A line for the status strip only (a command done, an echo that came late).
   virtual void Note(const QString& text) = 0;
   virtual void NoteUnconfirmed(const QString& caption) = 0;
@@ -190,7 +194,7 @@ class CommandLedger {
   };
 
   Record newRecord(const CommandRow& first, bool pressed);
-  void tell(const QString& text) { site_.Tell(text); }
+  void tell(const QString& about, const QString& text) { site_.Tell(about, text); }
   // The outcome of a record, told and handed to the form.
   void end(const Record& r, CommandOutcome outcome, bool current, int code = 0);
   void endNotSent(const Record& r, NotSentWhy why, bool current);

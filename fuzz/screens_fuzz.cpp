@@ -1,7 +1,7 @@
 // One screen (K9T_FUZZ_SCREEN, a target each), offscreen, driven by
 // arbitrary scripts until a button leads to another screen: ticks, clicks on any
-// button, typed text, clicks into boxes, combo choices, message boxes
-// answered either way, and the controller's replies whole, split, byte by
+// button, text typed, pasted or set by the program, clicks into boxes, combo
+// choices, questions answered either way while the script goes on, and the controller's replies whole, split, byte by
 // byte, merged, late, damaged, from another slave, refused or lost, the
 // line lost and back, navigation wherever the buttons lead. Checked on
 // every step:
@@ -12,7 +12,10 @@
 //     link handed the screen and the words told (tests/support/ledger_judge);
 //   - a box the program filled shows a value its register has held in the
 //     controller (or the design text, or what was typed), never one a
-//     damaged or foreign reply carried.
+//     damaged or foreign reply carried;
+//   - no notice or question takes the window's input (the stops stay
+//     usable while any stands), and a box's value is written only as the
+//     operator edited it, never as the program set it.
 // The screen is built once and put back between inputs (its boxes, lists
 // and ticks as built, the link's settings, the controller, the tap and the
 // line afresh, the screen left, which ends every command it held, and
@@ -23,6 +26,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
 #include <QSet>
@@ -70,21 +74,42 @@ QString g_trail;  // what the script did, for the report
   std::abort();
 }
 
-class AnswerDialogs : public Dialogs {
+// The program's own boxes, shown as the operator sees them (never painted):
+// a screen's question stands until the script clicks one of its buttons.
+// Only the care tools' blocking questions are answered here, at once. A
+// notice's box is laid out with its fonts, which costs five times the rest
+// of an input: the notices of one input in `kShownEvery` are shown (chosen by
+// the input's bytes, so that a finding replays alike), the others only heard.
+class AnswerDialogs : public QtDialogs {
  public:
   bool Ask(QWidget*, const QString&, const QString&) override {
     ++asked;
     return yes;
   }
-  void Tell(QWidget*, const QString& title, const QString& text) override {
+  void Tell(QWidget* parent, const QString& title, const QString& text,
+            const QString& about = {}) override {
     if (text.isEmpty()) Fail("a message without words");
     told << text;
-    if (heard && title == Screen::NoticeTitle()) heard(text);
+    if (heard && title == Screen::NoticeTitle()) heard(text, about);
+    if (shown) QtDialogs::Tell(parent, title, text, about);
   }
+  void Withdraw(const QString& about, const QString& words = {}) override {
+    if (withdrawn) withdrawn(about, words);
+    if (shown) QtDialogs::Withdraw(about, words);
+  }
+  std::function<void(const QString& about, const QString& words)> withdrawn;
+  static constexpr int kShownEvery = 8;
+  bool shown = true;
+  void Question(QWidget* parent, const QString& title, const QString& text,
+                std::function<void(bool)> answered) override {
+    ++questions;
+    QtDialogs::Question(parent, title, text, std::move(answered));
+  }
+  int questions = 0;
   bool yes = true;
   int asked = 0;
   QStringList told;
-  std::function<void(const QString&)> heard;
+  std::function<void(const QString& text, const QString& about)> heard;
 };
 
 const char* const kTexts[] = {"",      "0",     "1",     "-1",         "7",
@@ -258,6 +283,13 @@ class Session {
     // with every click and, run on for millions of inputs, overflows its int
     // (the widgets do not read it: they see the clicks sent to them).
     QTest::lastMouseTimestamp = 0;
+    // The last input's questions are closed (a No) and its notices go.
+    if (dialogs_.questions > 0)
+      for (QMessageBox* box : Questions()) box->close();
+    dialogs_.questions = 0;
+    asked_.clear();
+    dialogs_.CloseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     controller_ = fuzz::Controller();
     // A fresh controller shows what the first one showed (shared, not rebuilt).
     shown_ = freshShown_;
@@ -327,6 +359,8 @@ class Session {
     NoteBoxes();
   }
 
+  void ShowNotices(bool shown) { dialogs_.shown = shown; }
+
   void Run(Input& in) {
     while (in.more() && !host_.left) {
       slaveBefore_ = link_.SlaveId;
@@ -355,7 +389,21 @@ class Session {
           return b ? b->text() : QString::fromLatin1(row.control);
         },
         form() ? form()->Timer1.interval() : 120);
-    dialogs_.heard = [this](const QString& text) { judge_->Told(text); };
+    // A command's notice is about "<screen>|<caption>"; the judge knows
+    // the caption.
+    const auto caption = [](const QString& about) {
+      return about.contains(u'|') ? about.section(u'|', 1) : about;
+    };
+    dialogs_.heard = [this, caption](const QString& text, const QString& about) {
+      judge_->Told(text);
+      judge_->Stands(caption(about), text);
+    };
+    dialogs_.withdrawn = [this, caption](const QString& about, const QString& words) {
+      if (words.isEmpty())
+        judge_->Gone(caption(about));
+      else
+        judge_->Stands(caption(about), words);
+    };
     opened_ = line() && line()->isOpen();
   }
 
@@ -443,6 +491,17 @@ class Session {
       });
       // The screen's widgets are made when it is built: looked up once.
       edits_ = f->findChildren<QLineEdit*>();
+      // Which changes of a box's text were the operator's edits.
+      for (const QMetaObject::Connection& c : edited_) QObject::disconnect(c);
+      edited_.clear();
+      for (QLineEdit* e : edits_)
+        edited_.push_back(QObject::connect(e, &QLineEdit::textChanged, e, [this, e] {
+          if (e->objectName().isEmpty()) return;
+          if (operating_ == e)
+            judge_->Edited(e->objectName(), e->text());
+          else
+            judge_->SetByProgram(e->objectName(), e->text());
+        }));
       combos_ = f->findChildren<QComboBox*>();
       buttons_ = f->findChildren<QAbstractButton*>();
       // A file dialog would wait for a person: the operator cancels it.
@@ -578,12 +637,27 @@ class Session {
         QList<QAbstractButton*> buttons;
         for (QAbstractButton* b : buttons_)
           if (b->isEnabled() && b->isVisible()) buttons << b;
+        // A question that stands: its Yes and its No are there to click too.
+        std::erase_if(asked_, [](const Asked& a) { return a.box.isNull() || !a.box->isVisible(); });
+        for (const Asked& a : asked_)
+          buttons << a.box->button(QMessageBox::Yes) << a.box->button(QMessageBox::No);
         if (buttons.isEmpty()) break;
         QAbstractButton* b = buttons[in.Below(int(buttons.size()))];
         dialogs_.yes = in.Chance(70);
+        dialogs_.told.clear();
+        const auto answers = std::find_if(asked_.begin(), asked_.end(), [b](const Asked& a) {
+          return a.box->button(QMessageBox::Yes) == b || a.box->button(QMessageBox::No) == b;
+        });
+        if (answers != asked_.end()) {
+          const bool yes = answers->box->button(QMessageBox::Yes) == b;
+          const CommandRow* row = answers->row;
+          asked_.erase(answers);
+          g_trail += yes ? QStringLiteral(" yes") : QStringLiteral(" no");
+          Give(yes ? row : nullptr, [&] { QTest::mouseClick(b, Qt::LeftButton); });
+          break;
+        }
         g_trail += QStringLiteral(" click(%1:%2)").arg(f->number()).arg(b->objectName());
         if (b->objectName() == u"Command4" && f->number() == screens::kMain) judge_->Lost();
-        dialogs_.told.clear();
         Give(CommandOfClick(f->number(), b->objectName()), [&] { QTest::mouseClick(b, Qt::LeftButton); });
         break;
       }
@@ -600,12 +674,27 @@ class Session {
         typed_ << text;
         const bool plain =
             std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u' ' && c <= u'~'; });
-        if (plain && in.Chance(30)) {  // key by key, as typed (QTest knows ASCII keys only)
-          QTest::mouseClick(e, Qt::LeftButton);
-          e->selectAll();
-          QTest::keyClicks(e, text);
-        } else {
+        const int how = in.Below(10);
+        if (how >= 7) {
+          // The program puts a text into the box: never written as an edit.
+          g_trail += QStringLiteral("(set)");
           e->setText(text);
+        } else {
+          operating_ = e;
+          judge_->Editing(e->objectName());
+          if (plain && how < 3) {  // key by key, as typed (QTest knows ASCII keys only)
+            QTest::mouseClick(e, Qt::LeftButton);
+            e->selectAll();
+            QTest::keyClicks(e, text);
+          } else {  // pasted over what the box held, or the box cleared
+            e->selectAll();
+            if (text.isEmpty())
+              e->del();
+            else
+              e->insert(text);
+          }
+          operating_ = nullptr;
+          judge_->Editing(QString());
         }
         typed_ << e->text();
         boxes_[index] = e->text();
@@ -670,12 +759,30 @@ class Session {
   void Give(const CommandRow* row, const std::function<void()>& act) {
     if (row) judge_->Pressing(*row, link_.SlaveId, clock_.ns);
     const int asked = dialogs_.asked;
+    const int questions = dialogs_.questions;
     act();
+    // A question the click put up: nothing is pressed until its Yes.
+    QMessageBox* question = nullptr;
+    if (dialogs_.questions != questions)
+      for (QMessageBox* box : Questions())
+        if (std::none_of(asked_.begin(), asked_.end(), [box](const Asked& a) { return a.box == box; }))
+          question = box;
+    if (question) asked_.push_back({question, row});
     if (!row) return;
-    if (dialogs_.asked != asked && !dialogs_.yes)
+    if (question || (dialogs_.asked != asked && !dialogs_.yes))
       judge_->Withdrawn();
     else
       judge_->Pressed();
+  }
+
+  // The questions that stand.
+  static QList<QMessageBox*> Questions() {
+    QList<QMessageBox*> list;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w);
+          box && box->isVisible() && box->objectName() == u"QuestionBox")
+        list << box;
+    return list;
   }
 
   void Check() {
@@ -698,6 +805,13 @@ class Session {
         inbox_.push_back(frame);
       }
     }
+    // Whatever stands, the window's input is the operator's. (The windows,
+    // not the widgets: listing those would cost more than the step.)
+    if (QWindow* modal = QGuiApplication::modalWindow())
+      judge_->Blocking(QStringLiteral("a modal “%1”").arg(modal->title()));
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+      if (w->isVisible() && w->modality() != Qt::NonModal)
+        judge_->Blocking(QStringLiteral("“%1”").arg(w->title()));
     // A closed or reopened line keeps no request.
     const bool open = line() && line()->isOpen();
     if (open != opened_) judge_->Lost();
@@ -707,6 +821,7 @@ class Session {
       if (auto* p = qobject_cast<QPushButton*>(b);
           p && CommandOfClick(form()->number(), p->objectName()) && BackColour(p) == colour::Red)
         judge_->Red(p->objectName().toLatin1().constData());
+    judge_->Settled();
     if (!judge_->violations().empty()) Fail(judge_->Report());
     // What the boxes show.
     Screen* f = form();
@@ -768,6 +883,13 @@ class Session {
   QPointer<Screen> known_;
   qsizetype windows_ = 0;
   QList<QLineEdit*> edits_;
+  std::vector<QMetaObject::Connection> edited_;
+  QLineEdit* operating_ = nullptr;  // the box the operator is editing now
+  struct Asked {
+    QPointer<QMessageBox> box;
+    const CommandRow* row;  // the command its Yes gives
+  };
+  std::vector<Asked> asked_;
   QList<QComboBox*> combos_;
   QList<QAbstractButton*> buttons_;
   QList<QString> boxes_;  // what edits_ showed at the last look
@@ -814,6 +936,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Input in(data, size);
   Session& session = Sessions();
   session.Reset();
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+  session.ShowNotices(hash % AnswerDialogs::kShownEvery == 0);
   session.Run(in);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // K9T_FUZZ_TRAIL=1: what each input did, to see where the corpus reaches.

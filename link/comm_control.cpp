@@ -215,6 +215,13 @@ void CommControl::onReceived(const QByteArray& bytes) {
   rtu_.Settled(line_->nowNs(), figures_.bytesDiscarded != discardedBefore && !found, found);
 }
 
+bool CommControl::OpenOrKeepTrying() {
+  if (setPortOpen(true)) return true;
+  wantOpen_ = true;
+  reopenTimer_.start();
+  return false;
+}
+
 void CommControl::onLost(const QString& message) {
   rtu_.Clear();
   lastError_ = message;

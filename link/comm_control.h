@@ -75,6 +75,9 @@ class CommControl : public QObject {
   // device and for settings the control cannot use: it then returns false,
   // LastError() says why in words and Fault is emitted.
   bool setPortOpen(bool open);
+  // Opens the port as setPortOpen does; when it cannot, it is tried again
+  // as a line that went away (Lost() holds, Restored comes once it opens).
+  bool OpenOrKeepTrying();
   bool PortOpen() const;
   // The open line went away and is being tried again.
   bool Lost() const { return wantOpen_ && !PortOpen(); }

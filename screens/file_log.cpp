@@ -6,9 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include "notice_box.h"
 
 namespace k9t {
 
@@ -117,11 +118,7 @@ LogControls::LogControls(FileLog& log, QString suggestedName, QByteArray header,
   connect(&log_, &FileLog::ended, this, [this](const QString& why) {
     showState();
     if (why.isEmpty() || !isVisible()) return;
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, tr("记录到文件"), why, QMessageBox::Ok, window());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("MessageBox"));
-    box->open();
+    ShowWarning(window(), tr("记录到文件"), why);
   });
   showState();
 }
@@ -138,11 +135,7 @@ void LogControls::toggle() {
   if (begin_) begin_();
   QString error;
   if (!log_.start(path, qint64{LimitMiB->value()} << 20, header_, &error)) {
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, tr("记录到文件"), error, QMessageBox::Ok, window());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("MessageBox"));
-    box->open();
+    ShowWarning(window(), tr("记录到文件"), error);
     return;
   }
   showState();

@@ -18,7 +18,7 @@ void ParameterScreen::download() {
   std::vector<std::int32_t> first;
   QString why;
   if (!CheckDownload(&first, &why)) {
-    host.Tell(NoticeTitle(), why);
+    Tell(why);
     return;
   }
   if (!Press(download_->objectName().toLatin1().constData(), kDownload)) return;

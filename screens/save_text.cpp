@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 
+#include "notice_box.h"
 #include "safe_file.h"
 
 namespace k9t {
@@ -29,11 +29,7 @@ bool SaveTextAs(QWidget* parent, const FileChooser& choose, const QString& sugge
   if (path.isEmpty()) return false;
   QString error;
   if (WriteTextFile(path, text, &error)) return true;
-  auto* box = new QMessageBox(QMessageBox::Warning, SaveTextWords::tr("提示"), error,
-                              QMessageBox::Ok, parent);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setObjectName(QStringLiteral("MessageBox"));
-  box->open();
+  ShowWarning(parent, SaveTextWords::tr("提示"), error);
   return false;
 }
 

@@ -32,7 +32,10 @@ Screen::Screen(int number, Module1& link, ScreenHost& host, QWidget* parent)
   connect(&Timer1, &QTimer::timeout, this, &Screen::Tick);
   connect(&MSComm1, &CommControl::OnComm, this, &Screen::onComm);
   connect(&MSComm1, &CommControl::Fault, this, &Screen::onFault);
-  connect(&MSComm1, &CommControl::Restored, this, [this] { OnRestored(); });
+  connect(&MSComm1, &CommControl::Restored, this, [this] {
+    this->host.Withdraw(QStringLiteral("line"));
+    OnRestored();
+  });
   connect(&MSComm1, &CommControl::LineFree, this, &Screen::onLineFree);
   // The pace belongs to the program's link: it survives the screen changes.
   MSComm1.setPace(&link.Pace);
@@ -79,11 +82,11 @@ void Screen::PrepareControl() {
   MSComm1.setRThreshold(1);
 }
 
-bool Screen::OpenLine() {
+bool Screen::OpenLine(bool keepTrying) {
   MSComm1.setCommPort(link.PortNumber);
   MSComm1.setPortName(link.PortName);
   PrepareControl();
-  return MSComm1.setPortOpen(true);
+  return keepTrying ? MSComm1.OpenOrKeepTrying() : MSComm1.setPortOpen(true);
 }
 
 void Screen::Tick() {
@@ -171,6 +174,11 @@ void Screen::StepTo(std::uint8_t state) {
   inTick_ = true;
   syncState();
   inTick_ = tick;
+}
+
+void Screen::Tell(const QString& text, const QString& about) {
+  if (Traffic* tap = host.Tap()) tap->NoteNotice(number_, text, true, MSComm1.NowNs());
+  host.Tell(NoticeTitle(), text, about);
 }
 
 void Screen::NoteStrip(const QString& text) {
@@ -296,7 +304,8 @@ void Screen::onComm() {
 }
 
 void Screen::onFault(const QString& message) {
-  host.Tell(tr("通信错误"), message);
+  // One notice for the line, gone once it is back.
+  host.Tell(tr("通信错误"), message, QStringLiteral("line"));
   if (!MSComm1.Lost()) return;
   syncState();
   ledger_.LineLost();
@@ -350,10 +359,17 @@ RequestHandle Screen::Site::WriteCoilOf(const CommandRow& row) {
 QString Screen::Site::CaptionOf(const CommandRow& row) const {
   return s_.CaptionOf(row);
 }
-void Screen::Site::Tell(const QString& text) {
+// A command's notice is about that command on this screen: the parameter
+// screens of both motors share their captions.
+QString Screen::Site::commandAbout(const QString& caption) const {
+  return caption.isEmpty() ? QString() : QStringLiteral("%1|%2").arg(s_.number_).arg(caption);
+}
+void Screen::Site::Tell(const QString& about, const QString& text) {
   s_.lastTold_ = text;
-  if (Traffic* tap = s_.host.Tap()) tap->NoteNotice(s_.number_, text, true, NowNs());
-  s_.host.Tell(NoticeTitle(), text);
+  s_.Tell(text, commandAbout(about));
+}
+void Screen::Site::Withdraw(const QString& about, const QString& words) {
+  s_.host.Withdraw(commandAbout(about), words);
 }
 void Screen::Site::Note(const QString& text) {
   if (Traffic* tap = s_.host.Tap()) tap->NoteNotice(s_.number_, text, false, NowNs());

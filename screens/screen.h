@@ -67,7 +67,9 @@ class Screen : public QWidget {
   void PrepareControl();
   // CommPort from PortNumber (or the typed device name), the settings above,
   // then PortOpen. A port that cannot be opened is reported in words; false.
-  bool OpenLine();
+  // With `keepTrying`, it is then tried again until it opens, as a line that
+  // went away.
+  bool OpenLine(bool keepTrying = false);
 
   // Requests, each with RThreshold set to the exact reply length first
   // (5 + 2n for a read of n registers, 8 for every write). They return false
@@ -133,6 +135,10 @@ class Screen : public QWidget {
   const QString& LastTold() const { return lastTold_; }
   // A line for the status strip and the traffic monitor, in red.
   void NoteStrip(const QString& text);
+  // A notice for the operator, kept in the traffic monitor too: it never
+  // takes the window's input. `about` names what it is about (a notice
+  // about the same thing replaces it).
+  void Tell(const QString& text, const QString& about = {});
 
   // The line came back by itself after it was lost. The pending request of
   // the current state goes out on the next tick as it would have.
@@ -179,7 +185,9 @@ class Screen : public QWidget {
     std::int16_t SlaveId() const override;
     RequestHandle WriteCoilOf(const CommandRow& row) override;
     QString CaptionOf(const CommandRow& row) const override;
-    void Tell(const QString& text) override;
+    void Tell(const QString& about, const QString& text) override;
+    void Withdraw(const QString& about, const QString& words) override;
+    QString commandAbout(const QString& caption) const;
     void Note(const QString& text) override;
     void NoteUnconfirmed(const QString& caption) override;
     void Ended(const CommandRow& row, CommandOutcome outcome, bool current) override;

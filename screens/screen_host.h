@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace k9t {
@@ -23,10 +24,22 @@ class ScreenHost {
   virtual void Show(int number) = 0;
   virtual bool CanShow(int number) const = 0;
 
-  // A modal question with Yes and No; true for Yes.
+  // A modal question with Yes and No; true for Yes (the care tools').
   virtual bool Ask(const QString& title, const QString& text) = 0;
-  // A message that does not hold up the screen.
-  virtual void Tell(const QString& title, const QString& text) = 0;
+  // A question that holds up nothing: `answered` gets the answer (No when
+  // it is closed), and the screen moves nothing until then.
+  virtual void Question(const QString& title, const QString& text,
+                        std::function<void(bool)> answered) {
+    answered(Ask(title, text));
+  }
+  // A notice that does not hold up the screen nor take its input. `about`
+  // names what it is about: a notice about the same thing replaces it.
+  virtual void Tell(const QString& title, const QString& text, const QString& about = {}) = 0;
+  // The notice about `about` is outdated: it goes, or says `words` instead.
+  virtual void Withdraw(const QString& about, const QString& words = {}) {
+    (void)about;
+    (void)words;
+  }
   // A message about the program itself ("关于"), not a warning.
   virtual void Inform(const QString& title, const QString& text) { Tell(title, text); }
 

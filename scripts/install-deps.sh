@@ -24,7 +24,7 @@ demo_packages=(
 test_packages=(
   libgtest-dev googletest libbenchmark-dev
   socat mbpoll
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xdotool openbox
   dpkg-dev desktop-file-utils
   clang libclang-rt-14-dev
 )

@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QLineSeries>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,6 +18,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "notice_box.h"
 #include "safe_file.h"
 
 namespace k9t {
@@ -317,10 +317,7 @@ bool CoordinatePlot::save(const QString& suggestedName, const QString& filter,
   if (path.isEmpty()) return false;
   QString error;
   if (files::WriteFile(path, bytes, &error)) return true;
-  auto* box = new QMessageBox(QMessageBox::Warning, tr("导出"), error, QMessageBox::Ok, window());
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setObjectName(QStringLiteral("MessageBox"));
-  box->open();
+  ShowWarning(window(), tr("导出"), error);
   return false;
 }
 

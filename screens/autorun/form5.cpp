@@ -179,6 +179,9 @@ void Form5::writeRunCount() {
   // The box as it stands at this tick; a value that does not fit the pair
   // is not written while it stands.
   showRunCountState();
+  // Only what the operator's last edit left there: a text the program put
+  // into the box since is never written.
+  if (Text3->text() != edited_) return;
   const auto n = TypedRunCount();
   if (!n) return;
   const WordPair pair = SplitPair(*n);
@@ -319,6 +322,7 @@ void Form5::runCountTyped() {
   // Only the operator's own edit (a key, a paste, a cut, an undo) writes:
   // the poll's count the program puts into the box is never written back.
   // A key arms the box as a click does; focus alone does not.
+  edited_ = Text3->text();
   if (CommandCode != kRunCountArmed && CommandCode != kWritingRunCount) {
     ForgetQueued();
     CommandCode = kRunCountArmed;

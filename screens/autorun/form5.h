@@ -132,6 +132,7 @@ class Form5 : public Screen {
   std::unique_ptr<AutoRunRecord> own_;  // without the program's record
   AutoRunRecord* record_;
   QString runCount_;  // this cycle's, as read
+  QString edited_;    // the run-count box as the operator's last edit left it
   bool refused_ = false;
   QString controllerRefusal_;  // the controller refused the count in the box
 };

@@ -109,12 +109,46 @@ void Form1::rememberConnection() {
 }
 
 void Form1::resetSettings() {
-  Settings* settings = host.KeptSettings();
-  if (!settings || !host.Ask(NoticeTitle(), ResetPrompt())) return;
-  settings->forget();
-  Text5->setText(QString::fromLatin1(kDesignPort));
-  Text2->setText(QString::fromLatin1(kDesignId));
-  Text1->setText(QString::fromLatin1(kDesignBaud));
+  if (!host.KeptSettings()) return;
+  ask(ResetPrompt(), [this] {
+    Settings* settings = host.KeptSettings();
+    if (!settings) return;
+    settings->forget();
+    Text5->setText(QString::fromLatin1(kDesignPort));
+    Text2->setText(QString::fromLatin1(kDesignId));
+    Text1->setText(QString::fromLatin1(kDesignBaud));
+  });
+}
+
+void Form1::ask(const QString& question, std::function<void()> yes) {
+  // The question holds up nothing: the stop stays usable, and every other
+  // command waits for the answer, so that nothing moves before it.
+  holdCommands(true);
+  QPointer<Form1> self(this);
+  host.Question(NoticeTitle(), question, [self, yes = std::move(yes)](bool answer) {
+    if (!self) return;  // the screen was left meanwhile
+    self->holdCommands(false);
+    if (answer) yes();
+  });
+}
+
+void Form1::holdCommands(bool hold) {
+  QWidget* const commands[] = {Command14, Command12, Command7, Command8, Command9, Command4,
+                               Frame1,    Frame2,    Combo1,   Combo2,   Command1, Command2,
+                               Command3,  Command5,  Command10, Command11, MenuBar1};
+  if (hold) {
+    if (++holds_ > 1) return;
+    held_.clear();
+    for (QWidget* w : commands) {
+      held_.push_back({w, w->isEnabled()});
+      w->setEnabled(false);
+    }
+    return;
+  }
+  if (holds_ == 0 || --holds_ > 0) return;
+  for (auto& [w, enabled] : held_)
+    if (w) w->setEnabled(enabled);
+  held_.clear();
 }
 
 bool Form1::Idle() const {
@@ -143,7 +177,10 @@ bool Form1::LendLine() {
 void Form1::TakeLineBack() {
   if (!lent_) return;
   lent_ = false;
-  if (!reopen_ || !OpenLine()) return;
+  if (!reopen_) return;
+  // A device lost while the tool had it is tried again until it is back,
+  // as a line lost on any screen; the connection is checked again then.
+  OpenLine(true);
   Timer1.start();
   SetBackColour(Command4, colour::Red);
   reconnect_ = true;
@@ -195,13 +232,13 @@ void Form1::connectSetUp() {
   int portNumber = 0;
   QString portName, portError;
   if (!ParsePortText(portText, &portNumber, &portName, &portError)) {
-    host.Tell(NoticeTitle(), portError);
+    Tell(portError, QStringLiteral("connect"));
     return;
   }
   const auto id = typedDeviceId(true);
   if (!id) return;
   if (!ParseStandardBaud(Text1->text())) {
-    host.Tell(NoticeTitle(), StandardBaudRule());
+    Tell(StandardBaudRule(), QStringLiteral("connect"));
     return;
   }
 
@@ -233,14 +270,14 @@ void Form1::connectSetUp() {
 
 std::optional<int> Form1::typedDeviceId(bool tell) {
   const auto id = TypedWhole(Text2->text(), 1, 0, 255);
-  if (!id && tell) host.Tell(NoticeTitle(), tr("设备ID号必须在 0 到 255 之间"));
+  if (!id && tell) Tell(tr("设备ID号必须在 0 到 255 之间"));
   if (!id) return std::nullopt;
   return static_cast<int>(*id);
 }
 
 std::optional<int> Form1::typedNewId(bool tell) {
   const auto id = TypedWhole(Text2->text(), 1, kLowestNewId, kHighestNewId);
-  if (!id && tell) host.Tell(NoticeTitle(), tr("设备ID号必须在 1 到 247 之间"));
+  if (!id && tell) Tell(tr("设备ID号必须在 1 到 247 之间"));
   if (!id) return std::nullopt;
   return static_cast<int>(*id);
 }
@@ -256,7 +293,7 @@ void Form1::home() {  // "回零"
 void Form1::start() {  // "启动", only after "回零"
   if (link.HomePressed != 1) {
     // Refused before anything is sent, as a value that does not fit is.
-    host.Tell(NoticeTitle(), HomeFirst());
+    Tell(HomeFirst());
     return;
   }
   if (!Press("Command12", kSingleRun1)) return;
@@ -440,13 +477,18 @@ void Form1::setNewId() {
 
 void Form1::askAndSend(QPushButton* button, const QString& prompt, const Coil& coil,
                        std::uint8_t state) {
+  const auto send = [this, button, coil, state] {
+    // The state first: the coil is what this state waits for. Red before
+    // the write, which may end the command at once (a port that refuses it).
+    if (!Press(button->objectName().toLatin1().constData(), state)) return;
+    SetBackColour(button, colour::Red);
+    if (!MSComm1.LineBusy()) WriteCoil(coil);
+  };
   // Asked only when it could go; otherwise the press tells why not.
-  if (MSComm1.PortOpen() && SlaveTakesWrites() && !host.Ask(NoticeTitle(), prompt)) return;
-  // The state first: the coil is what this state waits for. Red before the
-  // write, which may end the command at once (a port that refuses it).
-  if (!Press(button->objectName().toLatin1().constData(), state)) return;
-  SetBackColour(button, colour::Red);
-  if (!MSComm1.LineBusy()) WriteCoil(coil);
+  if (MSComm1.PortOpen() && SlaveTakesWrites())
+    ask(prompt, send);
+  else
+    send();
 }
 
 QString Form1::CaptionOf(const CommandRow& row) const {

@@ -6,7 +6,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <functional>
+#include <vector>
 
 class QAction;
 class QMenuBar;
@@ -145,6 +148,10 @@ class Form1 : public Screen, public LineOwner {
   void connectSetUp();  // "设定"
   void setNewId();      // "设定新ID"
   void askAndSend(QPushButton* button, const QString& prompt, const Coil& coil, std::uint8_t state);
+  // A question that holds up nothing but the screen's other commands; `yes`
+  // runs on Yes.
+  void ask(const QString& question, std::function<void()> yes);
+  void holdCommands(bool hold);
   // The target chosen: the box shows it, and the dial's write carries it.
   void setTarget(int motor, int index);
   void chooseDial(int motor, int index);
@@ -165,6 +172,8 @@ class Form1 : public Screen, public LineOwner {
   bool reconnect_ = false;  // run the connection sequence once idle
   bool lent_ = false;       // a care tool has the line
   bool reopen_ = false;     // the line was in use when it was lent
+  int holds_ = 0;           // questions standing
+  std::vector<std::pair<QPointer<QWidget>, bool>> held_;  // what a question disabled, and how it was
 
   AngleDial* dial(int motor) const { return motor == 1 ? Frame1 : Frame2; }
   QComboBox* combo(int motor) const { return motor == 1 ? Combo1 : Combo2; }

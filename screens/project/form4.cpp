@@ -162,6 +162,9 @@ void Form4::OnTick() {
 void Form4::write(const ProjectField& f) {
   // The box as it stands at this tick; a value that cannot be sent waits,
   // marked at the box, until the text is valid again.
+  // Only what the operator's last edit left there: a text the program put
+  // into the box since is never written.
+  if (const auto e = edited_.find(&f); e == edited_.end() || e->second != boxOf(f)->text()) return;
   const auto v = valueOf(f);
   if (!v) return;
   written_[&f] = *v;
@@ -292,6 +295,7 @@ void Form4::typed(const ProjectField& f) {
   // Only the operator's own edit (a key, a paste, a cut, an undo) writes: a
   // text the program puts into a box is never written back. A key that
   // changes the text arms the box as a click does; focus alone does not.
+  edited_[&f] = boxOf(f)->text();
   if (CommState != f.armed && CommState != f.write) CommState = f.armed;
   if (CommState != f.armed) return;  // being written: the tick takes the box as it stands
   if (!passesCheck(f)) return;       // the box stays armed; the next edit is checked
@@ -316,20 +320,20 @@ bool Form4::passesCheck(const ProjectField& f) {
   const double current = ReadNumber(box(QStringLiteral("Text3"))->text());
   if (f.reg.number == reg::TotalSteps.number) {
     if (current > total) {
-      host.Tell(NoticeTitle(), StepsBelowCurrent());
+      Tell(StepsBelowCurrent(), QStringLiteral("check"));
       return false;
     }
     if (total == 0) {
-      host.Tell(NoticeTitle(), StepsZero());
+      Tell(StepsZero(), QStringLiteral("check"));
       return false;
     }
   } else if (f.reg.number == reg::CurrentStep.number) {
     if (total < current) {
-      host.Tell(NoticeTitle(), CurrentAboveSteps());
+      Tell(CurrentAboveSteps(), QStringLiteral("check"));
       return false;
     }
     if (current < 1) {
-      host.Tell(NoticeTitle(), CurrentBelowOne());
+      Tell(CurrentBelowOne(), QStringLiteral("check"));
       return false;
     }
   }

@@ -97,6 +97,8 @@ class Form4 : public Screen {
   // What the controller holds for each field, as read back or confirmed by
   // the echo of its write, and what its last write carried.
   std::map<const ProjectField*, std::int64_t> held_, written_;
+  // Each box as the operator's last edit left it.
+  std::map<const ProjectField*, QString> edited_;
 };
 
 }  // namespace k9t

@@ -58,6 +58,37 @@ TEST_F(LentLine, APendingEmergencyStopGoesOutOnceTheLineIsBack) {
   EXPECT_TRUE(form().Label4->isVisible());
 }
 
+TEST_F(LentLine, ALineLostWhileLentComesBackByItself) {
+  // The adapter went away while the tool had the line, and is still away
+  // when the tool gives it back: the main screen keeps trying, says so, and
+  // reconnects once the device is there again, as a line lost on any screen.
+  Connect();
+  ASSERT_TRUE(form().LendLine());
+  form().MSComm1.setReopenInterval(1);
+  line().refuseOpen(QStringLiteral("设备已不可用"));
+  form().TakeLineBack();
+  EXPECT_FALSE(form().MSComm1.PortOpen());
+  EXPECT_TRUE(form().MSComm1.Lost());
+  EXPECT_TRUE(form().Timer1.isActive());
+  ASSERT_FALSE(dialogs.told.isEmpty());
+  EXPECT_TRUE(dialogs.told.last().contains("设备已不可用")) << dialogs.told.last().toStdString();
+  EXPECT_TRUE(dialogs.Standing().contains(dialogs.told.last()));
+
+  line().allowOpen();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form().MSComm1.PortOpen(); }, 2000));
+  // The connection is checked again before it is shown, and the notice of
+  // the lost line goes.
+  EXPECT_EQ(TickFrame(form()), ReadRequest(40017, 1));
+  line().deliver(ReadReply({1}));
+  for (int i = 0; i < 4 && !form().Label4->isVisible(); ++i) {
+    const QByteArray frame = TickFrame(form());
+    if (frame.size() >= 6 && frame.at(1) == 0x03)
+      line().deliver(ReadReply(std::vector<std::uint16_t>(static_cast<std::uint8_t>(frame.at(5)), 0)));
+  }
+  EXPECT_TRUE(form().Label4->isVisible());
+  EXPECT_TRUE(dialogs.Standing().isEmpty());
+}
+
 TEST_F(LentLine, NotConnectedItStaysClosed) {
   ASSERT_TRUE(form().LendLine());
   form().TakeLineBack();

@@ -178,8 +178,9 @@ TEST_F(SlowController, AProjectStartPressedWhileTheLineIsAwayNeverGoesOutLater) 
   EXPECT_EQ(Heard(*sim, &log, 9), 0);
 }
 
-// Three seconds of typing into a field of the project screen: every write
-// is answered and counted, so the strip says the line is sound.
+// Three seconds of typing into a field of the project screen, each key a
+// new value the register takes: every write is answered and counted, so
+// the strip says the line is sound.
 TEST_F(SlowController, EditingAProjectFieldKeepsTheStripSound) {
   SimProcess sim(WithState({}));
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();
@@ -193,8 +194,8 @@ TEST_F(SlowController, EditingAProjectFieldKeepsTheStripSound) {
   QLineEdit* box = f4->box(QStringLiteral("Text6"));
   ASSERT_NE(box, nullptr);
   QTest::mouseClick(box, Qt::LeftButton);
-  box->selectAll();
   for (int i = 0; i < 10; ++i) {
+    box->selectAll();
     QTest::keyClicks(box, QString::number(i % 10));
     QTest::qWait(300);
   }

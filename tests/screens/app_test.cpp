@@ -404,7 +404,7 @@ TEST(AboutEntryBar, JoinsAMenuBarTheWindowHasAlready) {
     void Show(int) override {}
     bool CanShow(int) const override { return false; }
     bool Ask(const QString&, const QString&) override { return false; }
-    void Tell(const QString& title, const QString&) override { told.append(title); }
+    void Tell(const QString& title, const QString&, const QString& = {}) override { told.append(title); }
     void Quit() override {}
     std::unique_ptr<SerialLine> NewLine() override { return nullptr; }
     QStringList told;

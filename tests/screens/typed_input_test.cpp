@@ -218,6 +218,36 @@ TEST_F(TypedInput, TheRunCountWritesOnlyTheTypedNumber) {
   }
 }
 
+// A box waiting with a text that is no number: a number the program puts
+// into it then is not the operator's, and is never written.
+TEST_F(TypedInput, AProgramSetTextIsNeverWrittenForARefusedEdit) {
+  struct Case {
+    int screen;
+    const char* box;
+  };
+  for (const Case& c : {Case{screens::kProject, "Text6"}, Case{screens::kAutoRun, "Text3"}}) {
+    SCOPED_TRACE(c.box);
+    Screen& f = Open(c.screen);
+    if (c.screen == screens::kProject) ReadBack(f);
+    QTest::mouseClick(f.findChild<QLineEdit*>(QLatin1String(c.box)), Qt::LeftButton);
+    testing::TypeInto(f, c.box, QStringLiteral("1OOO"));
+    for (int i = 0; i < 3; ++i) Step(f);
+    line().clearWritten();
+    testing::SetByProgram(f, c.box, QStringLiteral("24"));
+    for (int i = 0; i < 4; ++i) Step(f);
+    for (const QByteArray& frame : line().written())
+      EXPECT_EQ(frame.at(1), 0x03) << frame.toHex().toStdString();
+    // The operator's own 24 is.
+    testing::TypeInto(f, c.box, QStringLiteral("24"));
+    bool written = false;
+    for (int i = 0; i < 4; ++i) {
+      Step(f);
+      for (const QByteArray& frame : line().written()) written = written || frame.at(1) != 0x03;
+    }
+    EXPECT_TRUE(written);
+  }
+}
+
 // Typed key by key, 40000 into "速度40031" is written as 4, 40, 400 and 4000,
 // then refused: the box says what the controller holds, and so does the strip.
 TEST_F(TypedInput, ARefusedFieldSaysWhatTheControllerHolds) {

@@ -81,6 +81,13 @@ LedgerJudge::Press* LedgerJudge::outcomeOf(const QString& text, bool* known) {
   // carried).
   Press* any = nullptr;
   Press* cut = nullptr;
+  // A refusal belongs to the press whose request the controller refused, not
+  // to an older press of the same button still waiting for its echo.
+  for (Press& p : presses_)
+    if (p.open && p.refusedWith > 0 && text == RefusedText(p.caption, p.refusedWith)) {
+      *known = true;
+      return &p;
+    }
   for (Press& p : presses_) {
     if (!p.open || !isFinal(text, p.caption)) continue;
     *known = true;
@@ -146,6 +153,7 @@ void LedgerJudge::Pressed() {
     // The same stop, still without its outcome: its next copy goes within a
     // second of free line.
     ++counts_.joined;
+    if (!standing_.empty()) ++counts_.stopsBesideNotices;
     if (q->waitSinceNs < 0) q->waitSinceNs = p.pressedNs;
     q->waitingStop = true;
     q->freeMs = q->openMs = 0;
@@ -158,6 +166,7 @@ void LedgerJudge::Pressed() {
   }
   p.waitingStop = p.first->stop;
   if (p.waitingStop) p.waitSinceNs = p.pressedNs;
+  if (p.first->stop && !standing_.empty()) ++counts_.stopsBesideNotices;
   presses_.push_back(std::move(p));
 }
 
@@ -183,6 +192,7 @@ void LedgerJudge::Written(int screen, const QByteArray& frame, quint64 seq, qint
   const CommandRow* row = rowOf(screen, frame);
   // A write while the press is given: it went, so the press was taken.
   if (pressing_ && row && SameControl(row->control, pressing_->first->control)) Pressed();
+  if (row && row->kind == CommandKind::FieldWrite) fieldWritten(*row, frame);
   Press* p = nullptr;
   if (row && row->kind != CommandKind::FieldWrite) {
     p = openOf(CommandRowOf(screen, row->control));
@@ -244,7 +254,9 @@ void LedgerJudge::Answered(quint64 seq, const QByteArray& reply) {
   if (p->latest[f.row] != f.bytes) return;
   int code = 0;
   const CommandOutcome outcome = OutcomeOfAnswer(reply, &code);
+  if (outcome == CommandOutcome::Refused) p->refusedWith = code;
   if (outcome == CommandOutcome::Confirmed && !NextStepOf(f.row)) {
+    confirmedNow_.push_back(p->caption);
     close(*p, "confirmed");
     ++counts_.confirmed;
   }
@@ -331,6 +343,56 @@ void LedgerJudge::Red(const char* control) {
   fail(Invariant::ColourWhileLive,
        QStringLiteral("%1 shows its pressed colour with no command of it live")
            .arg(QString::fromLatin1(control)));
+}
+
+void LedgerJudge::Edited(const QString& control, const QString& text) {
+  Field& f = fields_[control];
+  ++f.edits;
+  f.edited = text;
+  f.showsEdit = true;
+}
+
+void LedgerJudge::SetByProgram(const QString& control, const QString& text) {
+  Field& f = fields_[control];
+  f.showsEdit = f.edits > 0 && text == f.edited;
+}
+
+void LedgerJudge::fieldWritten(const CommandRow& row, const QByteArray& frame) {
+  const QString control = QString::fromLatin1(row.control);
+  Field& f = fields_[control];
+  if (f.frames.count(frame)) return;
+  if (control == editing_) {
+    f.frames.insert(frame);
+    return;
+  }
+  if (f.edits == 0 || !f.showsEdit) {
+    fail(Invariant::OperatorEditsOnly,
+         QStringLiteral("%1 written for %2, which shows a text the program set, not the operator's edit")
+             .arg(QString::fromLatin1(frame.toHex()), QString::fromLatin1(row.control)));
+    return;
+  }
+  --f.edits;
+  f.frames.insert(frame);
+}
+
+void LedgerJudge::Stands(const QString& about, const QString& text) {
+  if (!about.isEmpty()) standing_[about] = text;
+}
+
+void LedgerJudge::Gone(const QString& about) { standing_.erase(about); }
+
+void LedgerJudge::Settled() {
+  for (const QString& c : confirmedNow_) {
+    const auto it = standing_.find(c);
+    if (it != standing_.end() && isPassing(it->second, c))
+      fail(Invariant::NoticeOutlived,
+           QStringLiteral("“%1” confirmed, its notice still says: %2").arg(c, it->second));
+  }
+  confirmedNow_.clear();
+}
+
+void LedgerJudge::Blocking(const QString& what) {
+  fail(Invariant::NoticeNeverBlocks, QStringLiteral("%1 takes the window's input").arg(what));
 }
 
 QString LedgerJudge::Report() const {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "command_table.h"
@@ -56,12 +57,30 @@ class LedgerJudge {
   void Left();
   // The screen shows `control` in its pressed colour: its command lives.
   void Red(const char* control);
+  // The operator edited the box `control` (a key, a paste, a cut, an undo),
+  // leaving `text` in it: one more value of it may be written. The program
+  // set its text: nothing may be written while it shows another text than
+  // the operator's last edit left.
+  void Edited(const QString& control, const QString& text);
+  void SetByProgram(const QString& control, const QString& text);
+  // The operator is editing `control` now (empty: none): what the screen
+  // writes for it meanwhile is that edit's.
+  void Editing(const QString& control) { editing_ = control; }
+  // A window that takes the input of the others is up.
+  void Blocking(const QString& what);
+  // The notice about `about` (a command's caption) now says `text`; it went.
+  void Stands(const QString& about, const QString& text);
+  void Gone(const QString& about);
+  // The screen has dealt with everything of the step: what was confirmed in
+  // it has no notice left saying it is still under way.
+  void Settled();
 
   const std::vector<Violation>& violations() const { return violations_; }
   QString Report() const;
   // Presses that ended in a told outcome, a confirmation, or joined another.
   struct Counts {
     int presses = 0, told = 0, confirmed = 0, joined = 0, refused = 0;
+    int stopsBesideNotices = 0;  // stops pressed while a notice stood
   };
   const Counts& counts() const { return counts_; }
 
@@ -79,6 +98,7 @@ class LedgerJudge {
     qint64 waitSinceNs = -1;  // since when a stop waits for a copy to go out
     std::map<const CommandRow*, int> writes;
     std::map<const CommandRow*, QByteArray> latest;  // what each step carried last
+    int refusedWith = 0;  // the exception code its last answer carried, 0: none
   };
   struct Frame {
     int press = 0;  // 0: none
@@ -98,10 +118,23 @@ class LedgerJudge {
   bool isFinal(const QString& text, const QString& caption) const;
   bool isPassing(const QString& text, const QString& caption) const;
   const CommandRow* rowOf(int screen, const QByteArray& frame) const;
+  void fieldWritten(const CommandRow& row, const QByteArray& frame);
 
   CaptionOf caption_;
   qint64 tickMs_;
   int nextId_ = 1;
+  // Per box: the edits not yet written, and the frames they were written as
+  // (a frame written again, unchanged, is the same edit).
+  struct Field {
+    int edits = 0;
+    QString edited;         // the text the last edit left
+    bool showsEdit = true;  // the box shows it
+    std::set<QByteArray> frames;
+  };
+  std::map<QString, Field> fields_;
+  std::map<QString, QString> standing_;  // the notices that stand, by what they are about
+  std::vector<QString> confirmedNow_;    // captions confirmed since the last Settled
+  QString editing_;
   std::vector<Press> presses_;
   std::map<quint64, Frame> frames_;
   // The press being given, and what was told meanwhile.

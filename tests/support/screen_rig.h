@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <map>
+
 #include "dialogs.h"
 #include "frames.h"
 #include "host.h"
@@ -27,12 +29,29 @@ class ScriptedDialogs : public Dialogs {
     asked.append(title + u'|' + text);
     return answer;
   }
-  void Tell(QWidget*, const QString& title, const QString& text) override {
+  void Tell(QWidget*, const QString& title, const QString& text,
+            const QString& about = {}) override {
     told.append(title + u'|' + text);
+    if (!about.isEmpty()) standing[about] = told.last();
+  }
+  void Withdraw(const QString& about, const QString& words = {}) override {
+    const auto it = standing.find(about);
+    if (it == standing.end()) return;
+    if (words.isEmpty())
+      standing.erase(it);
+    else
+      it->second = it->second.section(u'|', 0, 0) + u'|' + words;
+  }
+  // The notices about something that still stand, as title|text.
+  QStringList Standing() const {
+    QStringList list;
+    for (const auto& [about, text] : standing) list.append(text);
+    return list;
   }
   bool answer = true;
   QStringList asked;
   QStringList told;
+  std::map<QString, QString> standing;
 };
 
 struct ScreenRig {

@@ -108,6 +108,8 @@ class Site : public LedgerSite {
   bool wantFree = false;
   std::function<void(quint64, const QByteArray&)> onWrite;
   std::function<void(const QString&)> onTell;
+  // The notice about `about` says `text` now (empty: it went).
+  std::function<void(const QString& about, const QString& text)> onNotice;
   std::function<void(const CommandRow&, CommandOutcome, bool)> onEnded;
 
   RequestHandle Write(const QByteArray& frame) {
@@ -158,7 +160,13 @@ class Site : public LedgerSite {
   std::int16_t SlaveId() const override { return slave; }
   RequestHandle WriteCoilOf(const CommandRow& row) override { return Write(FrameOf(row, slave)); }
   QString CaptionOf(const CommandRow& row) const override { return Caption(row); }
-  void Tell(const QString& text) override { onTell(text); }
+  void Tell(const QString& about, const QString& text) override {
+    onTell(text);
+    if (onNotice) onNotice(about, text);
+  }
+  void Withdraw(const QString& about, const QString& words) override {
+    if (onNotice) onNotice(about, words);
+  }
   void Note(const QString&) override {}
   void NoteUnconfirmed(const QString&) override {}
   void Ended(const CommandRow& row, CommandOutcome outcome, bool current) override {
@@ -410,6 +418,12 @@ Outcome RunSequence(std::uint32_t seed, int steps) {
     trail += QStringLiteral(" «%1»").arg(text);
     judge.Told(text);
   };
+  site.onNotice = [&](const QString& about, const QString& text) {
+    if (text.isEmpty())
+      judge.Gone(about);
+    else
+      judge.Stands(about, text);
+  };
   const std::vector<const CommandRow*> commands = CommandsOf(number);
   auto screen = std::make_unique<Screen>(number, site, judge, number == 5 || chance(40));
   std::deque<std::pair<quint64, QByteArray>> late;  // replies held back, in order
@@ -517,6 +531,7 @@ Outcome RunSequence(std::uint32_t seed, int steps) {
       site.now += ms * kMs;
     }
     for (const std::string& control : screen->red()) judge.Red(control.c_str());
+    judge.Settled();
     if (!judge.violations().empty()) break;
   }
   screen->Leave();
@@ -546,11 +561,14 @@ TEST(LedgerProperties, EveryInvariantHoldsOverRandomSequences) {
     all.confirmed += o.counts.confirmed;
     all.joined += o.counts.joined;
     all.refused += o.counts.refused;
+    all.stopsBesideNotices += o.counts.stopsBesideNotices;
     ASSERT_TRUE(o.ok) << o.report.toStdString() << "\n" << o.trail.toStdString();
   }
-  std::printf("%d sequences of 200 steps in %.1f s: %d presses, %d told, %d confirmed, %d joined, %d refused\n",
-              sequences, timer.elapsed() / 1000.0, all.presses, all.told, all.confirmed, all.joined,
-              all.refused);
+  std::printf(
+      "%d sequences of 200 steps in %.1f s: %d presses, %d told, %d confirmed, %d joined, %d "
+      "refused; %d stops pressed while a notice stood\n",
+      sequences, timer.elapsed() / 1000.0, all.presses, all.told, all.confirmed, all.joined,
+      all.refused, all.stopsBesideNotices);
 }
 
 }  // namespace
