@@ -126,6 +126,10 @@ bool CommControl::LineBusy() const {
   return rtu_.LineBusy(line_->nowNs());
 }
 
+bool CommControl::PaceHolds() const {
+  return rtu_.PaceHolds(line_->nowNs());
+}
+
 qint64 CommControl::LineFreeAtNs() const {
   return rtu_.FreeAtNs(line_->nowNs());
 }

@@ -106,6 +106,12 @@ class CommControl : public QObject {
   // reply too: frames on the line are that far apart, and a controller
   // releases the two-wire line only after its last byte.
   bool LineBusy() const;
+  // Whether a poll or a repeat should wait all the same: the controller
+  // answers more slowly than one request a second, and the last request
+  // has waited less than the pace (which may then exceed 1 s) for its
+  // answer. A stop, and a command pressed, go by LineBusy alone, within a
+  // second of the press.
+  bool PaceHolds() const;
   // When LineBusy turns false if nothing more arrives and nothing is
   // written: NowNs() when the line is free now. A reply, more bytes or a
   // write change it; whoever waits for it asks again then.
@@ -125,9 +131,11 @@ class CommControl : public QObject {
   qint64 VerdictDueNs(qint64 writtenNs, const QByteArray& request) const {
     return rtu_.Pace().VerdictDueNs(writtenNs, ResponseTimeoutNs(request));
   }
-  // The transmissions kept unanswered, and those dropped at the bound.
+  // The transmissions kept unanswered, those dropped at the bound, and
+  // those forgotten because they can no longer be answered.
   int Kept() const { return rtu_.exchanges().Kept(); }
   quint64 Overflowed() const { return rtu_.exchanges().overflowed(); }
+  quint64 Expired() const { return rtu_.exchanges().expired(); }
   // The response timeout for a request frame at the line's baud rate.
   qint64 ResponseTimeoutNs(const QByteArray& request) const;
   // When the last reply was found (matching on); -1 before the first.

@@ -118,6 +118,8 @@ void Screen::Tick() {
     return;
   }
   if (sendHeld(false)) return;
+  // A controller slower than a request a second: polls and repeats wait for its pace, a stop does not.
+  if (MSComm1.PaceHolds() && !(book_.pending && book_.pending->row->stop)) return;
   // A repeat due takes turns with the screen's own requests, so that
   // neither starves the other; when the screen has nothing to send, the
   // repeat goes at once.

@@ -8,9 +8,24 @@ void RtuLine::Clear() {
   exchanges_.Clear();
   unfinishedNs_ = -1;
   lastRxNs_ = -1;
+  unansweredSinceNs_ = -1;
+  lastAnswerNs_ = -1;
+  lastAnsweredWrittenNs_ = -1;
+  frontAfterLastSeq_ = 0;
+  backNs_ = -1;
+}
+
+void RtuLine::Forget(qint64 nowNs) {
+  // Only while nothing is answered: a controller that still answers may be
+  // working through requests it took long ago.
+  const qint64 cut = nowNs - pace_->Bound();
+  if (lastAnswerNs_ < cut) exchanges_.Forget(cut);
+  if (backNs_ >= 0 && !exchanges_.KeepsOlderThan(backNs_)) backNs_ = -1;
 }
 
 quint64 RtuLine::Written(const QByteArray& frame, qint64 nowNs) {
+  Forget(nowNs);
+  if (unansweredSinceNs_ < 0) unansweredSinceNs_ = nowNs;
   lastSeq_ = exchanges_.Written(frame, nowNs);
   lastFrame_ = frame;
   lastAnswered_ = false;
@@ -23,6 +38,7 @@ quint64 RtuLine::Written(const QByteArray& frame, qint64 nowNs) {
                           static_cast<int>(frame.size()) + modbus::ReplyLength(frame), baud_))
           : 0;
   lastDueNs_ = nowNs + std::max(wire + kTurnaroundNs, pace_->Rto());
+  lastStopDueNs_ = nowNs + std::max(wire + kTurnaroundNs, pace_->StopRto());
   return lastSeq_;
 }
 
@@ -32,21 +48,49 @@ void RtuLine::Received(const QByteArray& bytes, qint64 nowNs) {
 }
 
 RtuLine::Step RtuLine::Next(qint64 nowNs) {
+  Forget(nowNs);
   Step step;
   const quint64 crcBefore = exchanges_.badCrc();
   const quint64 shortBefore = exchanges_.incomplete();
-  step.found = exchanges_.Next(nowNs, kResponseAllowanceNs, &step.dropped);
+  const AfterSilence after{backNs_, lastAnswerNs_};
+  step.found = exchanges_.Next(nowNs, kResponseAllowanceNs, &step.dropped,
+                               backNs_ >= 0 ? &after : nullptr);
   step.badCrc = exchanges_.badCrc() - crcBefore;
   step.tooShort = exchanges_.incomplete() - shortBefore;
-  if (step.found) {
+  if (step.found) Answered(*step.found, nowNs);
+  return step;
+}
+
+void RtuLine::Answered(const AnsweredFrame& found, qint64 nowNs) {
+  const Transmission& t = found.answers;
+  if (Silent(nowNs)) {
+    // Back from a silence: which copy it heard cannot be told.
+    pace_->Resume();
+    backNs_ = nowNs;
+  } else if (backNs_ < 0 || t.writtenNs >= backNs_) {
     // Matched oldest first, the copy it answers is never younger than the
     // one the controller heard: the sample is never below the round trip.
-    pace_->Sample(nowNs - step.found->answers.writtenNs);
-    // The answer to any copy of the last request answers it: the copies are
-    // alike, and the oldest kept one is matched first.
-    if (step.found->answers.request == lastFrame_) lastAnswered_ = true;
+    pace_->Sample(nowNs - t.writtenNs);
+    // The controller's own pace: two answers to copies written close
+    // together (the first repeats of a request, a tick or two apart) and
+    // next to each other in the kept list, the second written before the
+    // first answer came. A controller that works on many requests at once
+    // answers them about as far apart as they were written; one that takes
+    // them one at a time, a request's time apart.
+    const qint64 gap = t.writtenNs - lastAnsweredWrittenNs_;
+    const qint64 interval = nowNs - lastAnswerNs_;
+    if (lastAnswerNs_ >= 0 && t.seq == frontAfterLastSeq_ && t.writtenNs < lastAnswerNs_ &&
+        gap <= kCloseCopiesNs)
+      pace_->AnswerInterval(interval);
   }
-  return step;
+  if (backNs_ >= 0 && !exchanges_.KeepsOlderThan(backNs_)) backNs_ = -1;
+  lastAnswerNs_ = nowNs;
+  lastAnsweredWrittenNs_ = t.writtenNs;
+  frontAfterLastSeq_ = exchanges_.Oldest() ? exchanges_.Oldest()->seq : 0;
+  unansweredSinceNs_ = -1;
+  // The answer to any copy of the last request answers it: the copies are
+  // alike, and the oldest kept one is matched first.
+  if (t.request == lastFrame_) lastAnswered_ = true;
 }
 
 void RtuLine::Settled(qint64 nowNs, bool discardedWithoutFrame, bool foundAny) {
@@ -71,7 +115,11 @@ bool RtuLine::LineBusy(qint64 now) const {
   return FreeAtNs(now) > now;
 }
 
-qint64 RtuLine::FreeAtNs(qint64 now) const {
+bool RtuLine::PaceHolds(qint64 now) const {
+  return FreeAtNs(now, true) > now;
+}
+
+qint64 RtuLine::FreeAtNs(qint64 now, bool pace) const {
   // Modbus RTU frames end with 3.5 characters of silence. A line that does
   // not reach the wire byte for byte (Modbus TCP, the built-in controller)
   // owes none of it: its far end takes one request at a time.
@@ -84,8 +132,15 @@ qint64 RtuLine::FreeAtNs(qint64 now) const {
       now - lastRxNs_ < std::max(kMinFrameGapNs, threeAndAHalf))
     free = std::max(free, lastRxNs_ + std::max(kMinFrameGapNs, threeAndAHalf));
   const Transmission* last = exchanges_.LastUnanswered();
-  if (!lastAnswered_ && last && last->seq == lastSeq_ && now < lastDueNs_ - DueSlackNs())
-    free = std::max(free, lastDueNs_ - DueSlackNs());
+  qint64 due = pace ? lastDueNs_ : lastStopDueNs_;
+  // A controller that answers one request at a time, more slowly than one
+  // a second: while it is still answering requests written before the last
+  // one, the last one waits its turn, and a copy of it would only lengthen
+  // the queue.
+  if (pace && pace_->Ceiling() > LinkPace::kCeilingNs && lastAnswerNs_ >= 0)
+    due = std::max(due, lastAnswerNs_ + pace_->Ceiling());
+  if (!lastAnswered_ && last && last->seq == lastSeq_ && now < due - DueSlackNs())
+    free = std::max(free, due - DueSlackNs());
   return free;
 }
 

@@ -2,6 +2,18 @@
 // what was written and is kept until answered, the reply frames found in
 // what arrived, when the line is free for the next request, and the pace
 // at which an unanswered one is repeated (see pace.h).
+//
+// Silence. A copy unanswered for longer than the pace's bound (twice the
+// longest round trip seen, at least 10 s) can no longer be answered and is
+// forgotten. A controller that has answered nothing for longer than the
+// bound while requests went out is silent: powered off, or cut off behind
+// the adapter. When it answers again, which of the copies written into the
+// silence it heard cannot be told: that answer gives no sample, and the
+// back-off the silence earned is undone. The copies from the silence that
+// it never heard are then found by their timing (exchanges.h) and go with
+// the first answer that can only be to a request written since, so that
+// they take up no answers of later requests. Samples for the estimate come
+// only from copies written since the controller came back.
 #pragma once
 
 #include <QByteArray>
@@ -28,6 +40,9 @@ class RtuLine {
   // write came late in its tick): a repeat due within a quarter of a tick,
   // and at least this much, counts as due.
   static constexpr qint64 kDueSlackNs = 2'000'000;
+  // Copies written at most this far apart show the controller's own pace
+  // by how far apart their answers come (see Answered).
+  static constexpr qint64 kCloseCopiesNs = 500'000'000;
 
   void setBaud(int baud) { baud_ = baud; }
   int Baud() const { return baud_; }
@@ -42,6 +57,10 @@ class RtuLine {
   void Clear();
   // A request written at `nowNs`: its sequence number.
   quint64 Written(const QByteArray& frame, qint64 nowNs);
+  // Whether the controller has been silent for longer than the bound.
+  bool Silent(qint64 nowNs) const {
+    return unansweredSinceNs_ >= 0 && nowNs - unansweredSinceNs_ > pace_->Bound();
+  }
   // Bytes arrived at `nowNs`.
   void Received(const QByteArray& bytes, qint64 nowNs);
 
@@ -64,28 +83,47 @@ class RtuLine {
   // off once for it.
   void Service(qint64 nowNs);
   // Whether the line may still carry the last request or its answer (see
-  // CommControl::LineBusy).
+  // CommControl::LineBusy), waiting at most kStopWaitNs for the last
+  // request; and whether the pace, which may wait longer for a slow
+  // controller, still holds a poll or a repeat back (CommControl::PaceHolds).
   bool LineBusy(qint64 nowNs) const;
-  // When the line is free by that rule if nothing more arrives and nothing
-  // is written: `nowNs` itself when it is free now. An answer or more bytes
-  // change it, so a caller waiting for it asks again then.
-  qint64 FreeAtNs(qint64 nowNs) const;
+  bool PaceHolds(qint64 nowNs) const;
+  // When the line is free by the first rule (by the pace's, with `pace`)
+  // if nothing more arrives and nothing is written: `nowNs` itself when it
+  // is free now. An answer or more bytes change it, so a caller waiting for
+  // it asks again then.
+  qint64 FreeAtNs(qint64 nowNs, bool pace = false) const;
   // The response timeout for a request frame at the line's baud rate.
   qint64 ResponseTimeoutNs(const QByteArray& request) const;
 
   const Exchanges& exchanges() const { return exchanges_; }
 
  private:
+  // Forgets what can no longer be answered at `nowNs`.
+  void Forget(qint64 nowNs);
+  // A frame found answers a kept transmission: the pace learns from it.
+  void Answered(const AnsweredFrame& found, qint64 nowNs);
+
   Exchanges exchanges_;
   int baud_ = 0;
   LineTiming timing_;
   qint64 unfinishedNs_ = -1;   // bytes arrived that did not end a reply
   qint64 lastRxNs_ = -1;       // the last bytes arrived, whatever they were
   qint64 lastDueNs_ = 0;       // the last frame written may be repeated from then on
+  qint64 lastStopDueNs_ = 0;   // and the line is free for a stop from then on
   quint64 lastSeq_ = 0;        // its sequence number
   QByteArray lastFrame_;       // and what it carries
   bool lastAnswered_ = false;  // an answer to one of its copies came
   quint64 backedOffSeq_ = 0;   // the last one whose repeat fell due
+  // The first request written since the last answer (-1: all answered),
+  // and the last answer with the copy it was matched to.
+  qint64 unansweredSinceNs_ = -1;
+  qint64 lastAnswerNs_ = -1;
+  qint64 lastAnsweredWrittenNs_ = -1;
+  quint64 frontAfterLastSeq_ = 0;  // the oldest kept then
+  // When the controller came back from a silence, while copies written
+  // into the silence are kept; -1 otherwise.
+  qint64 backNs_ = -1;
   LinkPace ownPace_;
   LinkPace* pace_ = &ownPace_;
 };
