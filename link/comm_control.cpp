@@ -13,6 +13,7 @@ namespace k9t {
 CommControl::CommControl(std::unique_ptr<SerialLine> line, QObject* parent)
     : QObject(parent), line_(std::move(line)) {
   line_->setParent(nullptr);
+  rtu_.setEcho(line_->adapterEcho());
   connect(line_.get(), &SerialLine::received, this, &CommControl::onReceived);
   connect(line_.get(), &SerialLine::lost, this, &CommControl::onLost);
   connect(line_.get(), &SerialLine::notice, this, [this](const QString& message) {
@@ -50,6 +51,9 @@ bool CommControl::openLine(QString* error) {
   }
   rtu_.setBaud(settings.baud);
   rtu_.setTiming(line_->timing());
+  // A line opened to another device or at another rate learns the
+  // adapter's echo afresh.
+  rtu_.Echo().Opened(device, settings.baud);
   return true;
 }
 
@@ -209,7 +213,11 @@ void CommControl::NoteAccepted() {
 
 void CommControl::onReceived(const QByteArray& bytes) {
   tap(TrafficKind::Received, bytes, line_->receivedHeader());
-  rtu_.Received(bytes, line_->nowNs());
+  const QByteArray echo = rtu_.Received(bytes, line_->nowNs());
+  if (!echo.isEmpty()) {
+    ++figures_.echoesRemoved;
+    tap(TrafficKind::Echo, echo);
+  }
   const quint64 discardedBefore = figures_.bytesDiscarded;
   const quint64 foundBefore = figures_.batchesReceived;
   drain();

@@ -33,6 +33,7 @@ struct LinkFigures {
   quint64 accepted = 0;
   quint64 writeFailed = 0;     // frames the line refused or took only in part
   quint64 bytesDiscarded = 0;  // received bytes that started no reply to a request
+  quint64 echoesRemoved = 0;   // the adapter's echoes of requests, taken off
   double lastResponseMs = -1;  // request written to reply event, last accepted reply
 };
 
@@ -131,6 +132,11 @@ class CommControl : public QObject {
   qint64 VerdictDueNs(qint64 writtenNs, const QByteArray& request) const {
     return rtu_.Pace().VerdictDueNs(writtenNs, ResponseTimeoutNs(request));
   }
+  // What is known of the adapter's echo (adapter_echo.h), and whether the
+  // echo is taken off what is read: shown in the status strip.
+  AdapterEcho& Echo() { return rtu_.Echo(); }
+  const AdapterEcho& Echo() const { return rtu_.Echo(); }
+  bool RemovesEcho() const { return rtu_.Echo().Removing(); }
   // The transmissions kept unanswered, those dropped at the bound, and
   // those forgotten because they can no longer be answered.
   int Kept() const { return rtu_.exchanges().Kept(); }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "adapter_echo.h"
 #include "serial_line.h"
 
 namespace k9t {
@@ -25,12 +26,14 @@ class VirtualControllerSlot {
   std::shared_ptr<VirtualController> controller_;
 };
 
-// What the lines of one program share: the built-in controller and the
-// network connections kept from one screen's line to the next.
+// What the lines of one program share: the built-in controller, the
+// network connections kept from one screen's line to the next, and what is
+// known of the adapter's echo.
 struct SharedLines {
   explicit SharedLines(QString statePath);
   VirtualControllerSlot builtin;
   std::shared_ptr<TcpConnections> connections;
+  AdapterEcho echo;
 };
 
 class AnyLine : public SerialLine {
@@ -48,6 +51,7 @@ class AnyLine : public SerialLine {
   LineTiming timing() const override;
   QByteArray writtenHeader() const override;
   QByteArray receivedHeader() const override;
+  AdapterEcho* adapterEcho() const override { return &shared_->echo; }
 
   // The line behind, for tests; null before the first open.
   SerialLine* current() const { return line_.get(); }
@@ -66,6 +70,9 @@ class Lines {
   explicit Lines(QString statePath);
 
   std::unique_ptr<SerialLine> New() const;
+  // What every line of the program knows of the adapter's echo, and the
+  // setting that chooses how it is taken.
+  AdapterEcho& Echo() const { return shared_->echo; }
 
  private:
   std::shared_ptr<SharedLines> shared_;

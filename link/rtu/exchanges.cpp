@@ -25,6 +25,12 @@ bool SameStart(QByteArrayView bytes, QByteArrayView request, qsizetype n) {
   return bytes.first(n) == request.first(n);
 }
 
+bool IsWrite(QByteArrayView request) {
+  const std::uint8_t f = request.size() > 1 ? At(request, 1) : 0;
+  return f == modbus::kWriteSingleCoil || f == modbus::kWriteSingleRegister ||
+         f == modbus::kWriteMultipleRegisters;
+}
+
 }  // namespace
 
 Fit FitOf(QByteArrayView bytes, QByteArrayView request, int* length) {
@@ -78,8 +84,11 @@ void Exchanges::Feed(QByteArrayView bytes, qint64 nowNs) {
 }
 
 std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeoutNs,
-                                             QByteArray* dropped, const AfterSilence* after) {
+                                             QByteArray* dropped, const AfterSilence* after,
+                                             const EarliestAnswer* earliest) {
   while (!held_.isEmpty()) {
+    const bool tooSoon =
+        earliest && heldSinceNs_ >= earliest->writtenNs && nowNs < earliest->atNs;
     bool prefix = false;
     bool corrupt = false;
     auto whole = kept_.end();
@@ -88,6 +97,7 @@ std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeout
       int length = 0;
       switch (FitOf(held_, it->request, &length)) {
         case Fit::Whole:
+          if (tooSoon && IsWrite(it->request)) break;
           whole = it;
           wholeLength = length;
           break;

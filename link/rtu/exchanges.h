@@ -47,6 +47,13 @@ struct AnsweredFrame {
   Transmission answers;  // the oldest kept copy of the request it fits
 };
 
+// A frame whose bytes all came after `writtenNs` and that is whole before
+// `atNs` answers no write (05, 06, 16): it cannot have crossed the wire.
+struct EarliestAnswer {
+  qint64 writtenNs = 0;
+  qint64 atNs = 0;
+};
+
 // The controller came back from a silence at `sinceNs`, and answered last
 // at `lastAnswerNs`: see the exception to oldest-first matching above.
 struct AfterSilence {
@@ -68,9 +75,11 @@ class Exchanges {
   // The next whole frame that answers a kept transmission, or nothing yet.
   // Bytes dropped on the way are appended to `dropped`. An incomplete frame
   // that fits a kept transmission waits until it is `partialTimeoutNs` old.
-  // `after`, when given, allows the exception after a silence.
+  // `after`, when given, allows the exception after a silence; `earliest`
+  // keeps a frame that came too soon from answering a write.
   std::optional<AnsweredFrame> Next(qint64 nowNs, qint64 partialTimeoutNs, QByteArray* dropped,
-                                    const AfterSilence* after = nullptr);
+                                    const AfterSilence* after = nullptr,
+                                    const EarliestAnswer* earliest = nullptr);
 
   // Forgets the transmissions written before `cutNs`: their answers can no
   // longer come. Returns how many went.

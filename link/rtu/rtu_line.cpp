@@ -6,6 +6,9 @@ namespace k9t {
 
 void RtuLine::Clear() {
   exchanges_.Clear();
+  filter_.Stop();
+  lastWriteNs_ = -1;
+  quick_ = false;
   unfinishedNs_ = -1;
   lastRxNs_ = -1;
   unansweredSinceNs_ = -1;
@@ -25,10 +28,17 @@ void RtuLine::Forget(qint64 nowNs) {
 
 quint64 RtuLine::Written(const QByteArray& frame, qint64 nowNs) {
   Forget(nowNs);
+  // What waited for the last request's echo is read first.
+  if (const QByteArray held = filter_.Stop(); !held.isEmpty()) exchanges_.Feed(held, nowNs);
   if (unansweredSinceNs_ < 0) unansweredSinceNs_ = nowNs;
   lastSeq_ = exchanges_.Written(frame, nowNs);
   lastFrame_ = frame;
   lastAnswered_ = false;
+  lastWriteNs_ = nowNs;
+  if (echo_->Watching())
+    filter_.Expect(frame, nowNs + static_cast<qint64>(1e9 * modbus::WireSeconds(
+                                                               static_cast<int>(frame.size()), baud_)) +
+                              kEchoWaitNs);
   // Its repeat is due once RTO has passed without an answer, never while
   // the request or its reply may still be on the wire.
   const qint64 wire =
@@ -42,9 +52,41 @@ quint64 RtuLine::Written(const QByteArray& frame, qint64 nowNs) {
   return lastSeq_;
 }
 
-void RtuLine::Received(const QByteArray& bytes, qint64 nowNs) {
+QByteArray RtuLine::Received(const QByteArray& bytes, qint64 nowNs) {
   lastRxNs_ = nowNs;
-  exchanges_.Feed(bytes, nowNs);
+  ExpireEcho(nowNs);
+  EchoFilter::Result r = filter_.Feed(bytes);
+  exchanges_.Feed(r.passed, nowNs);
+  QByteArray removed;
+  if (!r.echo.isEmpty()) {
+    if (!echo_->Removing() && ShowsEcho(r.echo, nowNs)) echo_->Echoed();
+    if (echo_->Removing()) {
+      removed = std::move(r.echo);
+      echoedSeq_ = lastSeq_;
+    } else {
+      // No echo known: a single write's own bytes are its answer.
+      exchanges_.Feed(r.echo, nowNs);
+    }
+  }
+  exchanges_.Feed(r.after, nowNs);
+  return removed;
+}
+
+void RtuLine::ExpireEcho(qint64 nowNs) {
+  if (const QByteArray held = filter_.Expire(nowNs); !held.isEmpty()) exchanges_.Feed(held, nowNs);
+}
+
+qint64 RtuLine::ExchangeWireNs(const QByteArray& request) const {
+  if (!timing_.sharedWire) return 0;
+  return static_cast<qint64>(
+      1e9 * modbus::WireSeconds(static_cast<int>(request.size()) + modbus::ReplyLength(request), baud_));
+}
+
+bool RtuLine::ShowsEcho(const QByteArray& bytes, qint64 nowNs) const {
+  const auto function = bytes.size() > 1 ? static_cast<std::uint8_t>(bytes[1]) : 0;
+  if (function == modbus::kReadHoldingRegisters || function == modbus::kWriteMultipleRegisters)
+    return true;
+  return timing_.atBaud && !quick_ && nowNs < lastWriteNs_ + ExchangeWireNs(bytes);
 }
 
 RtuLine::Step RtuLine::Next(qint64 nowNs) {
@@ -52,9 +94,13 @@ RtuLine::Step RtuLine::Next(qint64 nowNs) {
   Step step;
   const quint64 crcBefore = exchanges_.badCrc();
   const quint64 shortBefore = exchanges_.incomplete();
+  ExpireEcho(nowNs);
   const AfterSilence after{backNs_, lastAnswerNs_};
+  // Too soon after the last write to be the answer to a write.
+  const EarliestAnswer earliest{lastWriteNs_, lastWriteNs_ + ExchangeWireNs(lastFrame_)};
+  const bool timed = timing_.atBaud && !quick_ && lastWriteNs_ >= 0;
   step.found = exchanges_.Next(nowNs, kResponseAllowanceNs, &step.dropped,
-                               backNs_ >= 0 ? &after : nullptr);
+                               backNs_ >= 0 ? &after : nullptr, timed ? &earliest : nullptr);
   step.badCrc = exchanges_.badCrc() - crcBefore;
   step.tooShort = exchanges_.incomplete() - shortBefore;
   if (step.found) Answered(*step.found, nowNs);
@@ -63,6 +109,17 @@ RtuLine::Step RtuLine::Next(qint64 nowNs) {
 
 void RtuLine::Answered(const AnsweredFrame& found, qint64 nowNs) {
   const Transmission& t = found.answers;
+  const auto function = static_cast<std::uint8_t>(t.request[1]);
+  const bool unmistakable =
+      function == modbus::kReadHoldingRegisters || function == modbus::kWriteMultipleRegisters;
+  // The answer to the last request, which no echo can be taken for, came
+  // without its echo: the adapter does not echo (or no longer).
+  if (unmistakable && t.seq == lastSeq_ && echoedSeq_ != lastSeq_ && echo_->Watching())
+    echo_->Answered();
+  // A read answered sooner than the wire allows, from its oldest copy: the
+  // line is quicker than its baud rate.
+  if (function == modbus::kReadHoldingRegisters && nowNs - t.writtenNs < ExchangeWireNs(t.request))
+    quick_ = true;
   if (Silent(nowNs)) {
     // Back from a silence: which copy it heard cannot be told.
     pace_->Resume();

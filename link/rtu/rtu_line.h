@@ -14,12 +14,21 @@
 // the first answer that can only be to a request written since, so that
 // they take up no answers of later requests. Samples for the estimate come
 // only from copies written since the controller came back.
+//
+// Echo. An adapter that hands back its own request (adapter_echo.h): the
+// exact bytes just written, arriving while they are still being sent or at
+// once after (within their wire time and kEchoWaitNs), are taken off what
+// is read once the echo is known, and are what shows it at first. And on a
+// line whose bytes cross at the baud rate, a frame that came whole after
+// the last write, before that write and its answer could have crossed the
+// wire, is never the answer to a write: it is its echo, or noise.
 #pragma once
 
 #include <QByteArray>
 #include <algorithm>
 #include <optional>
 
+#include "adapter_echo.h"
 #include "exchanges.h"
 #include "pace.h"
 #include "serial_line.h"
@@ -34,6 +43,9 @@ class RtuLine {
   // Between the end of one exchange on the wire and the next request: the
   // controller's and a two-wire RS-485 adapter's turnaround.
   static constexpr qint64 kTurnaroundNs = 10'000'000;
+  // How long after its own wire time a request's echo may still come back:
+  // an adapter's latency, the system's.
+  static constexpr qint64 kEchoWaitNs = 50'000'000;
   // The least silence between two frames (3.5 characters above 19200 baud).
   static constexpr qint64 kMinFrameGapNs = 1'750'000;
   // A timer tick may come a little before its interval is up (the last
@@ -49,6 +61,14 @@ class RtuLine {
   // The line's own timing figures (serial_line.h): a serial port's unless set.
   void setTiming(const LineTiming& timing) { timing_ = timing; }
   void setPace(LinkPace* pace) { pace_ = pace ? pace : &ownPace_; }
+  // What is known of the adapter's echo; a line without the program's
+  // keeps its own.
+  void setEcho(AdapterEcho* echo) { echo_ = echo ? echo : &ownEcho_; }
+  AdapterEcho& Echo() { return *echo_; }
+  const AdapterEcho& Echo() const { return *echo_; }
+  // Answers came quicker than the wire at the baud rate allows: the line
+  // carries its bytes faster (a virtual port), and wire time proves nothing.
+  bool QuickerThanTheWire() const { return quick_; }
   LinkPace& Pace() { return *pace_; }
   const LinkPace& Pace() const { return *pace_; }
   qint64 DueSlackNs() const { return std::max(kDueSlackNs, pace_->Tick() / 4); }
@@ -61,8 +81,9 @@ class RtuLine {
   bool Silent(qint64 nowNs) const {
     return unansweredSinceNs_ >= 0 && nowNs - unansweredSinceNs_ > pace_->Bound();
   }
-  // Bytes arrived at `nowNs`.
-  void Received(const QByteArray& bytes, qint64 nowNs);
+  // Bytes arrived at `nowNs`. Returns the adapter's echo taken off them
+  // (empty when none).
+  QByteArray Received(const QByteArray& bytes, qint64 nowNs);
 
   // The next reply frame found in what arrived, and what was dropped before
   // it (`dropped`, with how many bad-CRC and cut-off frames it held). A
@@ -101,6 +122,14 @@ class RtuLine {
  private:
   // Forgets what can no longer be answered at `nowNs`.
   void Forget(qint64 nowNs);
+  // The echo's wait is over: what it held is read.
+  void ExpireEcho(qint64 nowNs);
+  // Whether the whole echo `bytes` of the last request shows an echo: a
+  // read's or a multiple write's own bytes, which no answer is; or a
+  // single write's that came sooner than its answer could have.
+  bool ShowsEcho(const QByteArray& bytes, qint64 nowNs) const;
+  // The wire time of a request and its answer; 0 where the line has no wire.
+  qint64 ExchangeWireNs(const QByteArray& request) const;
   // A frame found answers a kept transmission: the pace learns from it.
   void Answered(const AnsweredFrame& found, qint64 nowNs);
 
@@ -126,6 +155,12 @@ class RtuLine {
   qint64 backNs_ = -1;
   LinkPace ownPace_;
   LinkPace* pace_ = &ownPace_;
+  AdapterEcho ownEcho_;
+  AdapterEcho* echo_ = &ownEcho_;
+  EchoFilter filter_;
+  qint64 lastWriteNs_ = -1;
+  quint64 echoedSeq_ = 0;  // the last request whose echo came
+  bool quick_ = false;
 };
 
 }  // namespace k9t
