@@ -142,7 +142,8 @@ std::deque<Transmission>::iterator Exchanges::Sooner(qint64 nowNs, const AfterSi
   // The older copies it fits, from the silence: the answer to one of them
   // comes no sooner after the last answer than it was written after the
   // transmission before it (that one, or an older one, being the last
-  // answered), less half of that for the controller's uneven times.
+  // answered), less three quarters of that for the controller's uneven
+  // times.
   const auto none = kept_.end();
   qint64 least = -1;
   qint64 before = beforeFrontNs_;
@@ -164,7 +165,7 @@ std::deque<Transmission>::iterator Exchanges::Sooner(qint64 nowNs, const AfterSi
     }
     before = it->writtenNs;
   }
-  if (least < 0 || nowNs - after.lastAnswerNs >= least / 2) return none;
+  if (least < 0 || nowNs - after.lastAnswerNs >= least / 4) return none;
   return younger;
 }
 

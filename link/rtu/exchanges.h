@@ -16,11 +16,12 @@
 // is bounded; at the bound the oldest goes, and is counted.
 //
 // One exception to oldest first, after a controller came back from a
-// silence (rtu_line.h): an answer that comes sooner after the answer before
-// it than the older copies it fits were written after the ones before them
-// (by half) cannot be theirs, since a controller takes about as long for
-// each request; it answers the oldest copy it fits that was written since
-// the answer before, and the copies from the silence, never heard, go.
+// silence (rtu_line.h): an answer that comes much sooner after the answer
+// before it (within a quarter) than the older copies it fits were written
+// after the ones before them cannot be theirs, since a controller takes
+// about as long for each request; it answers the oldest copy it fits that
+// was written since the answer before, and the copies from the silence,
+// never heard, go.
 //
 // The received bytes are searched for whole frames the way RTU framers do:
 // a leading byte that starts no frame fitting a kept transmission is dropped;

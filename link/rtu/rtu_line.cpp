@@ -15,7 +15,7 @@ void RtuLine::Clear() {
   lastAnswerNs_ = -1;
   lastAnsweredWrittenNs_ = -1;
   frontAfterLastSeq_ = 0;
-  backNs_ = -1;
+  returnedNs_ = backNs_ = -1;
 }
 
 void RtuLine::Forget(qint64 nowNs) {
@@ -23,7 +23,7 @@ void RtuLine::Forget(qint64 nowNs) {
   // working through requests it took long ago.
   const qint64 cut = nowNs - pace_->Bound();
   if (lastAnswerNs_ < cut) exchanges_.Forget(cut);
-  if (backNs_ >= 0 && !exchanges_.KeepsOlderThan(backNs_)) backNs_ = -1;
+  if (returnedNs_ >= 0 && !exchanges_.KeepsOlderThan(returnedNs_)) returnedNs_ = backNs_ = -1;
 }
 
 quint64 RtuLine::Written(const QByteArray& frame, qint64 nowNs) {
@@ -121,10 +121,17 @@ void RtuLine::Answered(const AnsweredFrame& found, qint64 nowNs) {
   if (function == modbus::kReadHoldingRegisters && nowNs - t.writtenNs < ExchangeWireNs(t.request))
     quick_ = true;
   if (Silent(nowNs)) {
-    // Back from a silence: which copy it heard cannot be told.
+    // Back from a silence: which copy it heard cannot be told. Only when
+    // the answer came as soon after the last copy as a prompt controller
+    // answers, and the controller was never seen answering slowly, are the
+    // silence's copies looked for by their timing (exchanges.h): one that
+    // takes long at times may be answering an older copy, and have more of
+    // them in hand, answered at uneven times.
+    const bool prompt = nowNs - lastWriteNs_ <= kPromptNs && pace_->Longest() <= kNeverSlowNs;
+    returnedNs_ = nowNs;
+    backNs_ = prompt ? nowNs : -1;
     pace_->Resume();
-    backNs_ = nowNs;
-  } else if (backNs_ < 0 || t.writtenNs >= backNs_) {
+  } else if (returnedNs_ < 0 || t.writtenNs >= returnedNs_) {
     // Matched oldest first, the copy it answers is never younger than the
     // one the controller heard: the sample is never below the round trip.
     pace_->Sample(nowNs - t.writtenNs);
@@ -140,7 +147,7 @@ void RtuLine::Answered(const AnsweredFrame& found, qint64 nowNs) {
         gap <= kCloseCopiesNs)
       pace_->AnswerInterval(interval);
   }
-  if (backNs_ >= 0 && !exchanges_.KeepsOlderThan(backNs_)) backNs_ = -1;
+  if (returnedNs_ >= 0 && !exchanges_.KeepsOlderThan(returnedNs_)) returnedNs_ = backNs_ = -1;
   lastAnswerNs_ = nowNs;
   lastAnsweredWrittenNs_ = t.writtenNs;
   frontAfterLastSeq_ = exchanges_.Oldest() ? exchanges_.Oldest()->seq : 0;

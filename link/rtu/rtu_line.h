@@ -9,11 +9,13 @@
 // bound while requests went out is silent: powered off, or cut off behind
 // the adapter. When it answers again, which of the copies written into the
 // silence it heard cannot be told: that answer gives no sample, and the
-// back-off the silence earned is undone. The copies from the silence that
-// it never heard are then found by their timing (exchanges.h) and go with
-// the first answer that can only be to a request written since, so that
-// they take up no answers of later requests. Samples for the estimate come
-// only from copies written since the controller came back.
+// back-off the silence earned is undone. When it came back promptly (its
+// answer within kPromptNs of the last copy written, and never seen slower
+// than kNeverSlowNs), the copies from the silence that it never heard are
+// then found by their timing (exchanges.h) and go with the first answer
+// that can only be to a request written since, so that they take up no
+// answers of later requests. Samples for the estimate come only from
+// copies written since the controller came back.
 //
 // Echo. An adapter that hands back its own request (adapter_echo.h): the
 // exact bytes just written, arriving while they are still being sent or at
@@ -52,6 +54,11 @@ class RtuLine {
   // write came late in its tick): a repeat due within a quarter of a tick,
   // and at least this much, counts as due.
   static constexpr qint64 kDueSlackNs = 2'000'000;
+  // An answer this soon after the last copy written is a prompt one; a
+  // controller never seen slower than kNeverSlowNs answers promptly (see
+  // Answered).
+  static constexpr qint64 kPromptNs = 100'000'000;
+  static constexpr qint64 kNeverSlowNs = 500'000'000;
   // Copies written at most this far apart show the controller's own pace
   // by how far apart their answers come (see Answered).
   static constexpr qint64 kCloseCopiesNs = 500'000'000;
@@ -151,7 +158,9 @@ class RtuLine {
   qint64 lastAnsweredWrittenNs_ = -1;
   quint64 frontAfterLastSeq_ = 0;  // the oldest kept then
   // When the controller came back from a silence, while copies written
-  // into the silence are kept; -1 otherwise.
+  // into the silence are kept, -1 otherwise; and the same when it came
+  // back promptly, so that those copies are looked for by their timing.
+  qint64 returnedNs_ = -1;
   qint64 backNs_ = -1;
   LinkPace ownPace_;
   LinkPace* pace_ = &ownPace_;

@@ -303,16 +303,18 @@ TEST_F(Control, AControllerBackAfterFiveMinutesIsReadAtOnce) {
   const QByteArray first = testing::ReadRequest(40010, 2);
   const QByteArray next = testing::ReadRequest(40088, 2);  // the same reply shape
   int most = 0;
-  for (int tick = 0; tick < 3000; ++tick) {
+  bool wrote = false;
+  for (int tick = 0; tick < 3000 || !wrote; ++tick) {
     clock.advanceMs(100);
     control->Service();
-    if (!control->LineBusy() && !control->PaceHolds()) control->setOutput(first);
+    wrote = !control->LineBusy() && !control->PaceHolds();
+    if (wrote) control->setOutput(first);
     most = std::max(most, control->Kept());
   }
   EXPECT_LE(most, 16);
   EXPECT_GT(control->Expired(), 250u);
   clock.advanceMs(20);
-  line->deliver(testing::PairReply(1111, 0));  // an answer to one of the copies
+  line->deliver(testing::PairReply(1111, 0));  // the answer to the copy it heard first
   ASSERT_EQ(answered.size(), 1);
   EXPECT_EQ(answered[0].request, first);
   EXPECT_FALSE(control->Pace().HasSample());

@@ -232,6 +232,7 @@ TEST(Exchanges, CopiesFromASilenceGoWithTheFirstAnswerThatCanOnlyBeToALaterReque
       // controller that takes a second answers the next copy of "first".
       {"a second later", 1000, false},
       {"half a second later", 500, false},
+      {"a quarter of a second later", 250, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
