@@ -677,8 +677,8 @@ class Session {
         inbox_.push_back(frame);
       }
     }
-    // A pressed stop goes out within a response timeout and the link's RTO
-    // (at most 1 s) of free line, or the operator is told why not.
+    // A pressed stop goes out within a response timeout and the link's wait
+    // for a stop (at most 1 s) of free line, or the operator is told why not.
     if (stop_.coil != 0) {
       const QString told = dialogs_.told.join(u'\n');
       if (told.contains(u"没有发送") || told.contains(u"拒绝") || told.contains(u"设备ID号") ||

@@ -97,8 +97,9 @@ class CommControl : public QObject {
   void Service();
   // The line may still carry the last request or its answer: it has not
   // been answered (by the answer to any copy of it) and was written less
-  // than the link's RTO ago (never more
-  // than 1 s), or less than its own wire time, its reply's and a turnaround
+  // than the link's RTO ago, and never more than 1 s ago (PaceHolds may wait
+  // longer for a poll or a repeat), or less than its own wire time, its
+  // reply's and a turnaround
   // (a request sent now could collide on a two-wire line). Also while the
   // bytes received last, less than a turnaround (at least 3.5 characters)
   // ago, left a frame unfinished or started none: something is still

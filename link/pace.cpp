@@ -45,7 +45,6 @@ qint64 LinkPace::Rto() const {
   return Clamp(rtoNs_);
 }
 
-
 void LinkPace::Sample(qint64 rttNs) {
   rttNs = std::max<qint64>(rttNs, 0);
   if (samples_ == 0) {

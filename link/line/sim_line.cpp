@@ -80,7 +80,8 @@ std::vector<VirtualController::Piece> VirtualController::Serve(const QByteArray&
     pieces.push_back({0, reply});
     return pieces;
   }
-  for (const sim::Chunk& c : faults_->Apply(++served_, asked, sim::Bytes(reply.begin(), reply.end())))
+  for (const sim::Chunk& c :
+       faults_->Apply(++served_, asked, sim::Bytes(reply.begin(), reply.end())))
     pieces.push_back({c.pauseMs, QByteArray(reinterpret_cast<const char*>(c.bytes.data()),
                                             static_cast<qsizetype>(c.bytes.size()))});
   return pieces;

@@ -56,7 +56,8 @@ class AdapterEcho {
 
   // Whether the link takes the echo off what arrives after each request.
   bool Removing() const {
-    return choice_ == EchoChoice::Remove || (choice_ == EchoChoice::Detect && state_ == State::Seen);
+    return choice_ == EchoChoice::Remove ||
+           (choice_ == EchoChoice::Detect && state_ == State::Seen);
   }
   // Whether the link looks for it at all.
   bool Watching() const { return choice_ != EchoChoice::Keep; }

@@ -87,8 +87,7 @@ std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeout
                                              QByteArray* dropped, const AfterSilence* after,
                                              const EarliestAnswer* earliest) {
   while (!held_.isEmpty()) {
-    const bool tooSoon =
-        earliest && heldSinceNs_ >= earliest->writtenNs && nowNs < earliest->atNs;
+    const bool tooSoon = earliest && heldSinceNs_ >= earliest->writtenNs && nowNs < earliest->atNs;
     bool prefix = false;
     bool corrupt = false;
     auto whole = kept_.end();

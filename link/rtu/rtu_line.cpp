@@ -36,9 +36,11 @@ quint64 RtuLine::Written(const QByteArray& frame, qint64 nowNs) {
   lastAnswered_ = false;
   lastWriteNs_ = nowNs;
   if (echo_->Watching())
-    filter_.Expect(frame, nowNs + static_cast<qint64>(1e9 * modbus::WireSeconds(
-                                                               static_cast<int>(frame.size()), baud_)) +
-                              kEchoWaitNs);
+    filter_.Expect(
+        frame,
+        nowNs +
+            static_cast<qint64>(1e9 * modbus::WireSeconds(static_cast<int>(frame.size()), baud_)) +
+            kEchoWaitNs);
   // Its repeat is due once RTO has passed without an answer, never while
   // the request or its reply may still be on the wire.
   const qint64 wire =
@@ -79,7 +81,8 @@ void RtuLine::ExpireEcho(qint64 nowNs) {
 qint64 RtuLine::ExchangeWireNs(const QByteArray& request) const {
   if (!timing_.sharedWire) return 0;
   return static_cast<qint64>(
-      1e9 * modbus::WireSeconds(static_cast<int>(request.size()) + modbus::ReplyLength(request), baud_));
+      1e9 *
+      modbus::WireSeconds(static_cast<int>(request.size()) + modbus::ReplyLength(request), baud_));
 }
 
 bool RtuLine::ShowsEcho(const QByteArray& bytes, qint64 nowNs) const {

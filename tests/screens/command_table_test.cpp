@@ -348,8 +348,8 @@ TEST_F(CommandTable, EveryCommandByEveryOutcome) {
       }
 
       // The screen is not stuck: the next command goes out within one
-      // response timeout plus RTO (at most 1 s), while a stop under silence
-      // goes on being written.
+      // response timeout plus the link's wait for it (at most 1 s), while a
+      // stop under silence goes on being written.
       if (o.way == Way::NoWriteAddress) link.SlaveId = 1;
       const CommandRow* next = NextCommand(*row);
       ASSERT_NE(next, nullptr);

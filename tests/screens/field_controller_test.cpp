@@ -1,15 +1,20 @@
-// A controller silent for five minutes (powered off, the cable cut behind
-// the adapter), then prompt again, on the manual clock: on every screen,
-// once it is back, the request it comes back to and the next one are
-// answered and their values shown within 2 s. From the start of a visit (the
-// main screen's "设定", the other screens' read-back) and, on the auto-run
-// monitor, in the middle of its poll cycle where the next read has the
-// silent one's reply shape.
+// Controllers as they are in the field, on the manual clock. One silent for
+// five minutes (powered off, the cable cut behind the adapter), then prompt
+// again: on every screen, once it is back, the request it comes back to and
+// the next one are answered and their values shown within 2 s; from the
+// start of a visit (the main screen's "设定", the other screens' read-back)
+// and, on the auto-run monitor, in the middle of its poll cycle where the
+// next read has the silent one's reply shape. And one that takes its
+// requests one at a time, 2 s each: it is not fed faster than it answers, a
+// stop still goes within a second of the press, and a command sent once is
+// confirmed, its verdict following the pace.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <functional>
 #include <map>
 
+#include "commands.h"
 #include "form1.h"
 #include "forms.h"
 #include "screen_rig.h"
@@ -34,9 +39,9 @@ sim::ModelConfig Quiet() {
   return c;
 }
 
-class Silence : public ::testing::Test, public ScreenRig {
+class FieldController : public ::testing::Test, public ScreenRig {
  protected:
-  Silence() : model_(Quiet()), responder_(model_) { RegisterForms(host); }
+  FieldController() : model_(Quiet()), responder_(model_) { RegisterForms(host); }
 
   Screen& form() { return *static_cast<Screen*>(host.current()); }
   quint64 Decoded() { return host.Tap()->figures().accepted; }
@@ -73,10 +78,14 @@ class Silence : public ::testing::Test, public ScreenRig {
         off_ = true;
       }
       if (off_) continue;
-      const sim::Bytes reply = responder_.Answer(
-          {reinterpret_cast<const std::uint8_t*>(f.constData()), static_cast<std::size_t>(f.size())});
+      const sim::Bytes reply =
+          responder_.Answer({reinterpret_cast<const std::uint8_t*>(f.constData()),
+                             static_cast<std::size_t>(f.size())});
+      // One at a time, each taking its time from the end of the last.
+      qint64 at = clock.ns + kAnswerMs * kMs;
+      if (queueMs_ > 0) at = queueFreeNs_ = std::max(clock.ns, queueFreeNs_) + queueMs_ * kMs;
       if (!reply.empty())
-        due_.emplace(clock.ns + kAnswerMs * kMs,
+        due_.emplace(at,
                      QByteArray(reinterpret_cast<const char*>(reply.data()),
                                 static_cast<qsizetype>(reply.size())));
     }
@@ -115,7 +124,12 @@ class Silence : public ::testing::Test, public ScreenRig {
   qint64 sinceTick_ = 0;
   bool off_ = false;
   std::function<bool(const QByteArray&)> goesOffAt_;
+  qint64 queueMs_ = 0;  // a controller that takes its requests one at a time
+  qint64 queueFreeNs_ = 0;
 };
+
+using Silence = FieldController;
+using SlowQueue = FieldController;
 
 TEST_F(Silence, TheMainScreenConnectsAndReadsWithinTwoSecondsOfTheControllersReturn) {
   host.Show(screens::kMain);
@@ -136,8 +150,8 @@ TEST_F(Silence, EveryScreensReadBackGoesOnWithinTwoSecondsOfTheControllersReturn
     int screen;
     const char* button;  // on the main screen
   } screensToVisit[] = {
-      {screens::kMotor1Params, "Command1"}, {screens::kMotor1Jog, "Command2"},
-      {screens::kProject, "Command3"},      {screens::kAutoRun, "Command5"},
+      {screens::kMotor1Params, "Command1"},  {screens::kMotor1Jog, "Command2"},
+      {screens::kProject, "Command3"},       {screens::kAutoRun, "Command5"},
       {screens::kMotor2Params, "Command10"}, {screens::kMotor2Jog, "Command11"},
   };
   for (const auto& s : screensToVisit) {
@@ -185,6 +199,79 @@ TEST_F(Silence, TheAutoRunMonitorPollsOnWithinTwoSecondsOfTheControllersReturn) 
   const quint64 before = Decoded();
   Run(5000);
   EXPECT_GE(Decoded() - before, 30u);
+}
+
+// Two seconds a request, one at a time: once the pace has seen it, the
+// main screen's and the auto-run monitor's requests wait for its answers
+// (a backlog of a few, not one that grows); "急停" pressed while the pace
+// holds the line is written within a second of the press, and the auto-run
+// monitor's "工程停止00004" within its wait for the start of its poll cycle
+// (a coil write's response timeout, then its next tick); "启动", sent once,
+// is confirmed by its answer however long the queue made it wait.
+TEST_F(SlowQueue, AControllerSlowerThanASecondARequestIsNotFedFasterThanItAnswers) {
+  queueMs_ = 2000;
+  host.Show(screens::kMain);
+  Settle();
+  ClickOn(form(), "Command4");
+  ASSERT_GE(Run(60'000, [&] { return static_cast<Form1&>(form()).CommState == 100; }), 0);
+  EXPECT_GT(form().MSComm1.Pace().Ceiling(), 2000 * kMs);
+
+  ClickOn(form(), "Command5");
+  Settle();
+  ASSERT_EQ(form().number(), screens::kAutoRun);
+  int most = 0;
+  const quint64 written = host.Tap()->figures().written;
+  for (int s = 0; s < 60; ++s) {
+    Run(1000);
+    most = std::max(most, form().MSComm1.Kept());
+  }
+  EXPECT_LE(most, 4);
+  // Fed no faster than it answers: about one request each 2 s.
+  EXPECT_LE(host.Tap()->figures().written - written, 40u);
+
+  // "工程停止00004" pressed just after a poll read went out, while the pace
+  // holds the line for 3 s: written within a second of the press.
+  ASSERT_GE(Run(10'000,
+                [&] {
+                  const QByteArray last = line().lastWritten();
+                  return last.size() > 1 && last.at(1) == 0x03 && form().MSComm1.PaceHolds();
+                }),
+            0);
+  dialogs.told.clear();
+  const QByteArray stop = testing::CoilRequest(4);
+  ClickOn(form(), "Command3");
+  const qint64 pressed = clock.ns;
+  ASSERT_GE(Run(2000, [&] { return line().lastWritten() == stop; }), 0);
+  EXPECT_LE(clock.ns - pressed, 1100 * kMs);
+  Run(20'000);
+  EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join(" / ").toStdString();
+
+  // Back on the main screen: "急停" pressed just after a dial's target went
+  // out, while the pace holds the line for its answer.
+  ClickOn(form(), "Command1");
+  Settle();
+  ASSERT_GE(Run(60'000, [&] { return static_cast<Form1&>(form()).CommState == 100; }), 0);
+  auto& main = static_cast<Form1&>(form());
+  QTest::mouseClick(main.Frame1->option(3), Qt::LeftButton);
+  ASSERT_GE(Run(1000, [&] { return form().MSComm1.PaceHolds(); }), 0);
+  Run(100);
+  dialogs.told.clear();
+  ClickOn(form(), "Command13");
+  const qint64 pressedMain = clock.ns;
+  ASSERT_GE(Run(2000, [&] { return line().lastWritten() == stop; }), 0);
+  EXPECT_LE(clock.ns - pressedMain, 1000 * kMs);
+  Run(20'000);
+  EXPECT_TRUE(dialogs.told.isEmpty()) << dialogs.told.join(" / ").toStdString();
+
+  // "启动", sent once, after "回零".
+  link.HomePressed = 1;
+  const QByteArray start = testing::CoilRequest(8);
+  ClickOn(form(), "Command12");
+  ASSERT_GE(Run(2000, [&] { return line().written().contains(start); }), 0);
+  Run(20'000);
+  EXPECT_EQ(std::count(line().written().begin(), line().written().end(), start), 1);
+  for (const QString& t : dialogs.told)
+    EXPECT_FALSE(t.contains(NotConfirmedText(QStringLiteral("启动")))) << t.toStdString();
 }
 
 }  // namespace
