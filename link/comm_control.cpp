@@ -110,7 +110,10 @@ void CommControl::tap(TrafficKind kind, const QByteArray& bytes, const QByteArra
 
 void CommControl::NoteDecoded(const QByteArray& frame, const Transmission& answers) {
   NoteAccepted();
-  if (tap_) tap_->NoteAccepted(tapScreen_, frame, line_->nowNs(), lastEventNs_ - answers.writtenNs);
+  // From its copy, unless that dates from a silence: which copy the
+  // controller heard then cannot be told, and the last one is the nearest.
+  const qint64 from = rtu_.FromSilence(answers) ? lastWriteNs_ : answers.writtenNs;
+  if (tap_) tap_->NoteAccepted(tapScreen_, frame, line_->nowNs(), lastEventNs_ - from);
 }
 
 void CommControl::NoteStale(const QByteArray& frame) {

@@ -133,6 +133,7 @@ void RtuLine::Answered(const AnsweredFrame& found, qint64 nowNs) {
     const bool prompt = nowNs - lastWriteNs_ <= kPromptNs && pace_->Longest() <= kNeverSlowNs;
     returnedNs_ = nowNs;
     backNs_ = prompt ? nowNs : -1;
+    endedSilenceSeq_ = t.seq;
     pace_->Resume();
   } else if (returnedNs_ < 0 || t.writtenNs >= returnedNs_) {
     // Matched oldest first, the copy it answers is never younger than the

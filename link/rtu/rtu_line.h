@@ -84,6 +84,12 @@ class RtuLine {
   void Clear();
   // A request written at `nowNs`: its sequence number.
   quint64 Written(const QByteArray& frame, qint64 nowNs);
+  // Whether `t` was written into a silence the controller came back from
+  // (which of its copies it heard cannot be told).
+  bool FromSilence(const Transmission& t) const {
+    return (returnedNs_ >= 0 && t.writtenNs < returnedNs_) ||
+           (t.seq != 0 && t.seq == endedSilenceSeq_);
+  }
   // Whether the controller has been silent for longer than the bound.
   bool Silent(qint64 nowNs) const {
     return unansweredSinceNs_ >= 0 && nowNs - unansweredSinceNs_ > pace_->Bound();
@@ -162,6 +168,7 @@ class RtuLine {
   // back promptly, so that those copies are looked for by their timing.
   qint64 returnedNs_ = -1;
   qint64 backNs_ = -1;
+  quint64 endedSilenceSeq_ = 0;  // the copy the answer that ended it was matched to
   LinkPace ownPace_;
   LinkPace* pace_ = &ownPace_;
   AdapterEcho ownEcho_;

@@ -143,6 +143,10 @@ TEST_F(Silence, TheMainScreenConnectsAndReadsWithinTwoSecondsOfTheControllersRet
   auto& main = static_cast<Form1&>(form());
   EXPECT_TRUE(main.Label4->isVisible());  // "连接成功！"
   EXPECT_EQ(main.CommState, 100);         // and both dials read
+  // The strip's mean response time is the controller's, not the silence's.
+  const TrafficFigures& f = host.Tap()->figures();
+  ASSERT_GT(f.accepted, 0u);
+  EXPECT_LT(f.responseMsSum / static_cast<double>(f.accepted), 100.0);
 }
 
 TEST_F(Silence, EveryScreensReadBackGoesOnWithinTwoSecondsOfTheControllersReturn) {
