@@ -26,8 +26,9 @@
 // RTTVAR, 100 ms), whichever is later, so that a command a 1.5 s controller
 // carried out is not told "not confirmed".
 //
-// The bound: a copy unanswered for longer than twice the longest round trip
-// seen, and never less than 10 s, can no longer be answered (rtu_line.h).
+// The bound: once nothing has been answered for longer than twice the
+// longest round trip seen, and never less than 10 s, a copy written before
+// then can no longer be answered (rtu_line.h).
 //
 // The estimate belongs to the program's link, not to a screen: it survives
 // the hand-off between screens and starts afresh when the operator connects
