@@ -143,6 +143,7 @@ void Host::Show(int number) {
   current_ = form.release();
   tooltips::Attach(*current_);
   StatusStrip* strip = StatusStrip::Attach(*current_, traffic_);
+  strip->setEchoChoice(&current_->MSComm1.Echo(), settings_);
   QObject::connect(strip, &StatusStrip::monitorRequested, strip, [this] { ShowMonitor(); });
   AddManualKey(*current_, number);
   current_->load();

@@ -61,6 +61,12 @@ int main(int argc, char* argv[]) {
       [&host](const QString& why) { host.Tell(k9t::Screen::NoticeTitle(), why); });
   k9t::Settings settings;
   host.KeepSettings(&settings);
+  // How the adapter's echo is taken, as chosen in the status strip.
+  if (const auto choice = settings.adapterEcho())
+    lines.Echo().setChoice(k9t::EchoChoiceOf(*choice).value_or(k9t::EchoChoice::Detect));
+  QObject::connect(&settings, &k9t::Settings::forgotten, [&lines] {
+    lines.Echo().setChoice(k9t::EchoChoice::Detect);
+  });
   k9t::RegisterForms(host);
   host.Show(k9t::screens::kMain);
   return app.exec();

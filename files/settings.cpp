@@ -19,6 +19,7 @@ const QString kCareFileKey = QStringLiteral("care/file");
 const QString kCareFolderKey = QStringLiteral("care/folder");
 const QString kFilterKey = QStringLiteral("monitor/filter");
 const QString kLineLimitKey = QStringLiteral("monitor/lineLimit");
+const QString kEchoKey = QStringLiteral("link/adapterEcho");
 const QString kLanguageKey = QStringLiteral("language");  // language.cpp's
 const QString kErrorsOnly = QStringLiteral("errors");
 const QString kAll = QStringLiteral("all");
@@ -26,8 +27,9 @@ const QString kAll = QStringLiteral("all");
 // What this version writes; anything else in a file of this version is
 // noted (and not used): a file that holds only such keys is not one of ours.
 bool known(const files::SettingsFile& settings) {
-  static const QStringList keys = {kVersionKey,  kLanguageKey,   kPortKey,   kIdKey,       kBaudKey,
-                                   kCareFileKey, kCareFolderKey, kFilterKey, kLineLimitKey};
+  static const QStringList keys = {kVersionKey,   kLanguageKey, kPortKey,      kIdKey,
+                                   kBaudKey,      kCareFileKey, kCareFolderKey, kFilterKey,
+                                   kLineLimitKey, kEchoKey};
   const QSettings& file = settings.values();
   const QStringList held = file.allKeys();
   if (held.isEmpty() && QFileInfo(file.fileName()).size() > 0)
@@ -192,9 +194,23 @@ void Settings::setMonitorLineLimit(int lines) {
   store(kLineLimitKey, QString::number(lines));
 }
 
+std::optional<QString> Settings::adapterEcho() const {
+  static const QStringList choices = {QStringLiteral("detect"), QStringLiteral("remove"),
+                                      QStringLiteral("keep")};
+  const auto t = text(kEchoKey);
+  if (!t) return std::nullopt;
+  if (choices.contains(*t)) return t;
+  Ignore(kEchoKey, QStringLiteral("\"%1\" is none of %2").arg(*t, choices.join(u',')));
+  return std::nullopt;
+}
+
+void Settings::setAdapterEcho(const QString& choice) {
+  store(kEchoKey, choice);
+}
+
 void Settings::forget() {
-  for (const QString& key :
-       {kPortKey, kIdKey, kBaudKey, kCareFileKey, kCareFolderKey, kFilterKey, kLineLimitKey})
+  for (const QString& key : {kPortKey, kIdKey, kBaudKey, kCareFileKey, kCareFolderKey, kFilterKey,
+                             kLineLimitKey, kEchoKey})
     store(key, QVariant());
   emit forgotten();
 }

@@ -1,6 +1,7 @@
 // What the program remembers between runs, beside the language: the last
 // connection that reached "连接成功！", the care tools' last folder and
-// file, and the traffic monitor's filter and line limit. It all goes into
+// file, the traffic monitor's filter and line limit, and how the adapter's
+// echo is taken. It all goes into
 // the program's settings file (ProgramSettingsPath() of settings_file.h), the one
 // the language choice is kept in.
 //
@@ -47,6 +48,11 @@ class Settings : public QObject {
   std::optional<int> monitorLineLimit() const;
   void setMonitorErrorsOnly(bool errorsOnly);
   void setMonitorLineLimit(int lines);
+
+  // How the adapter's echo is taken: "detect", "remove" or "keep"
+  // (adapter_echo.h); nothing when not chosen.
+  std::optional<QString> adapterEcho() const;
+  void setAdapterEcho(const QString& choice);
 
   // Forgets all of the above; the language stays as chosen. forgotten()
   // follows, so that an open window can put its own defaults back.

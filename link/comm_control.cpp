@@ -13,6 +13,7 @@ namespace k9t {
 CommControl::CommControl(std::unique_ptr<SerialLine> line, QObject* parent)
     : QObject(parent), line_(std::move(line)) {
   line_->setParent(nullptr);
+  rtu_.setEcho(line_->adapterEcho());
   connect(line_.get(), &SerialLine::received, this, &CommControl::onReceived);
   connect(line_.get(), &SerialLine::lost, this, &CommControl::onLost);
   connect(line_.get(), &SerialLine::notice, this, [this](const QString& message) {
@@ -50,6 +51,9 @@ bool CommControl::openLine(QString* error) {
   }
   rtu_.setBaud(settings.baud);
   rtu_.setTiming(line_->timing());
+  // A line opened to another device or at another rate learns the
+  // adapter's echo afresh.
+  rtu_.Echo().Opened(device, settings.baud);
   return true;
 }
 
@@ -107,7 +111,10 @@ void CommControl::tap(TrafficKind kind, const QByteArray& bytes, const QByteArra
 
 void CommControl::NoteDecoded(const QByteArray& frame, const Transmission& answers) {
   NoteAccepted();
-  if (tap_) tap_->NoteAccepted(tapScreen_, frame, line_->nowNs(), lastEventNs_ - answers.writtenNs);
+  // From its copy, unless that dates from a silence: which copy the
+  // controller heard then cannot be told, and the last one is the nearest.
+  const qint64 from = rtu_.FromSilence(answers) ? lastWriteNs_ : answers.writtenNs;
+  if (tap_) tap_->NoteAccepted(tapScreen_, frame, line_->nowNs(), lastEventNs_ - from);
 }
 
 void CommControl::NoteStale(const QByteArray& frame) {
@@ -125,6 +132,10 @@ void CommControl::Service() {
 
 bool CommControl::LineBusy() const {
   return rtu_.LineBusy(line_->nowNs());
+}
+
+bool CommControl::PaceHolds() const {
+  return rtu_.PaceHolds(line_->nowNs());
 }
 
 qint64 CommControl::LineFreeAtNs() const {
@@ -207,7 +218,11 @@ void CommControl::NoteAccepted() {
 
 void CommControl::onReceived(const QByteArray& bytes) {
   tap(TrafficKind::Received, bytes, line_->receivedHeader());
-  rtu_.Received(bytes, line_->nowNs());
+  const QByteArray echo = rtu_.Received(bytes, line_->nowNs());
+  if (!echo.isEmpty()) {
+    ++figures_.echoesRemoved;
+    tap(TrafficKind::Echo, echo);
+  }
   const quint64 discardedBefore = figures_.bytesDiscarded;
   const quint64 foundBefore = figures_.batchesReceived;
   drain();

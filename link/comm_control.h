@@ -33,6 +33,7 @@ struct LinkFigures {
   quint64 accepted = 0;
   quint64 writeFailed = 0;     // frames the line refused or took only in part
   quint64 bytesDiscarded = 0;  // received bytes that started no reply to a request
+  quint64 echoesRemoved = 0;   // the adapter's echoes of requests, taken off
   double lastResponseMs = -1;  // request written to reply event, last accepted reply
 };
 
@@ -102,8 +103,9 @@ class CommControl : public QObject {
   void Service();
   // The line may still carry the last request or its answer: it has not
   // been answered (by the answer to any copy of it) and was written less
-  // than the link's RTO ago (never more
-  // than 1 s), or less than its own wire time, its reply's and a turnaround
+  // than the link's RTO ago, and never more than 1 s ago (PaceHolds may wait
+  // longer for a poll or a repeat), or less than its own wire time, its
+  // reply's and a turnaround
   // (a request sent now could collide on a two-wire line). Also while the
   // bytes received last, less than a turnaround (at least 3.5 characters)
   // ago, left a frame unfinished or started none: something is still
@@ -112,6 +114,12 @@ class CommControl : public QObject {
   // reply too: frames on the line are that far apart, and a controller
   // releases the two-wire line only after its last byte.
   bool LineBusy() const;
+  // Whether a poll or a repeat should wait all the same: the controller
+  // answers more slowly than one request a second, and the last request
+  // has waited less than the pace (which may then exceed 1 s) for its
+  // answer. A stop, and a command pressed, go by LineBusy alone, within a
+  // second of the press.
+  bool PaceHolds() const;
   // When LineBusy turns false if nothing more arrives and nothing is
   // written: NowNs() when the line is free now. A reply, more bytes or a
   // write change it; whoever waits for it asks again then.
@@ -131,9 +139,16 @@ class CommControl : public QObject {
   qint64 VerdictDueNs(qint64 writtenNs, const QByteArray& request) const {
     return rtu_.Pace().VerdictDueNs(writtenNs, ResponseTimeoutNs(request));
   }
-  // The transmissions kept unanswered, and those dropped at the bound.
+  // What is known of the adapter's echo (adapter_echo.h), and whether the
+  // echo is taken off what is read: shown in the status strip.
+  AdapterEcho& Echo() { return rtu_.Echo(); }
+  const AdapterEcho& Echo() const { return rtu_.Echo(); }
+  bool RemovesEcho() const { return rtu_.Echo().Removing(); }
+  // The transmissions kept unanswered, those dropped at the bound, and
+  // those forgotten because they can no longer be answered.
   int Kept() const { return rtu_.exchanges().Kept(); }
   quint64 Overflowed() const { return rtu_.exchanges().overflowed(); }
+  quint64 Expired() const { return rtu_.exchanges().expired(); }
   // The response timeout for a request frame at the line's baud rate.
   qint64 ResponseTimeoutNs(const QByteArray& request) const;
   // When the last reply was found (matching on); -1 before the first.

@@ -2,35 +2,33 @@
 // written again, learnt from the controller's answers the way TCP learns its
 // retransmission timeout (RFC 6298).
 //
-// RTO starts at one tick. Every matched answer gives a sample R: now minus
-// the write time of the oldest kept copy of the request it answers (with
-// oldest-first matching never below the true round trip). The first sample
-// sets SRTT = R and RTTVAR = R / 2; later ones move them by the gains 1/8 and
-// 1/4. RTO = SRTT + 4 x RTTVAR, clamped between the tick and 1 s. Each time
-// a repeat falls due without an answer, RTO doubles (at most 1 s), and the
-// backed-off RTO carries over to later requests until the next sample
-// replaces it.
+// RTO starts at one tick. Every answer that can be told to its request
+// gives a sample R: now minus the write time of the oldest kept copy of the
+// request it answers (with oldest-first matching never below the true round
+// trip). The first sample sets SRTT = R and RTTVAR = R / 2; later ones move
+// them by the gains 1/8 and 1/4. RTO = SRTT + 4 x RTTVAR, between the tick
+// and the ceiling. Each time a repeat falls due without an answer, RTO
+// doubles (up to the ceiling), and the backed-off RTO carries over to later
+// requests until the next sample replaces it.
 //
-// A prompt controller is therefore still asked on every tick, as the
-// screens' design asks; a silent one gets copies at 0, 0.1, 0.3, 0.7, 1.5,
-// 2.5 s and then once a second (the design asked on every tick without
-// limit, which floods a slow or queueing controller); a controller that
-// queues what it hears keeps a backlog of two or three instead of one that
-// grows with every tick. A command's verdict waits for its response timeout
-// or SRTT + max(4 x RTTVAR, 100 ms), whichever is later, so that a command
-// a 1.5 s controller carried out is not told "not confirmed".
+// The ceiling is 1 s, or the controller's own pace with room to spare when
+// it answers more slowly than one request a second (a controller that
+// queues what it hears: two answers came that far apart although the second
+// one's request had been written long before the first answer came). A
+// prompt controller is therefore still asked on every tick, as the screens'
+// design asks; a silent one gets copies at 0, 0.1, 0.3, 0.7, 1.5, 2.5 s and
+// then once a second, so that it is read within a second of coming back;
+// one that queues is never fed faster than it answers, and its backlog
+// stays at two or three. However slow the pace, a stop waits at most 1 s for
+// the last request: the line is free for it by then.
 //
-// What remains (measured by the randomised controllers of the tests, 20,000
-// runs a setting): no value is ever taken from the answer to another
-// request. A copy of a request the controller never heard stays kept and
-// takes up one later answer of its shape: with a 4 s controller and 30 % of
-// requests lost a sequence of eight requests takes 41 s on average; after
-// five minutes of silence 256 copies are kept (the bound) and a sequence
-// whose next request shares the silent one's reply shape takes about four
-// minutes to get through. A controller that comes alive is read about half
-// a second later than with every-tick repeats. A sample taken from the
-// oldest copy can be far above the true round trip when the copies before
-// went unheard: RTO and the verdict then wait longer, never less.
+// A command's verdict waits for its response timeout or SRTT + max(4 x
+// RTTVAR, 100 ms), whichever is later, so that a command a 1.5 s controller
+// carried out is not told "not confirmed".
+//
+// The bound: once nothing has been answered for longer than twice the
+// longest round trip seen, and never less than 10 s, a copy written before
+// then can no longer be answered (rtu_line.h).
 //
 // The estimate belongs to the program's link, not to a screen: it survives
 // the hand-off between screens and starts afresh when the operator connects
@@ -38,15 +36,33 @@
 #pragma once
 
 #include <QtGlobal>
+#include <algorithm>
+#include <array>
 
 namespace k9t {
 
 class LinkPace {
  public:
-  static constexpr qint64 kCeilingNs = 1'000'000'000;  // RTO never exceeds 1 s
+  // A silent controller is asked once a second, and RTO goes no higher
+  // unless the controller answers more slowly than that.
+  static constexpr qint64 kCeilingNs = 1'000'000'000;
+  // The most a stop waits for the last request, however slow the pace.
+  static constexpr qint64 kStopWaitNs = 1'000'000'000;
   static constexpr qint64 kDefaultTickNs = 100'000'000;
   // The least margin a command's verdict allows over the smoothed round trip.
   static constexpr qint64 kVerdictMarginNs = 100'000'000;
+  // A copy unanswered this long can no longer be answered, at the least;
+  // and at least this many times the longest round trip seen.
+  static constexpr qint64 kLeastBoundNs = 10'000'000'000;
+  static constexpr int kBoundTimes = 2;
+  // The controller's own pace is kept with this much room (in percent),
+  // so that a backlog it has drains; it is taken from the last few
+  // intervals, only when they agree.
+  static constexpr int kOwnPaceRoomPercent = 150;
+  static constexpr int kOwnPaceSamples = 3;
+  // How far the kept intervals may be from a whole number of the least (in
+  // percent of it) for the controller's own pace to count.
+  static constexpr int kOwnPaceSpreadPercent = 20;
 
   // Forgets everything learnt; RTO is one tick again.
   void Reset();
@@ -56,12 +72,27 @@ class LinkPace {
 
   // An answer came `rttNs` after the oldest kept copy of its request was written.
   void Sample(qint64 rttNs);
+  // Two answers came `ns` apart although the request of the second had
+  // been written well before the first came: the controller answers no
+  // faster than that.
+  void AnswerInterval(qint64 ns);
   // A request went unanswered for RTO: a repeat falls due.
   void BackOff();
+  // The controller answered again after a silence: the back-off it earned
+  // is undone, RTO is what the samples taught (one tick without any).
+  void Resume();
 
   // How long the last request written may stay unanswered before the line
-  // is free for the next one (or a repeat).
+  // is free for a repeat or the next poll.
   qint64 Rto() const;
+  // The same for a stop: never more than kStopWaitNs.
+  qint64 StopRto() const { return std::min(Rto(), kStopWaitNs); }
+  // RTO's ceiling: 1 s, or the controller's own pace with room.
+  qint64 Ceiling() const;
+  // How long an unanswered copy can still be answered.
+  qint64 Bound() const;
+  // The longest round trip sampled.
+  qint64 Longest() const { return longestNs_; }
   bool HasSample() const { return samples_ > 0; }
   qint64 Srtt() const { return srttNs_; }
   qint64 Rttvar() const { return rttvarNs_; }
@@ -80,8 +111,13 @@ class LinkPace {
   qint64 rtoNs_ = 0;  // 0: one tick
   qint64 srttNs_ = 0;
   qint64 rttvarNs_ = 0;
+  qint64 longestNs_ = 0;
   quint64 samples_ = 0;
   quint64 backOffs_ = 0;
+  // The last intervals between answers of a controller slower than the
+  // requests, 0 where none yet.
+  std::array<qint64, kOwnPaceSamples> ownPaceNs_{};
+  int ownPaceNext_ = 0;
 };
 
 }  // namespace k9t

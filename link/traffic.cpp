@@ -26,6 +26,8 @@ const char* TrafficKindName(TrafficKind kind) {
       return "bad-crc";
     case TrafficKind::TooShort:
       return "too-short";
+    case TrafficKind::Echo:
+      return "echo";
     case TrafficKind::Unconfirmed:
       return "unconfirmed";
     case TrafficKind::Notice:
@@ -91,6 +93,7 @@ void Traffic::Note(int screen, TrafficKind kind, const QByteArray& bytes, qint64
     case TrafficKind::Received:
     case TrafficKind::Unconfirmed:
     case TrafficKind::Notice:
+    case TrafficKind::Echo:
       break;
   }
   TrafficEntry& entry = push(screen, kind, bytes, monotonicNs);

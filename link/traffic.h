@@ -26,6 +26,7 @@ enum class TrafficKind {
   Dropped,      // bytes that start no reply to any request sent
   BadCrc,       // a reply of the right shape whose CRC is wrong
   TooShort,     // the start of a reply whose rest never came
+  Echo,         // the adapter's echo of a request, taken off what is read
   Unconfirmed,  // a command without its echo in time; the bytes hold its caption in UTF-8
   Notice,       // a command's outcome in words; the bytes hold the text in UTF-8
 };

@@ -12,6 +12,7 @@ bool TakesPieces(TrafficKind kind) {
     case TrafficKind::Dropped:
     case TrafficKind::BadCrc:
     case TrafficKind::TooShort:
+    case TrafficKind::Echo:
       return true;
     case TrafficKind::Written:
     case TrafficKind::WriteFailed:

@@ -115,6 +115,9 @@ void Screen::Tick() {
     return;
   }
   if (ledger_.SendHeld(false)) return;
+  // A controller slower than a request a second: polls and repeats wait for
+  // its pace; a stop pressed and not yet out does not.
+  if (MSComm1.PaceHolds() && !ledger_.StateStopHeld()) return;
   // A repeat due takes turns with the screen's own requests, so that
   // neither starves the other; when the screen has nothing to send, the
   // repeat goes at once.

@@ -25,6 +25,7 @@ constexpr KindName kKinds[] = {
     {FaultKind::Short, "short"},
     {FaultKind::Stray, "stray"},
     {FaultKind::Queue, "queue"},
+    {FaultKind::Echo, "echo"},
 };
 
 template <typename T>
@@ -86,7 +87,8 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string* erro
   if (!known) {
     return Fail(error,
                 "unknown fault kind '" + std::string(parts[0]) + "' in '" + whole +
-                    "' (drop, crc, split, delay, garbage, exception, other-slave, short, stray, queue)");
+                    "' (drop, crc, split, delay, garbage, exception, other-slave, short, stray, queue, "
+                    "echo)");
   }
   rule.ms = rule.kind == FaultKind::Split   ? 30
             : rule.kind == FaultKind::Delay ? 50
@@ -164,6 +166,13 @@ bool FaultPlan::queues() const {
                      [](const FaultRule& rule) { return rule.kind == FaultKind::Queue; });
 }
 
+bool FaultPlan::Echoes(long heard, const Bytes& asked) {
+  bool echoes = false;
+  for (const FaultRule& rule : rules_)
+    if (rule.kind == FaultKind::Echo && Hits(rule, heard, asked)) echoes = true;
+  return echoes;
+}
+
 bool FaultPlan::Hits(const FaultRule& rule, long request, const Bytes& asked) {
   if (rule.nth > 0 && request != rule.nth) return false;
   if (rule.every > 0 && request % rule.every != 0) return false;
@@ -186,6 +195,8 @@ std::vector<Chunk> FaultPlan::Apply(long request, const Bytes& asked, const Byte
   int cut = 0;
   int code = 0;
   for (const FaultRule& rule : rules_) {
+    // The adapter's echo is no fault of the reply (Echoes).
+    if (rule.kind == FaultKind::Echo) continue;
     if (!Hits(rule, request, asked)) continue;
     hit[static_cast<int>(rule.kind)] = true;
     if (rule.kind == FaultKind::Split && !split) split = &rule;

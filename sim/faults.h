@@ -20,7 +20,12 @@
 //                meanwhile wait their turn in order (up to 64, more are lost).
 //                With a filter, the requests it does not hit are answered at
 //                once, but still in their turn
-// nth=N picks only the reply to the N-th request served, every=N every N-th,
+//   echo         the adapter's: every request comes back to the master byte
+//                for byte as it is heard, before any reply (a two-wire
+//                adapter whose receiver stays on while it sends); the
+//                request is served as ever
+// nth=N picks only the reply to the N-th request served (for echo: the N-th
+// request heard), every=N every N-th,
 // rate=P each reply with probability P; coil=C only requests that address
 // coil C (functions 01, 05, 15), register=R only those whose range takes in
 // holding register R (functions 03, 06, 16, 22, 23; both ranges of a 23).
@@ -52,6 +57,7 @@ enum class FaultKind {
   Short,
   Stray,
   Queue,
+  Echo,
 };
 
 struct FaultRule {
@@ -108,6 +114,9 @@ class FaultPlan {
   bool empty() const { return rules_.empty(); }
   // True when a queue rule makes the controller take requests one at a time.
   bool queues() const;
+  // Whether the `heard`-th request heard (1-based), `asked`, comes back as
+  // the adapter's echo.
+  bool Echoes(long heard, const Bytes& asked);
 
  private:
   bool Hits(const FaultRule& rule, long request, const Bytes& asked);

@@ -1,8 +1,9 @@
-# The virtual controller's machine model, with its RTU frames and a Modbus
-# responder of its own: one plain C++ library with no system calls, shared by
-# k9t-sim and the controller built into the tool (link/line/sim_line.*), and
-# built on every system the tool is.
+# The virtual controller's machine model, with its RTU frames, a Modbus
+# responder of its own and the line faults: one plain C++ library with no
+# system calls, shared by k9t-sim and the controller built into the tool
+# (link/line/sim_line.*), and built on every system the tool is.
 add_library(k9t_sim_model STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/faults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/state_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frames.cpp

@@ -34,6 +34,7 @@ std::string Usage() {
          "                 [,ms=M][,count=C][,code=X]\n"
          "                 KIND: drop crc split delay garbage exception other-slave short stray\n"
          "                 queue (one request at a time, each ms long; up to 64 wait)\n"
+         "                 echo (the adapter's: each request back as it is heard)\n"
          "                 coil=27: requests for coil 00027 (01/05/15, wire address 26);\n"
          "                 register=40105: 03/06/16/22/23 taking in 40105 (wire 104)\n"
          "                 exception,code=X: exception X (default 4) instead of the reply\n"

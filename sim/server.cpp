@@ -222,6 +222,8 @@ void Server::ProcessInput(Clock::time_point now) {
         options_.wireTiming
             ? std::max(now, rxStart_ + byteTime_ * static_cast<Clock::duration::rep>(rxServed_))
             : now;
+    ++heard_;
+    if (faultsOn_ && plan_.Echoes(heard_, frame)) Echo(frame, heard, now);
     if (plan_.queues()) {
       Wait(frame, heard);
       ServeWaiting(now);
@@ -409,7 +411,32 @@ void Server::Queue(const std::vector<Chunk>& chunks, Clock::time_point start) {
   }
 }
 
+void Server::Echo(const Bytes& frame, Clock::time_point lastHeard, Clock::time_point now) {
+  Log("echo", frame);
+  if (!options_.wireTiming) {
+    echoOut_.push_back({now, frame});
+    return;
+  }
+  // Each byte as it comes down the wire, the last one when the whole
+  // request has been heard.
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    const auto before = static_cast<Clock::duration::rep>(frame.size() - 1 - i);
+    echoOut_.push_back({lastHeard - byteTime_ * before, Bytes{frame[i]}});
+  }
+}
+
 void Server::FlushOutput(Clock::time_point now) {
+  while (!echoOut_.empty() && echoOut_.front().due <= now) {
+    Bytes& bytes = echoOut_.front().bytes;
+    const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (now - echoOut_.front().due > kStuckOutput) echoOut_.pop_front();
+      break;
+    }
+    bytes.erase(bytes.begin(), bytes.begin() + n);
+    if (bytes.empty()) echoOut_.pop_front();
+  }
   while (!out_.empty() && out_.front().due <= now) {
     Bytes& bytes = out_.front().bytes;
     const ssize_t n = ::write(master_, bytes.data(), bytes.size());
@@ -451,6 +478,7 @@ void Server::PowerCycle() {
   modbus_set_slave(ctx_, model_.SlaveId());
   rx_.clear();
   out_.clear();
+  echoOut_.clear();
   waiting_.clear();
   busyUntil_ = {};
   txEnd_ = {};
@@ -468,6 +496,9 @@ int Server::PollTimeoutMs(Clock::time_point now) const {
   if (!out_.empty()) {
     timeout = std::min(timeout, duration_cast<milliseconds>(out_.front().due - now) + 1ms);
   }
+  if (!echoOut_.empty()) {
+    timeout = std::min(timeout, duration_cast<milliseconds>(echoOut_.front().due - now) + 1ms);
+  }
   if (!waiting_.empty()) {
     timeout = std::min(timeout, duration_cast<milliseconds>(NextStart() - now) + 1ms);
   }
@@ -483,7 +514,8 @@ void Server::Run() {
   bool quit = false;
   while (!quit) {
     Clock::time_point now = Clock::now();
-    const bool writing = !out_.empty() && out_.front().due <= now;
+    const bool writing = (!out_.empty() && out_.front().due <= now) ||
+                         (!echoOut_.empty() && echoOut_.front().due <= now);
     pollfd fds[2] = {{g_signalPipe[0], POLLIN, 0},
                      {master_, static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0}};
     ::poll(fds, 2, writing ? 10 : PollTimeoutMs(now));

@@ -76,6 +76,9 @@ class Server {
   void ApplyWrites(const std::uint8_t* req, int length);
   void SyncMapping();
   void Queue(const std::vector<Chunk>& chunks, Clock::time_point start);
+  // The adapter's echo of a request heard (echo faults): its bytes back at
+  // once, or each as it is heard with wire timing.
+  void Echo(const Bytes& frame, Clock::time_point lastHeard, Clock::time_point now);
   void FlushOutput(Clock::time_point now);
   void Dump(Clock::time_point now);
   void Log(const std::string& what, const Bytes& bytes) const;
@@ -101,6 +104,10 @@ class Server {
   long collisions_ = 0;
   bool faultsOn_ = true;  // --fault-switch: off until SIGUSR1
   std::deque<Pending> out_;
+  // The adapter's echoes still to go out; they are no reply of the
+  // controller's and never collide with one.
+  std::deque<Pending> echoOut_;
+  long heard_ = 0;  // requests framed, for the echo faults' nth= and every=
   // Queue faults: the requests waiting in order, and when the controller is
   // done with the one it works on.
   std::deque<Waiting> waiting_;

@@ -2330,6 +2330,34 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <source>Modbus TCP</source>
         <translation>Modbus TCP</translation>
     </message>
+    <message>
+        <source>适配器回显</source>
+        <translation>Adapter echo</translation>
+    </message>
+    <message>
+        <source>自动检测回显（默认）</source>
+        <translation>Detect the echo (default)</translation>
+    </message>
+    <message>
+        <source>总是去除回显</source>
+        <translation>Always remove the echo</translation>
+    </message>
+    <message>
+        <source>从不去除回显（适配器不回显）</source>
+        <translation>Never remove the echo (the adapter does not echo)</translation>
+    </message>
+    <message>
+        <source>右键：适配器回显的处理方式</source>
+        <translation>Right-click: how the adapter&apos;s echo is handled</translation>
+    </message>
+    <message>
+        <source>适配器回显：已去除</source>
+        <translation>Adapter echo: removed</translation>
+    </message>
+    <message>
+        <source>适配器把每个请求原样送回。这些回显已从接收的数据中去除，只有控制器的应答才确认命令。右键可更改。</source>
+        <translation>The adapter hands every request back as it was sent. These echoes are removed from what is received; only the controller&apos;s answers confirm commands. Right-click to change.</translation>
+    </message>
 </context>
 <context>
     <name>k9t::TcpLine</name>
@@ -2650,6 +2678,10 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>未找到“%1”</source>
         <translation>&quot;%1&quot; not found</translation>
+    </message>
+    <message>
+        <source>适配器回显（已去除）</source>
+        <translation>Adapter echo (removed)</translation>
     </message>
 </context>
 <context>

@@ -17,7 +17,12 @@ std::shared_ptr<VirtualController> VirtualControllerSlot::get() {
 }
 
 SharedLines::SharedLines(QString statePath)
-    : builtin(std::move(statePath)), connections(std::make_shared<TcpConnections>()) {}
+    : builtin(std::move(statePath)), connections(std::make_shared<TcpConnections>()) {
+  // The command line's way to choose it; the window's setting, when one
+  // was chosen, goes over it.
+  if (const auto choice = EchoChoiceOf(qEnvironmentVariable("K9T_ADAPTER_ECHO")))
+    echo.setChoice(*choice);
+}
 
 AnyLine::AnyLine(std::shared_ptr<SharedLines> shared, QObject* parent)
     : SerialLine(parent), shared_(std::move(shared)) {}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "adapter_echo.h"
 #include "serial_line.h"
 
 namespace k9t {
@@ -30,14 +31,16 @@ class VirtualControllerSlot {
   std::shared_ptr<VirtualController> controller_;
 };
 
-// What the lines of one program share: the built-in controller and the
-// network connections kept from one screen's line to the next. One program
-// run has one: a command-line run's steps all reach the same built-in
-// controller, so that what one step had it save is there for the next.
+// What the lines of one program share: the built-in controller, the
+// network connections kept from one screen's line to the next, and what is
+// known of the adapter's echo. One program run has one: a command-line
+// run's steps all reach the same built-in controller, so that what one step
+// had it save is there for the next.
 struct SharedLines {
   explicit SharedLines(QString statePath);
   VirtualControllerSlot builtin;
   std::shared_ptr<TcpConnections> connections;
+  AdapterEcho echo;
 };
 
 class AnyLine : public SerialLine {
@@ -55,6 +58,7 @@ class AnyLine : public SerialLine {
   LineTiming timing() const override;
   QByteArray writtenHeader() const override;
   QByteArray receivedHeader() const override;
+  AdapterEcho* adapterEcho() const override { return &shared_->echo; }
 
   // The line behind, for tests; null before the first open.
   SerialLine* current() const { return line_.get(); }
@@ -73,6 +77,9 @@ class Lines {
   explicit Lines(QString statePath);
 
   std::unique_ptr<SerialLine> New() const;
+  // What every line of the program knows of the adapter's echo, and the
+  // setting that chooses how it is taken.
+  AdapterEcho& Echo() const { return shared_->echo; }
 
   // Told, in words, when the built-in controller could not keep a save.
   void setBuiltinTrouble(std::function<void(const QString&)> trouble) const {

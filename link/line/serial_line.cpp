@@ -17,6 +17,7 @@
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
 #include <sys/ioctl.h>
+#include <sys/sysmacros.h>
 #endif
 
 namespace k9t {
@@ -47,6 +48,20 @@ bool IsSerialDevice(const QString& device) {
 }
 
 }  // namespace
+
+bool IsPseudoTerminal(qintptr fd) {
+#ifdef Q_OS_LINUX
+  // The slaves of Unix 98 pseudo-terminals (/dev/pts/N) have majors 136 to
+  // 143, the old BSD ones (ttyp0 ...) major 3.
+  struct stat st {};
+  if (fd < 0 || ::fstat(static_cast<int>(fd), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  const unsigned m = major(st.st_rdev);
+  return (m >= 136 && m <= 143) || m == 3;
+#else
+  Q_UNUSED(fd);
+  return false;
+#endif
+}
 
 qint64 SerialLine::nowNs() const {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -98,6 +113,7 @@ bool SerialPortLine::open(const QString& device, const LineSettings& settings) {
   }
   port_->clear();  // nothing left over from whoever used the line before
   lowLatency_ = AskLowLatency(handle(), device, sysfs_);
+  pseudoTerminal_ = IsPseudoTerminal(handle());
   return true;
 }
 

@@ -30,7 +30,14 @@ struct LineTiming {
   // This end is on the wire itself and keeps the 3.5 characters of silence
   // that end every frame. Over a network the server at the far end keeps them.
   bool keepsGaps = true;
+  // The bytes cross this end's wire at the baud rate set, so that no answer
+  // can come before the request and the answer have crossed it: a serial
+  // port. Not a pseudo-terminal, which carries bytes as fast as they come
+  // whatever rate is set, nor a device server, whose rate may be another.
+  bool atBaud = true;
 };
+
+class AdapterEcho;
 
 class SerialLine : public QObject {
   Q_OBJECT
@@ -55,6 +62,9 @@ class SerialLine : public QObject {
   // the traffic monitor; empty on lines that carry the frames as they are.
   virtual QByteArray writtenHeader() const { return {}; }
   virtual QByteArray receivedHeader() const { return {}; }
+  // What the program's lines know of the adapter's echo (adapter_echo.h),
+  // shared by them; null for a line on its own.
+  virtual AdapterEcho* adapterEcho() const { return nullptr; }
 
  signals:
   // Bytes as the line delivers them, in arbitrary pieces.
@@ -98,6 +108,11 @@ class SerialPortLine : public SerialLine {
   bool isOpen() const override;
   qint64 write(const QByteArray& bytes) override;
   QString errorText() const override { return errorText_; }
+  LineTiming timing() const override {
+    LineTiming t;
+    t.atBaud = !pseudoTerminal_;
+    return t;
+  }
   // The system's handle of the open port (a descriptor on Linux), -1 when
   // closed: for the benchmark's look at bytes waiting unread.
   qintptr handle() const;
@@ -116,7 +131,12 @@ class SerialPortLine : public SerialLine {
   QString errorText_;
   QString sysfs_ = QStringLiteral("/sys");
   LowLatency lowLatency_;
+  bool pseudoTerminal_ = false;
 };
+
+// Whether the open descriptor `fd` is a pseudo-terminal (Linux; false
+// elsewhere, where the link learns it from answers quicker than the wire).
+bool IsPseudoTerminal(qintptr fd);
 
 // Port naming. A number n is the port COMn on Windows. Elsewhere the
 // environment variable K9T_PORT_<n> names the device when set (how a USB

@@ -10,6 +10,7 @@
 #include "modbus.h"
 #include "safe_file.h"
 #include "settings_file.h"
+#include "sim/faults.h"
 #include "sim/model.h"
 #include "sim/responder.h"
 #include "sim/state_file.h"
@@ -56,7 +57,47 @@ VirtualController::VirtualController(const QString& statePath, Trouble trouble)
   };
   model_ = std::make_unique<sim::Model>(std::move(config));
   responder_ = std::make_unique<sim::Responder>(*model_);
+  faults_ = std::make_unique<sim::FaultPlan>();
+  if (const QString rules = qEnvironmentVariable("K9T_SIM_FAULTS"); !rules.isEmpty()) {
+    QString error;
+    if (!setFaults(rules, &error)) qCWarning(lcSim).noquote() << error;
+  }
   clock_.start();
+}
+
+bool VirtualController::setFaults(const QString& rules, QString* error) {
+  std::vector<sim::FaultRule> parsed;
+  for (const QString& text : rules.split(u';', Qt::SkipEmptyParts)) {
+    std::string why;
+    const auto rule = sim::ParseFaultRule(text.trimmed().toStdString(), &why);
+    if (!rule || rule->kind == sim::FaultKind::Queue) {
+      *error = QStringLiteral("K9T_SIM_FAULTS: %1")
+                   .arg(rule ? QStringLiteral("queue is not for the built-in controller")
+                             : QString::fromStdString(why));
+      return false;
+    }
+    parsed.push_back(*rule);
+  }
+  faults_ = std::make_unique<sim::FaultPlan>(std::move(parsed));
+  return true;
+}
+
+std::vector<VirtualController::Piece> VirtualController::Serve(const QByteArray& request,
+                                                               QString* trouble) {
+  const sim::Bytes asked(request.begin(), request.end());
+  std::vector<Piece> pieces;
+  if (faults_->Echoes(++heard_, asked)) pieces.push_back({0, request});
+  const QByteArray reply = Answer(request, trouble);
+  if (reply.isEmpty()) return pieces;
+  if (faults_->empty()) {
+    pieces.push_back({0, reply});
+    return pieces;
+  }
+  for (const sim::Chunk& c :
+       faults_->Apply(++served_, asked, sim::Bytes(reply.begin(), reply.end())))
+    pieces.push_back({c.pauseMs, QByteArray(reinterpret_cast<const char*>(c.bytes.data()),
+                                            static_cast<qsizetype>(c.bytes.size()))});
+  return pieces;
 }
 
 VirtualController::~VirtualController() = default;
@@ -104,7 +145,6 @@ QByteArray VirtualController::Answer(const QByteArray& request, QString* trouble
 SimLine::SimLine(std::shared_ptr<VirtualController> controller, QObject* parent)
     : SerialLine(parent), controller_(std::move(controller)) {
   delivery_.setSingleShot(true);
-  delivery_.setInterval(0);
   connect(&delivery_, &QTimer::timeout, this, &SimLine::deliver);
 }
 
@@ -125,19 +165,27 @@ void SimLine::close() {
 qint64 SimLine::write(const QByteArray& bytes) {
   if (!open_) return -1;
   QString trouble;
-  QByteArray reply = controller_->Answer(bytes, &trouble);
+  qint64 at = nowNs();
+  for (VirtualController::Piece& p : controller_->Serve(bytes, &trouble)) {
+    at += static_cast<qint64>(p.pauseMs) * 1'000'000;
+    // Nothing overtakes what is still to go out.
+    if (!replies_.empty()) at = std::max(at, replies_.back().atNs);
+    replies_.push_back({at, std::move(p.bytes)});
+  }
   // For the traffic monitor and the strip, beside the refusal itself.
   if (!trouble.isEmpty()) emit notice(trouble);
-  if (!reply.isEmpty()) {
-    replies_.push_back(std::move(reply));
-    delivery_.start();
-  }
+  if (!replies_.empty() && !delivery_.isActive()) delivery_.start(0);
   return bytes.size();
 }
 
 void SimLine::deliver() {
   while (open_ && !replies_.empty()) {
-    const QByteArray reply = std::move(replies_.front());
+    const qint64 wait = replies_.front().atNs - nowNs();
+    if (wait > 0) {
+      delivery_.start(static_cast<int>((wait + 999'999) / 1'000'000));
+      return;
+    }
+    const QByteArray reply = std::move(replies_.front().bytes);
     replies_.pop_front();
     emit received(reply);
   }

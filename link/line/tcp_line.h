@@ -65,7 +65,7 @@ class TcpLine : public SerialLine {
   QString errorText() const override { return errorText_; }
   // The device server passes the bytes on as they come: the wire behind it
   // is the controller's, but its gaps are the server's to keep.
-  LineTiming timing() const override { return {true, false}; }
+  LineTiming timing() const override { return {true, false, false}; }
 
  protected:
   // What goes on the connection for a frame the link wrote, and what the
@@ -122,7 +122,7 @@ class ModbusTcpLine : public TcpLine {
   using TcpLine::TcpLine;
   // A gateway takes one request at a time on its RTU side and keeps its
   // timing: nothing of the wire is owed here.
-  LineTiming timing() const override { return {false, false}; }
+  LineTiming timing() const override { return {false, false, false}; }
   QByteArray writtenHeader() const override { return writtenHeader_; }
   QByteArray receivedHeader() const override { return receivedHeader_; }
 

@@ -25,6 +25,12 @@ bool SameStart(QByteArrayView bytes, QByteArrayView request, qsizetype n) {
   return bytes.first(n) == request.first(n);
 }
 
+bool IsWrite(QByteArrayView request) {
+  const std::uint8_t f = request.size() > 1 ? At(request, 1) : 0;
+  return f == modbus::kWriteSingleCoil || f == modbus::kWriteSingleRegister ||
+         f == modbus::kWriteMultipleRegisters;
+}
+
 }  // namespace
 
 Fit FitOf(QByteArrayView bytes, QByteArrayView request, int* length) {
@@ -62,6 +68,7 @@ Fit FitOf(QByteArrayView bytes, QByteArrayView request, int* length) {
 
 quint64 Exchanges::Written(const QByteArray& request, qint64 nowNs) {
   if (kept_.size() >= kMaxKept) {
+    beforeFrontNs_ = kept_.front().writtenNs;
     kept_.pop_front();
     ++overflowed_;
   }
@@ -77,21 +84,22 @@ void Exchanges::Feed(QByteArrayView bytes, qint64 nowNs) {
 }
 
 std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeoutNs,
-                                             QByteArray* dropped) {
+                                             QByteArray* dropped, const AfterSilence* after,
+                                             const EarliestAnswer* earliest) {
   while (!held_.isEmpty()) {
+    const bool tooSoon = earliest && heldSinceNs_ >= earliest->writtenNs && nowNs < earliest->atNs;
     bool prefix = false;
     bool corrupt = false;
-    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+    auto whole = kept_.end();
+    int wholeLength = 0;
+    for (auto it = kept_.begin(); it != kept_.end() && whole == kept_.end(); ++it) {
       int length = 0;
       switch (FitOf(held_, it->request, &length)) {
-        case Fit::Whole: {
-          AnsweredFrame found{held_.left(length), *it};
-          held_.remove(0, length);
-          heldSinceNs_ = nowNs;
-          // Older ones were never answered: the controller answers in order.
-          kept_.erase(kept_.begin(), std::next(it));
-          return found;
-        }
+        case Fit::Whole:
+          if (tooSoon && IsWrite(it->request)) break;
+          whole = it;
+          wholeLength = length;
+          break;
         case Fit::Prefix:
           prefix = true;
           break;
@@ -101,6 +109,22 @@ std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeout
         case Fit::No:
           break;
       }
+    }
+    if (whole != kept_.end()) {
+      if (after && whole->writtenNs < after->sinceNs) {
+        const auto sooner = Sooner(nowNs, *after);
+        if (sooner != kept_.end()) {
+          whole = sooner;
+          FitOf(held_, whole->request, &wholeLength);
+        }
+      }
+      AnsweredFrame found{held_.left(wholeLength), *whole};
+      held_.remove(0, wholeLength);
+      heldSinceNs_ = nowNs;
+      beforeFrontNs_ = whole->writtenNs;
+      // Older ones were never answered: the controller answers in order.
+      kept_.erase(kept_.begin(), std::next(whole));
+      return found;
     }
     if (prefix && nowNs - heldSinceNs_ < partialTimeoutNs) return std::nullopt;
     if (corrupt)
@@ -113,9 +137,52 @@ std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeout
   return std::nullopt;
 }
 
+std::deque<Transmission>::iterator Exchanges::Sooner(qint64 nowNs, const AfterSilence& after) {
+  // The older copies it fits, from the silence: the answer to one of them
+  // comes no sooner after the last answer than it was written after the
+  // transmission before it (that one, or an older one, being the last
+  // answered), less three quarters of that for the controller's uneven
+  // times.
+  const auto none = kept_.end();
+  qint64 least = -1;
+  qint64 before = beforeFrontNs_;
+  auto younger = kept_.end();
+  for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+    int length = 0;
+    const bool fits = FitOf(held_, it->request, &length) == Fit::Whole;
+    if (it->writtenNs >= after.lastAnswerNs) {
+      if (fits) {
+        younger = it;
+        break;
+      }
+    } else if (fits) {
+      // An older copy from after the return, or one first written with
+      // no transmission before it: no rule says it was never heard.
+      if (it->writtenNs >= after.sinceNs || before < 0) return none;
+      const qint64 gap = it->writtenNs - before;
+      least = least < 0 ? gap : std::min(least, gap);
+    }
+    before = it->writtenNs;
+  }
+  if (least < 0 || nowNs - after.lastAnswerNs >= least / 4) return none;
+  return younger;
+}
+
+int Exchanges::Forget(qint64 cutNs) {
+  int n = 0;
+  while (!kept_.empty() && kept_.front().writtenNs < cutNs) {
+    beforeFrontNs_ = kept_.front().writtenNs;
+    kept_.pop_front();
+    ++n;
+  }
+  expired_ += static_cast<quint64>(n);
+  return n;
+}
+
 void Exchanges::Clear() {
   kept_.clear();
   held_.clear();
+  beforeFrontNs_ = -1;
 }
 
 bool Exchanges::IsKept(quint64 seq) const {

@@ -1,15 +1,20 @@
 #include "status_strip.h"
 
+#include <QActionGroup>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QSet>
 #include <QShortcut>
 #include <QToolButton>
 
+#include "adapter_echo.h"
 #include "comm_control.h"
 #include "line_address.h"
 #include "screen.h"
+#include "screen_host.h"
 #include "screen_numbers.h"
+#include "settings.h"
 #include "traffic.h"
 
 namespace k9t {
@@ -32,6 +37,7 @@ StatusStrip* StatusStrip::Attach(Screen& screen, const Traffic& tap) {
   const QSize design = screen.size();
   auto* strip = new StatusStrip(screen.MSComm1, tap, &screen);
   strip->mainScreen_ = screen.number() == screens::kMain;
+  strip->setEchoChoice(&screen.MSComm1.Echo(), nullptr);
   strip->setGeometry(0, design.height(), design.width(), kHeight);
   screen.setFixedSize(design.width(), design.height() + kHeight);
   auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), &screen);
@@ -63,6 +69,29 @@ StatusStrip::StatusStrip(const CommControl& control, const Traffic& tap, QWidget
   monitor_->setToolTip(tr("打开通信监视窗口：每一帧的时间、字节和含义"));
   monitor_->setAutoRaise(true);
   connect(monitor_, &QToolButton::clicked, this, &StatusStrip::monitorRequested);
+
+  // How the adapter's echo is taken, for the whole program.
+  echoMenu_ = new QMenu(tr("适配器回显"), this);
+  echoMenu_->setObjectName(QStringLiteral("EchoMenu"));
+  auto* choices = new QActionGroup(echoMenu_);
+  const struct {
+    EchoChoice choice;
+    QString text;
+  } items[] = {
+      {EchoChoice::Detect, tr("自动检测回显（默认）")},
+      {EchoChoice::Remove, tr("总是去除回显")},
+      {EchoChoice::Keep, tr("从不去除回显（适配器不回显）")},
+  };
+  for (const auto& item : items) {
+    QAction* a = echoMenu_->addAction(item.text);
+    a->setCheckable(true);
+    a->setData(static_cast<int>(item.choice));
+    a->setObjectName(QStringLiteral("Echo_") + EchoChoiceText(item.choice));
+    choices->addAction(a);
+    connect(a, &QAction::triggered, this, [this, a] { chooseEcho(a->data().toInt()); });
+  }
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this, &StatusStrip::showEchoMenu);
 
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(6, 1, 4, 1);
@@ -129,6 +158,26 @@ QString StatusStrip::stateWord(QColor* colour, QString* hint) const {
   return tr("等待应答");
 }
 
+void StatusStrip::setEchoChoice(AdapterEcho* echo, Settings* settings) {
+  echo_ = echo;
+  keptSettings_ = settings;
+}
+
+void StatusStrip::showEchoMenu(const QPoint& at) {
+  if (!echo_) return;
+  for (QAction* a : echoMenu_->actions())
+    a->setChecked(a->data().toInt() == static_cast<int>(echo_->choice()));
+  echoMenu_->popup(mapToGlobal(at));
+}
+
+void StatusStrip::chooseEcho(int choice) {
+  if (!echo_) return;
+  const auto c = static_cast<EchoChoice>(choice);
+  echo_->setChoice(c);
+  if (keptSettings_) keptSettings_->setAdapterEcho(EchoChoiceText(c));
+  refresh();
+}
+
 QString StatusStrip::latencyNotice() {
   const auto* line = dynamic_cast<const SerialPortLine*>(&control_.line());
   const QString notice = line && line->isOpen() ? line->latencyNotice() : QString();
@@ -168,7 +217,16 @@ void StatusStrip::refresh() {
     else if (kind != LineKind::Builtin)
       settings = control_.Settings();
   }
+  // The adapter hands back every request: its echo is taken off.
+  QString echoTip = tr("右键：适配器回显的处理方式");
+  if (control_.PortOpen() && control_.RemovesEcho()) {
+    settings = (settings == QStringLiteral("—") ? QString() : settings + QStringLiteral("  ")) +
+               tr("适配器回显：已去除");
+    echoTip = tr("适配器把每个请求原样送回。这些回显已从接收的数据中去除，"
+                 "只有控制器的应答才确认命令。右键可更改。");
+  }
   if (settings_->text() != settings) settings_->setText(settings);
+  if (settings_->toolTip() != echoTip) settings_->setToolTip(echoTip);
 
   QColor colour;
   QString hint;

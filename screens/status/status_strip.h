@@ -2,18 +2,23 @@
 // state of the line, and the program's figures from the tap (requests
 // sent, replies accepted, replies rejected for their CRC or their length,
 // the last and the average response time). It reads them a few times a
-// second on a timer of its own and adds nothing to the receive path.
+// second on a timer of its own and adds nothing to the receive path. Where
+// the adapter's echo is taken off what is read, it says so beside the
+// settings; its context menu chooses how the echo is taken.
 #pragma once
 
 #include <QFrame>
 #include <QTimer>
 
 class QLabel;
+class QMenu;
 class QToolButton;
 
 namespace k9t {
 
+class AdapterEcho;
 class CommControl;
+class Settings;
 class Screen;
 class Traffic;
 
@@ -50,6 +55,10 @@ class StatusStrip : public QFrame {
   QLabel* times() const { return times_; }
   QLabel* hint() const { return hint_; }
   QToolButton* monitorButton() const { return monitor_; }
+  // The context menu's choices for the adapter's echo, for tests.
+  QMenu* echoMenu() const { return echoMenu_; }
+  // Where the choice goes: the program's lines, and the settings file.
+  void setEchoChoice(AdapterEcho* echo, Settings* settings);
 
  signals:
   void monitorRequested();
@@ -60,6 +69,8 @@ class StatusStrip : public QFrame {
   QString stateWord(QColor* colour, QString* hint) const;
   // The adapter's latency notice while it is shown; else nothing.
   QString latencyNotice();
+  void chooseEcho(int choice);
+  void showEchoMenu(const QPoint& at);
 
   const CommControl& control_;
   const Traffic& tap_;
@@ -71,6 +82,9 @@ class StatusStrip : public QFrame {
   QLabel* times_;
   QLabel* hint_;
   QToolButton* monitor_;
+  QMenu* echoMenu_;
+  AdapterEcho* echo_ = nullptr;
+  Settings* keptSettings_ = nullptr;
   bool mainScreen_ = false;  // the screen with the connection settings
   qint64 latencyUntilNs_ = -1;
 };

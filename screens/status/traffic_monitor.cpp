@@ -283,6 +283,8 @@ QString TrafficMonitor::KindText(TrafficKind kind) {
       return tr("CRC 错误");
     case TrafficKind::TooShort:
       return tr("长度不足");
+    case TrafficKind::Echo:
+      return tr("适配器回显（已去除）");
     case TrafficKind::Unconfirmed:
       return tr("未确认");
     case TrafficKind::Notice:
@@ -305,14 +307,16 @@ bool TrafficMonitor::IsError(TrafficKind kind) {
     case TrafficKind::Stale:
     case TrafficKind::Refused:
     case TrafficKind::Notice:
+    case TrafficKind::Echo:
       return false;
   }
   return false;
 }
 
 bool TrafficMonitor::IsMuted(TrafficKind kind) {
-  // An answer, only to a request no longer waited for.
-  return kind == TrafficKind::Stale;
+  // An answer, only to a request no longer waited for; a request's own
+  // bytes back from the adapter.
+  return kind == TrafficKind::Stale || kind == TrafficKind::Echo;
 }
 
 QString TrafficMonitor::LineOf(const TrafficLine& line) {
@@ -322,6 +326,7 @@ QString TrafficMonitor::LineOf(const TrafficLine& line) {
   switch (e.kind) {
     case TrafficKind::Written:
     case TrafficKind::WriteFailed:
+    case TrafficKind::Echo:
       meaning = DescribeFrame(e.bytes, FrameSide::Request);
       break;
     case TrafficKind::Received:

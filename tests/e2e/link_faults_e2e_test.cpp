@@ -15,6 +15,7 @@
 #include "motor_params.h"
 #include "screen_rig.h"
 #include "serial_line.h"
+#include "program_on_line.h"
 #include "sim_process.h"
 #include "wait_for.h"
 #include "widgets.h"
@@ -25,12 +26,8 @@ namespace {
 using testing::SimProcess;
 using testing::WaitFor;
 
-class LateController : public ::testing::Test {
+class LateController : public testing::ProgramOnLine {
  protected:
-  ~LateController() override {
-    host.reset();
-    qunsetenv("K9T_PORT_4");
-  }
   // A controller whose saved registers hold `lines` ("40076=0" ...).
   QStringList WithState(const QStringList& lines) {
     QFile f(state);
@@ -39,24 +36,10 @@ class LateController : public ::testing::Test {
     for (const QString& l : lines) f.write((l + "\n").toUtf8());
     return {"--state", state, "--dump", dump};
   }
-  void StartProgram(const QString& device) {
-    qputenv("K9T_PORT_4", device.toUtf8());
-    host = std::make_unique<Host>(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
-    RegisterForms(*host);
-    host->Show(screens::kMain);
-  }
-  Form1& main() { return *static_cast<Form1*>(host->current()); }
-  void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-  bool Connected() {
-    return WaitFor([&] { return main().Label4->isVisible() && main().CommState == 100; });
-  }
 
   QTemporaryDir dir;
   QString dump = dir.filePath("registers");
   QString state = dir.filePath("controller.state");
-  Module1 link;
-  testing::ScriptedDialogs dialogs;
-  std::unique_ptr<Host> host;
 };
 
 TEST_F(LateController, EveryBoxShowsTheControllersValueHoweverLateOrSplitTheReplies) {

@@ -18,6 +18,7 @@
 #include "module1.h"
 #include "screen_rig.h"
 #include "serial_line.h"
+#include "program_on_line.h"
 #include "sim_process.h"
 #include "status_strip.h"
 #include "traffic.h"
@@ -29,12 +30,8 @@ namespace {
 using testing::SimProcess;
 using testing::WaitFor;
 
-class SlowController : public ::testing::Test {
+class SlowController : public testing::ProgramOnLine {
  protected:
-  ~SlowController() override {
-    host.reset();
-    qunsetenv("K9T_PORT_4");
-  }
   QStringList WithState(const QStringList& lines) {
     QFile f(dir.filePath("controller.state"));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -42,28 +39,7 @@ class SlowController : public ::testing::Test {
     for (const QString& l : lines) f.write((l + "\n").toUtf8());
     return {"--state", f.fileName(), "--verbose"};
   }
-  void StartProgram(const QString& device) {
-    qputenv("K9T_PORT_4", device.toUtf8());
-    host = std::make_unique<Host>(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
-    RegisterForms(*host);
-    host->Show(screens::kMain);
-  }
-  Form1& main() { return *static_cast<Form1*>(host->current()); }
-  void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-  void Click(const char* name) {
-    auto* b = host->current()->findChild<QAbstractButton*>(QLatin1String(name));
-    ASSERT_NE(b, nullptr) << name;
-    Click(b);
-  }
-  bool Connected(int ms = 30000) {
-    return WaitFor([&] { return main().Label4->isVisible() && main().CommState == 100; }, ms);
-  }
-  // How often the controller heard coil `n` written.
-  static int Heard(SimProcess& sim, QByteArray* log, int n) {
-    *log += sim.process().readAllStandardError();
-    const QString coil = QStringLiteral("%1").arg(n - 1, 2, 16, QLatin1Char('0')).toUpper();
-    return static_cast<int>(log->count(QStringLiteral("rx 01 05 00 %1 FF 00").arg(coil).toLatin1()));
-  }
+  bool Connected(int ms = 30000) { return ProgramOnLine::Connected(ms); }
   QStringList Told() const {
     QStringList told;
     for (const QString& t : dialogs.told)
@@ -72,9 +48,6 @@ class SlowController : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  Module1 link;
-  testing::ScriptedDialogs dialogs;
-  std::unique_ptr<Host> host;
 };
 
 // A controller (or a gateway before it) that answers every request 2.5 s

@@ -1,6 +1,8 @@
 // Every command of every screen, by the command table, against each way a
 // controller can take it: its echo, each exception, silence, a line away at
-// the press or lost after the write, an address that takes no writes. For
+// the press or lost after the write, an address that takes no writes; and
+// behind an adapter that hands every request back, the controller's echo or
+// its silence (the adapter's echo confirms nothing). For
 // each: how often the command was written, what the operator was told, and
 // that the screen's next command still goes out in time.
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@ struct Outcome {
   const char* what;
   Way way;
   int code = 0;
+  bool adapterEchoes = false;  // every request comes back first, as written
 };
 
 const Outcome kOutcomes[] = {
@@ -46,6 +49,8 @@ const Outcome kOutcomes[] = {
     {"line away at the press", Way::AwayAtPress},
     {"line lost after the write", Way::LostAfterWrite},
     {"address 0", Way::NoWriteAddress},
+    {"the controller's echo behind an echoing adapter", Way::Echo, 0, true},
+    {"silence behind an echoing adapter", Way::Silence, 0, true},
 };
 
 // Whether `frame` writes what `row` names.
@@ -91,7 +96,7 @@ class CommandTable : public ::testing::Test, public ScreenRig {
     auto& main = static_cast<Form1&>(form());
     main.Text2->setText(QStringLiteral("1"));
     line().clearWritten();
-    seen_ = 0;
+    seen_ = echoed_ = 0;
     ClickOn(main, "Command4");
     for (int i = 0; i < 30 && main.CommState != 100; ++i) Step(nullptr, Way::Echo, 0);
     ASSERT_EQ(main.CommState, 100) << line().written().size() << " written, the last "
@@ -110,7 +115,7 @@ class CommandTable : public ::testing::Test, public ScreenRig {
     form().MSComm1.setReopenInterval(1);
     for (int i = 0; i < 12; ++i) Step(nullptr, Way::Echo, 0);
     line().clearWritten();
-    seen_ = 0;
+    seen_ = echoed_ = 0;
     dialogs.told.clear();
   }
 
@@ -120,11 +125,22 @@ class CommandTable : public ::testing::Test, public ScreenRig {
     Tick(form());
     Answer(row, way, code);
   }
+  // An echoing adapter hands back what was written at once.
+  void Echo() {
+    const auto& written = line().written();
+    if (echoed_ > written.size()) echoed_ = 0;  // another screen's line
+    for (; echoes_ && echoed_ < written.size(); ++echoed_)
+      line().deliver(written[static_cast<qsizetype>(echoed_)]);
+  }
   void Answer(const CommandRow* row, Way way, int code) {
     const auto& written = line().written();
     for (; seen_ < written.size(); ++seen_) {
       const QByteArray& f = written[static_cast<qsizetype>(seen_)];
       const int function = static_cast<std::uint8_t>(f.at(1));
+      if (echoes_ && echoed_ <= seen_) {
+        line().deliver(f);
+        echoed_ = seen_ + 1;
+      }
       if (row && Writes(f, *row)) {
         if (way == Way::Exception) line().deliver(ExceptionReply(function, code));
         // Lost after the write: the echo never came before the line went.
@@ -179,6 +195,8 @@ class CommandTable : public ::testing::Test, public ScreenRig {
 
   qsizetype seen_ = 0;
   bool lost_ = false;
+  bool echoes_ = false;
+  qsizetype echoed_ = 0;
 };
 
 // The command pressed after the one under test: another of the same screen.
@@ -230,6 +248,7 @@ TEST_F(CommandTable, EveryCommandByEveryOutcome) {
     for (const Outcome& o : kOutcomes) {
       SCOPED_TRACE(std::string("Form") + std::to_string(row->screen) + " " + row->control + " " +
                    o.what);
+      echoes_ = o.adapterEchoes;
       Open(row->screen);
       if (HasFatalFailure()) return;
       const QString caption = CaptionOf(*row);
@@ -238,6 +257,7 @@ TEST_F(CommandTable, EveryCommandByEveryOutcome) {
       if (o.way == Way::AwayAtPress) LoseLine();
       const qint64 givenNs = clock.ns;
       Give(*row);
+      Echo();
       // Four seconds of the controller's answers.
       lost_ = false;
       for (int i = 0; i < 40; ++i) {
@@ -328,9 +348,9 @@ TEST_F(CommandTable, EveryCommandByEveryOutcome) {
       }
 
       // The screen is not stuck: the next command goes out within one
-      // response timeout plus RTO (at most 1 s). A stop without its echo
-      // (silent, or busy) comes first: the next command is refused and told
-      // so, while the stop goes on being written.
+      // response timeout plus the link's wait for it (at most 1 s). A stop
+      // without its echo (silent, or busy) comes first: the next command is
+      // refused and told so, while the stop goes on being written.
       if (o.way == Way::NoWriteAddress) link.SlaveId = 1;
       const CommandRow* next = NextCommand(*row);
       ASSERT_NE(next, nullptr);

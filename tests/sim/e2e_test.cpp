@@ -663,6 +663,23 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(p.Receive(7, 1500ms), kReply40017);
                         EXPECT_GE(Clock::now() - sent, 4000ms);
                       }},
+        // The adapter's echo: the request back first, then the answer; with
+        // a dropped reply the echo alone.
+        WireFaultCase{"Echo", "echo",
+                      [](RawPort& p) {
+                        Bytes both = kRead40017;
+                        both.insert(both.end(), kReply40017.begin(), kReply40017.end());
+                        EXPECT_EQ(ToHex(Ask(p, both.size())), ToHex(both));
+                      }},
+        WireFaultCase{"EchoOfADroppedStop", "echo,coil=4",
+                      [](RawPort& p) {
+                        EXPECT_EQ(ToHex(Ask(p, 7)), ToHex(kReply40017));  // no echo for a read
+                        const Bytes stop = WithCrc(Hex("01 05 00 03 FF 00"));
+                        p.Send(stop);
+                        Bytes both = stop;
+                        both.insert(both.end(), stop.begin(), stop.end());
+                        EXPECT_EQ(ToHex(p.Receive(both.size(), 1s)), ToHex(both));
+                      }},
         WireFaultCase{"Split", "split,ms=1000",
                       [](RawPort& p) {
                         const Bytes first = Ask(p, 7, 500ms);

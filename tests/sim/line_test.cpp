@@ -103,6 +103,8 @@ TEST(FaultRuleTest, ParsesKindsOptionsAndDefaults) {
       {"short,count=3", FaultKind::Short, 0, 0, -1, 0, 3},
       {"stray", FaultKind::Stray, 0, 0, -1, 20, 1},
       {"stray,ms=5,every=2", FaultKind::Stray, 0, 2, -1, 5, 1},
+      {"echo", FaultKind::Echo, 0, 0, -1, 0, 1},
+      {"echo,coil=4", FaultKind::Echo, 0, 0, -1, 0, 1, 4, 4},
       {"exception,code=2,coil=27", FaultKind::Exception, 0, 0, -1, 0, 1, 2, 27},
       {"exception,code=6,register=40105", FaultKind::Exception, 0, 0, -1, 0, 1, 6, 0, 40105},
       {"exception,register=40001,code=1", FaultKind::Exception, 0, 0, -1, 0, 1, 1, 0, 40001},
@@ -430,6 +432,23 @@ TEST(FaultPlanTest, QueueRulesGiveTheWorkTimeAndLeaveTheReply) {
     EXPECT_EQ(plan.Apply(1, kRead40017, kReply, nullptr, &workMs), k.chunks);
     EXPECT_EQ(workMs, k.workMs);
   }
+}
+
+// The adapter's echo is no fault of the reply: the reply goes as ever, and
+// the echo goes back for the requests its filters pick.
+TEST(FaultPlanTest, EchoRulesPickRequestsAndLeaveTheReply) {
+  const Bytes stop = {0x01, 0x05, 0x00, 0x03, 0xFF, 0x00, 0x7C, 0x3A};
+  FaultPlan plan({Rule("echo,coil=4"), Rule("drop,coil=4")});
+  EXPECT_FALSE(plan.Echoes(1, kRead40017));
+  EXPECT_TRUE(plan.Echoes(2, stop));
+  EXPECT_EQ(plan.Apply(1, kRead40017, kReply), (std::vector<Chunk>{{0, kReply}}));
+  EXPECT_TRUE(plan.Apply(2, stop, stop).empty());  // the stop's reply dropped
+  FaultPlan every({Rule("echo")});
+  EXPECT_TRUE(every.Echoes(1, kRead40017));
+  EXPECT_EQ(every.Apply(1, kRead40017, kReply), (std::vector<Chunk>{{0, kReply}}));
+  FaultPlan second({Rule("echo,nth=2")});
+  EXPECT_FALSE(second.Echoes(1, kRead40017));
+  EXPECT_TRUE(second.Echoes(2, kRead40017));
 }
 
 // --- Command line ------------------------------------------------------------------

@@ -34,6 +34,10 @@ class MemoryLine : public SerialLine {
   // The driver refuses what is written from now on (a full or broken port).
   void refuseWrites(bool refuse) { refuseWrites_ = refuse; }
   QString errorText() const override { return errorText_; }
+  // No wire of its own by default: the test delivers its bytes when it
+  // likes. A test of the wire's timing rules sets them.
+  LineTiming timing() const override { return timing_; }
+  void setTiming(const LineTiming& timing) { timing_ = timing; }
   // The test's clock when one is set, else the system's.
   qint64 nowNs() const override { return clock_ ? clock_->ns : SerialLine::nowNs(); }
   void setClock(const ManualClock* clock) { clock_ = clock; }
@@ -55,6 +59,7 @@ class MemoryLine : public SerialLine {
  private:
   const ManualClock* clock_ = nullptr;
   std::function<void(const QByteArray&)> onWrite_;
+  LineTiming timing_ = {true, true, false};
   bool refuseWrites_ = false;
   bool open_ = false;
   int opens_ = 0;

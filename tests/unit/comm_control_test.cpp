@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "frames.h"
 #include "memory_line.h"
 #include "module1.h"
 #include "reply.h"
@@ -303,6 +304,66 @@ TEST_F(Control, EachUnansweredRequestKeepsItsOwnTime) {
   EXPECT_TRUE(control->LineBusy());  // the read's time is not up
   clock.advanceMs(40);
   EXPECT_FALSE(control->LineBusy());
+}
+
+// Five minutes of silence, a request repeated whenever the line is free on
+// a 100 ms tick: only the copies of the last 10 s are kept. The answer that
+// ends it teaches the pace nothing (which copy was heard cannot be told),
+// and the quick answer to the next request, of the same reply shape, is
+// taken for it: the copies from the silence go.
+TEST_F(Control, AControllerBackAfterFiveMinutesIsReadAtOnce) {
+  Open();
+  ManualClock clock;
+  line->setClock(&clock);
+  control->Pace().SetTick(100'000'000);
+  QList<Transmission> answered;
+  QObject::connect(control.get(), &CommControl::OnComm, [&] {
+    control->Input();
+    answered.append(control->Answered());
+  });
+  const QByteArray first = testing::ReadRequest(40010, 2);
+  const QByteArray next = testing::ReadRequest(40088, 2);  // the same reply shape
+  int most = 0;
+  bool wrote = false;
+  for (int tick = 0; tick < 3000 || !wrote; ++tick) {
+    clock.advanceMs(100);
+    control->Service();
+    wrote = !control->LineBusy() && !control->PaceHolds();
+    if (wrote) control->setOutput(first);
+    most = std::max(most, control->Kept());
+  }
+  EXPECT_LE(most, 16);
+  EXPECT_GT(control->Expired(), 250u);
+  clock.advanceMs(20);
+  line->deliver(testing::PairReply(1111, 0));  // the answer to the copy it heard first
+  ASSERT_EQ(answered.size(), 1);
+  EXPECT_EQ(answered[0].request, first);
+  EXPECT_FALSE(control->Pace().HasSample());
+  clock.advanceMs(80);
+  const quint64 seq = control->setOutput(next);
+  clock.advanceMs(20);
+  line->deliver(testing::PairReply(2222, 0));
+  ASSERT_EQ(answered.size(), 2);
+  EXPECT_EQ(answered[1].seq, seq);
+  EXPECT_EQ(control->Kept(), 0);
+  EXPECT_EQ(control->Pace().Srtt(), 20'000'000);
+}
+
+// A controller that takes its requests one at a time, 2 s each: the pace
+// waits longer than a second before a poll or a repeat, the line is free
+// for a stop after a second all the same.
+TEST_F(Control, ASlowQueueHoldsPollsAndRepeatsButAStopGoesWithinASecond) {
+  Open();
+  ManualClock clock;
+  line->setClock(&clock);
+  for (int i = 0; i < 3; ++i) control->Pace().AnswerInterval(2'000'000'000);
+  control->Pace().Sample(4'000'000'000);
+  control->setOutput(Hex("01030010000185CF"));
+  clock.advanceMs(1000);
+  EXPECT_FALSE(control->LineBusy());
+  EXPECT_TRUE(control->PaceHolds());
+  clock.advanceMs(2000);
+  EXPECT_FALSE(control->PaceHolds());
 }
 
 TEST_F(Control, BytesArrivedKeepTheLineBusyUntilItIsQuiet) {

@@ -201,5 +201,81 @@ TEST(Exchanges, ALateAnswerIsStillMatchedAndTheListIsBounded) {
   EXPECT_EQ(f.x.LastUnanswered(), nullptr);
 }
 
+// What can no longer be answered goes; what was written after the cut stays.
+TEST(Exchanges, ForgettingDropsOnlyWhatWasWrittenBeforeTheCut) {
+  Finder f;
+  const QByteArray read = ReadRequest(40010, 2);
+  f.Write(read);
+  f.now = 1000 * kMs;
+  const quint64 second = f.Write(read);
+  EXPECT_EQ(f.x.Forget(1000 * kMs), 1);
+  EXPECT_EQ(f.x.expired(), 1u);
+  EXPECT_TRUE(f.x.IsKept(second));
+  ASSERT_TRUE(f.Feed(PairReply(1, 0)));  // the kept one still takes its answer
+}
+
+// After a silence the copies written into it are kept, since a slow
+// controller may still answer them; a quick answer to a request written
+// since the last answer shows they were never heard.
+TEST(Exchanges, CopiesFromASilenceGoWithTheFirstAnswerThatCanOnlyBeToALaterRequest) {
+  const QByteArray first = ReadRequest(40010, 2);
+  const QByteArray next = ReadRequest(40088, 2);  // the same reply shape
+  struct Case {
+    const char* what;
+    qint64 answerAfterMs;  // the next answer, after the one that ended the silence
+    bool takenForNext;
+  };
+  const Case cases[] = {
+      // A prompt controller back: 20 ms after "next" was written.
+      {"a quick answer", 120, true},
+      // As far after the last answer as the copies were written apart: a
+      // controller that takes a second answers the next copy of "first".
+      {"a second later", 1000, false},
+      {"half a second later", 500, false},
+      {"a quarter of a second later", 250, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Finder f;
+    for (int s = 0; s < 10; ++s) {
+      f.now = s * 1000 * kMs;
+      f.Write(first);
+    }
+    f.now = 9020 * kMs;
+    const auto back = f.Feed(PairReply(1, 0));  // ends the silence
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->answers.writtenNs, 0);  // oldest first, as ever
+    f.now = 9100 * kMs;
+    const quint64 nextSeq = f.Write(next);
+    f.now = (9020 + c.answerAfterMs) * kMs;
+    f.x.Feed(PairReply(2, 0), f.now);
+    const AfterSilence after{9020 * kMs, 9020 * kMs};
+    const auto found = f.x.Next(f.now, kTimeout, &f.dropped, &after);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->answers.seq == nextSeq, c.takenForNext);
+    // Taken for "next", the copies of "first" go with it.
+    EXPECT_EQ(f.x.Kept(), c.takenForNext ? 0 : 9);
+  }
+}
+
+// The exception needs the copies it passes over to date from the silence.
+TEST(Exchanges, ACopyWrittenSinceTheReturnIsNeverPassedOver) {
+  Finder f;
+  const QByteArray read = ReadRequest(40010, 2);
+  f.Write(read);
+  f.now = 1000 * kMs;
+  f.Write(read);
+  f.now = 1500 * kMs;
+  const quint64 older = f.Write(read);  // written after the return at 1.2 s
+  f.now = 1600 * kMs;
+  f.Write(read);
+  f.now = 1650 * kMs;
+  f.x.Feed(PairReply(1, 0), f.now);
+  const AfterSilence after{1200 * kMs, 1550 * kMs};
+  const auto found = f.x.Next(f.now, kTimeout, &f.dropped, &after);
+  ASSERT_TRUE(found);
+  EXPECT_LT(found->answers.seq, older);  // the oldest, not the one since the last answer
+}
+
 }  // namespace
 }  // namespace k9t

@@ -370,6 +370,27 @@ TEST(SimLine, ASaveThatCannotBeKeptIsRefusedAndTold) {
   EXPECT_EQ(received[1][0].toByteArray(), WithCrc(Hex("0103020001")));
 }
 
+// For tests of the whole program against it: k9t-sim's line faults, from
+// the environment. An echoing adapter with "急停" lost on the way.
+TEST(SimLine, TheBuiltInControllerTakesLineFaultsFromTheEnvironment) {
+  qputenv("K9T_SIM_FAULTS", "echo; drop,coil=4");
+  const Lines lines(QString{});
+  std::unique_ptr<SerialLine> line = lines.New();
+  QSignalSpy received(line.get(), &SerialLine::received);
+  ASSERT_TRUE(line->open("sim", {}));  // the controller is made at the first open
+  qunsetenv("K9T_SIM_FAULTS");
+  const QByteArray read = WithCrc(Hex("010300100001"));
+  line->write(read);
+  ASSERT_TRUE(WaitFor([&] { return received.size() == 2; }));
+  EXPECT_EQ(received[0][0].toByteArray(), read);
+  EXPECT_EQ(received[1][0].toByteArray(), WithCrc(Hex("0103020001")));
+  const QByteArray stop = WithCrc(Hex("01050003ff00"));
+  line->write(stop);
+  ASSERT_TRUE(WaitFor([&] { return received.size() == 3; }));
+  EXPECT_EQ(received[2][0].toByteArray(), stop);
+  EXPECT_FALSE(WaitFor([&] { return received.size() > 3; }, 200));
+}
+
 TEST(RtuLine, ANetworkLineOwesNoGapAfterAReply) {
   const QByteArray read = WithCrc(Hex("010300100001"));
   const QByteArray reply = WithCrc(Hex("0103020005"));

@@ -84,5 +84,70 @@ TEST(Pace, AVerdictWaitsForTheResponseTimeoutOrTheLearntRoundTrip) {
   EXPECT_EQ(slow.Rto(), slow.Tick());
 }
 
+// A controller that takes its requests one at a time, more slowly than one
+// a second: answers evenly that far apart raise the ceiling, with room;
+// answers whose times merely vary do not.
+TEST(Pace, AControllerSlowerThanARequestASecondRaisesTheCeiling) {
+  struct Case {
+    const char* what;
+    std::vector<qint64> intervalsMs;
+    qint64 ceilingMs;
+  };
+  const Case cases[] = {
+      {"evenly 1.5 s apart", {1500, 1500, 1500}, 2250},
+      {"one answer lost on the way", {1500, 3000, 1500}, 2250},
+      {"times that vary", {1500, 900, 2000}, 1000},
+      {"two intervals only", {1500, 1500}, 1000},
+      {"quicker than a second", {600, 600, 600}, 1000},
+      {"the last three count", {800, 2500, 2500, 2500}, 3750},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LinkPace pace;
+    pace.SetTick(100 * kMs);
+    for (qint64 ms : c.intervalsMs) pace.AnswerInterval(ms * kMs);
+    EXPECT_EQ(pace.Ceiling() / kMs, c.ceilingMs);
+  }
+  // RTO and the back-off go up to it; a stop never waits more than a second.
+  LinkPace pace;
+  pace.SetTick(100 * kMs);
+  for (int i = 0; i < 3; ++i) pace.AnswerInterval(2000 * kMs);
+  pace.Sample(5000 * kMs);
+  EXPECT_EQ(pace.Rto(), 3000 * kMs);
+  EXPECT_EQ(pace.StopRto(), LinkPace::kStopWaitNs);
+  pace.BackOff();
+  EXPECT_EQ(pace.Rto(), 3000 * kMs);
+  pace.Reset();
+  EXPECT_EQ(pace.Ceiling(), LinkPace::kCeilingNs);
+}
+
+TEST(Pace, TheBoundIsTwiceTheLongestRoundTripAndNeverBelowTenSeconds) {
+  LinkPace pace;
+  EXPECT_EQ(pace.Bound(), 10'000 * kMs);
+  pace.Sample(4000 * kMs);
+  EXPECT_EQ(pace.Bound(), 10'000 * kMs);
+  pace.Sample(7000 * kMs);
+  pace.Sample(20 * kMs);
+  EXPECT_EQ(pace.Longest(), 7000 * kMs);
+  EXPECT_EQ(pace.Bound(), 14'000 * kMs);
+  pace.Reset();
+  EXPECT_EQ(pace.Bound(), 10'000 * kMs);
+}
+
+// The controller answers again after a silence: what the silence taught the
+// back-off is undone.
+TEST(Pace, ResumingUndoesTheBackOff) {
+  LinkPace pace;
+  pace.SetTick(100 * kMs);
+  CopiesWhileSilent(pace, 5000);
+  EXPECT_EQ(pace.Rto(), LinkPace::kCeilingNs);
+  pace.Resume();
+  EXPECT_EQ(pace.Rto(), 100 * kMs);  // nothing sampled yet: one tick
+  pace.Sample(150 * kMs);
+  CopiesWhileSilent(pace, 5000);
+  pace.Resume();
+  EXPECT_EQ(pace.Rto(), 450 * kMs);  // what the sample taught
+}
+
 }  // namespace
 }  // namespace k9t

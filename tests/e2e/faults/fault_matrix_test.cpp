@@ -482,7 +482,7 @@ TEST_P(CommandFault, IsToldOrGoesOutAndTheScreenGoesOn) {
         QStringLiteral("提示|控制器拒绝“%1”：非法数据地址（02）").arg(caption)))
         << dialogs_.told.join("\n").toStdString();
   } else {
-    // Within one response timeout and the link's RTO (at most 1 s).
+    // Within one response timeout and the link's wait for a command (at most 1 s).
     EXPECT_LT(wentAfterMs, 2500) << "the command waited " << wentAfterMs << " ms";
     EXPECT_FALSE(dialogs_.told.join("").contains(u"未确认"))
         << dialogs_.told.join("\n").toStdString();

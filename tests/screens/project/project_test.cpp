@@ -62,7 +62,8 @@ class ProjectScreen : public ::testing::Test, public ScreenRig {
   QByteArray TickFrame() { return ScreenRig::TickFrame(form()); }
   // Ticks until the screen writes, at most `ticks` times: the frame written,
   // empty when none went out. An unanswered request goes again only once the
-  // link's RTO has passed, and RTO never exceeds a second.
+  // link's RTO has passed, and RTO exceeds a second only for a controller
+  // that answers more slowly than that.
   QByteArray NextFrame(int ticks = 11) {
     for (int i = 0; i < ticks; ++i)
       if (QByteArray f = TickFrame(); !f.isEmpty()) return f;

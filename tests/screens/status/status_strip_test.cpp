@@ -14,6 +14,7 @@
 #include "form1.h"
 #include "form4.h"
 #include "form5.h"
+#include "adapter_echo.h"
 #include "forms.h"
 #include "language.h"
 #include "manual_debug.h"
@@ -240,6 +241,33 @@ TEST_F(Strip, TheFramingIsShownOnlyForALineThatHasOne) {
     EXPECT_EQ(s.port.toStdString(), c.port);
     EXPECT_EQ(s.settings.toStdString(), c.settings);
   }
+}
+
+// An adapter that hands the probe back: the strip says its echo is taken
+// off, and its context menu chooses how the echo is taken, for the whole
+// program and the next run.
+TEST_F(Strip, AnEchoTakenOffIsShownAndTheMenuChoosesHowTheEchoIsTaken) {
+  link.PortName = QStringLiteral("/dev/test-line");
+  link.PortSettings = "9600,N,8,1";
+  ProbeForm& form = Show(2);
+  EXPECT_EQ(Read(&form).settings.toStdString(), "9600,N,8,1");
+  Tick(form);
+  line().deliver(line().lastWritten());  // the adapter's echo
+  line().deliver(ReadReply({1}));
+  EXPECT_EQ(Read(&form).settings, QStringLiteral("9600,N,8,1  适配器回显：已去除"));
+  EXPECT_EQ(Read(&form).state, QStringLiteral("通信正常"));
+
+  StatusStrip* strip = StripOf(&form);
+  QMenu* menu = strip->echoMenu();
+  ASSERT_NE(menu, nullptr);
+  QAction* keep = menu->findChild<QAction*>(QStringLiteral("Echo_keep"));
+  ASSERT_NE(keep, nullptr);
+  keep->trigger();
+  EXPECT_EQ(form.MSComm1.Echo().choice(), EchoChoice::Keep);
+  EXPECT_EQ(Read(&form).settings.toStdString(), "9600,N,8,1");
+  menu->findChild<QAction*>(QStringLiteral("Echo_remove"))->trigger();
+  EXPECT_EQ(form.MSComm1.Echo().choice(), EchoChoice::Remove);
+  EXPECT_EQ(Read(&form).settings, QStringLiteral("9600,N,8,1  适配器回显：已去除"));
 }
 
 TEST_F(Strip, ALostLineIsShownUntilItIsBackAndTheFiguresGoOnAcrossScreens) {
