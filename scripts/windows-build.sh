@@ -32,6 +32,7 @@ emulator="$src/scripts/wine-run.sh;--prefix;$wine_prefix;--path;$qt/bin;--mingw"
 # and the fuzz targets are Linux programs (libmodbus, pseudo-terminals).
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DK9T_BUILD_SIM=OFF -DK9T_BUILD_BENCH=OFF -DK9T_FUZZ=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
