@@ -128,8 +128,10 @@ struct FaultCase {
 };
 
 // Every reply while the fault is on. The tick of the slowest screen is 500 ms.
+// A bad CRC comes with a changed data byte, as line noise brings it: a reply
+// taken in without its CRC checked would show a wrong value.
 const FaultCase kFaults[] = {
-    {"no-reply", "drop"},       {"bad-crc", "crc"},
+    {"no-reply", "drop"},       {"bad-crc", "crc,byte=-3"},
     {"split", "split,ms=700"},  {"merged", "delay,ms=300,every=2"},
     {"late", "delay,ms=800"},   {"garbage", "garbage,count=3"},
     {"exception", "exception"}, {"other-slave", "other-slave"},
