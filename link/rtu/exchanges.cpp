@@ -72,8 +72,18 @@ quint64 Exchanges::Written(const QByteArray& request, qint64 nowNs) {
 
 void Exchanges::Feed(QByteArrayView bytes, qint64 nowNs) {
   if (bytes.isEmpty()) return;
-  if (held_.isEmpty()) heldSinceNs_ = nowNs;
   held_.append(bytes.data(), bytes.size());
+  pieces_.push_back({bytes.size(), nowNs});
+}
+
+void Exchanges::Consume(qsizetype n) {
+  held_.remove(0, n);
+  while (n > 0 && !pieces_.empty()) {
+    const qsizetype take = std::min(n, pieces_.front().left);
+    pieces_.front().left -= take;
+    n -= take;
+    if (pieces_.front().left == 0) pieces_.pop_front();
+  }
 }
 
 std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeoutNs,
@@ -86,8 +96,7 @@ std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeout
       switch (FitOf(held_, it->request, &length)) {
         case Fit::Whole: {
           AnsweredFrame found{held_.left(length), *it};
-          held_.remove(0, length);
-          heldSinceNs_ = nowNs;
+          Consume(length);
           // Older ones were never answered: the controller answers in order.
           kept_.erase(kept_.begin(), std::next(it));
           return found;
@@ -102,13 +111,13 @@ std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeout
           break;
       }
     }
-    if (prefix && nowNs - heldSinceNs_ < partialTimeoutNs) return std::nullopt;
+    if (prefix && nowNs - HeldSinceNs() < partialTimeoutNs) return std::nullopt;
     if (corrupt)
       ++badCrc_;
     else if (prefix)
       ++incomplete_;
     dropped->append(held_.front());
-    held_.remove(0, 1);
+    Consume(1);
   }
   return std::nullopt;
 }
@@ -116,6 +125,7 @@ std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeout
 void Exchanges::Clear() {
   kept_.clear();
   held_.clear();
+  pieces_.clear();
 }
 
 bool Exchanges::IsKept(quint64 seq) const {

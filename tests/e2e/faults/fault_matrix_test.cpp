@@ -404,12 +404,18 @@ TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
     const Traffic& tap = *host_->Tap();
     const QByteArray frame = CoilFrame(s.coil);
     const QByteArray refusal = frame.left(1) + char(0x85);
+    const auto answeredNow = [&] {
+      return Tapped(tap, tapMark, TrafficKind::Accepted, frame) > 0 ||
+             Tapped(tap, tapMark, TrafficKind::Refused, refusal) > 0;
+    };
+    // One repeated until its echo goes on until it has it.
+    if (s.act == Act::UntilEcho && settled) WaitWatching(answeredNow, kRecoverMs);
     int finalTick = -1;
+    bool answered = false;
     WaitWatching(
         [&] {
           if (finalTick < 0) {
-            const bool answered = Tapped(tap, tapMark, TrafficKind::Accepted, frame) > 0 ||
-                                  Tapped(tap, tapMark, TrafficKind::Refused, refusal) > 0;
+            answered = answeredNow();
             const bool told = s.act == Act::MovesOnce && !dialogs_.told.isEmpty();
             if (!settled || !(answered || told || lostAndTold())) return false;
             const int written = Tapped(tap, tapMark, TrafficKind::Written, frame);
@@ -422,6 +428,11 @@ TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
         CommControl::kResponseAllowanceNs / 1'000'000 + 500);
     const int copies = Received(s.coil) - before;
     EXPECT_TRUE(settled) << "the command never reached the controller and was not reported";
+    // Once the fault stops, a command repeated until its echo gets it (or
+    // is refused): it is not left unconfirmed.
+    if (s.act == Act::UntilEcho) {
+      EXPECT_TRUE(answered) << "a command repeated until its echo had none after the fault";
+    }
     if (s.act == Act::MovesOnce) {
       if (copies == 0 && lostAndTold()) {
         std::printf("the command collided with a late reply and was reported not confirmed\n");
@@ -431,13 +442,17 @@ TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
     }
     // With its echo lost it must have been reported; with it, not.
     const bool once = copies == 1 || (copies == 0 && lostAndTold());
-    outcome = !settled || (s.act == Act::MovesOnce && !once) ? "FAIL"
+    outcome = !settled || (s.act == Act::MovesOnce && !once) ||
+                      (s.act == Act::UntilEcho && !answered)
+                  ? "FAIL"
               : copies == 0                                  ? "lost on the line, not confirmed"
               : Told()                                       ? "not confirmed"
                                                              : "ok";
   }
   row << outcome;
   if (qEnvironmentVariableIsSet("K9T_MATRIX_DEBUG")) {
+    for (const auto& e : host_->Tap()->entries())
+      std::printf("tap %lld %s %s\n", (long long)(e.monotonicNs / 1000000), TrafficKindName(e.kind), e.bytes.toHex(' ').constData());
     std::printf("told: %s\nsim: %s\n", dialogs_.told.join(" / ").toUtf8().constData(),
                 stderr_.right(3000).constData());
   }
