@@ -16,6 +16,7 @@
 // its limit only ends a case that fails.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTest>
 #include <csignal>
 #include <cstdio>
@@ -109,7 +110,9 @@ const std::vector<ScreenCase>& Screens() {
       {"Form4", "Command3", {}, "Command3", Act::MovesOnce, coil::NextStep},
       {"Form5",
        "Command5",
-       {{"Text3", reg::RunCountLow}, {"Text1", reg::Coordinate1Low}},
+       {{"Text3", reg::RunCountLow},
+        {"Text1", reg::Coordinate1Low},
+        {"Text14", reg::Coordinate2Low}},
        "Command5",
        Act::MovesOnce,
        coil::ClearCoordinate1,
@@ -194,9 +197,17 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
 
   void SetUp() override {
     const int baud = GetParam().baud;
+    // Reads of the same shape answered with different values (the auto-run
+    // monitor's 40056, 40088 and 40097 pairs, motor 2's run distance): a
+    // late answer taken for the wrong request shows.
+    QFile state(dir_.filePath("state"));
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+    state.write("# k9t-sim saved parameters v1\n40056=1\n40088=5000\n40097=1234\n");
+    state.close();
     sim_ = std::make_unique<SimProcess>(QStringList{
-        "--dump", dir_.filePath("registers"), "--wire-timing", "--baud", QString::number(baud),
-        "--fault-switch", "--fault", fault().rule, "--verbose", "--seed", "15"});
+        "--dump", dir_.filePath("registers"), "--state", state.fileName(), "--wire-timing",
+        "--baud", QString::number(baud), "--fault-switch", "--fault", fault().rule, "--verbose",
+        "--seed", "15"});
     ASSERT_TRUE(sim_->running()) << sim_->error().toStdString();
     qputenv("K9T_PORT_4", sim_->device().toUtf8());
     host_ =
