@@ -21,7 +21,9 @@ RT_MANIFEST = pefile.RESOURCE_TYPE["RT_MANIFEST"]
 def resources(pe, kind):
     """The data of every resource of `kind`."""
     found = []
-    for entry in getattr(pe, "DIRECTORY_ENTRY_RESOURCE", pefile.Structure("")).entries:
+    if not hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
+        return found
+    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
         if entry.id != kind:
             continue
         for name in entry.directory.entries:

@@ -95,7 +95,7 @@ cmd_run 1 "$console/compare-changed.txt" compare --port sim --id 1 --lang en "$c
 grep -q '40002' "$console/compare-changed.txt" ||
   { cat "$console/compare-changed.txt" >&2; echo "cmd /c k9t-tool compare named no difference" >&2; exit 1; }
 cmd_run 2 "$console/usage.txt" compare --port sim --lang en
-say "cmd /c k9t-tool under wine (k9t-tool.com): --version 0, scan 0 ($(head -n 1 "$console/scan.txt")), backup 0, compare 0 when equal, 1 when different, 2 for a usage error"
+say "cmd /c k9t-tool under wine (k9t-tool.com): --version 0, scan 0 ("$(grep "^id " "$console/scan.txt" | head -n 1)"), backup 0, compare 0 when equal, 1 when different, 2 for a usage error"
 
 # The window: the remembered connection is the built-in controller.
 mkdir -p "$appdata/k9t"
