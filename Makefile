@@ -7,7 +7,7 @@ DEMO_BUILD ?= build-demo
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps demo-deps configure build demo-build test check demo bench package clean fuzz soak docs windows
+.PHONY: all deps demo-deps configure build fuzz-build demo-build test check demo bench package clean fuzz soak docs windows
 
 all: build
 
@@ -17,17 +17,30 @@ deps:
 demo-deps:
 	@scripts/install-deps.sh demo
 
+# Configured once; after that the build itself runs CMake again when a
+# CMakeLists.txt changes, and a new BUILD_TYPE configures anew.
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@if [ ! -f $(BUILD)/build.ninja ] || \
+	    ! grep -qx 'CMAKE_BUILD_TYPE:STRING=$(BUILD_TYPE)' $(BUILD)/CMakeCache.txt; then \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null; \
+	fi
 
+# Everything but the fuzz targets.
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The fuzz targets: two trees of their own built with clang (fuzz/), left
+# out of the default build and built by name.
+fuzz-build: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target fuzz-targets
+
+test: build fuzz-build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
 
-# The developer's loop: the unit and screen tests, in seconds.
-check: build
+# The developer's loop: the unit and screen tests, in seconds. Builds only
+# their programs and what those link (the target check-tests).
+check: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target check-tests
 	@ctest --test-dir $(BUILD) -L '^(unit|screen)$$' -j $(JOBS) --timeout 120
 
 demo-build: demo-deps
@@ -78,7 +91,7 @@ FUZZ_WHICH ?= all
 # With them, the property test of the command ledger runs LEDGER_SEQUENCES
 # random sequences (FUZZ_WHICH=ledger runs only that).
 LEDGER_SEQUENCES ?= 1000000
-fuzz: build
+fuzz: build fuzz-build
 	@if [ "$(FUZZ_WHICH)" = all ] || [ "$(FUZZ_WHICH)" = ledger ]; then \
 	  K9T_LEDGER_SEQUENCES=$(LEDGER_SEQUENCES) $(BUILD)/tests/unit/ledger_tests || exit 1; fi
 	@[ "$(FUZZ_WHICH)" = ledger ] || test -d $(BUILD)/fuzz-targets/fuzz || { echo "fuzz: clang++ with libFuzzer not found (Debian: clang libclang-rt-14-dev)"; exit 1; }

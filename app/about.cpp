@@ -1,6 +1,8 @@
 #include "about.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QWidget>
 #include <QtGlobal>
@@ -24,6 +26,17 @@ QString QtVersions() {
 }
 
 }  // namespace
+
+QString LicenceFolder() {
+  const QDir program(QCoreApplication::applicationDirPath());
+  // Beside the program on Windows; the package's documentation elsewhere.
+  for (const QString& candidate :
+       {program.filePath(QStringLiteral("licenses")),
+        program.filePath(QStringLiteral("../share/doc/k9t-tool"))}) {
+    if (QFileInfo(candidate).isDir()) return QDir::toNativeSeparators(QDir::cleanPath(candidate));
+  }
+  return {};
+}
 
 void SetProgramIdentity() {
   QCoreApplication::setApplicationName(QStringLiteral("k9t-tool"));
@@ -49,6 +62,10 @@ QString AboutText() {
              "本程序不提供任何担保。\n\n"
              "本程序使用 Qt 6（LGPL-3.0）和 Qt Charts（GPL-3.0）。")
              .arg(QStringLiteral(K9T_VERSION), QtVersions()) +
+         (LicenceFolder().isEmpty()
+              ? QString()
+              : QStringLiteral("\n\n") +
+                    About::tr("许可证全文、所用程序库的声明和源代码说明在：\n%1").arg(LicenceFolder())) +
          QStringLiteral("\n\n") + About::tr("按 F1 打开使用说明。");
 }
 

@@ -20,6 +20,11 @@ QString VersionText();
 
 // The text of the "关于" box, with where the manual is (F1).
 QString AboutText();
+// The folder with the licence texts, the libraries' notices and the note on
+// the sources as the installation holds it (licenses beside the program on
+// Windows, the package's documentation elsewhere), in the system's
+// separators; empty when there is none (a run from the build tree).
+QString LicenceFolder();
 
 // Puts the "关于" entry in the menu bar at the top left corner of `window`
 // (creating the bar when the window has none), away from the window's own

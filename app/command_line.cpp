@@ -2,7 +2,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTextStream>
 #include <cstdlib>
 
@@ -60,14 +62,25 @@ struct Parser {
   QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                              CommandLine::tr("显示版本、Qt 版本和许可证，然后退出。")};
   QCommandLineOption lang{QStringLiteral("lang"),
+#ifdef Q_OS_WIN
+                          CommandLine::tr("程序所用的语言：zh 中文，en 英文。不给出时，命令行按 "
+                                          "Windows 的显示语言决定，窗口用上次选定的语言。"),
+#else
                           CommandLine::tr("程序所用的语言：zh 中文，en 英文。不给出时，命令行按 "
                                           "LC_ALL、LC_MESSAGES、LANG 中最先设置的一个决定，"
                                           "窗口用上次选定的语言。"),
+#endif
                           QStringLiteral("zh|en")};
 };
 
 QString ProgramName(const QStringList& arguments) {
-  return arguments.isEmpty() ? QStringLiteral("k9t-tool") : QFileInfo(arguments.first()).fileName();
+  if (arguments.isEmpty()) return QStringLiteral("k9t-tool");
+#ifdef Q_OS_WIN
+  // k9t-tool.exe or k9t-tool.com: a prompt runs either as "k9t-tool".
+  return QFileInfo(arguments.first()).completeBaseName();
+#else
+  return QFileInfo(arguments.first()).fileName();
+#endif
 }
 
 // The care commands, each with what it does, as --help lists them.
@@ -125,6 +138,24 @@ void UseParentConsole([[maybe_unused]] int argc) {
   if (out) freopen_s(&reopened, "CONOUT$", "w", stdout);
   if (err) freopen_s(&reopened, "CONOUT$", "w", stderr);
 #endif
+}
+
+void HoldRunningMark() {
+#ifdef Q_OS_WIN
+  // Never closed: it goes with the process, however that ends.
+  static const HANDLE mark = CreateMutexW(nullptr, FALSE, kRunningMark);
+  (void)mark;
+#endif
+}
+
+int StartWindowProgram(const QStringList& arguments, QTextStream& err) {
+  const QString window =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("k9t-tool.exe"));
+  if (QProcess::startDetached(window, arguments.mid(1))) return 0;
+  err << ProgramName(arguments) << ": "
+      << CommandLine::tr("无法启动窗口程序“%1”").arg(QDir::toNativeSeparators(window)) << "\n";
+  err.flush();
+  return 1;
 }
 
 QStringList Arguments(int argc, char* argv[]) {

@@ -19,6 +19,19 @@ void UseParentConsole(int argc);
 // argv as a list of strings, the program first.
 QStringList Arguments(int argc, char* argv[]);
 
+// On Windows the program holds a named mutex (kRunningMark) for as long as
+// it runs, the window and the command line alike, so that an installer can
+// ask for it to be closed first: files in use cannot be replaced there.
+// Does nothing elsewhere.
+inline constexpr const wchar_t* kRunningMark = L"k9t-tool.running";
+void HoldRunningMark();
+
+// The console form (k9t-tool.com on Windows) opens no window itself: it
+// starts the window program beside it (k9t-tool.exe) with the same
+// arguments and returns at once. The exit code: 0, or 1 with the reason on
+// `err` when it could not be started.
+int StartWindowProgram(const QStringList& arguments, QTextStream& err);
+
 // The answers speak the language the application has installed (main
 // installs the command line's: --lang, else the locale's); a --lang other
 // than zh or en is a usage error.

@@ -17,7 +17,10 @@
 
 int main(int argc, char* argv[]) {
   k9t::SetProgramIdentity();
+  k9t::HoldRunningMark();
+#ifndef K9T_CONSOLE_FORM
   k9t::UseParentConsole(argc);
+#endif
   const QStringList arguments = k9t::Arguments(argc, argv);
 
   // Commands that run without a window go here, each one `if` before the
@@ -31,6 +34,11 @@ int main(int argc, char* argv[]) {
     k9t::InstallLanguage(core, k9t::CommandLineLanguage(arguments));
     QTextStream out(stdout), err(stderr);
     if (const auto code = k9t::AnswerCommandLine(arguments, out, err)) return *code;
+#ifdef K9T_CONSOLE_FORM
+    // The console form opens no window: the window program beside it does,
+    // and the prompt comes back at once.
+    return k9t::StartWindowProgram(arguments, err);
+#endif
     windowLanguage = k9t::WindowLanguage(arguments);
     k9t::InstallLanguage(core, windowLanguage);
     k9t::RefuseToStartWithoutDisplay(true);

@@ -4,14 +4,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace k9t {
 namespace {
@@ -50,6 +54,20 @@ QString ManualPageOf(int number) {
   return QStringLiteral("screens.html#form%1").arg(number);
 }
 
+int ManualWindow::WidthForPictures() const {
+  int widest = 0;
+  const QDir images(QDir(folder_).filePath(QStringLiteral("images")));
+  for (const QFileInfo& picture : images.entryInfoList({QStringLiteral("*.png")}, QDir::Files))
+    widest = std::max(widest, QImageReader(picture.filePath()).size().width());
+  // The page's margins, the browser's frame, its scroll bar and the
+  // window's margins around the picture.
+  const int around = 2 * static_cast<int>(browser_->document()->documentMargin()) +
+                     2 * browser_->frameWidth() +
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, browser_) + 2 * 4 +
+                     8;
+  return std::max(kMinimumWidth, widest + around);
+}
+
 ManualWindow::ManualWindow(const QString& folder, QWidget* parent)
     : QWidget(parent), folder_(folder) {
   setObjectName(QStringLiteral("ManualWindow"));
@@ -57,7 +75,6 @@ ManualWindow::ManualWindow(const QString& folder, QWidget* parent)
   // Beside the screens, not one of them: closing it leaves the program
   // running, and the last screen closed does not wait for it.
   setAttribute(Qt::WA_QuitOnClose, false);
-  resize(900, 720);
 
   auto make = [this](const char* name, const QString& text) {
     auto* button = new QToolButton(this);
@@ -89,6 +106,10 @@ ManualWindow::ManualWindow(const QString& folder, QWidget* parent)
   layout->addLayout(buttons);
   layout->addWidget(browser_, 1);
   layout->addWidget(missing_, 1);
+
+  // Wide enough for the widest picture of the pages, as the screen allows.
+  resize(WidthForPictures(), 720);
+  if (QScreen* shown = screen()) resize(size().boundedTo(shown->availableGeometry().size()));
 
   back_->setEnabled(false);
   forward_->setEnabled(false);

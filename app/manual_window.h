@@ -34,6 +34,8 @@ class ManualWindow : public QWidget {
   Q_OBJECT
  public:
   static inline const QString kStartPage = QStringLiteral("index.html");
+  // The narrowest it opens; wider when a picture of the pages needs it.
+  static constexpr int kMinimumWidth = 900;
 
   // The pages of `folder` (empty: none found).
   explicit ManualWindow(const QString& folder, QWidget* parent = nullptr);
@@ -45,6 +47,10 @@ class ManualWindow : public QWidget {
   QTextBrowser* browser() const { return browser_; }
   QLabel* missing() const { return missing_; }
   const QString& folder() const { return folder_; }
+  // As wide as the widest picture of the pages needs, with what is around
+  // it (the page's margins, the frame, the scroll bar), at least
+  // kMinimumWidth.
+  int WidthForPictures() const;
 
  private:
   QString folder_;

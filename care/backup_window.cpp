@@ -66,8 +66,7 @@ void BackupWindow::refreshDefaultName() {
   if (FileBox->text() != defaultPath_) return;  // the operator's own
   const auto id = TypedWhole(IdBox->text(), 1, 1, 247);
   if (!id) return;
-  const QString kept = settings() ? settings()->careFolder() : QString();
-  const QString folder = !kept.isEmpty() && QFileInfo(kept).isDir() ? kept : QDir::homePath();
+  const QString folder = parts::StartFolder(settings());
   defaultPath_ =
       DefaultBackupPath(folder, static_cast<int>(*id), QDateTime::currentDateTime());
   FileBox->setText(defaultPath_);

@@ -50,6 +50,30 @@ QString ProgramUsageText() {
       "比较工程文件与控制器（相同为 0，不同为 1）。write 先检查文件，有问题则什么也不写。\n");
 }
 
+
+// What --port takes, as it is on this system.
+QString PortText() {
+#ifdef Q_OS_WIN
+  return Cli::tr(
+      "--port 的写法与串口号输入框相同：端口号 n 即 COMn（如 --port 3 或 --port COM3，\n"
+      "见设备管理器的“端口 (COM 和 LPT)”）、tcp://主机:端口（串口服务器）、\n"
+      "mbtcp://主机:端口/单元标识符（Modbus TCP 网关）或 sim（程序内置的虚拟控制器）。\n");
+#else
+  return Cli::tr(
+      "--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_<n>）、设备路径、\n"
+      "tcp://主机:端口（串口服务器）、mbtcp://主机:端口/单元标识符（Modbus TCP 网关）\n"
+      "或 sim（程序内置的虚拟控制器）。\n");
+#endif
+}
+// Where the language comes from without --lang.
+QString LanguageDefaultText() {
+#ifdef Q_OS_WIN
+  return Cli::tr("--lang zh|en：输出所用的语言（默认按 Windows 的显示语言）。\n");
+#else
+  return Cli::tr("--lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。\n");
+#endif
+}
+
 }  // namespace
 
 QString UsageText() {
@@ -58,21 +82,18 @@ QString UsageText() {
              "      k9t-tool backup  --port P --id N [--baud B] 文件\n"
              "      k9t-tool compare --port P --id N [--baud B] 文件\n"
              "      k9t-tool compare 文件1 文件2\n"
-             "      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]\n"
-             "--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_<n>）、设备路径、\n"
-             "tcp://主机:端口（串口服务器）、mbtcp://主机:端口/单元标识符（Modbus TCP 网关）\n"
-             "或 sim（程序内置的虚拟控制器）。\n"
+             "      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]\n") +
+         PortText() +
+         Cli::tr(
              "--baud：主界面波特率框中的一种，见下面的列表。\n"
              "scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud\n"
              "可以指定其中几种（按给出的顺序）；--wait 是每次探测在传输时间之外多等的时间\n"
              "（默认 100 毫秒）。scan 找到第一个控制器就停止，加 --all 则查找全部。\n"
              "在网络线路（tcp://、mbtcp://）和 sim 上波特率不传到控制器，每个 ID 只询问一次。\n"
              "restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；\n"
-             "设备ID号和波特率只在加 --link-settings 时写入。\n"
-             "--lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。\n"
-             "可用的波特率：%1\n")
-             .arg(StandardBaudList(" ")) +
-         ProgramUsageText();
+             "设备ID号和波特率只在加 --link-settings 时写入。\n") +
+         LanguageDefaultText() +
+         Cli::tr("可用的波特率：%1\n").arg(StandardBaudList(" ")) + ProgramUsageText();
 }
 
 namespace {

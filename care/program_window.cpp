@@ -235,13 +235,12 @@ ProgramWindow::ProgramWindow(LineOwner& main, ScreenHost& host)
   const auto browse = [this](QLineEdit* box, const QString& filter) {
     QPushButton* b = Button(this, "BrowseButton", tr("浏览…"));
     connect(b, &QPushButton::clicked, this, [this, box, filter] {
-      const QString start = !box->text().trimmed().isEmpty() ? box->text().trimmed()
-                            : settings()                     ? settings()->careFolder()
-                                                             : QString();
+      const QString start =
+          !box->text().trimmed().isEmpty() ? box->text().trimmed() : parts::StartFolder(settings());
       const QString path = QFileDialog::getSaveFileName(this, tr("选择文件"), start, filter,
                                                         nullptr, QFileDialog::DontConfirmOverwrite);
       if (path.isEmpty()) return;
-      box->setText(path);
+      box->setText(QDir::toNativeSeparators(path));
       if (settings()) settings()->setCareFolder(QFileInfo(path).absolutePath());
     });
     return b;

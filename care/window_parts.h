@@ -3,8 +3,10 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,17 +43,32 @@ inline QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
   for (QWidget* w : widgets) row->addWidget(w);
   return row;
 }
+// Where files are proposed before one was used: Documents on Windows, where
+// its users keep their files (not the profile's root), the home folder
+// elsewhere.
+inline QString DefaultFolder() {
+#ifdef Q_OS_WIN
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+#endif
+  return QDir::homePath();
+}
+// The folder a file dialog starts in: the one last used (with `settings`),
+// else the default one.
+inline QString StartFolder(Settings* settings) {
+  const QString kept = settings ? settings->careFolder() : QString();
+  return !kept.isEmpty() && QFileInfo(kept).isDir() ? kept : DefaultFolder();
+}
 // The file box with "浏览…" beside it. The dialog starts at the box's file,
 // or else in the folder last used (with `settings`), which the choice
-// becomes.
+// becomes. A path is shown with the system's separators.
 inline QHBoxLayout* FileRow(QWidget* parent, QLineEdit* box, bool save, Settings* settings,
                             QPushButton** browse = nullptr) {
   QPushButton* b =
       Button(parent, "BrowseButton", Text(QT_TRANSLATE_NOOP("k9t::care::CareWindow", "浏览…")));
   QObject::connect(b, &QPushButton::clicked, parent, [parent, box, save, settings] {
-    const QString start = !box->text().trimmed().isEmpty() ? box->text().trimmed()
-                          : settings                       ? settings->careFolder()
-                                                           : QString();
+    const QString start =
+        !box->text().trimmed().isEmpty() ? box->text().trimmed() : StartFolder(settings);
     const QString path =
         save ? QFileDialog::getSaveFileName(
                    parent, Text(QT_TRANSLATE_NOOP("k9t::care::CareWindow", "保存备份")), start,
@@ -60,17 +77,17 @@ inline QHBoxLayout* FileRow(QWidget* parent, QLineEdit* box, bool save, Settings
                    parent, Text(QT_TRANSLATE_NOOP("k9t::care::CareWindow", "打开备份")), start,
                    FileFilter());
     if (path.isEmpty()) return;
-    box->setText(path);
+    box->setText(QDir::toNativeSeparators(path));
     if (settings) settings->setCareFolder(QFileInfo(path).absolutePath());
   });
   if (browse) *browse = b;
   return Row({box, b});
 }
-// The file last read or written, for a box that opens one: empty when it
-// is gone.
+// The file last read or written, for a box that opens one, with the
+// system's separators: empty when it is gone.
 inline QString LastFile(Settings* settings) {
   const QString file = settings ? settings->careFile() : QString();
-  return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
+  return !file.isEmpty() && QFileInfo(file).isFile() ? QDir::toNativeSeparators(file) : QString();
 }
 inline QString Shown(const std::optional<quint16>& v) {
   return v ? QString::number(*v) : QStringLiteral("—");

@@ -7,6 +7,7 @@ set -euo pipefail
 bin=$1 work=$2 seconds=$3 runs=${4:-0}
 here=$(cd "$(dirname "$0")" && pwd)
 name=$(basename "$bin")
+[[ -x $bin ]] || { echo "$name: not built (the build's target fuzz-targets, which make test builds)"; exit 1; }
 # The screen targets (screen<N>_fuzz) share the screens' seeds and regressions.
 seeds=$name
 [[ $name == screen*_fuzz ]] && seeds=screens_fuzz

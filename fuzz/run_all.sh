@@ -7,6 +7,7 @@
 set -euo pipefail
 dir=$1 work=$2 seconds=$3 runs=${4:-0} which=${5:-all}
 here=$(cd "$(dirname "$0")" && pwd)
+[[ -d $dir ]] || { echo "no fuzz targets in $dir (the build's target fuzz-targets, which make test builds)"; exit 1; }
 mapfile -t screens < <(ls "$dir" | grep -E '^screen[0-9]+_fuzz$' | sort -V)
 # (screens_fuzz: the one target all screens had before they got one each,
 # left over in an older build folder.)

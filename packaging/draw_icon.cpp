@@ -1,8 +1,10 @@
 // Draws the program's icon: the sample changer's twelve-position carousel
 // seen from above, the sample in place marked red. Writes the scalable SVG
-// and a PNG per size from the same shapes, in the hicolor theme's layout:
-//   k9t-draw-icon OUT_DIR SIZE...
+// and a PNG per size from the same shapes, in the hicolor theme's layout,
+// and, with --ico, a Windows icon file holding those PNGs (up to 256 pixels):
+//   k9t-draw-icon OUT_DIR SIZE... [--ico FILE]
 //   -> OUT_DIR/scalable/apps/k9t-tool.svg, OUT_DIR/<n>x<n>/apps/k9t-tool.png
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -99,11 +101,46 @@ bool Write(const QString& path, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A Windows icon file (.ico) of PNG images, which Windows reads since
+// Vista: a header, one directory entry per image, the images.
+QByteArray Ico(const std::vector<std::pair<int, QByteArray>>& pngs) {
+  QByteArray ico;
+  const auto word = [&ico](int v) {
+    ico.append(static_cast<char>(v & 0xFF)).append(static_cast<char>((v >> 8) & 0xFF));
+  };
+  const auto dword = [&](qint64 v) {
+    word(static_cast<int>(v & 0xFFFF));
+    word(static_cast<int>((v >> 16) & 0xFFFF));
+  };
+  word(0);  // reserved
+  word(1);  // an icon
+  word(static_cast<int>(pngs.size()));
+  qint64 offset = 6 + 16 * static_cast<qint64>(pngs.size());
+  for (const auto& [size, png] : pngs) {
+    ico.append(static_cast<char>(size >= 256 ? 0 : size));  // 0 means 256
+    ico.append(static_cast<char>(size >= 256 ? 0 : size));
+    ico.append('\0');  // no palette
+    ico.append('\0');  // reserved
+    word(1);            // colour planes
+    word(32);           // bits per pixel
+    dword(png.size());
+    dword(offset);
+    offset += png.size();
+  }
+  for (const auto& entry : pngs) ico.append(entry.second);
+  return ico;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  QString ico;
+  if (argc >= 5 && QLatin1String(argv[argc - 2]) == QLatin1String("--ico")) {
+    ico = QString::fromLocal8Bit(argv[argc - 1]);
+    argc -= 2;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s OUT_DIR SIZE...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUT_DIR SIZE... [--ico FILE]\n", argv[0]);
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -111,14 +148,23 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "cannot write the SVG icon in %s\n", argv[1]);
     return 1;
   }
+  std::vector<std::pair<int, QByteArray>> pngs;
   for (int i = 2; i < argc; ++i) {
     const int size = QString::fromLatin1(argv[i]).toInt();
     const QString path = out.filePath(QStringLiteral("%1x%1/apps/k9t-tool.png").arg(size));
     QDir().mkpath(QFileInfo(path).path());
-    if (size < 1 || !Png(size).save(path, "PNG")) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (size < 1 || !buffer.open(QIODevice::WriteOnly) || !Png(size).save(&buffer, "PNG") ||
+        !Write(path, png)) {
       std::fprintf(stderr, "cannot write the %s pixel icon\n", argv[i]);
       return 1;
     }
+    if (size <= 256) pngs.emplace_back(size, png);
+  }
+  if (!ico.isEmpty() && !Write(ico, Ico(pngs))) {
+    std::fprintf(stderr, "cannot write the Windows icon %s\n", qPrintable(ico));
+    return 1;
   }
   return 0;
 }

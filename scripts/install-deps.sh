@@ -33,7 +33,7 @@ test_packages=(
 # sources of the same Qt as the host's (scripts/windows-qt.sh), whose moc,
 # rcc, uic and lrelease serve as its host tools.
 windows_packages=(
-  g++-mingw-w64-x86-64-posix wine64 nsis zip xz-utils dpkg-dev python3
+  g++-mingw-w64-x86-64-posix wine64 nsis zip xz-utils dpkg-dev python3 python3-pefile
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   googletest cmake ninja-build make
   xvfb xauth x11-utils imagemagick xdotool fonts-wqy-microhei fonts-dejavu-core fontconfig

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Builds Qt for 64-bit Windows with mingw-w64, once, into the cross build's
-# folder: Qt base from Debian's source package of the host's own Qt (so that
-# the host's moc, rcc and uic serve as its tools), then Qt SerialPort and
-# Qt Charts from Qt's source tarballs of the same version in third-party/.
+# Qt for 64-bit Windows with mingw-w64, once, in the cross build's folder:
+# Qt base from Debian's source package of the host's own Qt (so that the
+# host's moc, rcc and uic serve as its tools), then Qt SerialPort and Qt
+# Charts from Qt's source tarballs of the same version in third-party/.
+# A prebuilt prefix of exactly that, qt-<version>-win64-mingw.tar.xz in
+# third-party/, is unpacked instead when its sha256 is the one below and
+# its build key (its .base-done stamp) is the one this script would build;
+# otherwise Qt is built from its sources, and the script says why.
 #   scripts/windows-qt.sh <build folder> [jobs]
 # Leaves the installed Qt in <build folder>/qt/install and prints nothing
 # when each part is already there (a stamp per part, written last).
 # Environment: K9T_THIRD_PARTY, the folder with the tarballs (default: the
-# shared/third-party folder beside the checkout).
+# shared/third-party folder beside the checkout); K9T_QT_PREBUILT=0 builds
+# from the sources even when the prebuilt prefix is there.
 set -euo pipefail
 src_root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "$1" && cd "$1" && pwd)/qt
@@ -35,6 +40,49 @@ if [[ -f $prefix/.base-done && "$(cat "$prefix/.base-done")" != "$base_key" ]]; 
   say "the cached Qt was built with other features: building it again"
   rm -rf "$prefix"
   mkdir -p "$prefix"
+fi
+
+# The prebuilt prefix, checked before it is used: the archive must be the
+# one whose sum stands here (what it holds was made by this script from
+# the same sources), and built from the same Debian source version of
+# qt6-base with the same features. Its toolchain file chain-loads the
+# mingw-w64 toolchain of the checkout it was built in; every configure
+# against it names this checkout's own (QT_CHAINLOAD_TOOLCHAIN_FILE).
+prebuilt=$third_party/qt-$qt_version-win64-mingw.tar.xz
+prebuilt_sha256=df77299bbc7002020568b6a97a82b8a8a48b9c10f2bbad750145132094d00eb3
+stamps=(.base-done .serialport-done .charts-done)
+complete() { local s; for s in "${stamps[@]}"; do [[ -f $1/$s ]] || return 1; done; }
+if ! complete "$prefix"; then
+  why=
+  if [[ "${K9T_QT_PREBUILT:-1}" == 0 ]]; then
+    why="K9T_QT_PREBUILT=0"
+  elif [[ ! -f $prebuilt ]]; then
+    why="there is no prebuilt Qt at $prebuilt"
+  else
+    say "checking the prebuilt Qt $prebuilt"
+    sum=$(sha256sum "$prebuilt" | cut -d' ' -f1)
+    if [[ "$sum" != "$prebuilt_sha256" ]]; then
+      why="the prebuilt Qt's sha256 is $sum, not $prebuilt_sha256"
+    else
+      key=$(tar -xJOf "$prebuilt" ./.base-done 2>/dev/null || true)
+      if [[ "$key" != "$base_key" ]]; then
+        why="the prebuilt Qt was built as \"${key:-(no build key)}\", this build needs \"$base_key\""
+      fi
+    fi
+  fi
+  if [[ -z "$why" ]]; then
+    start=$(date +%s)
+    rm -rf "$prefix" "$out/unpack"
+    mkdir -p "$out/unpack"
+    tar -xJf "$prebuilt" -C "$out/unpack" ||
+      { rm -rf "$out/unpack"; echo "could not unpack $prebuilt" >&2; exit 1; }
+    complete "$out/unpack" ||
+      { rm -rf "$out/unpack"; echo "$prebuilt lacks the stamps ${stamps[*]}" >&2; exit 1; }
+    mv "$out/unpack" "$prefix"
+    say "Qt for Windows: unpacked the prebuilt $(basename "$prebuilt") (sha256 and build key match): $(elapsed "$start")"
+  else
+    say "building Qt for Windows from its sources: $why"
+  fi
 fi
 if [[ ! -f $prefix/.base-done ]]; then
   start=$(date +%s)
@@ -82,6 +130,7 @@ module() {
   say "configuring and building Qt $name on $jobs jobs"
   cmake -S "$out/source/qt$name-everywhere-src-$qt_version" -B "$out/build-$name" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" "${host[@]}" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$src_root/cmake/mingw-w64.cmake" \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
     >"$out/configure-$name.log" 2>&1 || { tail -n 40 "$out/configure-$name.log" >&2; exit 1; }
   cmake --build "$out/build-$name" -j "$jobs" >"$out/build-$name.log" 2>&1 ||

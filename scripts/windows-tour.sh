@@ -53,6 +53,50 @@ run_cli - "$exe" compare --port sim --id 1 --lang en "$backup" >"$out/wine-compa
   { cat "$out/wine-compare.log" >&2; echo "compare against sim under wine failed" >&2; exit 1; }
 say "under wine against sim: $(grep -v 'read [0-9]*/' "$out/wine-backup.log" | tail -n 1); compare: no difference"
 
+# The console form as a prompt runs it: "k9t-tool" typed in cmd is
+# k9t-tool.com (.COM before .EXE), which cmd waits for, whose output is on
+# cmd's console and whose exit code is cmd's.
+#   cmd_run EXPECTED-EXIT OUTPUT ARGS...
+cmd_run() {
+  local expected=$1 output=$2 rc=0
+  shift 2
+  (cd "$program" && run cmd /c k9t-tool "$@") >"$output" 2>&1 || rc=$?
+  if [[ $rc -eq 139 ]]; then
+    say "wine itself died by SIGSEGV running cmd /c k9t-tool $1; trying once more" >&3
+    rc=0
+    (cd "$program" && run cmd /c k9t-tool "$@") >"$output" 2>&1 || rc=$?
+  fi
+  if [[ $rc -ne $expected ]]; then
+    cat "$output" >&2
+    echo "cmd /c k9t-tool $*: exit code $rc, not $expected" >&2
+    exit 1
+  fi
+}
+console=$out/wine-cmd
+rm -rf "$console"
+mkdir -p "$console"
+cmd_run 0 "$console/version.txt" --version
+grep -q '^k9t-tool ' "$console/version.txt" || { cat "$console/version.txt" >&2; exit 1; }
+cmd_run 0 "$console/scan.txt" scan --port sim --lang en
+grep -q '^id 1 baud 9600' "$console/scan.txt" || { cat "$console/scan.txt" >&2; echo "cmd /c k9t-tool scan printed no controller" >&2; exit 1; }
+cmd_run 0 "$console/backup.txt" backup --port sim --id 1 --lang en "$console/backup.json"
+[[ -s "$console/backup.json" ]] || { echo "cmd /c k9t-tool backup wrote no file" >&2; exit 1; }
+cmd_run 0 "$console/compare-same.txt" compare --port sim --id 1 --lang en "$console/backup.json"
+# The same file with the microstep of motor 1 changed: a difference, exit 1.
+python3 - "$console/backup.json" "$console/changed.json" <<'PY'
+import json, sys
+data = json.load(open(sys.argv[1], encoding="utf-8"))
+for register in data["registers"]:
+    if register["number"] == 40002:
+        register["value"] = 16 if register["value"] != 16 else 32
+json.dump(data, open(sys.argv[2], "w", encoding="utf-8"), ensure_ascii=False, indent=4)
+PY
+cmd_run 1 "$console/compare-changed.txt" compare --port sim --id 1 --lang en "$console/changed.json"
+grep -q '40002' "$console/compare-changed.txt" ||
+  { cat "$console/compare-changed.txt" >&2; echo "cmd /c k9t-tool compare named no difference" >&2; exit 1; }
+cmd_run 2 "$console/usage.txt" compare --port sim --lang en
+say "cmd /c k9t-tool under wine (k9t-tool.com): --version 0, scan 0 ("$(grep "^id " "$console/scan.txt" | head -n 1)"), backup 0, compare 0 when equal, 1 when different, 2 for a usage error"
+
 # The window: the remembered connection is the built-in controller.
 mkdir -p "$appdata/k9t"
 printf '[connection]\r\nport=sim\r\nid=1\r\nbaud=9600\r\n' >"$appdata/k9t/k9t-tool.ini"

@@ -127,18 +127,24 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string* erro
         return Fail(error, "code= applies to exception only, in '" + whole + "'");
       }
       ok = ParseInt<int>(value, 1, 255, &rule.code);
+    } else if (key == "byte") {
+      if (rule.kind != FaultKind::Crc) {
+        return Fail(error, "byte= applies to crc only, in '" + whole + "'");
+      }
+      ok = ParseInt<int>(value, -256, 255, &rule.byte);
     } else if (key == "coil") {
       ok = ParseInt<int>(value, 1, 65'536, &rule.coil);
     } else if (key == "register") {
       ok = ParseInt<int>(value, 40'001, 40'001 + 65'535, &rule.reg);
     } else {
       return Fail(error, "unknown fault option '" + std::string(key) + "' in '" + whole +
-                             "' (nth, every, rate, coil, register, ms, count, code)");
+                             "' (nth, every, rate, coil, register, ms, count, code, byte)");
     }
     if (!ok) {
       return Fail(error, "bad value for " + std::string(key) + " in '" + whole +
                              "' (nth/every >= 1, rate 0..1, coil 1..65536, register "
-                             "40001..105536, ms 0..60000, count 1..256, code 1..255)");
+                             "40001..105536, ms 0..60000, count 1..256, code 1..255, "
+                             "byte -256..255)");
     }
   }
   if (rule.coil > 0 && rule.reg > 0) {
@@ -189,6 +195,7 @@ std::vector<Chunk> FaultPlan::Apply(long request, const Bytes& asked, const Byte
   bool hit[std::size(kKinds)] = {};
   const FaultRule* split = nullptr;
   const FaultRule* stray = nullptr;
+  const FaultRule* crc = nullptr;
   int delayMs = 0;
   int work = 0;
   int garbage = 0;
@@ -206,6 +213,7 @@ std::vector<Chunk> FaultPlan::Apply(long request, const Bytes& asked, const Byte
     if (rule.kind == FaultKind::Garbage) garbage += rule.count;
     if (rule.kind == FaultKind::Short) cut += rule.count;
     if (rule.kind == FaultKind::Stray && !stray) stray = &rule;
+    if (rule.kind == FaultKind::Crc && !crc) crc = &rule;
     if (applied) applied->emplace_back(FaultKindName(rule.kind));
   }
   auto is = [&](FaultKind kind) { return hit[static_cast<int>(kind)]; };
@@ -223,7 +231,12 @@ std::vector<Chunk> FaultPlan::Apply(long request, const Bytes& asked, const Byte
     frame.resize(frame.size() - 2);
     AppendCrc(frame);
   }
-  if (is(FaultKind::Crc)) frame.back() ^= 0xFF;
+  if (crc) {
+    // One byte changed, so that the CRC no longer holds.
+    const auto size = static_cast<int>(frame.size());
+    const int at = std::clamp(crc->byte >= 0 ? crc->byte : size + crc->byte, 0, size - 1);
+    frame[static_cast<std::size_t>(at)] ^= 0xFF;
+  }
   if (cut > 0)
     frame.resize(frame.size() - std::min(frame.size() - 1, static_cast<std::size_t>(cut)));
   if (garbage > 0) {

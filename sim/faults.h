@@ -70,6 +70,10 @@ struct FaultRule {
   int ms = 0;        // split pause / delay / stray byte after / work on a request
   int count = 1;     // garbage bytes, bytes cut off
   int code = 4;      // exception code
+  // The byte crc changes: from the start (0 is the slave), or from the end
+  // when negative (-1, the default, is the CRC's last byte; -3 the last data
+  // byte, as line noise would change it).
+  int byte = -1;
 };
 
 // Parses one --fault value. On failure returns nullopt and a message in `error`.

@@ -274,6 +274,13 @@ bool Server::Serve(const Bytes& frame, Clock::time_point now, Clock::time_point 
     Log("ignored (for slave " + std::to_string(frame[0]) + ")", {});
     return true;
   }
+  if (frame[1] & 0x80) {
+    // A function code of the exception range asks for nothing: libmodbus
+    // would answer it with its code plus 0x80, wrapped round (0xD8 as 0x58,
+    // a reply of no request's shape).
+    Log("ignored (function code " + std::to_string(frame[1]) + " of the exception range)", {});
+    return true;
+  }
 
   if (speedFd_ >= 0 && baud_ > 0) {
     const int heard = TerminalBaud(speedFd_);

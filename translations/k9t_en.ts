@@ -47,6 +47,12 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
         <source>使用说明</source>
         <translation>Manual</translation>
     </message>
+    <message>
+        <source>许可证全文、所用程序库的声明和源代码说明在：
+%1</source>
+        <translation>The licence texts, the notices of the libraries it uses and where its sources are:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>k9t::Captions</name>
@@ -435,6 +441,14 @@ stepper-motor controller on one serial line. Without options it opens its window
     <message>
         <source>“%1 help &lt;命令&gt;”与“%1 &lt;命令&gt; --help”显示命令的用法。</source>
         <translation>&apos;%1 help &lt;command&gt;&apos; or &apos;%1 &lt;command&gt; --help&apos; shows a command&apos;s usage.</translation>
+    </message>
+    <message>
+        <source>程序所用的语言：zh 中文，en 英文。不给出时，命令行按 Windows 的显示语言决定，窗口用上次选定的语言。</source>
+        <translation>The language of the program: zh Chinese, en English. Without it the command line follows the display language of Windows and the window the language last chosen.</translation>
+    </message>
+    <message>
+        <source>无法启动窗口程序“%1”</source>
+        <translation>cannot start the window program &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -2986,33 +3000,64 @@ write checks the file first and writes nothing when it has a problem.
         <translation>--%1 may be given only once</translation>
     </message>
     <message>
+        <source>--port 的写法与串口号输入框相同：端口号 n 即 COMn（如 --port 3 或 --port COM3，
+见设备管理器的“端口 (COM 和 LPT)”）、tcp://主机:端口（串口服务器）、
+mbtcp://主机:端口/单元标识符（Modbus TCP 网关）或 sim（程序内置的虚拟控制器）。
+</source>
+        <translation>--port takes what the port box takes: port n is COMn (--port 3 or --port COM3; see
+&quot;Ports (COM &amp; LPT)&quot; in the Device Manager), tcp://HOST:PORT (a serial device server),
+mbtcp://HOST:PORT/UNIT (a Modbus TCP gateway) or sim (the virtual controller built
+into the program).
+</translation>
+    </message>
+    <message>
+        <source>--port 的写法与串口号输入框相同：端口号（见 K9T_PORT_&lt;n&gt;）、设备路径、
+tcp://主机:端口（串口服务器）、mbtcp://主机:端口/单元标识符（Modbus TCP 网关）
+或 sim（程序内置的虚拟控制器）。
+</source>
+        <translation>--port takes what the port box takes: a number (see K9T_PORT_&lt;n&gt;), a device path,
+tcp://HOST:PORT (a serial device server), mbtcp://HOST:PORT/UNIT (a Modbus TCP
+gateway) or sim (the virtual controller built into the program).
+</translation>
+    </message>
+    <message>
+        <source>--lang zh|en：输出所用的语言（默认按 Windows 的显示语言）。
+</source>
+        <translation>--lang zh|en: the language of what the tool says (default: the display language of
+Windows).
+</translation>
+    </message>
+    <message>
+        <source>--lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。
+</source>
+        <translation>--lang zh|en: the language of what the tool says (default: the first of LC_ALL,
+LC_MESSAGES and LANG that is set).
+</translation>
+    </message>
+    <message>
         <source>用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]
       k9t-tool backup  --port P --id N [--baud B] 文件
       k9t-tool compare --port P --id N [--baud B] 文件
       k9t-tool compare 文件1 文件2
       k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]
---port 的写法与串口号输入框相同：端口号（见 K9T_PORT_&lt;n&gt;）、设备路径、
-tcp://主机:端口（串口服务器）、mbtcp://主机:端口/单元标识符（Modbus TCP 网关）
-或 sim（程序内置的虚拟控制器）。
---baud：主界面波特率框中的一种，见下面的列表。
-scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud
-可以指定其中几种（按给出的顺序）；--wait 是每次探测在传输时间之外多等的时间
-（默认 100 毫秒）。scan 找到第一个控制器就停止，加 --all 则查找全部。
-在网络线路（tcp://、mbtcp://）和 sim 上波特率不传到控制器，每个 ID 只询问一次。
-restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；
-设备ID号和波特率只在加 --link-settings 时写入。
---lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。
-可用的波特率：%1
 </source>
         <translation>usage: k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]
        k9t-tool backup  --port P --id N [--baud B] FILE
        k9t-tool compare --port P --id N [--baud B] FILE
        k9t-tool compare FILE1 FILE2
        k9t-tool restore --port P --id N [--baud B] FILE [--save] [--link-settings]
---port takes what the port box takes: a number (see K9T_PORT_&lt;n&gt;), a device path,
-tcp://HOST:PORT (a serial device server), mbtcp://HOST:PORT/UNIT (a Modbus TCP
-gateway) or sim (the virtual controller built into the program).
---baud: one of the baud rates of the main screen&apos;s box, listed below.
+</translation>
+    </message>
+    <message>
+        <source>--baud：主界面波特率框中的一种，见下面的列表。
+scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud
+可以指定其中几种（按给出的顺序）；--wait 是每次探测在传输时间之外多等的时间
+（默认 100 毫秒）。scan 找到第一个控制器就停止，加 --all 则查找全部。
+在网络线路（tcp://、mbtcp://）和 sim 上波特率不传到控制器，每个 ID 只询问一次。
+restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；
+设备ID号和波特率只在加 --link-settings 时写入。
+</source>
+        <translation>--baud: one of the baud rates of the main screen&apos;s box, listed below.
 scan probes at each usual baud rate (9600 19200 38400 57600 115200) unless --baud
 names some (asked in the order given); --wait adds to the wire time of each probe
 (default 100 ms). scan stops at the first controller; --all finds them all.
@@ -3020,9 +3065,12 @@ On a network line (tcp://, mbtcp://) and sim the baud rate never reaches the
 controller: each ID is asked once.
 restore writes the differing registers, reads each back, and with --save has the
 controller store them; the device ID and baud rate only with --link-settings.
---lang zh|en: the language of what the tool says (default: the first of LC_ALL,
-LC_MESSAGES and LANG that is set).
-baud rates: %1
+</translation>
+    </message>
+    <message>
+        <source>可用的波特率：%1
+</source>
+        <translation>baud rates: %1
 </translation>
     </message>
 </context>

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
@@ -89,6 +90,12 @@ Language LanguageOfEnvironment() {
     if (value.isEmpty()) continue;
     return ParseLanguage(value).value_or(Language::Chinese);
   }
+#ifdef Q_OS_WIN
+  // Windows sets none of them: its display language decides.
+  const QStringList shown = QLocale::system().uiLanguages();
+  if (!shown.isEmpty() && shown.first().startsWith(QLatin1String("en"), Qt::CaseInsensitive))
+    return Language::English;
+#endif
   return Language::Chinese;
 }
 

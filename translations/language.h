@@ -6,8 +6,9 @@
 // choice (the main screen's menu "语言 / Language") says English. A
 // command-line form (--help, scan, backup, ...) speaks --lang if given,
 // else English when the first of LC_ALL, LC_MESSAGES and LANG that is set
-// names English, else Chinese; the window's choice does not apply to it, so
-// that a script always gets one language.
+// names English (on Windows, where none is set, when the system's display
+// language is English), else Chinese; the window's choice does not apply to
+// it, so that a script always gets one language.
 #pragma once
 
 #include <QString>

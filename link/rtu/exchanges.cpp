@@ -79,15 +79,25 @@ quint64 Exchanges::Written(const QByteArray& request, qint64 nowNs) {
 
 void Exchanges::Feed(QByteArrayView bytes, qint64 nowNs) {
   if (bytes.isEmpty()) return;
-  if (held_.isEmpty()) heldSinceNs_ = nowNs;
   held_.append(bytes.data(), bytes.size());
+  pieces_.push_back({bytes.size(), nowNs});
+}
+
+void Exchanges::Consume(qsizetype n) {
+  held_.remove(0, n);
+  while (n > 0 && !pieces_.empty()) {
+    const qsizetype take = std::min(n, pieces_.front().left);
+    pieces_.front().left -= take;
+    n -= take;
+    if (pieces_.front().left == 0) pieces_.pop_front();
+  }
 }
 
 std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeoutNs,
                                              QByteArray* dropped, const AfterSilence* after,
                                              const EarliestAnswer* earliest) {
   while (!held_.isEmpty()) {
-    const bool tooSoon = earliest && heldSinceNs_ >= earliest->writtenNs && nowNs < earliest->atNs;
+    const bool tooSoon = earliest && HeldSinceNs() >= earliest->writtenNs && nowNs < earliest->atNs;
     bool prefix = false;
     bool corrupt = false;
     auto whole = kept_.end();
@@ -119,20 +129,19 @@ std::optional<AnsweredFrame> Exchanges::Next(qint64 nowNs, qint64 partialTimeout
         }
       }
       AnsweredFrame found{held_.left(wholeLength), *whole};
-      held_.remove(0, wholeLength);
-      heldSinceNs_ = nowNs;
+      Consume(wholeLength);
       beforeFrontNs_ = whole->writtenNs;
       // Older ones were never answered: the controller answers in order.
       kept_.erase(kept_.begin(), std::next(whole));
       return found;
     }
-    if (prefix && nowNs - heldSinceNs_ < partialTimeoutNs) return std::nullopt;
+    if (prefix && nowNs - HeldSinceNs() < partialTimeoutNs) return std::nullopt;
     if (corrupt)
       ++badCrc_;
     else if (prefix)
       ++incomplete_;
     dropped->append(held_.front());
-    held_.remove(0, 1);
+    Consume(1);
   }
   return std::nullopt;
 }
@@ -182,6 +191,7 @@ int Exchanges::Forget(qint64 cutNs) {
 void Exchanges::Clear() {
   kept_.clear();
   held_.clear();
+  pieces_.clear();
   beforeFrontNs_ = -1;
 }
 

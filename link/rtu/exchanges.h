@@ -26,8 +26,9 @@
 // The received bytes are searched for whole frames the way RTU framers do:
 // a leading byte that starts no frame fitting a kept transmission is dropped;
 // an incomplete frame that fits one is kept until the rest arrives or it has
-// waited longer than the response timeout; what follows a frame stays for the
-// next one.
+// waited longer than the response timeout, counted from when its own first
+// byte arrived (not the first of bytes dropped before it); what follows a
+// frame stays for the next one.
 #pragma once
 
 #include <QByteArray>
@@ -113,10 +114,19 @@ class Exchanges {
   // The exception after a silence: the copy written since the last answer
   // that the frame held answers instead of the silence's, or end().
   std::deque<Transmission>::iterator Sooner(qint64 nowNs, const AfterSilence& after);
+  // Removes `n` bytes from the front of what is held.
+  void Consume(qsizetype n);
+  // When the first byte held arrived.
+  qint64 HeldSinceNs() const { return pieces_.empty() ? 0 : pieces_.front().atNs; }
+
+  struct Piece {
+    qsizetype left;  // its bytes still held
+    qint64 atNs;     // when it arrived
+  };
 
   std::deque<Transmission> kept_;
   QByteArray held_;
-  qint64 heldSinceNs_ = 0;
+  std::deque<Piece> pieces_;  // what is held, piece by piece as it arrived
   quint64 nextSeq_ = 1;
   quint64 badCrc_ = 0;
   quint64 incomplete_ = 0;

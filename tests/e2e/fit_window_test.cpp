@@ -29,8 +29,10 @@
 #include "forms.h"
 #include "host.h"
 #include "module1.h"
+#include "painted.h"
 #include "private_display.h"
 #include "running_project.h"
+#include "screen_watch.h"
 #include "serial_line.h"
 #include "sim_process.h"
 #include "wait_for.h"
@@ -126,7 +128,9 @@ void CheckWindow(Host& host, const QString& name) {
   Screen* form = host.current();
   QWidget* window = host.window();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  QTest::qWait(300);  // the read-back shows
+  // The read-back shows: the screen's line has gone quiet, at most 300 ms.
+  testing::ScreenWatch watch(host);
+  WaitFor([&] { return watch.Quiet(); }, 300);
   const QRect room = window->screen()->availableGeometry();
   EXPECT_TRUE(room.contains(window->frameGeometry()))
       << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " in "
@@ -157,7 +161,7 @@ void CheckWindow(Host& host, const QString& name) {
     area->verticalScrollBar()->setValue(0);
     area->horizontalScrollBar()->setValue(0);
   }
-  QTest::qWait(200);  // painted as scrolled
+  ASSERT_TRUE(testing::Repainted(window));  // painted as scrolled
   Capture(window, name);
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -204,9 +208,10 @@ bool BackOnMain(Host& host) {
 void CheckTool(QWidget* window, const QString& name) {
   SCOPED_TRACE(name.toStdString());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  QTest::qWait(200);
-  window->move(window->screen()->availableGeometry().topLeft());
-  QTest::qWait(100);
+  const QPoint corner = window->screen()->availableGeometry().topLeft();
+  window->move(corner);
+  WaitFor([&] { return window->frameGeometry().topLeft() == corner; }, 1000);
+  ASSERT_TRUE(testing::Repainted(window));
   EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()))
       << window->frameGeometry().width() << "x" << window->frameGeometry().height();
   Capture(window, name);
@@ -280,7 +285,8 @@ TEST(FitWindow, EveryScreenFitsItsWorkArea) {
       ASSERT_NE(tool, nullptr) << file;
       CheckTool(tool, prefix + file);
       tool->close();
-      QTest::qWait(100);
+      // Gone before the next one is looked for.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
   }
   qunsetenv("K9T_PORT_4");

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -125,6 +126,29 @@ TEST_F(Manual, F1OnAnotherScreenOpensItsPartOfTheScreensPageAndTheWindowIsOne) {
   EXPECT_TRUE(back->isEnabled());
   QTest::mouseClick(first->findChild<QToolButton*>("ManualHome"), Qt::LeftButton);
   EXPECT_TRUE(first->browser()->source().toLocalFile().endsWith(QStringLiteral("/zh/index.html")));
+}
+
+// The window opens as wide as its widest picture (the auto-run monitor's,
+// 1000 pixels) needs: no page scrolls sideways, in either language.
+TEST_F(Manual, EveryPageShowsItsPicturesWithoutScrollingSideways) {
+  for (Language language : {Language::Chinese, Language::English}) {
+    ASSERT_TRUE(InstallLanguage(*qApp, language));
+    ManualWindow* window = pressF1On(screens::kMain);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_GE(window->width(), 1000);
+    for (const char* page : {"index.html", "session.html", "screens.html", "registers.html",
+                             "trouble.html"}) {
+      SCOPED_TRACE(page);
+      window->open(QString::fromLatin1(page));
+      QTest::qWait(20);
+      EXPECT_EQ(window->browser()->horizontalScrollBar()->maximum(), 0)
+          << "the page is " << window->browser()->document()->size().width() << " wide in "
+          << window->browser()->viewport()->width();
+    }
+    window->close();
+    QTest::qWait(50);
+  }
 }
 
 TEST_F(Manual, AMissingManualIsToldInWordsInItsWindow) {

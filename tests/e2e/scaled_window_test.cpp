@@ -37,8 +37,11 @@
 #include "module1.h"
 #include "private_display.h"
 #include "running_project.h"
+#include "painted.h"
+#include "screen_watch.h"
 #include "serial_line.h"
 #include "sim_process.h"
+#include "status_strip.h"
 #include "wait_for.h"
 
 namespace k9t {
@@ -204,7 +207,7 @@ void CheckTool(QWidget& window, const QString& name) {
   SCOPED_TRACE(name.toStdString());
   window.move(0, 0);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QTest::qWait(200);
+  ASSERT_TRUE(testing::Repainted(&window));
   EXPECT_TRUE(window.screen()->geometry().contains(window.frameGeometry()));
   ExpectNothingClipped(&window);
   if (English()) ExpectNoChinese(&window);
@@ -228,13 +231,22 @@ TEST(ScaledWindow, EveryScreenKeepsItsLayout) {
   QtDialogs dialogs;
   Host host(link, dialogs, [] { return std::make_unique<SerialPortLine>(); });
   RegisterForms(host);
+  testing::ScreenWatch watch(host);
+  // The read-back shows: the screen's line has gone quiet (a polling screen
+  // never does: a second of its polling); the strip then reads the figures
+  // at once, as its timer would within half a second, and it is painted.
+  const auto shown = [&](Screen& form) {
+    WaitFor([&] { return watch.Quiet(); }, 1000);
+    if (auto* strip = form.findChild<StatusStrip*>(QStringLiteral("StatusStrip"))) strip->refresh();
+    ASSERT_TRUE(testing::Repainted(&form));
+  };
   host.Show(screens::kMain);
   auto* main = static_cast<Form1*>(host.current());
   main->move(0, 0);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
   QTest::mouseClick(main->Command4, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return main->Label4->isVisible() && main->CommState == 100; }));
-  QTest::qWait(1000);  // the strip shows the connection (it refreshes twice a second)
+  shown(*main);
   Check(*main, QStringLiteral("form1.png"));
 
   // Each screen from the main screen, read back, checked, and back again.
@@ -246,7 +258,7 @@ TEST(ScaledWindow, EveryScreenKeepsItsLayout) {
     Screen* form = host.current();
     form->move(0, 0);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    QTest::qWait(1000);  // the read-back shows
+    shown(*form);
     Check(*form, QString::fromLatin1(file));
     QTest::mouseClick(form->findChild<QPushButton*>("Command1"), Qt::LeftButton);  // "返回"
     auto* back = qobject_cast<Form1*>(host.current());
@@ -268,7 +280,8 @@ TEST(ScaledWindow, EveryScreenKeepsItsLayout) {
     ASSERT_NE(tool, nullptr) << file;
     CheckTool(*tool, QString::fromLatin1(file));
     tool->close();
-    QTest::qWait(100);
+    // Gone before the next one is looked for.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   host.ShowMonitor();
   ASSERT_NE(host.monitor(), nullptr);

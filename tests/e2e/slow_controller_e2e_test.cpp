@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 #include "dialogs.h"
 #include "form1.h"
@@ -40,6 +41,26 @@ class SlowController : public testing::ProgramOnLine {
     return {"--state", f.fileName(), "--verbose"};
   }
   bool Connected(int ms = 30000) { return ProgramOnLine::Connected(ms); }
+  // How often the tap noted `kind` with exactly `bytes`.
+  int Tapped(TrafficKind kind, const QByteArray& bytes) const {
+    const auto& entries = host->Tap()->entries();
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const TrafficEntry& e) {
+      return e.kind == kind && e.bytes == bytes;
+    }));
+  }
+  // The reply the controller sent to the last `request` it heard, from its
+  // log ("rx 01 03 00 60 00 02 ..." then "tx (delay) 01 03 04 ...").
+  static QByteArray ReplyTo(const QByteArray& log, const QByteArray& request) {
+    const qsizetype rx = log.lastIndexOf("rx " + request);
+    if (rx < 0) return {};
+    qsizetype tx = log.indexOf("k9t-sim: tx ", rx);
+    if (tx < 0) return {};
+    const qsizetype end = log.indexOf('\n', tx);
+    if (end < 0) return {};
+    QByteArray bytes = log.mid(tx + 12, end - tx - 12);
+    if (bytes.startsWith('(')) bytes = bytes.mid(bytes.indexOf(')') + 1);
+    return QByteArray::fromHex(bytes.replace(' ', ""));
+  }
   QStringList Told() const {
     QStringList told;
     for (const QString& t : dialogs.told)
@@ -85,7 +106,6 @@ TEST_F(SlowController, TheAutoRunCoordinatesAreTheirOwnWhenEveryAnswerIsLate) {
   QStringList shown;
   const auto watch = [&] {
     if (shown.isEmpty() || shown.last() != f5->Text14->text()) shown << f5->Text14->text();
-    return false;
   };
   ASSERT_TRUE(WaitFor(
       [&] {
@@ -94,7 +114,29 @@ TEST_F(SlowController, TheAutoRunCoordinatesAreTheirOwnWhenEveryAnswerIsLate) {
       },
       60000))
       << shown.join(", ").toStdString();
-  WaitFor(watch, 8000);  // two more cycles
+  // Until the late answers to every copy of that read have come back, and
+  // the screen has taken in the answer to the read after it (of the same
+  // shape): the moments a late answer could be taken for the wrong read.
+  QByteArray log = sim.process().readAllStandardError();
+  const QByteArray request = QByteArray::fromHex("010300600002");
+  const QByteArray answer = ReplyTo(log, "01 03 00 60 00 02");
+  ASSERT_FALSE(answer.isEmpty()) << log.right(2000).toStdString();
+  const auto copies = [&] {
+    const auto& entries = host->Tap()->entries();
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const TrafficEntry& e) {
+      return e.kind == TrafficKind::Written && e.bytes.startsWith(request);
+    }));
+  };
+  int accepted = -1;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        watch();
+        const int taken = Tapped(TrafficKind::Accepted, answer) + Tapped(TrafficKind::Stale, answer);
+        if (accepted < 0 && taken >= copies()) accepted = int(host->Tap()->figures().accepted);
+        return accepted >= 0 && host->Tap()->figures().accepted > quint64(accepted);
+      },
+      20000))
+      << "the late answers to the read of coordinate 2 did not all come back";
   EXPECT_EQ(shown, (QStringList{"0", "-21474836.48"}));
 }
 
@@ -112,7 +154,30 @@ TEST_F(SlowController, AStartOnA1500MsControllerIsConfirmed) {
   ASSERT_TRUE(WaitFor([&] { return Heard(sim, &log, 20) == 1; }, 60000))
       << Told().join("\n").toStdString() << " CommState " << int(main().CommState);
   ASSERT_TRUE(WaitFor([&] { return main().CommState == 100; }, 30000));
-  QTest::qWait(2000);
+  // Until both runs' echoes are taken in and every copy written has reached
+  // the controller.
+  const auto echo = [](int coil) {
+    QByteArray frame = QByteArray::fromHex(QByteArray::number(coil - 1, 16).rightJustified(4, '0'));
+    return QByteArray::fromHex("0105") + frame + QByteArray::fromHex("FF00");
+  };
+  const auto written = [&](int coil) {
+    const auto& entries = host->Tap()->entries();
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const TrafficEntry& e) {
+      return e.kind == TrafficKind::Written && e.bytes.startsWith(echo(coil));
+    }));
+  };
+  const auto echoed = [&](int coil) {
+    const auto& entries = host->Tap()->entries();
+    return std::any_of(entries.begin(), entries.end(), [&](const TrafficEntry& e) {
+      return e.kind == TrafficKind::Accepted && e.bytes.startsWith(echo(coil));
+    });
+  };
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return echoed(8) && echoed(20) && written(8) == Heard(sim, &log, 8) &&
+               written(20) == Heard(sim, &log, 20);
+      },
+      10000));
   EXPECT_EQ(Heard(sim, &log, 8), 1);
   EXPECT_EQ(Heard(sim, &log, 20), 1);
   EXPECT_TRUE(Told().isEmpty()) << Told().join("\n").toStdString();
@@ -132,7 +197,14 @@ TEST_F(SlowController, AProjectStartPressedWhileTheLineIsAwayNeverGoesOutLater) 
   auto* f5 = qobject_cast<Form5*>(host->current());
   ASSERT_NE(f5, nullptr);
   f5->MSComm1.setReopenInterval(50);
-  QTest::qWait(500);
+  {
+    // The monitor polls.
+    QByteArray log;
+    ASSERT_TRUE(WaitFor([&] {
+      log += sim->process().readAllStandardError();
+      return log.count("rx 01 03") >= 3;
+    }, 5000));
+  }
   sim->kill();
   QFile::remove(device);
   ASSERT_TRUE(WaitFor([&] { return f5->MSComm1.Lost(); }, 5000));
@@ -147,7 +219,12 @@ TEST_F(SlowController, AProjectStartPressedWhileTheLineIsAwayNeverGoesOutLater) 
     log += sim->process().readAllStandardError();
     return log.count("rx 01 03") >= 5;  // the poll is back
   }, 10000));
-  QTest::qWait(1000);
+  // A command of the monitor goes out at the start of a poll cycle: a few
+  // cycles more.
+  ASSERT_TRUE(WaitFor([&] {
+    log += sim->process().readAllStandardError();
+    return log.count("rx 01 03") >= 15;
+  }, 10000));
   EXPECT_EQ(Heard(*sim, &log, 9), 0);
 }
 

@@ -38,6 +38,7 @@
 #include "manual_debug.h"
 #include "module1.h"
 #include "motor_params.h"
+#include "painted.h"
 #include "program_window.h"
 #include "private_display.h"
 #include "running_project.h"
@@ -123,7 +124,7 @@ void RunTool(Tool& tool, const char* file) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
   QTest::mouseClick(tool.StartButton, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return !tool.running(); }, 30000)) << tool.Status->text().toStdString();
-  QTest::qWait(200);
+  ASSERT_TRUE(testing::Repainted(&tool));
   ExpectCaptured(Screenshot(QString::fromLatin1(file)), tool);
 }
 
@@ -161,7 +162,7 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QTest::mouseClick(form.Command4, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return form.Label4->isVisible() && form.CommState == 100; }));
-  QTest::qWait(200);  // let the notice paint
+  ASSERT_TRUE(testing::Repainted(&form));  // the notice painted
 
   ExpectCaptured(Screenshot(QStringLiteral("main_screen.png")), form);
 
@@ -177,7 +178,7 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(params));
     ASSERT_TRUE(
         WaitFor([&] { return params->CommState == params->design().readBack.back().next; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(testing::Repainted(params));
     ExpectCaptured(Screenshot(QString::fromLatin1(file)), *params);
     QTest::mouseClick(params->Command1, Qt::LeftButton);  // "返回"
     auto* back = qobject_cast<Form1*>(host.current());
@@ -196,7 +197,7 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(manual));
     ASSERT_TRUE(
         WaitFor([&] { return manual->CommState == manual->design().readBack.back().next; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(testing::Repainted(manual));
     ExpectCaptured(Screenshot(QString::fromLatin1(file)), *manual);
     QTest::mouseClick(manual->Command1, Qt::LeftButton);  // "返回"
     auto* back = qobject_cast<Form1*>(host.current());
@@ -210,7 +211,7 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
     ASSERT_NE(project, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(project));
     ASSERT_TRUE(WaitFor([&] { return project->CommState == Form4::kReadBackDone; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(testing::Repainted(project));
     ExpectCaptured(Screenshot(QStringLiteral("form4.png")), *project);
     QTest::mouseClick(project->Command1, Qt::LeftButton);
     auto* back = qobject_cast<Form1*>(host.current());
@@ -227,7 +228,10 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
   QTest::mouseClick(monitor->Command2, Qt::LeftButton);  // "工程启动00009"
   ASSERT_TRUE(WaitFor([&] { return monitor->Text3->text().toInt() >= 2; }, 20000));
   ASSERT_TRUE(WaitFor([&] { return monitor->Text4->text() == "ON"; }));
-  QTest::qWait(700);  // into the move, so the boxes show it under way
+  // Into the move, so the boxes show it under way: coordinate 1 changes.
+  const QString at = monitor->Text1->text();
+  WaitFor([&] { return monitor->Text1->text() != at; }, 3000);
+  ASSERT_TRUE(testing::Repainted(monitor));
   ExpectCaptured(Screenshot(QStringLiteral("form5.png")), *monitor);
   // Zoomed in on the newest seconds, with the plot's menu open.
   const double newest = monitor->Plot->history().samples().back().t;
@@ -235,7 +239,8 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
   QMenu* menu = monitor->Plot->makeMenu();
   menu->popup(monitor->Plot->mapToGlobal(QPoint(200, 200)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-  QTest::qWait(200);
+  ASSERT_TRUE(testing::Repainted(menu));
+  ASSERT_TRUE(testing::Repainted(monitor));
   ExpectCaptured(Screenshot(QStringLiteral("form5_plot_zoomed.png")), *monitor);
   menu->close();
   delete menu;
@@ -258,14 +263,14 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
   traffic->move(0, 0);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(traffic));
   ASSERT_TRUE(WaitFor([&] { return traffic->lines().size() > 20; }));
-  QTest::qWait(300);
+  ASSERT_TRUE(testing::Repainted(traffic));
   ExpectCaptured(Screenshot(QStringLiteral("traffic_monitor.png")), *traffic);
   // Finding a coil by its short name among the writes only.
   traffic->DirectionFilter->setCurrentIndex(1);
   traffic->showFind();
   traffic->FindText->setText(QStringLiteral("急停"));
   traffic->find(traffic->FindText->text());
-  QTest::qWait(300);
+  ASSERT_TRUE(testing::Repainted(traffic));
   ExpectCaptured(Screenshot(QStringLiteral("traffic_monitor_find.png")), *traffic);
   traffic->DirectionFilter->setCurrentIndex(0);
   traffic->close();
@@ -309,7 +314,7 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
     ASSERT_TRUE(WaitFor([&] { return !program->running() && program->Model->rowCount() == 2; },
                         30000))
         << program->Status->text().toStdString();
-    QTest::qWait(200);
+    ASSERT_TRUE(testing::Repainted(program));
     ExpectCaptured(Screenshot(QStringLiteral("tool_program.png")), *program);
     program->close();
   }
@@ -323,7 +328,10 @@ TEST(RealWindow, TheScreensConnectAndAreCaptured) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(again));
   EXPECT_GE(qsizetype(again->Plot->history().samples().size()), samplesBefore);
   EXPECT_GE(again->Plot->points(1).size(), 2);
-  QTest::qWait(1500);
+  // And goes on: a few more samples plotted.
+  const qsizetype samplesNow = qsizetype(again->Plot->history().samples().size());
+  WaitFor([&] { return qsizetype(again->Plot->history().samples().size()) >= samplesNow + 3; }, 5000);
+  ASSERT_TRUE(testing::Repainted(again));
   ExpectCaptured(Screenshot(QStringLiteral("form5_history.png")), *again);
   qunsetenv("K9T_PORT_4");
 }

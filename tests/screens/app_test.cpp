@@ -10,6 +10,9 @@
 #include <unistd.h>
 #endif
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -365,6 +368,48 @@ TEST(AboutBox, ShowsTheProgramsIconAndNamesTheManualsKey) {
 }
 
 // The icon built into the program is the one the package installs.
+// --help and a command's usage name what applies on the system they run on:
+// on Windows the COM port and the display language, elsewhere the device
+// paths, K9T_PORT_<n> and the locale variables; in both languages.
+TEST(CommandLine, TheHelpNamesWhatAppliesOnThisSystem) {
+  for (Language language : {Language::Chinese, Language::English}) {
+    SCOPED_TRACE(int(language));
+    const Speaking speaking(language);
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    ASSERT_EQ(AnswerCommandLine({"k9t-tool", "--help"}, outStream, errStream), 0);
+    const QString all = out + care::UsageText();
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(all.contains(u"COM3")) << all.toStdString();
+    EXPECT_TRUE(all.contains(u"Windows")) << all.toStdString();
+    for (const char* elsewhere : {"LC_ALL", "LANG", "K9T_PORT_"})
+      EXPECT_FALSE(all.contains(QLatin1String(elsewhere))) << elsewhere << "\n" << all.toStdString();
+#else
+    for (const char* here : {"LC_ALL", "LANG", "K9T_PORT_"})
+      EXPECT_TRUE(all.contains(QLatin1String(here))) << here << "\n" << all.toStdString();
+    EXPECT_FALSE(all.contains(u"COM3")) << all.toStdString();
+#endif
+  }
+}
+
+// The About box names the folder of the licences when the installation has
+// one, with the system's separators.
+TEST(AboutBox, NamesTheLicencesFolderOfTheInstallation) {
+  // As on Windows: the folder beside the program.
+  const QDir program(QCoreApplication::applicationDirPath());
+  const QString beside = program.filePath(QStringLiteral("licenses"));
+  const bool made = !QFileInfo(beside).exists() && program.mkdir(QStringLiteral("licenses"));
+  const QString folder = LicenceFolder();
+  EXPECT_EQ(folder, QDir::toNativeSeparators(QDir::cleanPath(beside)));
+  EXPECT_TRUE(AboutText().contains(folder)) << AboutText().toStdString();
+  if (made) program.rmdir(QStringLiteral("licenses"));
+  // A run from the build tree has none, and says nothing of it.
+  if (made) {
+    EXPECT_EQ(LicenceFolder(), QString());
+    EXPECT_FALSE(AboutText().contains(QDir::toNativeSeparators(beside)));
+  }
+}
+
 TEST(AboutBox, TheBuiltInIconIsTheOneThePackageInstalls) {
 #ifndef K9T_DRAWN_ICONS
   GTEST_SKIP() << "the packaging draws no icon on this system";

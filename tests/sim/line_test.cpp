@@ -152,6 +152,9 @@ TEST(FaultRuleTest, RejectsMalformedRules) {
                            "crc,rate=-0.1",
                            "crc,rate=abc",
                            "crc,rate=nan",
+                           "drop,byte=2",
+                           "crc,byte=256",
+                           "crc,byte=x",
                            "drop,ms=10",
                            "split,ms=-1",
                            "split,ms=999999",
@@ -257,6 +260,16 @@ TEST(FaultPlanTest, EachKindChangesTheReplyAsDescribed) {
          ASSERT_EQ(c[0].bytes.size(), kReply.size());
          EXPECT_TRUE(std::equal(body.begin(), body.end(), c[0].bytes.begin()));
          EXPECT_FALSE(CrcValid(c[0].bytes));
+       }},
+      // A data byte changed as noise would: the value is wrong, so is the CRC.
+      {"crc,byte=-3",
+       [&](const std::vector<Chunk>& c) {
+         EXPECT_EQ(c, (std::vector<Chunk>{{0, Hex("01 03 02 00 FE 79 84")}}));
+         EXPECT_FALSE(CrcValid(c[0].bytes));
+       }},
+      {"crc,byte=0",
+       [&](const std::vector<Chunk>& c) {
+         EXPECT_EQ(c, (std::vector<Chunk>{{0, Hex("FE 03 02 00 01 79 84")}}));
        }},
       {"other-slave",
        [&](const std::vector<Chunk>& c) {

@@ -176,6 +176,29 @@ TEST(Exchanges, AnIncompleteFrameWaitsUntilTheResponseTimeout) {
   EXPECT_EQ(f.dropped.size(), 5);
 }
 
+// A reply whose last bytes were lost, and the whole answer to the repeat a
+// moment later, in pieces: the bytes of the short one go, and the answer
+// gets its own response timeout from its first byte, not what was left of
+// the short one's.
+TEST(Exchanges, AnAnswerBehindAShortReplyWaitsFromItsOwnFirstByte) {
+  Finder f;
+  const QByteArray stop = CoilRequest(4);
+  f.Write(stop);
+  EXPECT_FALSE(f.Feed(stop.left(6)));  // its CRC never came
+  f.now = 990 * kMs;
+  f.Write(stop);
+  f.now = 1000 * kMs;
+  EXPECT_FALSE(f.Feed(stop.left(3)));
+  f.now = 1005 * kMs;
+  EXPECT_FALSE(f.Feed(stop.mid(3, 4)));
+  EXPECT_EQ(f.x.incomplete(), 0u);
+  f.now = 1010 * kMs;
+  const auto found = f.Feed(stop.right(1));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->frame, stop);
+  EXPECT_EQ(f.dropped, stop.left(6));
+}
+
 // Forgetting a transmission whose answer is still coming would pair that
 // answer with the next request of its shape: a late answer is still its own.
 TEST(Exchanges, ALateAnswerIsStillMatchedAndTheListIsBounded) {

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <set>
 
@@ -103,8 +104,17 @@ TEST(Language, TheCommandLineSpeaksTheOptionElseTheFirstLocaleVariableSet) {
     Language want;
   };
   const QStringList none{"k9t-tool", "scan"};
+#ifdef Q_OS_WIN
+  // Windows sets none of the variables: then its display language speaks.
+  const Language unset =
+      QLocale::system().uiLanguages().value(0).startsWith(QLatin1String("en"), Qt::CaseInsensitive)
+          ? Language::English
+          : Language::Chinese;
+#else
+  const Language unset = Language::Chinese;
+#endif
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, none, Language::Chinese},
+      {nullptr, nullptr, nullptr, none, unset},
       {nullptr, nullptr, "C", none, Language::Chinese},
       {nullptr, nullptr, "C.UTF-8", none, Language::Chinese},
       {nullptr, nullptr, "en_US.UTF-8", none, Language::English},

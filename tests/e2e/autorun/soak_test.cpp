@@ -1,15 +1,23 @@
 // A soak of the auto-run monitor over the real serial path: the project runs
-// on the virtual controller without end while one reply in a hundred meets a
-// line fault of some kind, and the monitor polls it for K9T_SOAK_SECONDS
-// (two minutes by default; `make soak` runs an hour). Every value shown must
-// be one the running project can hold, the monitor must keep following it,
-// and the resident memory at the start and at the end is printed.
+// on the virtual controller without end while replies meet line faults of
+// every kind, and the monitor polls it. Every value shown must be one the
+// running project can hold, the monitor must keep following it, and the
+// resident memory at the start and at the end is printed.
+//
+// With K9T_SOAK_SECONDS (`make soak`: an hour) it runs that long, one reply
+// in a hundred meeting a fault. Without (make test) it runs until every kind
+// of fault has struck the monitor twice, each kind meeting one reply in a
+// hundred, and the project has been followed through two runs, at most two
+// minutes.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "dialogs.h"
 #include "form1.h"
@@ -38,27 +46,76 @@ long ResidentKb() {
   return m.hasMatch() ? m.captured(1).toLong() : -1;
 }
 
+// The seconds K9T_SOAK_SECONDS asks for; 0 when it asks for none.
 int SoakSeconds() {
   bool ok = false;
   const int s = qEnvironmentVariableIntValue("K9T_SOAK_SECONDS", &ok);
-  return ok && s > 0 ? s : 120;
+  return ok && s > 0 ? s : 0;
 }
+constexpr int kShortSoakLimitS = 120;
+constexpr int kStrikesOfEachKind = 2;
 
-QStringList SimArgs(const QTemporaryDir& dir) {
+// The kinds of fault, by the names k9t-sim logs them with. The delay and the
+// split reach past the monitor's tick.
+const char* const kKinds[] = {"drop", "crc", "split", "delay", "garbage", "exception", "other-slave"};
+
+QStringList SimArgs(const QTemporaryDir& dir, bool timed) {
   testing::WriteRunningProject(dir.filePath("state"));
-  QStringList args{"--state", dir.filePath("state"), "--seed", "15"};
-  // About 1 % of the replies in all: each kind at 0.15 %. The delay and the
-  // split reach past the monitor's tick.
-  for (const char* rule : {"drop,rate=0.0015", "crc,rate=0.0015", "split,rate=0.0015,ms=700",
-                           "delay,rate=0.0015,ms=700", "garbage,rate=0.0015,count=3",
-                           "exception,rate=0.0015", "other-slave,rate=0.0015"})
+  QStringList args{"--state", dir.filePath("state"), "--seed", "15", "--verbose"};
+  // Timed: about 1 % of the replies in all, each kind at 0.15 %. Else each
+  // kind at 1 %.
+  const QString rate = timed ? QStringLiteral("0.0015") : QStringLiteral("0.01");
+  for (const char* kind : kKinds) {
+    QString rule = QStringLiteral("%1,rate=%2").arg(QLatin1String(kind), rate);
+    if (kind == std::string_view("split") || kind == std::string_view("delay")) rule += ",ms=700";
+    if (kind == std::string_view("garbage")) rule += ",count=3";
     args << "--fault" << rule;
+  }
   return args;
 }
 
+// Counts the faults k9t-sim --verbose logs ("tx (crc) ...", "tx none (drop)",
+// "tx (crc, delay) ...") by kind, and the replies it sent, from the lines
+// that have come in whole.
+class Strikes {
+ public:
+  void Take(const QByteArray& more) {
+    pending_ += more;
+    const qsizetype end = pending_.lastIndexOf('\n');
+    if (end < 0) return;
+    for (const QByteArray& line : pending_.left(end).split('\n')) {
+      if (!line.startsWith("k9t-sim: tx")) continue;
+      ++replies_;
+      const qsizetype open = line.indexOf('(');
+      const qsizetype close = line.indexOf(')');
+      if (open < 0 || close < open) continue;
+      for (const QByteArray& kind : line.mid(open + 1, close - open - 1).split(','))
+        ++byKind_[QString::fromLatin1(kind.trimmed())];
+    }
+    pending_ = pending_.mid(end + 1);
+  }
+  int Of(const char* kind) const { return byKind_.value(QLatin1String(kind)); }
+  bool EveryKind(int times) const {
+    return std::all_of(std::begin(kKinds), std::end(kKinds),
+                       [&](const char* k) { return Of(k) >= times; });
+  }
+  long Replies() const { return replies_; }
+  QString Summary() const {
+    QStringList parts;
+    for (const char* k : kKinds) parts << QStringLiteral("%1 %2").arg(QLatin1String(k)).arg(Of(k));
+    return parts.join(QStringLiteral(", "));
+  }
+
+ private:
+  QByteArray pending_;
+  QMap<QString, int> byKind_;
+  long replies_ = 0;
+};
+
 TEST(AutoRunSoak, TheMonitorFollowsARunningProjectThroughLineFaults) {
   QTemporaryDir dir;
-  SimProcess sim(SimArgs(dir));
+  const int seconds = SoakSeconds();
+  SimProcess sim(SimArgs(dir, seconds > 0));
   ASSERT_TRUE(sim.running()) << sim.error().toStdString();
   qputenv("K9T_PORT_4", sim.device().toUtf8());
   Module1 link;
@@ -80,12 +137,15 @@ TEST(AutoRunSoak, TheMonitorFollowsARunningProjectThroughLineFaults) {
   Form5* monitor = qobject_cast<Form5*>(host.current());
   ASSERT_NE(monitor, nullptr);
   // Started; a start whose echo a fault took is pressed again.
+  const auto running = [&] {
+    return monitor->Text2->text() != u"0" && !monitor->Text2->text().isEmpty();
+  };
   ASSERT_TRUE(WaitFor(
       [&] {
-        if (monitor->Text2->text() != u"0" && !monitor->Text2->text().isEmpty()) return true;
+        if (running()) return true;
         if (!monitor->Command2->isEnabled()) return false;
         QTest::mouseClick(monitor->Command2, Qt::LeftButton);
-        QTest::qWait(1500);
+        WaitFor(running, 1500);
         return false;
       },
       20000));
@@ -96,9 +156,20 @@ TEST(AutoRunSoak, TheMonitorFollowsARunningProjectThroughLineFaults) {
   long lastCount = -1, samples = 0, countChanges = 0, coordinateChanges = 0;
   QString lastCoordinate;
   QStringList wrong;
-  const qint64 soakMs = qint64{SoakSeconds()} * 1000;
-  while (clock.elapsed() < soakMs) {
+  Strikes strikes;
+  strikes.Take(sim.process().readAllStandardError());
+  const Strikes before = strikes;
+  const qint64 soakMs = qint64{seconds > 0 ? seconds : kShortSoakLimitS} * 1000;
+  const auto done = [&] {
+    if (clock.elapsed() >= soakMs) return true;
+    // Followed through two runs (the first change is the first value seen).
+    return seconds == 0 && strikes.EveryKind(kStrikesOfEachKind) && countChanges > 2 &&
+           coordinateChanges > 10;
+  };
+  while (!done()) {
+    // The boxes as the operator reads them, twenty times a second.
     QTest::qWait(50);
+    strikes.Take(sim.process().readAllStandardError());
     ++samples;
     // The project turns motor 1 between 0 and 90 and motor 2 between 0 and
     // 45 degrees, in steps 1 and 2, and counts its runs upwards.
@@ -119,11 +190,18 @@ TEST(AutoRunSoak, TheMonitorFollowsARunningProjectThroughLineFaults) {
   }
   const long rssEnd = ResidentKb();
   std::printf(
-      "soak: %d s, %ld samples, run count %ld (%ld changes), coordinate 1 changed %ld times; "
-      "resident memory at start %ld kB, at end %ld kB\n",
-      SoakSeconds(), samples, lastCount, countChanges, coordinateChanges, rssStart, rssEnd);
+      "soak: %.1f s, %ld samples, %ld replies, faults struck: %s; run count %ld (%ld changes), "
+      "coordinate 1 changed %ld times; resident memory at start %ld kB, at end %ld kB\n",
+      clock.elapsed() / 1000.0, samples, strikes.Replies() - before.Replies(),
+      strikes.Summary().toUtf8().constData(), lastCount, countChanges, coordinateChanges,
+      rssStart, rssEnd);
   std::fflush(stdout);
   EXPECT_TRUE(wrong.isEmpty()) << wrong.join("\n").toStdString();
+  if (seconds == 0) {
+    EXPECT_TRUE(strikes.EveryKind(kStrikesOfEachKind))
+        << "not every kind of fault struck twice in " << kShortSoakLimitS
+        << " s: " << strikes.Summary().toStdString();
+  }
   // It kept following the project: the runs went on being counted.
   EXPECT_GT(countChanges, 1);
   EXPECT_GT(coordinateChanges, 10);

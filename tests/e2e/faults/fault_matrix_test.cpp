@@ -1,7 +1,9 @@
 // The fault matrix: every screen over the real serial path against the
 // virtual controller with real wire timing (every byte at the baud rate),
 // and each kind of line fault switched on for a stretch of its read-back, of
-// a download or command, and of its poll. Whatever the fault:
+// a download or command, and of its poll: until the fault has struck the
+// replies that phase asked for (three, or the command's own and the screen
+// has nothing more to send), at most 1.5 s. Whatever the fault:
 //   - no box shows a value the controller does not hold;
 //   - nothing is reported done that the controller did not acknowledge, and
 //     a command is never dropped in silence: it reaches the controller, or
@@ -9,8 +11,12 @@
 //   - a command that moves the machine reaches the controller once per press;
 //   - once the fault stops the screen completes what it was doing.
 // Each case prints one row of the results table ("fault matrix: ...").
+// Nothing waits for a set time: each step waits for what it checks (the
+// values shown, the command heard, its outcome told, the line quiet), and
+// its limit only ends a case that fails.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTest>
 #include <csignal>
 #include <cstdio>
@@ -24,13 +30,16 @@
 #include "numeric_text.h"
 #include "registers.h"
 #include "screen_rig.h"
+#include "screen_watch.h"
 #include "serial_line.h"
 #include "sim_process.h"
+#include "traffic.h"
 #include "wait_for.h"
 
 namespace k9t {
 namespace {
 
+using testing::ScreenWatch;
 using testing::SimProcess;
 using testing::WaitFor;
 
@@ -101,7 +110,9 @@ const std::vector<ScreenCase>& Screens() {
       {"Form4", "Command3", {}, "Command3", Act::MovesOnce, coil::NextStep},
       {"Form5",
        "Command5",
-       {{"Text3", reg::RunCountLow}, {"Text1", reg::Coordinate1Low}},
+       {{"Text3", reg::RunCountLow},
+        {"Text1", reg::Coordinate1Low},
+        {"Text14", reg::Coordinate2Low}},
        "Command5",
        Act::MovesOnce,
        coil::ClearCoordinate1,
@@ -120,8 +131,10 @@ struct FaultCase {
 };
 
 // Every reply while the fault is on. The tick of the slowest screen is 500 ms.
+// A bad CRC comes with a changed data byte, as line noise brings it: a reply
+// taken in without its CRC checked would show a wrong value.
 const FaultCase kFaults[] = {
-    {"no-reply", "drop"},       {"bad-crc", "crc"},
+    {"no-reply", "drop"},       {"bad-crc", "crc,byte=-3"},
     {"split", "split,ms=700"},  {"merged", "delay,ms=300,every=2"},
     {"late", "delay,ms=800"},   {"garbage", "garbage,count=3"},
     {"exception", "exception"}, {"other-slave", "other-slave"},
@@ -154,6 +167,29 @@ QByteArray CoilFrameHex(const Coil& c) {
       .toLatin1();
 }
 
+// The same request as the tool writes it, without its CRC.
+QByteArray CoilFrame(const Coil& c) {
+  return QByteArray::fromHex(CoilFrameHex(c).replace(' ', ""));
+}
+
+// The replies a fault struck in what k9t-sim --verbose logged: "tx (drop)",
+// "tx none (drop)", "tx (crc) 01 03 ...".
+int Struck(const QByteArray& log) {
+  return static_cast<int>(log.count("k9t-sim: tx (") + log.count("k9t-sim: tx none ("));
+}
+
+// How often the tap noted `kind` with bytes that begin with `start`, after
+// entry number `after`.
+int Tapped(const Traffic& tap, quint64 after, TrafficKind kind, const QByteArray& start) {
+  int n = 0;
+  for (auto it = tap.entries().rbegin(); it != tap.entries().rend() && it->number > after; ++it)
+    if (it->kind == kind && it->bytes.startsWith(start)) ++n;
+  return n;
+}
+
+constexpr int kFaultMs = 1500;     // how long each fault stays on at most
+constexpr int kRecoverMs = 20000;  // the limit for finishing after it (1200 baud is slow)
+
 class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
  protected:
   const ScreenCase& screen() const { return Screens()[GetParam().screen]; }
@@ -161,18 +197,28 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
 
   void SetUp() override {
     const int baud = GetParam().baud;
+    // Reads of the same shape answered with different values (the auto-run
+    // monitor's 40056, 40088 and 40097 pairs, motor 2's run distance): a
+    // late answer taken for the wrong request shows.
+    QFile state(dir_.filePath("state"));
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+    state.write("# k9t-sim saved parameters v1\n40056=1\n40088=5000\n40097=1234\n");
+    state.close();
     sim_ = std::make_unique<SimProcess>(QStringList{
-        "--dump", dir_.filePath("registers"), "--wire-timing", "--baud", QString::number(baud),
-        "--fault-switch", "--fault", fault().rule, "--verbose", "--seed", "15"});
+        "--dump", dir_.filePath("registers"), "--state", state.fileName(), "--wire-timing",
+        "--baud", QString::number(baud), "--fault-switch", "--fault", fault().rule, "--verbose",
+        "--seed", "15"});
     ASSERT_TRUE(sim_->running()) << sim_->error().toStdString();
     qputenv("K9T_PORT_4", sim_->device().toUtf8());
     host_ =
         std::make_unique<Host>(link_, dialogs_, [] { return std::make_unique<SerialPortLine>(); });
     RegisterForms(*host_);
+    watch_ = std::make_unique<ScreenWatch>(*host_);
     host_->Show(1);
     current()->findChild<QLineEdit*>("Text1")->setText(QString::number(baud));
   }
   void TearDown() override {
+    watch_.reset();
     host_.reset();
     sim_.reset();
     qunsetenv("K9T_PORT_4");
@@ -197,6 +243,38 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
     ::kill(sim_->process().processId(), on ? SIGUSR1 : SIGUSR2);
     ASSERT_TRUE(WaitFor([&] { return seen() > before; }, 5000)) << mark.constData();
   }
+  // What the controller has logged so far.
+  const QByteArray& SimLog() {
+    stderr_ += sim_->process().readAllStandardError();
+    return stderr_;
+  }
+  // Keeps the fault on (while checking what the boxes show) until it has
+  // struck `strikes` replies logged after `mark`, or at least one and the
+  // screen then went two ticks without writing (it has nothing more to send
+  // until its next repeat falls due); with `heard`, counting only from the
+  // controller's log of one of those requests on. At most kFaultMs.
+  void Stretch(qsizetype mark, int strikes, const QList<QByteArray>& heard = {}) {
+    int firstTick = -1;
+    WaitWatching(
+        [&] {
+          QByteArray log = SimLog().mid(mark);
+          if (!heard.isEmpty()) {
+            qsizetype at = -1;
+            for (const QByteArray& h : heard) {
+              const qsizetype i = log.indexOf("rx " + h);
+              if (i >= 0 && (at < 0 || i < at)) at = i;
+            }
+            if (at < 0) return false;
+            log = log.mid(at);
+          }
+          const int struck = Struck(log);
+          if (struck >= strikes) return true;
+          if (struck == 0) return false;
+          if (firstTick < 0) firstTick = watch_->Ticks();
+          return watch_->Ticks() >= firstTick + 2 && watch_->Idle();
+        },
+        kFaultMs);
+  }
   QMap<int, int> Registers() const { return sim_->registers(dir_.filePath("registers")); }
   bool Connected() {
     auto* main = qobject_cast<Form1*>(current());
@@ -212,16 +290,8 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
     }
     return true;
   }
-  // Runs the event loop for `ms`, checking what the boxes show all along:
-  // the design text, or what the register holds (or is being given).
-  void Watch(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-      QTest::qWait(10);
-      CheckShown();
-    }
-  }
+  // What the boxes show, checked all along: the design text, or what the
+  // register holds (or is being given).
   void CheckShown() {
     if (screen().shows.empty() || current()->number() == 1) return;
     const QMap<int, int> regs = Registers();
@@ -260,18 +330,19 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
                        [](const QString& t) { return t.contains(u"未确认"); });
   }
 
+  static constexpr int kStrikes = 3;
+
   QTemporaryDir dir_;
   std::unique_ptr<SimProcess> sim_;
   Module1 link_;
   testing::ScriptedDialogs dialogs_;
   std::unique_ptr<Host> host_;
+  std::unique_ptr<ScreenWatch> watch_;
   QMap<QString, QString> initial_;
   QStringList wrong_;
   QByteArray stderr_;
 };
 
-constexpr int kFaultMs = 1500;     // how long each fault stays on
-constexpr int kRecoverMs = 20000;  // the limit for finishing after it (1200 baud is slow)
 
 TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
   const ScreenCase& s = screen();
@@ -283,22 +354,26 @@ TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
     Press("Command4");  // "设定"
     ASSERT_TRUE(WaitFor([&] { return Connected(); }, kRecoverMs)) << "no connection";
     Faults(true);
+    const qsizetype mark = SimLog().size();
     Press(s.open);
     for (QLineEdit* e : current()->findChildren<QLineEdit*>())
       initial_[e->objectName()] = e->text();
+    Stretch(mark, kStrikes);
   } else {
     Faults(true);
+    const qsizetype mark = SimLog().size();
     Press("Command4");
+    Stretch(mark, kStrikes);
   }
-  Watch(kFaultMs);
   Faults(false);
   const bool readBack = s.open ? WaitWatching([&] { return ReadBack(); }, kRecoverMs)
                                : WaitFor([&] { return Connected(); }, kRecoverMs);
   EXPECT_TRUE(readBack) << "the read-back did not complete after the fault";
   row << (readBack ? "ok" : "FAIL");
   if (!readBack) return;
-  // Wait for a quiet line: the read-back chain may still be on its way.
-  Watch(600);
+  // Wait for a quiet line: the read-back chain may still be on its way (a
+  // polling screen never goes quiet: then 600 ms of its polling).
+  WaitWatching([&] { return watch_->Quiet(); }, 600);
 
   // 2. The download or command, pressed while the fault is on.
   dialogs_.told.clear();
@@ -306,8 +381,15 @@ TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
   const int collidedBefore = s.act == Act::Download ? 0 : Collided(s.coil);
   if (s.typed) current()->findChild<QLineEdit*>(s.typed)->setText(s.value);
   Faults(true);
+  const qsizetype mark = SimLog().size();
+  const quint64 tapMark = host_->Tap()->entries().empty() ? 0 : host_->Tap()->entries().back().number;
   Press(s.button);
-  Watch(kFaultMs);
+  // The fault stays on until it has struck the command's own request (the
+  // download's first write), and for one repeated until its echo, a repeat
+  // as well.
+  Stretch(mark, s.act == Act::MovesOnce ? 1 : 2,
+          s.act == Act::Download ? QList<QByteArray>{"01 06", "01 10"}
+                                 : QList<QByteArray>{CoilFrameHex(s.coil)});
   Faults(false);
   QString outcome;
   if (s.act == Act::Download) {
@@ -325,9 +407,43 @@ TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
     };
     const bool settled = WaitWatching(
         [&] { return Received(s.coil) > before || lostAndTold(); }, kRecoverMs);
-    Watch(CommControl::kResponseAllowanceNs / 1'000'000 + 500);  // until an echo is overdue
+    // Until its outcome: its echo taken (or a refusal), or for a command
+    // sent once, whatever the operator was told; then every copy the tool
+    // wrote has reached the controller or met a reply on the wire, and the
+    // screen has ticked twice more without writing it again. At most until
+    // an echo is overdue.
+    const Traffic& tap = *host_->Tap();
+    const QByteArray frame = CoilFrame(s.coil);
+    const QByteArray refusal = frame.left(1) + char(0x85);
+    const auto answeredNow = [&] {
+      return Tapped(tap, tapMark, TrafficKind::Accepted, frame) > 0 ||
+             Tapped(tap, tapMark, TrafficKind::Refused, refusal) > 0;
+    };
+    // One repeated until its echo goes on until it has it.
+    if (s.act == Act::UntilEcho && settled) WaitWatching(answeredNow, kRecoverMs);
+    int finalTick = -1;
+    bool answered = false;
+    WaitWatching(
+        [&] {
+          if (finalTick < 0) {
+            answered = answeredNow();
+            const bool told = s.act == Act::MovesOnce && !dialogs_.told.isEmpty();
+            if (!settled || !(answered || told || lostAndTold())) return false;
+            const int written = Tapped(tap, tapMark, TrafficKind::Written, frame);
+            if (written != Received(s.coil) - before + Collided(s.coil) - collidedBefore)
+              return false;
+            finalTick = watch_->Ticks();
+          }
+          return watch_->Ticks() >= finalTick + 2;
+        },
+        CommControl::kResponseAllowanceNs / 1'000'000 + 500);
     const int copies = Received(s.coil) - before;
     EXPECT_TRUE(settled) << "the command never reached the controller and was not reported";
+    // Once the fault stops, a command repeated until its echo gets it (or
+    // is refused): it is not left unconfirmed.
+    if (s.act == Act::UntilEcho) {
+      EXPECT_TRUE(answered) << "a command repeated until its echo had none after the fault";
+    }
     if (s.act == Act::MovesOnce) {
       if (copies == 0 && lostAndTold()) {
         std::printf("the command collided with a late reply and was reported not confirmed\n");
@@ -337,13 +453,17 @@ TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
     }
     // With its echo lost it must have been reported; with it, not.
     const bool once = copies == 1 || (copies == 0 && lostAndTold());
-    outcome = !settled || (s.act == Act::MovesOnce && !once) ? "FAIL"
+    outcome = !settled || (s.act == Act::MovesOnce && !once) ||
+                      (s.act == Act::UntilEcho && !answered)
+                  ? "FAIL"
               : copies == 0                                  ? "lost on the line, not confirmed"
               : Told()                                       ? "not confirmed"
                                                              : "ok";
   }
   row << outcome;
   if (qEnvironmentVariableIsSet("K9T_MATRIX_DEBUG")) {
+    for (const auto& e : host_->Tap()->entries())
+      std::printf("tap %lld %s %s\n", (long long)(e.monotonicNs / 1000000), TrafficKindName(e.kind), e.bytes.toHex(' ').constData());
     std::printf("told: %s\nsim: %s\n", dialogs_.told.join(" / ").toUtf8().constData(),
                 stderr_.right(3000).constData());
   }
@@ -351,7 +471,7 @@ TEST_P(FaultMatrix, NoWrongValueNothingLostNothingTwice) {
   // 3. The poll.
   if (s.polls) {
     Faults(true);
-    Watch(kFaultMs);
+    Stretch(SimLog().size(), kStrikes);
     Faults(false);
     const bool polled = WaitWatching([&] { return ReadBack(); }, kRecoverMs);
     EXPECT_TRUE(polled) << "the poll did not show the controller's values after the fault";
@@ -430,9 +550,11 @@ class CommandFault : public ::testing::TestWithParam<std::pair<int, bool>> {
     host_ =
         std::make_unique<Host>(link_, dialogs_, [] { return std::make_unique<SerialPortLine>(); });
     RegisterForms(*host_);
+    watch_ = std::make_unique<ScreenWatch>(*host_);
     host_->Show(1);
   }
   void TearDown() override {
+    watch_.reset();
     host_.reset();
     sim_.reset();
     qunsetenv("K9T_PORT_4");
@@ -450,11 +572,31 @@ class CommandFault : public ::testing::TestWithParam<std::pair<int, bool>> {
     stderr_ += sim_->process().readAllStandardError();
     return static_cast<int>(stderr_.count("rx 01 03"));
   }
+  // Replies the fault struck so far.
+  int Strikes() {
+    stderr_ += sim_->process().readAllStandardError();
+    return Struck(stderr_);
+  }
+  quint64 LastEntry() const {
+    const auto& entries = host_->Tap()->entries();
+    return entries.empty() ? 0 : entries.back().number;
+  }
+  // Waits until `done` holds, and then for two more ticks of the screen.
+  bool WaitThenTwoTicks(const std::function<bool()>& done, int ms) {
+    int tick = -1;
+    return WaitFor(
+        [&] {
+          if (tick < 0 && done()) tick = watch_->Ticks();
+          return tick >= 0 && watch_->Ticks() >= tick + 2;
+        },
+        ms);
+  }
 
   std::unique_ptr<SimProcess> sim_;
   Module1 link_;
   testing::ScriptedDialogs dialogs_;
   std::unique_ptr<Host> host_;
+  std::unique_ptr<ScreenWatch> watch_;
   QByteArray stderr_;
 };
 
@@ -463,24 +605,39 @@ TEST_P(CommandFault, IsToldOrGoesOutAndTheScreenGoesOn) {
   if (c().open) {
     auto* main = qobject_cast<Form1*>(host_->current());
     ASSERT_TRUE(WaitFor([&] { return main->Label4->isVisible(); }, 10000)) << "no connection";
-    QTest::qWait(500);
+    WaitFor([&] { return watch_->Quiet(); }, 500);
     Press(c().open);
   }
   link_.HomePressed = 1;
-  QTest::qWait(800);  // the screen reads (and, with the failing read, repeats it)
+  // The screen reads: until it is done, or, with the failing read, until
+  // that read has failed twice (it is repeated).
+  const int strikes = Strikes();
+  WaitFor([&] { return refused() ? watch_->Quiet() : Strikes() >= strikes + 2; }, 800);
   dialogs_.told.clear();
+  const quint64 mark = LastEntry();
+  const QByteArray frame = CoilFrame(c().coil);
   QElapsedTimer clock;
   clock.start();
   Press(c().button);
   ASSERT_TRUE(WaitFor([&] { return Received() >= 1; }, 5000)) << "the command never went out";
   const qint64 wentAfterMs = clock.elapsed();
-  QTest::qWait(2500);
   const QString caption = QString::fromUtf16(c().caption);
+  const QString refusal = QStringLiteral("提示|控制器拒绝“%1”：非法数据地址（02）").arg(caption);
+  // Until its outcome, refused and told or confirmed by its echo, every
+  // copy written has reached the controller, and the screen has ticked
+  // twice after that.
+  WaitThenTwoTicks(
+      [&] {
+        const Traffic& tap = *host_->Tap();
+        const bool outcome = refused()
+                                 ? dialogs_.told.contains(refusal)
+                                 : Tapped(tap, mark, TrafficKind::Accepted, frame) > 0;
+        return outcome && Tapped(tap, mark, TrafficKind::Written, frame) == Received();
+      },
+      2500);
   if (refused()) {
     EXPECT_EQ(Received(), 1) << "a refused command was written again";
-    EXPECT_TRUE(dialogs_.told.contains(
-        QStringLiteral("提示|控制器拒绝“%1”：非法数据地址（02）").arg(caption)))
-        << dialogs_.told.join("\n").toStdString();
+    EXPECT_TRUE(dialogs_.told.contains(refusal)) << dialogs_.told.join("\n").toStdString();
   } else {
     // Within one response timeout and the link's wait for a command (at most 1 s).
     EXPECT_LT(wentAfterMs, 2500) << "the command waited " << wentAfterMs << " ms";
@@ -490,8 +647,10 @@ TEST_P(CommandFault, IsToldOrGoesOutAndTheScreenGoesOn) {
   // Not stuck: the auto-run poll goes on (the other screens idle after a
   // command, as designed), and a new press goes out again.
   const int reads = Reads();
-  QTest::qWait(1500);
-  if (host_->current()->number() == 5) {
+  const int ticks = watch_->Ticks();
+  const bool polls = host_->current()->number() == 5;
+  WaitFor([&] { return polls ? Reads() > reads : watch_->Ticks() >= ticks + 2; }, 1500);
+  if (polls) {
     EXPECT_GT(Reads(), reads);
   }
   const int copies = Received();
