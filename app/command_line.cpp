@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <cstdlib>
 
@@ -93,6 +94,7 @@ const CareForm kCareForms[] = {
     {"backup", QT_TRANSLATE_NOOP("k9t::CommandLine", "把一台控制器的参数存入文件")},
     {"compare", QT_TRANSLATE_NOOP("k9t::CommandLine", "把一台控制器与文件比较，或比较两个文件")},
     {"restore", QT_TRANSLATE_NOOP("k9t::CommandLine", "把文件中的参数写回一台控制器")},
+    {"program", QT_TRANSLATE_NOOP("k9t::CommandLine", "在工程文件与控制器之间读取、写入或比较工程")},
 };
 
 // The whole help: the usage lines, the parser's description and options,
@@ -117,8 +119,8 @@ QString HelpText(const QCommandLineParser& parser, const QString& program) {
 // A usage error: what is wrong, and where to look.
 int Refuse(const QStringList& arguments, const QString& problem, QTextStream& err) {
   const QString program = ProgramName(arguments);
-  err << program << ": " << problem << "\n"
-      << CommandLine::tr("请运行“%1 --help”查看用法。").arg(program) << "\n";
+  err << program << ": " << CommandLineText(problem) << "\n"
+      << CommandLineText(CommandLine::tr("请运行“%1 --help”查看用法。").arg(program)) << "\n";
   err.flush();
   return kUsageError;
 }
@@ -153,7 +155,9 @@ int StartWindowProgram(const QStringList& arguments, QTextStream& err) {
       QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("k9t-tool.exe"));
   if (QProcess::startDetached(window, arguments.mid(1))) return 0;
   err << ProgramName(arguments) << ": "
-      << CommandLine::tr("无法启动窗口程序“%1”").arg(QDir::toNativeSeparators(window)) << "\n";
+      << CommandLineText(
+             CommandLine::tr("无法启动窗口程序“%1”").arg(QDir::toNativeSeparators(window)))
+      << "\n";
   err.flush();
   return 1;
 }
@@ -176,12 +180,12 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments, QTextStream& 
   const QStringList words = p.parser.positionalArguments();
   const bool helpWord = !words.isEmpty() && words.first() == QLatin1String("help");
   if (p.parser.isSet(p.help) || (helpWord && words.size() == 1)) {
-    out << HelpText(p.parser, ProgramName(arguments));
+    out << CommandLineText(HelpText(p.parser, ProgramName(arguments)));
     out.flush();
     return 0;
   }
   if (helpWord && words.size() == 2 && care::IsCareCommand({arguments.first(), words.at(1)})) {
-    out << care::UsageText();
+    out << CommandLineText(care::UsageText(words.at(1)));
     out.flush();
     return 0;
   }
@@ -197,7 +201,7 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments, QTextStream& 
   for (const KnownOption& care : kCareOptions) {
     if (!p.parser.isSet(QString::fromLatin1(care.name))) continue;
     return Refuse(arguments,
-                  CommandLine::tr("--%1 属于某个命令：%2 scan|backup|compare|restore --%1 ...")
+                  CommandLine::tr("--%1 属于某个命令：%2 scan|backup|compare|restore|program --%1 ...")
                       .arg(QString::fromLatin1(care.name), ProgramName(arguments)),
                   err);
   }
@@ -211,6 +215,10 @@ std::optional<int> RefuseUnknownArguments(const QStringList& arguments, QTextStr
   QString problem;
   if (!p.parser.parse(arguments)) {
     problem = p.parser.errorText();
+    // Qt quotes the option as 'x'; the tool's texts quote “x”.
+    if (CurrentLanguage() == Language::English)
+      problem.replace(QRegularExpression(QStringLiteral("'([^'\\s]*)'")),
+                      QStringLiteral("\u201C\\1\u201D"));
   } else if (!p.parser.positionalArguments().isEmpty()) {
     problem = CommandLine::tr("未知命令“%1”").arg(p.parser.positionalArguments().first());
   } else {

@@ -35,9 +35,9 @@ bool QtDialogs::Ask(QWidget* parent, const QString& title, const QString& text) 
 
 QString QtDialogs::Repeated(const QString& text, int times) {
   if (times <= 1) return text;
-  return QCoreApplication::translate("k9t::Dialogs", "%1\n\n（同样的情况已出现 %2 次）")
-      .arg(text)
-      .arg(times);
+  return QCoreApplication::translate("k9t::Dialogs", "%1\n\n（同样的情况已出现 %n 次）", nullptr,
+                                     times)
+      .arg(text);
 }
 
 void QtDialogs::Question(QWidget* parent, const QString& title, const QString& text,

@@ -95,10 +95,9 @@ void BackupWindow::start() {
             return;
           }
           if (Settings* kept = settings()) kept->setCareFile(path_);
-          say(tr("备份完成：%1 个寄存器、%2 步工程已写入“%3”")
-                  .arg(job_->snapshot().registers.size())
-                  .arg(job_->snapshot().steps.size())
-                  .arg(path_));
+          say(tr("备份完成：%1、%2已写入“%3”")
+                  .arg(tr("%n 个寄存器", nullptr, int(job_->snapshot().registers.size())),
+                       tr("%n 步工程", nullptr, int(job_->snapshot().steps.size())), path_));
         }
       }))
     return;

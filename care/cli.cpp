@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 
 #include "jobs.h"
 #include "program_jobs.h"
@@ -23,12 +25,37 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-QTextStream& Out() {
-  static QTextStream out(stdout);
+// Standard output or error as the command line writes them: every text
+// through CommandLineText, so that everything it prints quotes alike.
+class Printer {
+ public:
+  explicit Printer(FILE* file) : stream_(file) {}
+  Printer& operator<<(const QString& text) {
+    stream_ << CommandLineText(text);
+    return *this;
+  }
+  Printer& operator<<(const char* text) {
+    stream_ << text;
+    return *this;
+  }
+  template <class Number>
+    requires std::is_arithmetic_v<Number>
+  Printer& operator<<(Number n) {
+    stream_ << n;
+    return *this;
+  }
+  void flush() { stream_.flush(); }
+
+ private:
+  QTextStream stream_;
+};
+
+Printer& Out() {
+  static Printer out(stdout);
   return out;
 }
-QTextStream& Err() {
-  static QTextStream err(stderr);
+Printer& Err() {
+  static Printer err(stderr);
   return err;
 }
 
@@ -37,17 +64,51 @@ struct Cli {
   Q_DECLARE_TR_FUNCTIONS(k9t::care::Cli)
 };
 
+// Qt's parser quotes an option as 'x': in English that becomes “x”, as
+// every other text quotes, before CommandLineText makes it plain.
+QString QtQuotesPlain(const QString& text) {
+  if (CurrentLanguage() != Language::English) return text;
+  static const QRegularExpression quoted(QStringLiteral("'([^'\\s]*)'"));
+  return QString(text).replace(quoted, QStringLiteral("\u201C\\1\u201D"));
+}
+
 }  // namespace
 
 namespace {
 
-// The step program's command.
-QString ProgramUsageText() {
-  return Cli::tr(
-      "      k9t-tool program read|write|compare --port P --id N [--baud B] 文件 [--save]\n"
-      "program read 把整个工程（工程头和每一步）读入工程文件；program write 只写入与控制器\n"
-      "不同的步和寄存器，逐个读回校验，加 --save 则让控制器保存参数；program compare\n"
-      "比较工程文件与控制器（相同为 0，不同为 1）。write 先检查文件，有问题则什么也不写。\n");
+// Each command's usage lines and what it does.
+QString CommandUsageText(const QString& command) {
+  if (command == QLatin1String("scan"))
+    return Cli::tr(
+        "用法：k9t-tool scan --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]\n"
+        "在一个串口上查找控制器：依次询问每个设备ID号（默认 1 到 247），每种常用波特率\n"
+        "（9600 19200 38400 57600 115200）各试一次，用 --baud 可以指定其中几种（按给出的\n"
+        "顺序）；--wait 是每次询问在传输时间之外多等的毫秒数（默认 100）。scan 找到第一个\n"
+        "控制器就停止，加 --all 则查找全部。在网络线路（tcp://、mbtcp://）和 sim 上波特率\n"
+        "不传到控制器，每个 ID 只询问一次。找到的控制器写到标准输出，一行一个。\n");
+  if (command == QLatin1String("backup"))
+    return Cli::tr(
+        "用法：k9t-tool backup --port P --id N [--baud B] 文件\n"
+        "读取控制器的全部参数和工程的每一步，存入文件（JSON）；已有的文件只在新文件完整\n"
+        "写好之后才被替换。\n");
+  if (command == QLatin1String("compare"))
+    return Cli::tr(
+        "用法：k9t-tool compare --port P --id N [--baud B] 文件\n"
+        "      k9t-tool compare 文件1 文件2\n"
+        "比较控制器与备份文件，或两个备份文件：不同的项写到标准输出，一行一项。退出码：\n"
+        "相同为 0，不同为 1，无法比较为 2。\n");
+  if (command == QLatin1String("restore"))
+    return Cli::tr(
+        "用法：k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]\n"
+        "把备份文件中与控制器不同的寄存器写入控制器，逐个读回校验；加 --save 则让控制器\n"
+        "保存参数。设备ID号和波特率只在加 --link-settings 时写入（改变它们会切断通信）。\n");
+  if (command == QLatin1String("program"))
+    return Cli::tr(
+        "用法：k9t-tool program read|write|compare --port P --id N [--baud B] 文件 [--save]\n"
+        "program read 把整个工程（工程头和每一步）读入工程文件；program write 只写入与控制器\n"
+        "不同的步和寄存器，逐个读回校验，加 --save 则让控制器保存参数；program compare\n"
+        "比较工程文件与控制器（相同为 0，不同为 1）。write 先检查文件，有问题则什么也不写。\n");
+  return {};
 }
 
 
@@ -76,30 +137,31 @@ QString LanguageDefaultText() {
 
 }  // namespace
 
-QString UsageText() {
-  return Cli::tr(
-             "用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]\n"
-             "      k9t-tool backup  --port P --id N [--baud B] 文件\n"
-             "      k9t-tool compare --port P --id N [--baud B] 文件\n"
-             "      k9t-tool compare 文件1 文件2\n"
-             "      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]\n") +
-         PortText() +
-         Cli::tr(
-             "--baud：主界面波特率框中的一种，见下面的列表。\n"
-             "scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud\n"
-             "可以指定其中几种（按给出的顺序）；--wait 是每次探测在传输时间之外多等的时间\n"
-             "（默认 100 毫秒）。scan 找到第一个控制器就停止，加 --all 则查找全部。\n"
-             "在网络线路（tcp://、mbtcp://）和 sim 上波特率不传到控制器，每个 ID 只询问一次。\n"
-             "restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；\n"
-             "设备ID号和波特率只在加 --link-settings 时写入。\n") +
-         LanguageDefaultText() +
-         Cli::tr("可用的波特率：%1\n").arg(StandardBaudList(" ")) + ProgramUsageText();
+const QStringList& CareCommands() {
+  static const QStringList commands = {"scan", "backup", "compare", "restore", "program"};
+  return commands;
+}
+
+QString UsageText(const QString& command) {
+  QString text;
+  if (CareCommands().contains(command)) {
+    text = CommandUsageText(command);
+  } else {
+    for (const QString& c : CareCommands()) text += CommandUsageText(c) + u'\n';
+  }
+  // What the options that every command takes are.
+  text += u'\n' + PortText() + LanguageDefaultText();
+  text += Cli::tr("--baud：主界面波特率框中的一种。可用的波特率：%1\n").arg(StandardBaudList(" "));
+  return text;
 }
 
 namespace {
 
-int Usage(const QString& why) {
-  Err() << "k9t-tool: " << why << "\n" << UsageText();
+// A usage error: what is wrong on one line, and where the usage is.
+int Usage(const QString& command, const QString& why) {
+  const QString tool = CareCommands().contains(command) ? QStringLiteral("k9t-tool ") + command
+                                                        : QStringLiteral("k9t-tool");
+  Err() << "k9t-tool: " << why << "\n" << Cli::tr("请运行“%1 --help”查看用法。").arg(tool) << "\n";
   Err().flush();
   return kUsage;
 }
@@ -131,6 +193,7 @@ bool RunJob(const Lines& lines, const Target& target, Job& job, const QString& w
 }
 
 struct Parsed {
+  QString command;
   Target target;
   QStringList files;
   QCommandLineParser parser;
@@ -138,7 +201,10 @@ struct Parsed {
 };
 
 // The options every command takes; false with a usage error printed.
-std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
+std::optional<int> Parse(const QString& command, const QStringList& args, Parsed* p) {
+  p->command = command;
+  const bool scan = command == QLatin1String("scan");
+  const auto Usage = [p](const QString& why) { return care::Usage(p->command, why); };
   QCommandLineParser& cl = p->parser;
   cl.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   cl.addOptions({{"port", "", "P"},
@@ -149,7 +215,7 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
                  {"save", ""},
                  {"all", ""},
                  {"link-settings", ""}});
-  if (!cl.parse(args)) return Usage(cl.errorText());
+  if (!cl.parse(args)) return Usage(QtQuotesPlain(cl.errorText()));
   // Given twice, an option would be taken at its last value unseen.
   const QStringList given = cl.optionNames();
   for (const QString& name : given)
@@ -199,9 +265,9 @@ bool NeedLine(const Parsed& p, QString* why) {
 
 int Scan(const Lines& lines, const QStringList& args) {
   Parsed p;
-  if (auto rc = Parse(args, true, &p)) return *rc;
-  if (!p.parser.isSet("port")) return Usage(Cli::tr("缺少 --port"));
-  if (!p.files.isEmpty()) return Usage(Cli::tr("scan 不接受文件"));
+  if (auto rc = Parse(QStringLiteral("scan"), args, &p)) return *rc;
+  if (!p.parser.isSet("port")) return Usage(p.command, Cli::tr("缺少 --port"));
+  if (!p.files.isEmpty()) return Usage(p.command, Cli::tr("scan 不接受文件"));
   int first = 1, last = 247;
   if (p.parser.isSet("ids")) {
     const QStringList range = p.parser.value("ids").split(u'-');
@@ -209,7 +275,7 @@ int Scan(const Lines& lines, const QStringList& args) {
     first = range.value(0).toInt(&a);
     last = range.size() == 2 ? range[1].toInt(&b) : first;
     if (!a || !b || range.size() > 2 || first < 1 || last > 247 || first > last)
-      return Usage(Cli::tr("--ids 应为 1-247 之内的一个ID号或一个范围，例如 1-20"));
+      return Usage(p.command, Cli::tr("--ids 应为 1-247 之内的一个ID号或一个范围，例如 1-20"));
   }
   std::vector<int> bauds = ScanJob::UsualBauds();
   if (p.parser.isSet("baud")) {
@@ -217,7 +283,7 @@ int Scan(const Lines& lines, const QStringList& args) {
     for (const QString& b : p.parser.value("baud").split(u',')) {
       const auto baud = ParseStandardBaud(b);
       if (!baud)
-        return Usage(Cli::tr("--baud 取以逗号分隔的波特率，每个都必须是以下之一：%1")
+        return Usage(p.command, Cli::tr("--baud 取以逗号分隔的波特率，每个都必须是以下之一：%1")
                          .arg(StandardBaudList(", ")));
       bauds.push_back(*baud);
     }
@@ -238,12 +304,11 @@ int Scan(const Lines& lines, const QStringList& args) {
   if (p.parser.isSet("wait")) {
     bool ok = false;
     wait = p.parser.value("wait").toInt(&ok);
-    if (!ok || wait < 0 || wait > 60000) return Usage(Cli::tr("--wait 取毫秒数，0 到 60000"));
+    if (!ok || wait < 0 || wait > 60000) return Usage(p.command, Cli::tr("--wait 取毫秒数，0 到 60000"));
   }
   ScanJob job(first, last, bauds, wait, p.parser.isSet("all"));
   job.onFound = [baudOnWire](const ScanJob::Found& f) {
-    Out() << (baudOnWire ? Cli::tr("ID %1 波特率 %2").arg(f.id).arg(f.baud)
-                         : Cli::tr("ID %1").arg(f.id))
+    Out() << (baudOnWire ? Cli::tr("ID %1 波特率 %2").arg(f.id).arg(f.baud) : QStringLiteral("ID %1").arg(f.id))
           << "\n";
     Out().flush();
   };
@@ -253,7 +318,8 @@ int Scan(const Lines& lines, const QStringList& args) {
   QElapsedTimer clock;
   clock.start();
   const auto describe = [&] { return ScanProgress(job, clock.nsecsElapsed()); };
-  if (!RunJob(lines, p.target, job, Cli::tr("查找"), &error, describe) || !job.error().isEmpty()) {
+  if (!RunJob(lines, p.target, job, Cli::tr("查找", "the scan command, as its progress names it"), &error,
+              describe) || !job.error().isEmpty()) {
     Err() << "k9t-tool: " << (error.isEmpty() ? job.error() : error) << "\n";
     return kFailed;
   }
@@ -277,10 +343,10 @@ std::optional<Snapshot> ReadController(const Lines& lines, const Target& target,
 
 int Backup(const Lines& lines, const QStringList& args) {
   Parsed p;
-  if (auto rc = Parse(args, false, &p)) return *rc;
+  if (auto rc = Parse(QStringLiteral("backup"), args, &p)) return *rc;
   QString why;
-  if (!NeedLine(p, &why)) return Usage(why);
-  if (p.files.size() != 1) return Usage(Cli::tr("backup 需要一个文件"));
+  if (!NeedLine(p, &why)) return Usage(p.command, why);
+  if (p.files.size() != 1) return Usage(p.command, Cli::tr("backup 需要一个文件"));
   QString error;
   const auto snapshot = ReadController(lines, p.target, &error);
   if (!snapshot || !SaveFile(p.files[0], *snapshot, &error)) {
@@ -288,10 +354,9 @@ int Backup(const Lines& lines, const QStringList& args) {
     return kFailed;
   }
   Err() << "k9t-tool: "
-        << Cli::tr("%1 个寄存器和 %2 步工程已写入 %3")
-               .arg(snapshot->registers.size())
-               .arg(snapshot->steps.size())
-               .arg(p.files[0])
+        << Cli::tr("%1和%2已写入 %3")
+               .arg(Cli::tr("%n 个寄存器", nullptr, int(snapshot->registers.size())),
+                    Cli::tr("%n 步工程", nullptr, int(snapshot->steps.size())), p.files[0])
         << "\n";
   return kOk;
 }
@@ -299,7 +364,7 @@ int Backup(const Lines& lines, const QStringList& args) {
 int Compare(const Lines& lines, const QStringList& args) {
   constexpr int kCannot = 2;
   Parsed p;
-  if (auto rc = Parse(args, false, &p)) return *rc;
+  if (auto rc = Parse(QStringLiteral("compare"), args, &p)) return *rc;
   QString error;
   std::optional<Snapshot> left, right;
   QString leftName = Cli::tr("文件"), rightName = Cli::tr("控制器");
@@ -310,9 +375,9 @@ int Compare(const Lines& lines, const QStringList& args) {
     rightName = p.files[1];
   } else {
     QString why;
-    if (!NeedLine(p, &why)) return Usage(why);
+    if (!NeedLine(p, &why)) return Usage(p.command, why);
     if (p.files.size() != 1)
-      return Usage(Cli::tr("compare 需要一个文件和一台控制器，或者两个文件"));
+      return Usage(p.command, Cli::tr("compare 需要一个文件和一台控制器，或者两个文件"));
     left = LoadFile(p.files[0], &error);
     if (left) right = ReadController(lines, p.target, &error);
   }
@@ -321,11 +386,22 @@ int Compare(const Lines& lines, const QStringList& args) {
     return kCannot;
   }
   const auto rows = care::Compare(*left, *right);
-  for (const ShownRow& r : ShownRows(rows))
-    if (r.differs)
+  int differing = 0;
+  const auto shown = ShownRows(rows);
+  for (const ShownRow& r : shown)
+    if (r.differs) {
+      ++differing;
       Out() << Cli::tr("%1：%2 %3，%4 %5").arg(r.describe(), leftName, r.left, rightName, r.right)
             << "\n";
+    }
   Out().flush();
+  // What was found, besides the exit status: the differences are on
+  // standard output, this on standard error.
+  const int compared = int(shown.size());
+  Err() << "k9t-tool: "
+        << (differing == 0 ? Cli::tr("完全相同：比较了 %n 项", nullptr, compared)
+                           : Cli::tr("比较了 %n 项，其中 %1 项不同", nullptr, compared).arg(differing))
+        << "\n";
   return AnyDifference(rows) ? kFailed : kOk;
 }
 
@@ -356,9 +432,8 @@ bool ReportWrites(const WriteJob& job, QString (*describe)(int step, int number)
     Err() << "k9t-tool: " << job.error() << "\n";
     if (job.written().size() < job.planned().size())
       Err() << "k9t-tool: "
-            << Cli::tr("中断前已写入 %1 个寄存器（共 %2 个）")
+            << Cli::tr("中断前已写入 %1 个寄存器（共 %n 个）", nullptr, int(job.planned().size()))
                    .arg(job.written().size())
-                   .arg(job.planned().size())
             << "\n";
     return false;
   }
@@ -367,10 +442,10 @@ bool ReportWrites(const WriteJob& job, QString (*describe)(int step, int number)
 
 int Restore(const Lines& lines, const QStringList& args) {
   Parsed p;
-  if (auto rc = Parse(args, false, &p)) return *rc;
+  if (auto rc = Parse(QStringLiteral("restore"), args, &p)) return *rc;
   QString why;
-  if (!NeedLine(p, &why)) return Usage(why);
-  if (p.files.size() != 1) return Usage(Cli::tr("restore 需要一个文件"));
+  if (!NeedLine(p, &why)) return Usage(p.command, why);
+  if (p.files.size() != 1) return Usage(p.command, Cli::tr("restore 需要一个文件"));
   QString error;
   const auto file = LoadFile(p.files[0], &error);
   const auto controller = file ? ReadController(lines, p.target, &error) : std::nullopt;
@@ -389,7 +464,8 @@ int Restore(const Lines& lines, const QStringList& args) {
   }
   if (!ReportWrites(job, Describe)) return kFailed;
   if (p.parser.isSet("save") && !Save(lines, p.target)) return kFailed;
-  Err() << "k9t-tool: " << Cli::tr("%1 个寄存器已写入并校验").arg(job.written().size()) << "\n";
+  Err() << "k9t-tool: " << Cli::tr("%n 个寄存器已写入并校验", nullptr, int(job.written().size()))
+        << "\n";
   return kOk;
 }
 
@@ -398,15 +474,15 @@ int Restore(const Lines& lines, const QStringList& args) {
 int ProgramCommand(const Lines& lines, const QStringList& args) {
   constexpr int kCannot = 2;
   Parsed p;
-  if (auto rc = Parse(args, false, &p)) return *rc;
+  if (auto rc = Parse(QStringLiteral("program"), args, &p)) return *rc;
   const QString action = p.files.value(0);
   if (action != "read" && action != "write" && action != "compare")
-    return Usage(Cli::tr("program 后面应为 read、write 或 compare"));
-  if (p.parser.isSet("link-settings")) return Usage(Cli::tr("--link-settings 不用于 program"));
-  if (p.parser.isSet("save") && action != "write") return Usage(Cli::tr("--save 只用于 program write"));
+    return Usage(p.command, Cli::tr("program 后面应为 read、write 或 compare"));
+  if (p.parser.isSet("link-settings")) return Usage(p.command, Cli::tr("--link-settings 不用于 program"));
+  if (p.parser.isSet("save") && action != "write") return Usage(p.command, Cli::tr("--save 只用于 program write"));
   QString why;
-  if (!NeedLine(p, &why)) return Usage(why);
-  if (p.files.size() != 2) return Usage(Cli::tr("program %1 需要一个工程文件").arg(action));
+  if (!NeedLine(p, &why)) return Usage(p.command, why);
+  if (p.files.size() != 2) return Usage(p.command, Cli::tr("program %1 需要一个工程文件").arg(action));
   const QString path = p.files[1];
   QString error;
   std::optional<Program> file;
@@ -424,7 +500,7 @@ int ProgramCommand(const Lines& lines, const QStringList& args) {
     Err() << "k9t-tool: " << (opened ? read.error() : error) << "\n";
     if (opened)
       Err() << "k9t-tool: "
-            << Cli::tr("已读取 %1 步（共 %2 步）").arg(read.stepsRead()).arg(read.totalSteps())
+            << Cli::tr("已读取 %1 步（共 %n 步）", nullptr, read.totalSteps()).arg(read.stepsRead())
             << "\n";
     return action == "compare" ? kCannot : kFailed;
   }
@@ -434,7 +510,8 @@ int ProgramCommand(const Lines& lines, const QStringList& args) {
       Err() << "k9t-tool: " << error << "\n";
       return kFailed;
     }
-    Err() << "k9t-tool: " << Cli::tr("%1 步工程已写入 %2").arg(controller.total()).arg(path) << "\n";
+    Err() << "k9t-tool: " << Cli::tr("%n 步工程已写入 %1", nullptr, controller.total()).arg(path)
+          << "\n";
     for (const ProgramProblem& problem : CheckProgram(controller))
       Err() << "k9t-tool: " << Cli::tr("注意：%1").arg(problem.text) << "\n";
     return kOk;
@@ -447,6 +524,11 @@ int ProgramCommand(const Lines& lines, const QStringList& args) {
                         Cli::tr("控制器"), ShownValue(controller, d))
             << "\n";
     Out().flush();
+    Err() << "k9t-tool: "
+          << (differences.empty()
+                  ? Cli::tr("工程文件与控制器的工程相同（%n 步）", nullptr, controller.total())
+                  : Cli::tr("工程文件与控制器有 %n 处不同", nullptr, int(differences.size())))
+          << "\n";
     return differences.empty() ? kOk : kFailed;
   }
   ProgramWriteJob job(*file, controller);
@@ -458,7 +540,7 @@ int ProgramCommand(const Lines& lines, const QStringList& args) {
   if (p.parser.isSet("save") && !Save(lines, p.target)) return kFailed;
   Err() << "k9t-tool: "
         << (job.nothingToDo() ? Cli::tr("控制器的工程与文件相同，无需写入")
-                              : Cli::tr("%1 个寄存器已写入并校验").arg(job.written().size()))
+                              : Cli::tr("%n 个寄存器已写入并校验", nullptr, int(job.written().size())))
         << "\n";
   return kOk;
 }
@@ -533,9 +615,9 @@ int RunCareArguments(const QStringList& given) {
   });
   int rc = kUsage;
   if (const LanguageOption lang = FindLanguageOption(args); lang.given && !lang.language) {
-    rc = Usage(Cli::tr("--lang 取 zh 或 en"));
+    rc = Usage(command, Cli::tr("--lang 取 zh 或 en"));
   } else if (rest.contains("--help") || rest.contains("-h") || IsHelpFor(plain)) {
-    Out() << UsageText();
+    Out() << UsageText(IsHelpFor(plain) ? plain.at(2) : command);
     rc = kOk;
   } else if (command == "scan")
     rc = Scan(lines, rest);
@@ -548,7 +630,7 @@ int RunCareArguments(const QStringList& given) {
   else if (command == "program")
     rc = ProgramCommand(lines, rest);
   else
-    rc = Usage(Cli::tr("未知命令“%1”").arg(command));
+    rc = Usage(QString(), Cli::tr("未知命令“%1”").arg(command));
   Out().flush();
   Err().flush();
   return rc;

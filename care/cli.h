@@ -1,5 +1,5 @@
 // The care tools on the command line, for scripts and for many machines in
-// a row: `k9t-tool scan|backup|compare|restore ...`. The same jobs as the
+// a row: `k9t-tool scan|backup|compare|restore|program ...`. The same jobs as the
 // windows run on the same kind of line.
 #pragma once
 
@@ -25,9 +25,9 @@ QStringList WithoutLeadingQtOptions(const QStringList& arguments);
 // "scan --help".
 bool IsCareCommand(const QStringList& arguments);
 
-// The care commands' usage, as "k9t-tool scan --help" prints it, in the
-// language installed.
-QString UsageText();
+// A care command's usage, as "k9t-tool scan --help" and "k9t-tool help
+// scan" print it, in the language installed; every command's without one.
+QString UsageText(const QString& command = QString());
 // Runs the command the arguments name to its end and returns the exit status:
 // 0 done, 1 the work failed (nothing found, a bad file, a register that did
 // not verify, a lost line), 2 a usage error; compare: 0 equal, 1 different,

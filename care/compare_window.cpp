@@ -78,7 +78,7 @@ void CompareWindow::setIdle(bool idle) {
 void CompareWindow::show(const Snapshot& left, const Snapshot& right, const QString& rightTitle) {
   const auto rows = Compare(left, right);
   Table->show(rows, tr("文件"), rightTitle, false);
-  say(AnyDifference(rows) ? tr("有 %1 项不同").arg(Table->differences())
+  say(AnyDifference(rows) ? tr("有 %n 项不同", nullptr, Table->differences())
                           : tr("完全相同"));
 }
 

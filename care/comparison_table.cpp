@@ -74,10 +74,10 @@ void ComparisonTable::show(const std::vector<Difference>& rows, const QString& l
   }
   table_->resizeColumnsToContents();
   table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-  summary_->setText(differences_ == 0 ? tr("全部相同（共 %1 项）").arg(rows_.size())
-                                      : tr("共 %1 项，其中 %2 项不同（已标出）")
-                                            .arg(rows_.size())
-                                            .arg(differences_));
+  const int count = int(rows_.size());
+  summary_->setText(differences_ == 0
+                        ? tr("全部相同（共 %n 项）", nullptr, count)
+                        : tr("共 %n 项，其中 %1 项不同（已标出）", nullptr, count).arg(differences_));
 }
 
 QSet<Key> ComparisonTable::ticked() const {

@@ -110,7 +110,7 @@ QString HeaderProblem(const Program& p, int number) {
     case kTotalStepsRegister:
       if (p.total() == 0) return Text::tr("工程总步数（40026）不能为0：至少要有一步");
       if (p.total() > kMaxSteps)
-        return Text::tr("工程有 %1 步：总步数最大%2").arg(p.total()).arg(kMaxSteps);
+        return Text::tr("工程有 %n 步：总步数最大%1", nullptr, p.total()).arg(kMaxSteps);
       return {};
     case kCurrentStepRegister:
       if (!whole(p.currentStep, 1, std::max(p.total(), 1)))
@@ -372,12 +372,11 @@ std::optional<Program> ProgramFromJson(const QByteArray& json, QString* error, b
   // The table holds no more than the controller could: a file of thousands
   // of steps is not built up.
   if (list.size() > 10 * kMaxSteps) {
-    *error = Text::tr("文件有 %1 步：总步数最大%2").arg(list.size()).arg(kMaxSteps);
+    *error = Text::tr("文件有 %n 步：总步数最大%1", nullptr, int(list.size())).arg(kMaxSteps);
     return std::nullopt;
   }
   if (list.size() != header.value(kTotalStepsRegister)) {
-    *error = Text::tr("文件有 %1 步，工程总步数（40026）却为 %2")
-                 .arg(list.size())
+    *error = Text::tr("文件有 %n 步，工程总步数（40026）却为 %1", nullptr, int(list.size()))
                  .arg(header.value(kTotalStepsRegister));
     return std::nullopt;
   }
@@ -609,7 +608,8 @@ std::optional<std::vector<Program::Step>> StepsFromCsv(const QByteArray& csv, QS
     return std::nullopt;
   }
   if (rows.size() - 1 > std::size_t{kMaxSteps}) {
-    *error = Text::tr("CSV 有 %1 步：总步数最大%2").arg(rows.size() - 1).arg(kMaxSteps);
+    *error =
+        Text::tr("CSV 有 %n 步：总步数最大%1", nullptr, int(rows.size() - 1)).arg(kMaxSteps);
     return std::nullopt;
   }
   // One decimal mark a file: where the separator leaves the comma free, a
@@ -679,10 +679,9 @@ std::optional<std::vector<Program::Step>> StepsFromCsv(const QByteArray& csv, QS
                    .arg(f.heading.isEmpty() ? QString() : Text::tr("（%1）").arg(f.heading),
                         f.text.trimmed(), f.why);
     }
-    *error = Text::tr("CSV（以%1分隔）中有 %2 个单元格不能读作数值：%3%4")
-                 .arg(SeparatorName(*separator))
-                 .arg(refused.size())
-                 .arg(named.join(Text::tr("；")),
+    *error = Text::tr("CSV（以%1分隔）中有 %n 个单元格不能读作数值：%2%3", nullptr,
+                      int(refused.size()))
+                 .arg(SeparatorName(*separator), named.join(Text::tr("；")),
                       refused.size() > kNamed ? Text::tr("；……") : QString());
     if (refusals) *refusals = std::move(refused);
     return std::nullopt;

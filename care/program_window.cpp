@@ -484,9 +484,9 @@ void ProgramWindow::deleteSteps() {
   for (auto it = rows.rbegin(); it != rows.rend(); ++it)
     after.steps.erase(after.steps.begin() + *it);
   KeepCurrent(after);
-  Model->change(after, tr("删除 %1 步").arg(rows.size()));
+  Model->change(after, tr("删除 %n 步", nullptr, int(rows.size())));
   selectRows(std::min(rows.first(), Model->rowCount() - 1), 1);
-  say(tr("已删除 %1 步").arg(rows.size()));
+  say(tr("已删除 %n 步", nullptr, int(rows.size())));
 }
 
 void ProgramWindow::moveSteps(int by) {
@@ -521,7 +521,8 @@ void ProgramWindow::copyCells() {
       rows.back().push_back(Model->data(Model->index(r, c), Qt::DisplayRole).toString());
   }
   QApplication::clipboard()->setText(CellsToText(rows));
-  say(tr("已复制 %1 行 %2 列").arg(bottom - top + 1).arg(right - left + 1));
+  say(tr("已复制 %1 %2")
+          .arg(tr("%n 行", nullptr, bottom - top + 1), tr("%n 列", nullptr, right - left + 1)));
 }
 
 bool ProgramWindow::pasteText(const QString& text) {
@@ -535,15 +536,14 @@ bool ProgramWindow::pasteText(const QString& text) {
   Program after = Model->program();
   const int needed = top + static_cast<int>(rows.size());
   if (needed > kMaxSteps) {
-    say(tr("粘贴后将有 %1 步，总步数最大%2：没有粘贴").arg(needed).arg(kMaxSteps), true);
+    say(tr("粘贴后将有 %n 步，总步数最大%1：没有粘贴", nullptr, needed).arg(kMaxSteps), true);
     return false;
   }
   const int columns = static_cast<int>(ProgramColumns().size());
   int widest = 0;
   for (const auto& row : rows) widest = std::max(widest, static_cast<int>(row.size()));
   if (left + widest > columns) {
-    say(tr("粘贴的内容有 %1 列，从这一列起只能放下 %2 列：没有粘贴")
-            .arg(widest)
+    say(tr("粘贴的内容有 %n 列，从这一列起只能放下 %1 列：没有粘贴", nullptr, widest)
             .arg(columns - left),
         true);
     return false;
@@ -556,7 +556,7 @@ bool ProgramWindow::pasteText(const QString& text) {
     }
   Model->change(after, tr("粘贴"));
   Table->setCurrentIndex(Model->index(top, left));
-  say(tr("已粘贴 %1 行").arg(rows.size()));
+  say(tr("已粘贴 %n 行", nullptr, int(rows.size())));
   return true;
 }
 
@@ -575,8 +575,8 @@ void ProgramWindow::openFile() {
   Model->undo().setClean();
   const auto problems = CheckProgram(*p);
   say(problems.empty()
-          ? tr("已打开 %1：%2 步").arg(path).arg(p->total())
-          : tr("已打开 %1：%2 步；注意：%3").arg(path).arg(p->total()).arg(problems.front().text),
+          ? tr("已打开 %1：%n 步", nullptr, p->total()).arg(path)
+          : tr("已打开 %1：%n 步；注意：%2", nullptr, p->total()).arg(path, problems.front().text),
       !problems.empty());
 }
 
@@ -594,7 +594,7 @@ void ProgramWindow::saveFile() {
     return;
   }
   Model->undo().setClean();
-  say(tr("已保存 %1：%2 步").arg(path).arg(Model->program().total()));
+  say(tr("已保存 %1：%n 步", nullptr, Model->program().total()).arg(path));
 }
 
 void ProgramWindow::importCsv() {
@@ -610,7 +610,7 @@ void ProgramWindow::importCsv() {
   after.steps = *steps;
   KeepCurrent(after);
   Model->change(after, tr("导入 %1").arg(QFileInfo(path).fileName()));
-  say(tr("已导入 %1 步").arg(after.total()));
+  say(tr("已导入 %n 步", nullptr, after.total()));
 }
 
 void ProgramWindow::exportCsv() {
@@ -624,7 +624,7 @@ void ProgramWindow::exportCsv() {
     say(tr("没有导出：%1").arg(error), true);
     return;
   }
-  say(tr("已导出 %1 步到 %2").arg(Model->program().total()).arg(path));
+  say(tr("已导出 %n 步到 %1", nullptr, Model->program().total()).arg(path));
 }
 
 // --- The controller ------------------------------------------------------------
@@ -638,7 +638,7 @@ bool ProgramWindow::refused(const Program& program) {
     Table->scrollTo(Table->currentIndex());
   }
   say(problems.size() == 1 ? first.text
-                           : tr("%1（共 %2 处问题）").arg(first.text).arg(problems.size()),
+                           : tr("%1（共 %n 处问题）", nullptr, int(problems.size())).arg(first.text),
       true);
   return true;
 }
@@ -667,16 +667,15 @@ void ProgramWindow::read(bool compareOnly) {
         Model->setController(controller);
         if (!compareOnly) {
           const auto problems = CheckProgram(controller);
-          say(problems.empty() ? tr("已从控制器读取 %1 步").arg(controller.total())
-                               : tr("已从控制器读取 %1 步；注意：%2")
-                                     .arg(controller.total())
+          say(problems.empty() ? tr("已从控制器读取 %n 步", nullptr, controller.total())
+                               : tr("已从控制器读取 %n 步；注意：%1", nullptr, controller.total())
                                      .arg(problems.front().text),
               !problems.empty());
           return;
         }
         say(Model->differences() == 0
                 ? tr("表格与控制器完全相同")
-                : tr("有 %1 处与控制器不同（已标出）").arg(Model->differences()));
+                : tr("有 %n 处与控制器不同（已标出）", nullptr, Model->differences()));
       }))
     return;
   say(tr("正在读取控制器…"));
@@ -717,14 +716,14 @@ void ProgramWindow::written() {
   QStringList bad;
   for (const auto& [k, why] : write_->unverified())
     bad.append(tr("%1（%2）").arg(DescribeRegister(k.step, k.number), why));
-  QString text = tr("已写入 %1 个寄存器").arg(write_->written().size());
+  QString text = tr("已写入 %n 个寄存器", nullptr, int(write_->written().size()));
   if (!write_->stepsWritten().isEmpty()) {
     QStringList steps;
     for (int s : write_->stepsWritten()) steps.append(QString::number(s));
     text = tr("%1，写完的步：%2").arg(text, steps.join(tr("、")));
   }
   if (!bad.isEmpty())
-    text = tr("%1\n校验未通过 %2 项：%3").arg(text).arg(bad.size()).arg(bad.join(tr("、")));
+    text = tr("%1\n校验未通过 %n 项：%2", nullptr, int(bad.size())).arg(text, bad.join(tr("、")));
   if (!write_->error().isEmpty()) {
     say(tr("写入中断：%1\n%2").arg(write_->error(), text), true);
     return;

@@ -93,8 +93,8 @@ void RestoreWindow::readAndCompare() {
         setIdle(true);
         say(Table->differences() == 0
                 ? tr("控制器与文件完全相同，无需写入")
-                : tr("有 %1 项不同：勾选要写入的项，然后点击“写入勾选项”")
-                      .arg(Table->differences()));
+                : tr("有 %n 项不同：勾选要写入的项，然后点击“写入勾选项”", nullptr,
+                     Table->differences()));
       }))
     return;
   say(tr("正在读取控制器…"));
@@ -127,12 +127,11 @@ void RestoreWindow::written() {
   for (const auto& [k, why] : restore_->unverified())
     bad.append(tr("%1（%2）").arg(Describe(k.step, k.number), why));
   const QString separator = tr("、");
-  QString text = done.isEmpty()
-                     ? tr("已写入 %1 项").arg(0)
-                     : tr("已写入 %1 项：%2").arg(QString::number(done.size()), done.join(separator));
+  QString text = done.isEmpty() ? tr("已写入 %n 项", nullptr, 0)
+                               : tr("已写入 %n 项：%1", nullptr, int(done.size()))
+                                     .arg(done.join(separator));
   if (!bad.isEmpty())
-    text = tr("%1\n校验未通过 %2 项：%3")
-               .arg(text, QString::number(bad.size()), bad.join(separator));
+    text = tr("%1\n校验未通过 %n 项：%2", nullptr, int(bad.size())).arg(text, bad.join(separator));
   if (!restore_->error().isEmpty()) {
     const QString stop =
         restore_->cancelled() ? tr("已取消") : tr("写入中断");
@@ -185,7 +184,7 @@ void RestoreWindow::readAgain(const QString& said, bool trouble, bool offerSave)
     Table->show(Compare(*file_, *controller_), tr("文件"), tr("控制器"), true);
     setIdle(true);
     const int left = Table->differences();
-    say(tr("%1\n重新读取控制器：%2 项不同").arg(said).arg(left), trouble);
+    say(tr("%1\n重新读取控制器：%n 项不同", nullptr, left).arg(said), trouble);
     if (offerSave) offerToSave();
   });
   if (started) {

@@ -136,7 +136,7 @@ void ScanWindow::finished() {
     connectChosen();
     return;
   }
-  const QString found = tr("找到 %1 个控制器").arg(job_->found().size());
+  const QString found = tr("找到 %n 个控制器", nullptr, int(job_->found().size()));
   if (!job_->error().isEmpty()) {
     say(tr("查找中断：%1。%2").arg(job_->error(), found), true);
   } else if (job_->cancelled()) {

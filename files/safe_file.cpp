@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -414,7 +415,9 @@ bool AppendFile::Open(const QString& path, qint64 limit, QString* error) {
     return fail(
         size < 0
             ? DescribeError(EIO)
-            : QCoreApplication::translate("k9t::Files", "文件已有 %1 字节，达到上限").arg(size));
+            : QCoreApplication::translate("k9t::Files", "文件已有 %1 字节，达到上限", nullptr,
+                                                   int(std::min<qint64>(size, INT_MAX)))
+                  .arg(size));
   }
   fd_ = fd;
   size_ = size;
@@ -505,7 +508,9 @@ std::optional<QByteArray> ReadFile(const QString& path, QString* error, qint64 l
       const bool mb = limit % (1 << 20) == 0;
       return fail(
           mb ? QCoreApplication::translate("k9t::Files", "文件太大：超过 %1 MB").arg(limit >> 20)
-             : QCoreApplication::translate("k9t::Files", "文件太大：超过 %1 字节").arg(limit));
+             : QCoreApplication::translate("k9t::Files", "文件太大：超过 %1 字节", nullptr,
+                                                 int(std::min<qint64>(limit, INT_MAX)))
+                   .arg(limit));
     }
   }
   CloseQuietly(fd);

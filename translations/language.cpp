@@ -85,18 +85,25 @@ QStringList WithoutLanguageOption(const QStringList& arguments) {
 }
 
 Language LanguageOfEnvironment() {
+  // Chinese for a Chinese locale; every other one, C and POSIX too, reads
+  // English better than Chinese.
+  const auto of = [](const QString& code) {
+    return ParseLanguage(code) == Language::Chinese ? Language::Chinese : Language::English;
+  };
+  // LANGUAGE is a list ("zh_CN:en"): its first entry is the one wanted.
+  const QString wanted = qEnvironmentVariable("LANGUAGE").section(u':', 0, 0);
+  if (!wanted.isEmpty()) return of(wanted);
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const QString value = qEnvironmentVariable(name);
-    if (value.isEmpty()) continue;
-    return ParseLanguage(value).value_or(Language::Chinese);
+    if (!value.isEmpty()) return of(value);
   }
 #ifdef Q_OS_WIN
   // Windows sets none of them: its display language decides.
   const QStringList shown = QLocale::system().uiLanguages();
-  if (!shown.isEmpty() && shown.first().startsWith(QLatin1String("en"), Qt::CaseInsensitive))
-    return Language::English;
+  return shown.isEmpty() ? Language::English : of(shown.first());
+#else
+  return Language::English;
 #endif
-  return Language::Chinese;
 }
 
 Language CommandLineLanguage(const QStringList& arguments) {
@@ -153,6 +160,14 @@ bool InstallLanguage(QCoreApplication& app, Language language) {
 
 Language CurrentLanguage() {
   return g_current;
+}
+
+QString CommandLineText(const QString& text) {
+  if (g_current != Language::English) return text;
+  QString plain = text;
+  plain.replace(u'\u201C', u'"').replace(u'\u201D', u'"');
+  plain.replace(u'\u2018', u'\'').replace(u'\u2019', u'\'');
+  return plain;
 }
 
 QStringList QtTranslationFolders() {

@@ -5,10 +5,10 @@
 // The window speaks Chinese unless --lang or the operator's remembered
 // choice (the main screen's menu "语言 / Language") says English. A
 // command-line form (--help, scan, backup, ...) speaks --lang if given,
-// else English when the first of LC_ALL, LC_MESSAGES and LANG that is set
-// names English (on Windows, where none is set, when the system's display
-// language is English), else Chinese; the window's choice does not apply to
-// it, so that a script always gets one language.
+// else Chinese when the locale names Chinese (zh...) and English for any
+// other locale, C and POSIX included (on Windows, where none is set, the
+// system's display language decides the same way); the window's choice does
+// not apply to it, so that a script always gets one language.
 #pragma once
 
 #include <QString>
@@ -37,8 +37,10 @@ LanguageOption FindLanguageOption(const QStringList& arguments);
 // know it.
 QStringList WithoutLanguageOption(const QStringList& arguments);
 
-// What the environment's locale variables name, looked at in the order the
-// C library does: the first of LC_ALL, LC_MESSAGES and LANG that is set.
+// What the environment's locale variables name, looked at in the order
+// gettext does: LANGUAGE (its first entry), then the first of LC_ALL,
+// LC_MESSAGES and LANG that is set; Chinese for zh..., English for anything
+// else and when none is set (the C locale).
 Language LanguageOfEnvironment();
 Language CommandLineLanguage(const QStringList& arguments);
 // The window's language: --lang (and remembered for the next start), else
@@ -69,6 +71,12 @@ QStringList QtTranslationFolders();
 // in `app`, which owns the translator. Returns the translator, or nullptr
 // when no folder has the file: the dialogs then keep Qt's English texts.
 QTranslator* InstallQtChinese(QCoreApplication& app);
+
+// A text as the command line prints it: in English its curly quotes
+// (“…”, ‘…’) become straight ones, so that its own texts and those it
+// shares with the windows read in one style on any console; Chinese keeps
+// its quotes.
+QString CommandLineText(const QString& text);
 
 // The program's English texts, as built into it.
 inline const QString kEnglishFile = QStringLiteral(":/i18n/k9t_en.qm");

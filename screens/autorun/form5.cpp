@@ -373,10 +373,12 @@ void Form5::buildControls() {
   Text14 = shown("Text14", "0");
   Label3 = MakeLabel(this, "Label3", tr("当前工程运行次数40021"));
   Text3 = MakeTextBox(this, "Text3", QStringLiteral("0"));
-  Label9 = MakeLabel(this, "Label9", tr("次"));
+  // The units after the two boxes read in Chinese only: in English the
+  // caption before the box names what it counts.
+  Label9 = MakeLabel(this, "Label9", tr("次", "after the run count").trimmed());
   Label4 = MakeLabel(this, "Label4", tr("当前工程第40042"));
   Text2 = shown("Text2", "0");
-  Label5 = MakeLabel(this, "Label5", tr("步"));
+  Label5 = MakeLabel(this, "Label5", tr("步", "after the current step").trimmed());
   Label6 = MakeLabel(this, "Label6", tr("电机状态40049/40105"));
   Text4 = shown("Text4", "OFF");
   Text13 = shown("Text13", "OFF");

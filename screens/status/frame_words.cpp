@@ -63,7 +63,7 @@ class FrameWords {
     switch (f.function) {
       case modbus::kReadHoldingRegisters:
         if (f.quantity >= 0) return tr("%1，%2，数量 %3").arg(name, Address(f)).arg(f.quantity);
-        return tr("%1应答，%2 个寄存器，%3").arg(name).arg(f.values.size()).arg(Values(f));
+        return tr("%1应答，%n 个寄存器，%2", nullptr, int(f.values.size())).arg(name, Values(f));
       case modbus::kWriteSingleCoil: {
         const QString meaning = f.value == 0xFF00   ? tr("接通")
                                 : f.value == 0x0000 ? tr("断开")
@@ -88,20 +88,18 @@ class FrameWords {
     using Shape = FrameFields::Shape;
     switch (f.shape) {
       case Shape::TooShort:
-        return tr("不足一帧（%1 字节）").arg(f.size);
+        return tr("不足一帧（%n 字节）", nullptr, int(f.size));
       case Shape::UnknownFunction:
         return tr("从站 %1，%2，%3").arg(f.slave).arg(Function(f.function), Crc(f));
       case Shape::CutShort:
-        return tr("从站 %1，%2，长度不足（应为 %3 字节，只有 %4 字节）")
+        return tr("从站 %1，%2，长度不足（应为 %n 字节，只有 %3 字节）", nullptr, int(f.expected))
             .arg(f.slave)
             .arg(Function(f.function))
-            .arg(f.expected)
             .arg(f.size);
       case Shape::TooLong:
-        return tr("从站 %1，%2，长度不符（应为 %3 字节，实为 %4 字节）")
+        return tr("从站 %1，%2，长度不符（应为 %n 字节，实为 %3 字节）", nullptr, int(f.expected))
             .arg(f.slave)
             .arg(Function(f.function))
-            .arg(f.expected)
             .arg(f.size);
       case Shape::Whole:
         return tr("从站 %1，%2，%3").arg(f.slave).arg(Fields(f), Crc(f));
@@ -119,8 +117,8 @@ QString DescribeFrame(const FrameFields& fields) {
 QString DescribeMbap(QByteArrayView header) {
   if (header.isEmpty()) return {};
   if (header.size() < 7)
-    return QCoreApplication::translate("k9t::FrameWords", "MBAP 头不完整（%1 字节）")
-        .arg(header.size());
+    return QCoreApplication::translate("k9t::FrameWords", "MBAP 头不完整（%n 字节）", nullptr,
+                                       int(header.size()));
   const auto word = [&](int at) {
     return static_cast<quint8>(header[at]) << 8 | static_cast<quint8>(header[at + 1]);
   };

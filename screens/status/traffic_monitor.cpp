@@ -21,6 +21,8 @@
 #include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
 
 #include "frame_words.h"
 #include "modbus.h"
@@ -119,7 +121,9 @@ class TrafficRows : public QAbstractListModel {
   const QString& text(const Row& row) const {
     if (row.text.isEmpty())
       row.text = row.lost > 0
-                     ? TrafficMonitor::tr("…… %1 条记录已不在缓存中，未能显示").arg(row.lost)
+                     ? TrafficMonitor::tr("…… %1 条记录已不在缓存中，未能显示", nullptr,
+                                          int(std::min<quint64>(row.lost, INT_MAX)))
+                           .arg(row.lost)
                      : TrafficMonitor::LineOf(row.line);
     return row.text;
   }
@@ -331,10 +335,10 @@ QString TrafficMonitor::LineOf(const TrafficLine& line) {
       break;
     case TrafficKind::Received:
       // Only bytes that made no frame come as a line of their own.
-      meaning = tr("%1 字节，未成帧").arg(line.byteCount());
+      meaning = tr("%n 字节，未成帧", nullptr, int(line.byteCount()));
       break;
     case TrafficKind::Dropped:
-      meaning = tr("%1 字节不属于任何应答，已丢弃").arg(line.byteCount());
+      meaning = tr("%n 字节不属于任何应答，已丢弃", nullptr, int(line.byteCount()));
       break;
     case TrafficKind::Accepted:
     case TrafficKind::Stale:
@@ -358,9 +362,8 @@ QString TrafficMonitor::LineOf(const TrafficLine& line) {
   // On Modbus TCP the frame went in an MBAP header.
   if (!e.header.isEmpty()) meaning = DescribeMbap(e.header) + QStringLiteral("  ") + meaning;
   if (line.pieces > 1)
-    meaning = tr("%1  （%2 段，最大间隔 %3 ms）")
+    meaning = tr("%1  （%n 段，最大间隔 %2 ms）", nullptr, int(line.pieces))
                   .arg(meaning)
-                  .arg(line.pieces)
                   .arg(double(line.largestGapNs) / 1e6, 0, 'f', 1);
   // However many bytes a line stands for, it shows no more than a line keeps.
   const QString hex = line.byteCount() > e.bytes.size() || e.bytes.size() > kLineBytes
@@ -560,7 +563,7 @@ TrafficMonitor::TrafficMonitor(const Traffic& tap, Settings* settings, QWidget* 
   // A count of fixed size: its new text on every batch then asks for no new
   // layout of the whole window.
   Count->setFixedSize(Count->fontMetrics().horizontalAdvance(
-                          tr("%1 行%2").arg(kMostLineLimit * 10).arg(tr("（已暂停）"))) +
+                          tr("%n 行%1", nullptr, kMostLineLimit * 10).arg(tr("（已暂停）"))) +
                           8,
                       Count->sizeHint().height());
   Count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -645,7 +648,11 @@ void TrafficMonitor::collectLog(QByteArray* into) {
   std::vector<TrafficLine> lines;
   quint64 lost = 0;
   catchUp(&lines, &logSeen_, &logFolder_, tap_.capacity(), &lost);
-  if (lost > 0) *into += tr("…… %1 条记录已不在缓存中，未能记录").arg(lost).toUtf8() + '\n';
+  if (lost > 0)
+    *into += tr("…… %1 条记录已不在缓存中，未能记录", nullptr, int(std::min<quint64>(lost, INT_MAX)))
+                 .arg(lost)
+                 .toUtf8() +
+             '\n';
   for (const TrafficLine& l : lines) *into += LineOf(l).toUtf8() + '\n';
 }
 
@@ -764,7 +771,8 @@ bool TrafficMonitor::find(const QString& text, bool backwards) {
 }
 
 void TrafficMonitor::updateCount() {
-  Count->setText(tr("%1 行%2").arg(rows_->rowCount()).arg(paused_ ? tr("（已暂停）") : QString()));
+  Count->setText(
+      tr("%n 行%1", nullptr, rows_->rowCount()).arg(paused_ ? tr("（已暂停）") : QString()));
 }
 
 }  // namespace k9t
