@@ -914,7 +914,7 @@ TEST_F(AutoRun, AClickOnTheBoxWhileACommandIsInFlightIsKeptAfterItsEcho) {
   }
 }
 
-TEST_F(AutoRun, EachCycleAddsOnePointOfBothCoordinatesToThePlot) {
+TEST_F(AutoRun, EachCoordinateIsAPointOfThePlotTimedAtItsReplysArrival) {
   Cycle(Machine{.coord1Low = 250, .coord2Low = 65535, .coord2High = 65535});
   Advance(1000);
   Cycle(Machine{.coord1Low = 500, .coord2Low = 100});
@@ -927,11 +927,16 @@ TEST_F(AutoRun, EachCycleAddsOnePointOfBothCoordinatesToThePlot) {
   EXPECT_DOUBLE_EQ(p1[1].y(), 5);
   EXPECT_DOUBLE_EQ(p2[1].y(), 1);
   EXPECT_NEAR(p1[1].x() - p1[0].x(), 1.5, 1e-9);  // one more second, five ticks
-  // A cycle cut short adds nothing.
+  // Coordinate 2 comes three reads after coordinate 1, and is drawn then.
+  EXPECT_NEAR(p2[0].x() - p1[0].x(), 0.3, 1e-9);
+  // A cycle cut short has what it read.
+  Step(Machine{.coord1Low = 700});
   Step(Machine{});
-  Step(Machine{});
-  EXPECT_EQ(form().Plot->points(1).size(), 2);
-  EXPECT_TRUE(line().written().size() > 0);
+  EXPECT_EQ(form().Plot->points(1).size(), 3);
+  EXPECT_EQ(form().Plot->points(2).size(), 2);
+  // One line each: nothing was lost.
+  EXPECT_EQ(form().Plot->stretches(1).size(), 1);
+  EXPECT_TRUE(form().Plot->dropouts().isEmpty());
 }
 
 TEST_F(AutoRun, WhileTheLineIsAwayOnlyTheStopIsTakenAndItGoesOutWhenTheLineIsBack) {
