@@ -157,7 +157,8 @@ class CaptureRecorder {
 
 // The two markers' readings over what a plot shows: the time of each, the
 // value of each coordinate there (the sample nearest to the marker within
-// the same stretch: none in a gap) and the lowest, highest and mean of the
+// its stretch; none in a gap, where a break lies between the marker and
+// the nearest sample) and the lowest, highest and mean of the
 // samples between them (the mean of the samples, not weighted by time).
 struct SeriesReading {
   std::optional<double> atA, atB;
@@ -180,14 +181,14 @@ std::optional<double> ValueAt(const Rows& rows, int motor, double t) {
   std::optional<std::pair<double, double>> before, after;  // (distance, value)
   for (auto it = at; it != rows.begin();) {
     --it;
-    if (it->isBreak()) break;
+    if (it->isBreak()) return std::nullopt;  // past the end of a stretch: a gap
     if (!std::isnan(it->value(motor))) {
       before = std::make_pair(t - it->t, it->value(motor));
       break;
     }
   }
   for (auto it = at; it != rows.end(); ++it) {
-    if (it->isBreak()) break;
+    if (it->isBreak()) return std::nullopt;  // before the start of the next stretch
     if (!std::isnan(it->value(motor))) {
       after = std::make_pair(it->t - t, it->value(motor));
       break;

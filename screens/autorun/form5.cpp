@@ -210,7 +210,11 @@ void Form5::OnTick() {
   const bool again = CommState.entries() == readEntries_;
   if (CommState == kFastCoordinate1 || CommState == kFastCoordinate2) {
     const bool first = CommState == kFastCoordinate1;
-    if (!ReadRegisters(first ? reg::Coordinate1Low : reg::Coordinate2Low, 2)) return;
+    // 40022-40024 and 40097-40098: answers of different lengths, so that
+    // the answer to a copy of one read, when another answer was lost,
+    // is never taken for the other read's.
+    if (!(first ? ReadRegisters(reg::RunCountSpare, 3) : ReadRegisters(reg::Coordinate2Low, 2)))
+      return;
     ReplyTag = first ? 6 : 7;
   } else if (const PollBlock* b = PollAt(CommState)) {
     if (!ReadRegisters(b->first, b->quantity)) return;
@@ -282,11 +286,12 @@ void Form5::OnReply(const Reply& r) {
     // The next tick starts a new cycle; while a capture runs, the fast reads.
     CommState = Capturing() ? kFastCoordinate1 : 0;
   } else if (ReplyTag == 6 && CommState == kFastCoordinate1 && r.Is(kRead, 9)) {
-    coordinate1_ = r.Pair(3);
+    // 40022 is not used, as in the design's first read.
+    coordinate1_ = r.Pair(5);
     Show(Text1, ShowSignedHundredths(coordinate1_));
     addCoordinate(1, coordinate1_);
     CommState = kFastCoordinate2;
-  } else if (ReplyTag == 7 && CommState == kFastCoordinate2 && r.Is(kRead, 9)) {
+  } else if (ReplyTag == 7 && CommState == kFastCoordinate2 && r.Is(kRead, 7)) {
     Show(Text14, ShowSignedHundredths(r.Pair(3)));
     addCoordinate(2, r.Pair(3));
     // About once a second a whole design cycle, so that the boxes and the
@@ -496,17 +501,20 @@ void Form5::scheduleFast() {
   const bool polling = CommState <= 4 || CommState == kFastCoordinate1 ||
                        CommState == kFastCoordinate2;
   if (!polling || CommandCode == kWritingRunCount) return;
-  // Whole milliseconds, rounded up: never before the line is free.
-  const qint64 wait = MSComm1.LineFreeAtNs() - MSComm1.NowNs();
-  FastTimer.start(static_cast<int>(std::clamp<qint64>((wait + 999'999) / 1'000'000, 0, 1000)));
+  // Looked at once the reply's batch has been dealt with: until then the
+  // line still counts the reply as unfinished.
+  FastTimer.start(0);
 }
 
 void Form5::fastDue() {
   if (!Capturing() || !MSComm1.PortOpen()) return;
   if (MSComm1.LineBusy()) {
-    // A reply still due, or its gap: the next reply schedules again, and
-    // a silence is the timer tick's to repeat into.
-    if (MSComm1.LineFreeAtNs() - MSComm1.NowNs() < 50'000'000) scheduleFast();
+    // The gap after the reply (3.5 characters), in whole milliseconds
+    // rounded up: never before the line is free. Longer (a reply still
+    // due) is the timer tick's, which repeats at the link's pace.
+    const qint64 wait = MSComm1.LineFreeAtNs() - MSComm1.NowNs();
+    if (wait < 50'000'000)
+      FastTimer.start(static_cast<int>(std::max<qint64>(1, (wait + 999'999) / 1'000'000)));
     return;
   }
   Tick();

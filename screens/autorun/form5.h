@@ -11,11 +11,14 @@
 //
 // The capture column beside the plot (capture_panel.h, capture.h) arms a
 // triggered capture. While one runs, and only then, the cycle changes: the
-// two coordinates (40023-40024 and 40097-40098, two reads a sample: they lie
-// 76 registers apart, and one span of them would take four times the wire
-// time) are read back to back, each as soon as the line is free after the
-// last reply (3.5 characters after its last byte), with one whole design
-// cycle, itself read back to back, about once a second, so that the step,
+// two coordinates are read back to back, two reads a sample (they lie 76
+// registers apart, and one span of them would take four times the wire
+// time): 40022-40024 (40022 unused, as in the design's first read) and
+// 40097-40098, answers of 11 and 9 bytes, so that when an answer is lost
+// the answer to the other read can never be taken for it. Each read goes
+// as soon as the line is free after the last reply (3.5 characters after
+// its last byte), with one whole design cycle, itself read back to back,
+// about once a second, so that the step,
 // inputs, outputs and motor states (and the triggers on them) stay current;
 // a hint beside the boxes says that those are read once a second then. The
 // commands keep their place: a stop at the first free line, the other
