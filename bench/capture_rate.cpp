@@ -6,9 +6,9 @@
 // its reply's arrival) are counted from the plot's history. CPU time of the
 // process meanwhile, against the time passed.
 //
-// The wire limit of the plotted reads: a sample is two reads (40023-40024
-// and 40097-40098, 8 bytes each and 9 back), each exchange its bytes at 10
-// bits, the controller's turnaround before its answer and the 3.5
+// The wire limit of the plotted reads: a sample is two reads (40022-40024
+// and 40097-40098, 8 bytes each and 11 and 9 back), each exchange its bytes
+// at 10 bits, the controller's turnaround before its answer and the 3.5
 // characters of silence (at least 1.75 ms) the master keeps after it. The
 // design cycle read about once a second takes part of each second: its own
 // limit (the schedule's) is printed beside it.
@@ -117,18 +117,21 @@ bool CaptureRate(const Options& options, Figures* figures) {
     // request beyond the 3.5 characters it owes.
     std::vector<double> late, gap;
     {
-      const double exchange = modbus::WireSeconds(8 + 9, baud) + kTurnaroundMs / 1000.0;
+      auto exchange = [&](int replyBytes) {
+        return modbus::WireSeconds(8 + replyBytes, baud) + kTurnaroundMs / 1000.0;
+      };
       const double owed = std::max(3.5 * modbus::WireSeconds(1, baud), 0.00175);
       qint64 written = -1, accepted = -1;
       for (const TrafficEntry& e : host.Tap()->entries()) {
         if (e.kind == TrafficKind::Written) {
           if (accepted >= 0) gap.push_back((e.monotonicNs - accepted) / 1e9 - owed);
-          written = e.bytes.size() == 8 && e.bytes.mid(4, 2) == QByteArray("\x00\x02", 2)
-                        ? e.monotonicNs
-                        : -1;
+          // The fast reads: 40022-40024 and 40097-40098.
+          const bool fast = e.bytes.size() == 8 && (e.bytes.startsWith(QByteArray("\x01\x03\x00\x15\x00\x03", 6)) ||
+                                                    e.bytes.startsWith(QByteArray("\x01\x03\x00\x60\x00\x02", 6)));
+          written = fast ? e.monotonicNs : -1;
           accepted = -1;
-        } else if (e.kind == TrafficKind::Accepted && written >= 0 && e.bytes.size() == 9) {
-          late.push_back((e.monotonicNs - written) / 1e9 - exchange);
+        } else if (e.kind == TrafficKind::Accepted && written >= 0) {
+          late.push_back((e.monotonicNs - written) / 1e9 - exchange(int(e.bytes.size())));
           accepted = e.monotonicNs;
         }
       }
@@ -137,7 +140,7 @@ bool CaptureRate(const Options& options, Figures* figures) {
     monitor->Command3->click();  // "工程停止00004"
     Run(500);
 
-    const double pair = 2 * ExchangeSeconds(2, baud);
+    const double pair = ExchangeSeconds(3, baud) + ExchangeSeconds(2, baud);
     double design = 0;
     for (int quantity : {5, 8, 2, 2, 1}) design += ExchangeSeconds(quantity, baud);
     const QString key = QStringLiteral("capture.%1").arg(baud);

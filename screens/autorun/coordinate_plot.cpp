@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
+#include <QGraphicsLayout>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
@@ -157,7 +159,8 @@ CoordinatePlot::CoordinatePlot(QWidget* parent, PlotHistory* history)
   time_ = new QValueAxis;
   time_->setTitleText(tr("时间（秒）"));
   time_->setLabelFormat(QStringLiteral("%.0f"));
-  time_->setTickCount(6);
+  time_->setTickType(QValueAxis::TicksDynamic);
+  time_->setTickAnchor(0);
   coordinate_ = new QValueAxis;
   coordinate_->setTitleText(tr("坐标"));
   coordinate_->setLabelFormat(QStringLiteral("%g"));
@@ -352,20 +355,38 @@ void CoordinatePlot::redraw() {
       any = true;
     }
   }
+  bool legendChanged = false;
   for (int m = 0; m < 2; ++m) {
     fill(references_[m], r.stretches[m]);
     for (QLegendMarker* marker : chart_->legend()->markers(references_[m].series.front()))
-      marker->setVisible(reference_ != nullptr);
+      if (marker->isVisible() != (reference_ != nullptr)) {
+        marker->setVisible(reference_ != nullptr);
+        legendChanged = true;
+      }
   }
+  // The legend lays itself out again only when told to.
+  if (legendChanged) chart_->legend()->layout()->invalidate();
 
   // The axes are set only when their range changes: each change lays out
   // the axis and its labels anew, which costs far more than the lines. The
   // live time axis grows, and once the window is full slides, in steps of
   // kTimeStepSeconds rather than with every sample.
-  if (time_->min() != start || time_->max() != end) time_->setRange(start, end);
+  if (time_->min() != start || time_->max() != end) {
+    time_->setRange(start, end);
+    // Ticks on round times, 0 among them (a capture's trigger).
+    const double raw = (end - start) / 5;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double interval = magnitude;
+    for (double step : {1.0, 2.0, 5.0, 10.0})
+      if (step * magnitude >= raw) {
+        interval = step * magnitude;
+        break;
+      }
+    time_->setTickInterval(interval);
+  }
   const QString title = shown_ ? tr("相对触发的时间（秒）") : tr("时间（秒）");
   if (time_->titleText() != title) time_->setTitleText(title);
-  const QString format = end - start < 20 ? QStringLiteral("%.1f") : QStringLiteral("%.0f");
+  const QString format = time_->tickInterval() < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f");
   if (time_->labelFormat() != format) time_->setLabelFormat(format);
   // Some room above and below the lines; a flat line gets a band of its own;
   // ticks on round values. The round range is worked out on an axis of its
