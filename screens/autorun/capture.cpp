@@ -74,7 +74,7 @@ void CaptureRecorder::Observe(double now, Watched what, int index, qint64 value)
   switch (s.source) {
     case TriggerSource::Step:
       if (what == Watched::Step && (s.stepTo < 0 || value == s.stepTo))
-        fire(now, tr("当前步 %1 → %2").arg(before.value).arg(value), since);
+        fire(now, Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "当前步 %1 → %2")).arg(before.value).arg(value), since);
       break;
     case TriggerSource::InputOutput: {
       const bool input = s.channel < 5;
@@ -82,7 +82,7 @@ void CaptureRecorder::Observe(double now, Watched what, int index, qint64 value)
       const int channel = input ? s.channel + 1 : s.channel - 4;
       if (what == want && index == channel && EdgeMatches(s.edge, before.value, value))
         fire(now,
-             (input ? tr("输入%1 %2 → %3") : tr("输出%1 %2 → %3"))
+             (input ? Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "输入%1 %2 → %3")) : Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "输出%1 %2 → %3")))
                  .arg(channel)
                  .arg(OnOff(before.value), OnOff(value)),
              since);
@@ -91,12 +91,12 @@ void CaptureRecorder::Observe(double now, Watched what, int index, qint64 value)
     case TriggerSource::Motor:
       if (what == Watched::Motor && (s.channel == 0 || s.channel == index) &&
           EdgeMatches(s.edge, before.value, value))
-        fire(now, tr("电机%1状态 %2 → %3").arg(index).arg(OnOff(before.value), OnOff(value)),
+        fire(now, Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "电机%1状态 %2 → %3")).arg(index).arg(OnOff(before.value), OnOff(value)),
              since);
       break;
     case TriggerSource::RunCount:
       if (what == Watched::RunCount)
-        fire(now, tr("运行次数 %1 → %2").arg(before.value).arg(value), since);
+        fire(now, Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "运行次数 %1 → %2")).arg(before.value).arg(value), since);
       break;
     default:
       break;
@@ -114,7 +114,7 @@ void CaptureRecorder::Loss(double now, const QString& words) {
 }
 
 void CaptureRecorder::Force(double now) {
-  if (state_ == State::Armed) fire(now, tr("手动触发"), std::numeric_limits<double>::quiet_NaN());
+  if (state_ == State::Armed) fire(now, Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "手动触发")), std::numeric_limits<double>::quiet_NaN());
 }
 
 void CaptureRecorder::fire(double now, const QString& what, double since) {
@@ -173,25 +173,25 @@ void CaptureRecorder::finish(CaptureRecord::End end, double now) {
 QString CaptureRecorder::Describe(const TriggerSettings& s) {
   switch (s.source) {
     case TriggerSource::Step:
-      return s.stepTo < 0 ? tr("当前步变化") : tr("当前步变为 %1").arg(s.stepTo);
+      return s.stepTo < 0 ? Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "当前步变化")) : Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "当前步变为 %1")).arg(s.stepTo);
     case TriggerSource::InputOutput: {
-      const QString edge = s.edge == TriggerEdge::Rising    ? tr("OFF → ON")
-                           : s.edge == TriggerEdge::Falling ? tr("ON → OFF")
-                                                            : tr("变化");
-      return (s.channel < 5 ? tr("输入%1 %2") : tr("输出%1 %2"))
+      const QString edge = s.edge == TriggerEdge::Rising    ? Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "OFF → ON"))
+                           : s.edge == TriggerEdge::Falling ? Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "ON → OFF"))
+                                                            : Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "变化"));
+      return (s.channel < 5 ? Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "输入%1 %2")) : Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "输出%1 %2")))
           .arg(s.channel < 5 ? s.channel + 1 : s.channel - 4)
           .arg(edge);
     }
     case TriggerSource::Motor:
-      return s.channel == 0 ? tr("任一电机状态变化") : tr("电机%1状态变化").arg(s.channel);
+      return s.channel == 0 ? Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "任一电机状态变化")) : Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "电机%1状态变化")).arg(s.channel);
     case TriggerSource::RunCount:
-      return tr("运行次数变化");
+      return Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "运行次数变化"));
     case TriggerSource::Command:
-      return tr("命令有结果");
+      return Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "命令有结果"));
     case TriggerSource::LineLoss:
-      return tr("线路中断或应答丢失");
+      return Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "线路中断或应答丢失"));
     case TriggerSource::Manual:
-      return tr("手动");
+      return Words(QT_TRANSLATE_NOOP("k9t::CaptureRecorder", "手动"));
   }
   return {};
 }

@@ -136,7 +136,8 @@ class CaptureRecorder {
  private:
   void fire(double now, const QString& what, double since);
   void finish(CaptureRecord::End end, double now);
-  static QString tr(const char* text) {
+  // A text marked for translation in the context k9t::CaptureRecorder.
+  static QString Words(const char* text) {
     return QCoreApplication::translate("k9t::CaptureRecorder", text);
   }
 

@@ -27,7 +27,8 @@ constexpr char kHead2[] = QT_TRANSLATE_NOOP("k9t::CoordinatePlot", "当前坐标
 constexpr int kLogColumns = 15;
 constexpr int kLogCoordinate1 = 3, kLogCoordinate2 = 4;
 
-QString tr(const char* text) {
+// A text marked for translation in the context k9t::CaptureFile.
+QString Words(const char* text) {
   return QCoreApplication::translate("k9t::CaptureFile", text);
 }
 
@@ -177,7 +178,7 @@ QString Shown(QByteArrayView v, qsizetype n) {
 }
 
 QString RowError(qsizetype line, const QString& what) {
-  return tr("第 %1 行%2").arg(line).arg(what);
+  return Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "第 %1 行%2")).arg(line).arg(what);
 }
 
 }  // namespace
@@ -216,11 +217,11 @@ std::unique_ptr<CaptureRecord> Parse(const QByteArray& bytes, QString* error) {
   // Bounded before anything is split: a million rows are not one of ours.
   const qsizetype newlines = all.count('\n');
   if (newlines > kMostRows + 8)
-    return fail(tr("文件超过 %1 行，超出一次捕获的上限").arg(kMostRows));
+    return fail(Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "文件超过 %1 行，超出一次捕获的上限")).arg(kMostRows));
   const std::vector<QByteArrayView> lines = Lines(all);
   std::size_t at = 0;
   while (at < lines.size() && lines[at].trimmed().isEmpty()) ++at;
-  if (at == lines.size()) return fail(tr("文件是空的"));
+  if (at == lines.size()) return fail(Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "文件是空的")));
 
   auto capture = std::make_unique<CaptureRecord>();
   capture->hasTrigger = false;
@@ -232,9 +233,9 @@ std::unique_ptr<CaptureRecord> Parse(const QByteArray& bytes, QString* error) {
     const double version = read.value_or(0);
     if (Bare(cells[0]) != QByteArrayView(kSignature) || version < 1 ||
         version != std::floor(version))
-      return fail(tr("第一行“%1”不是本程序的文件标记").arg(Shown(first, 80)));
+      return fail(Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "第一行“%1”不是本程序的文件标记")).arg(Shown(first, 80)));
     if (version > kVersion)
-      return fail(tr("文件来自更新版本的程序（格式 %1），这个版本读不了").arg(version));
+      return fail(Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "文件来自更新版本的程序（格式 %1），这个版本读不了")).arg(version));
     // What the capture says of itself, up to the heads.
     for (++at; at < lines.size() && lines[at].startsWith('#'); ++at) {
       const QByteArrayView line = lines[at];
@@ -252,10 +253,10 @@ std::unique_ptr<CaptureRecord> Parse(const QByteArray& bytes, QString* error) {
       }
       // Other notes of a later minor version are no reason to refuse it.
     }
-    if (at == lines.size()) return fail(tr("缺少表头（时间、当前坐标1、当前坐标2）"));
+    if (at == lines.size()) return fail(Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "缺少表头（时间、当前坐标1、当前坐标2）")));
     const std::size_t heads = Cells(lines[at]).size();
     if (heads != 3)
-      return fail(tr("表头应有 3 列（时间、当前坐标1、当前坐标2），这里有 %1 列").arg(heads));
+      return fail(Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "表头应有 3 列（时间、当前坐标1、当前坐标2），这里有 %1 列")).arg(heads));
     ++at;
   } else if (IsHeads(first, {kTimeHead, kHead1, kHead2}, "k9t::CoordinatePlot")) {
     ++at;  // a plain export of an earlier version: heads and rows
@@ -263,7 +264,7 @@ std::unique_ptr<CaptureRecord> Parse(const QByteArray& bytes, QString* error) {
     log = true;
     ++at;
   } else {
-    return fail(tr("这不是本程序导出的坐标曲线或运行记录文件：第一行是“%1”")
+    return fail(Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "这不是本程序导出的坐标曲线或运行记录文件：第一行是“%1”"))
                     .arg(Shown(first, 80)));
   }
 
@@ -278,18 +279,18 @@ std::unique_ptr<CaptureRecord> Parse(const QByteArray& bytes, QString* error) {
     if (line.trimmed().isEmpty()) continue;
     const std::vector<QByteArrayView> cells = Cells(line);
     if (cells.size() != columns)
-      return fail(RowError(number, tr("应有 %1 列，这里有 %2 列").arg(columns).arg(cells.size())));
+      return fail(RowError(number, Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "应有 %1 列，这里有 %2 列")).arg(columns).arg(cells.size())));
     std::optional<double> t = log ? LogTime(cells[0]) : Number(cells[0]);
     if (!t)
-      return fail(RowError(number, log ? tr("的时间“%1”不是“年-月-日 时:分:秒.毫秒”")
+      return fail(RowError(number, log ? Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "的时间“%1”不是“年-月-日 时:分:秒.毫秒”"))
                                               .arg(Shown(Bare(cells[0]), 40))
-                                        : tr("的时间“%1”不是一个数")
+                                        : Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "的时间“%1”不是一个数"))
                                               .arg(Shown(Bare(cells[0]), 40))));
     if (log) {
       if (rows.empty()) origin = *t;
       *t -= origin;
     }
-    if (*t < last) return fail(RowError(number, tr("的时间早于上一行")));
+    if (*t < last) return fail(RowError(number, Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "的时间早于上一行"))));
     double values[2] = {PlotHistory::kNone, PlotHistory::kNone};
     const std::size_t where[2] = {log ? std::size_t(kLogCoordinate1) : 1u,
                                   log ? std::size_t(kLogCoordinate2) : 2u};
@@ -298,7 +299,7 @@ std::unique_ptr<CaptureRecord> Parse(const QByteArray& bytes, QString* error) {
       if (cell.isEmpty() && !log) continue;
       const auto v = Number(cell);
       if (!v)
-        return fail(RowError(number, tr("的%1“%2”不是一个数")
+        return fail(RowError(number, Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "的%1“%2”不是一个数"))
                                          .arg(CoordinateHead(m + 1),
                                               Shown(cell, 40))));
       values[m] = *v;
@@ -310,7 +311,7 @@ std::unique_ptr<CaptureRecord> Parse(const QByteArray& bytes, QString* error) {
     rows.push_back({*t, values[0], values[1]});
     last = *t;
   }
-  if (!any) return fail(tr("文件里没有任何坐标"));
+  if (!any) return fail(Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "文件里没有任何坐标")));
   while (!rows.empty() && rows.back().isBreak()) rows.pop_back();
   capture->preSeconds = std::max(0.0, -rows.front().t);
   capture->postSeconds = std::max(0.0, rows.back().t);
@@ -323,7 +324,7 @@ std::unique_ptr<CaptureRecord> Open(const QString& path, QString* error) {
   QString why;
   auto capture = Parse(*bytes, &why);
   if (!capture) {
-    *error = tr("无法打开“%1”：%2").arg(QFileInfo(path).fileName(), why);
+    *error = Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "无法打开“%1”：%2")).arg(QFileInfo(path).fileName(), why);
     return nullptr;
   }
   capture->file = path;
