@@ -101,6 +101,11 @@ CapturePanel::CapturePanel(QWidget* parent) : QWidget(parent) {
   CapturesKept->setSuffix(tr(" 次"));
   CapturesKept->setToolTip(tr("程序保留最近的几次捕获（合计最多 2000000 行）"));
   keptLabel->setBuddy(CapturesKept);
+  // The spin boxes' own edits say what their box says, as the hover finds them.
+  for (QAbstractSpinBox* box : {static_cast<QAbstractSpinBox*>(PreSeconds),
+                                static_cast<QAbstractSpinBox*>(PostSeconds),
+                                static_cast<QAbstractSpinBox*>(CapturesKept)})
+    if (auto* edit = box->findChild<QLineEdit*>()) edit->setToolTip(box->toolTip());
 
   Arm = button("Arm", tr("开始捕获"),
                tr("开始快速采样并等待触发；捕获期间坐标按线路允许的最快速度读取"));
