@@ -35,6 +35,7 @@
 #include "screen_rig.h"
 #include "sim_process.h"
 #include "wait_for.h"
+#include "x_input.h"
 
 namespace k9t {
 namespace {
@@ -46,20 +47,9 @@ bool g_haveWindowManager = false;
 
 bool English() { return qEnvironmentVariable("K9T_TEST_LANG") == QLatin1String("en"); }
 
-bool XDo(const QStringList& args) {
-  QProcess xdotool;
-  xdotool.start(QStringLiteral("xdotool"), args);
-  if (!xdotool.waitForStarted(5000)) return false;
-  if (!WaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 10000)) return false;
-  return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
-}
-
-bool XClickAt(const QPoint& global) {
-  return XDo({"mousemove", QString::number(global.x()), QString::number(global.y()), "sleep",
-              "0.05", "click", "1"});
-}
-
-bool XClick(const QWidget* w) { return XClickAt(w->mapToGlobal(w->rect().center())); }
+using testing::XClick;
+using testing::XClickAt;
+using testing::XDo;
 
 QString Screenshot(const QString& name) {
   const QString dir = QStringLiteral(K9T_ARTIFACT_DIR) +

@@ -12,9 +12,7 @@
 #include <array>
 #include <functional>
 
-#include "form1.h"
-#include "form5.h"
-#include "screen_rig.h"
+#include "autorun_rig.h"
 #include "tooltips.h"
 #include "wait_for.h"
 
@@ -64,21 +62,8 @@ struct Machine {
   }
 };
 
-class AutoRun : public ::testing::Test, public ScreenRig {
+class AutoRun : public ::testing::Test, public testing::AutoRunRig {
  protected:
-  AutoRun() {
-    link.PortNumber = 4;
-    link.PortSettings = "9600,N,8,1";
-    link.BaudText = "9600";
-    link.SlaveId = 1;
-    host.RegisterForm<Form1>();
-    host.RegisterForm<Form5>();
-    // As the main screen opens it: show, then ActiveScreen.
-    host.Show(Form5::kNumber);
-    link.ActiveScreen = Form5::kNumber;
-    Settle();
-  }
-  Form5& form() { return *static_cast<Form5*>(host.current()); }
   QByteArray TickFrame() { return ScreenRig::TickFrame(form()); }
   void Tick() { ScreenRig::Tick(form()); }
   // Ticks until the screen writes, at most `ticks` times: the frame written,

@@ -19,9 +19,7 @@
 #include "capture.h"
 #include "capture_file.h"
 #include "capture_panel.h"
-#include "form1.h"
-#include "form5.h"
-#include "screen_rig.h"
+#include "autorun_rig.h"
 
 namespace k9t {
 namespace {
@@ -357,20 +355,8 @@ TEST(Markers, TheReadingTakesTheNearestSampleWithinItsStretchAndTheSpansExtremes
 }
 
 // The monitor's fast cycle against the in-memory line.
-class FastCapture : public ::testing::Test, public testing::ScreenRig {
+class FastCapture : public ::testing::Test, public testing::AutoRunRig {
  protected:
-  FastCapture() {
-    link.PortNumber = 4;
-    link.PortSettings = "9600,N,8,1";
-    link.BaudText = "9600";
-    link.SlaveId = 1;
-    host.RegisterForm<Form1>();
-    host.RegisterForm<Form5>();
-    host.Show(Form5::kNumber);
-    link.ActiveScreen = Form5::kNumber;
-    Settle();
-  }
-  Form5& form() { return *static_cast<Form5*>(host.current()); }
   // The screen sends when the line is free: a little time, then its tick.
   QByteArray Next(int ms = 5) {
     const auto before = line().written().size();
