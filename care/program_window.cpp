@@ -463,7 +463,7 @@ void ProgramWindow::selectRows(int first, int count) {
 void ProgramWindow::insertStep() {
   Program after = Model->program();
   if (after.total() >= kMaxSteps) {
-    say(tr("总步数最大%1：不能再插入步").arg(kMaxSteps), true);
+    say(tr("总步数最大%n：不能再插入步", nullptr, kMaxSteps), true);
     return;
   }
   const QList<int> rows = selectedRows();

@@ -30,6 +30,14 @@ QString Quoted(const QString& path) {
   return QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path));
 }
 
+// A text with a count of bytes in %1, in the plural its count asks for. A
+// file's size may pass what an int holds; the plural is then that of the
+// largest int (the same in every language the tool speaks).
+QString Bytes(const char* text, qint64 count) {
+  const int n = int(std::clamp<qint64>(count, 0, INT_MAX));
+  return QCoreApplication::translate("k9t::Files", text, nullptr, n).arg(count);
+}
+
 QString KindWords(Kind kind) {
   switch (kind) {
     case Kind::Folder:
@@ -415,9 +423,7 @@ bool AppendFile::Open(const QString& path, qint64 limit, QString* error) {
     return fail(
         size < 0
             ? DescribeError(EIO)
-            : QCoreApplication::translate("k9t::Files", "文件已有 %1 字节，达到上限", nullptr,
-                                                   int(std::min<qint64>(size, INT_MAX)))
-                  .arg(size));
+            : Bytes(QT_TRANSLATE_N_NOOP("k9t::Files", "文件已有 %1 字节，达到上限"), size));
   }
   fd_ = fd;
   size_ = size;
@@ -508,9 +514,7 @@ std::optional<QByteArray> ReadFile(const QString& path, QString* error, qint64 l
       const bool mb = limit % (1 << 20) == 0;
       return fail(
           mb ? QCoreApplication::translate("k9t::Files", "文件太大：超过 %1 MB").arg(limit >> 20)
-             : QCoreApplication::translate("k9t::Files", "文件太大：超过 %1 字节", nullptr,
-                                                 int(std::min<qint64>(limit, INT_MAX)))
-                   .arg(limit));
+             : Bytes(QT_TRANSLATE_N_NOOP("k9t::Files", "文件太大：超过 %1 字节"), limit));
     }
   }
   CloseQuietly(fd);

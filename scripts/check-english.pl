@@ -65,10 +65,15 @@ sub fault {
   ++$faults;
 }
 
-# A count before a noun: a number the text is given, then a word that ends
-# like an English plural. Verbs and units that end in s are no nouns here.
-my $not_a_plural = qr/^(is|was|has|does|ms|s|as|us|its|this|plus|bps)$/i;
-
+# A count before a noun: a number the text is given, then (after at most
+# one word that says what kind, "project steps") a plural noun of the
+# tool's. A word is a plural noun here when it ends in s and is none of
+# the verbs and units the texts put after a number.
+my $not_a_plural = qr/^(is|was|has|does|ms|s|as|us|its|this|plus|bps|
+  appears|belongs|holds|lacks|takes|reports|changes|means|needs|stands|stays|
+  runs|waits|reads|writes|goes|gives|keeps|shows|fails|
+  moves|turns|stops|starts|follows|sends|comes|lies|fits|differs|remains)$/xi;
+my $kind = qr/(?:project|more|other|further|CRC|length|whole|full|data|empty|free)/i;
 my %english_of;
 for my $m (@messages) {
   for my $text (@{$m->{forms}}) {
@@ -82,14 +87,20 @@ for my $m (@messages) {
         }
       }
     }
-    if ($text =~ /"/) {
+    # A shell command to be typed keeps the quotes the shell wants.
+    (my $prose = $text) =~ s/\bsh -c '[^']*'//g;
+    if ($prose =~ /"/) {
       fault($m, "a straight quote: the windows use “…”", $text);
-    } elsif ($text =~ /(^|[\s(\[])'/ || $text =~ /'($|[\s).,:;\]])/) {
+    } elsif ($prose =~ /(^|[\s(\[])'/ || $prose =~ /(?<!s)'($|[\s).,:;\]])/) {
       fault($m, "a single quote as a quote mark: the windows use “…”", $text);
     }
+    if ($m->{numerus} && $text eq $m->{forms}[-1] && $text !~ /%[n\d]/) {
+      fault($m, "a plural form without its count", $text);
+    }
     if (!$m->{numerus}) {
-      while ($text =~ /%\d+\s+(?:[[:alpha:]-]+\s+)?([[:alpha:]]+s)\b/g) {
+      while ($text =~ /%\d+\s+(?:$kind\s+)?([[:alpha:]]+)\b/g) {
         my $word = $1;
+        next unless $word =~ /[^s]s$/i || $word =~ /^(times|replies|entries)$/i;
         next if $word =~ $not_a_plural;
         fault($m, "a count before “$word”: a plural through %n in tr(..., n)", $text);
         last;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks translations/k9t_en.ts against the sources: lupdate, run on a copy,
 # changes nothing (no text new or gone), no message is unfinished or empty,
-# no English text holds a Chinese character, and no compiled .qm file
-# stands in the source tree.
+# no English text holds a Chinese character, the English follows the
+# glossary and its rules (translations/glossary.txt, scripts/check-english.pl),
+# and no compiled .qm file stands in the source tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
@@ -33,6 +34,10 @@ if [[ "$chinese" != 0 ]]; then
   echo "$chinese English texts still hold Chinese characters:"
   grep -P '<translation>[^<]*[\x{2E80}-\x{9FFF}\x{F900}-\x{FAFF}\x{FF00}-\x{FFEF}]' "$work/k9t_en.ts"
   status=1
+fi
+if ! perl scripts/check-english.pl translations/glossary.txt "$work/k9t_en.ts" > "$work/english.log"; then
+  echo "English texts that break the glossary or its rules (translations/glossary.txt):"
+  cat "$work/english.log"; status=1
 fi
 qm=$(find . -path ./build -prune -o -path './build-*' -prune -o -name '*.qm' -print)
 if [[ -n "$qm" ]]; then echo "compiled translations in the source tree: $qm"; status=1; fi

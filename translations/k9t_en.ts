@@ -78,7 +78,7 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
     </message>
     <message>
         <source>机械零点信号</source>
-        <translation>mechanical zero signal</translation>
+        <translation>home signal</translation>
     </message>
     <message>
         <source>停止模式</source>
@@ -86,7 +86,7 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
     </message>
     <message>
         <source>手动速度</source>
-        <translation>manual speed</translation>
+        <translation>jog speed</translation>
     </message>
     <message>
         <source>运行距离</source>
@@ -94,7 +94,7 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
     </message>
     <message>
         <source>手动方向</source>
-        <translation>manual direction</translation>
+        <translation>jog direction</translation>
     </message>
     <message>
         <source>单次运行到位</source>
@@ -286,7 +286,7 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
     </message>
     <message>
         <source>回机械零</source>
-        <translation>return to mechanical zero</translation>
+        <translation>home</translation>
     </message>
     <message>
         <source>坐标清零</source>
@@ -352,20 +352,16 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
         <translation>row %1 %2</translation>
     </message>
     <message>
-        <source>文件超过 %1 行，超出一次捕获的上限</source>
-        <translation>the file has more than %1 rows, more than a capture holds</translation>
-    </message>
-    <message>
         <source>文件是空的</source>
         <translation>the file is empty</translation>
     </message>
     <message>
         <source>第一行“%1”不是本程序的文件标记</source>
-        <translation>the first line “%1” is not this program&apos;s file mark</translation>
+        <translation>the first line “%1” is not this tool&apos;s file mark</translation>
     </message>
     <message>
         <source>文件来自更新版本的程序（格式 %1），这个版本读不了</source>
-        <translation>the file comes from a later version of the program (format %1), which this version cannot read</translation>
+        <translation>the file comes from a later version of the tool (format %1), which this version cannot read</translation>
     </message>
     <message>
         <source>缺少表头（时间、当前坐标1、当前坐标2）</source>
@@ -377,11 +373,7 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
     </message>
     <message>
         <source>这不是本程序导出的坐标曲线或运行记录文件：第一行是“%1”</source>
-        <translation>this is no plot or run log this program exported: its first line is “%1”</translation>
-    </message>
-    <message>
-        <source>应有 %1 列，这里有 %2 列</source>
-        <translation>should have %1 columns, not %2</translation>
+        <translation>this is not a plot or run log this tool exported: its first line is “%1”</translation>
     </message>
     <message>
         <source>的时间“%1”不是“年-月-日 时:分:秒.毫秒”</source>
@@ -406,6 +398,20 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
     <message>
         <source>无法打开“%1”：%2</source>
         <translation>Cannot open “%1”: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>文件超过 %n 行，超出一次捕获的上限</source>
+        <translation>
+            <numerusform>the file has more than %n row, more than a capture holds</numerusform>
+            <numerusform>the file has more than %n rows, more than a capture holds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>应有 %n 列，这里有 %1 列</source>
+        <translation>
+            <numerusform>should have %n column, not %1</numerusform>
+            <numerusform>should have %n columns, not %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -516,7 +522,7 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
     </message>
     <message>
         <source>程序保留最近的几次捕获（合计最多 2000000 行）</source>
-        <translation>How many of the latest captures the program keeps (at most 2000000 rows together)</translation>
+        <translation>How many of the latest captures the tool keeps (at most 2000000 rows together)</translation>
     </message>
     <message>
         <source>开始捕获</source>
@@ -655,16 +661,19 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
         <translation>Coordinate %1: A %2, B %3</translation>
     </message>
     <message>
-        <source>  最小 %1，最大 %2，平均 %3（%4 个样本）</source>
-        <translation>  min %1, max %2, mean %3 (%4 samples)</translation>
-    </message>
-    <message>
         <source>  A 与 B 之间没有样本</source>
         <translation>  no sample between A and B</translation>
     </message>
     <message>
         <source>单击曲线放置标记 A，再单击放置标记 B</source>
         <translation>Click the plot for marker A, again for marker B</translation>
+    </message>
+    <message numerus="yes">
+        <source>  最小 %1，最大 %2，平均 %3（%n 个样本）</source>
+        <translation>
+            <numerusform>  min %1, max %2, mean %3 (%n sample)</numerusform>
+            <numerusform>  min %1, max %2, mean %3 (%n samples)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -758,11 +767,11 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
     </message>
     <message>
         <source>通信波特率“%1”无效：%2</source>
-        <translation>Baud rate &quot;%1&quot; is not valid: %2</translation>
+        <translation>Baud rate “%1” is not valid: %2</translation>
     </message>
     <message>
         <source>通信参数“%1”无效：应为“波特率,N,8,1”</source>
-        <translation>Line settings &quot;%1&quot; are not valid: they must read &quot;baud,N,8,1&quot;</translation>
+        <translation>Line settings “%1” are not valid: they must read “baud,N,8,1”</translation>
     </message>
     <message>
         <source>通信波特率必须是以下之一：%1</source>
@@ -784,24 +793,16 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
         <translation>Shows the version, the Qt version and the licence, and exits.</translation>
     </message>
     <message>
-        <source>程序所用的语言：zh 中文，en 英文。不给出时，命令行按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个决定，窗口用上次选定的语言。</source>
-        <translation>The language the program speaks: zh Chinese, en English. Without it the command line follows the first of LC_ALL, LC_MESSAGES and LANG that is set, the window the language chosen last.</translation>
-    </message>
-    <message>
         <source>请运行“%1 --help”查看用法。</source>
-        <translation>Try &apos;%1 --help&apos;.</translation>
+        <translation>Try “%1 --help”.</translation>
     </message>
     <message>
         <source>--lang 取 zh 或 en</source>
         <translation>--lang takes zh or en</translation>
     </message>
     <message>
-        <source>--%1 属于某个命令：%2 scan|backup|compare|restore --%1 ...</source>
-        <translation>--%1 belongs to a command: %2 scan|backup|compare|restore --%1 ...</translation>
-    </message>
-    <message>
         <source>未知命令“%1”</source>
-        <translation>unknown command &quot;%1&quot;</translation>
+        <translation>unknown command “%1”</translation>
     </message>
     <message>
         <source>k9t-tool: 无法打开窗口：没有可用的图形显示（DISPLAY 未设置或无法连接）。不需要窗口的命令见 k9t-tool --help。</source>
@@ -841,15 +842,27 @@ stepper-motor controller on one serial line. Without options it opens its window
     </message>
     <message>
         <source>“%1 help &lt;命令&gt;”与“%1 &lt;命令&gt; --help”显示命令的用法。</source>
-        <translation>&apos;%1 help &lt;command&gt;&apos; or &apos;%1 &lt;command&gt; --help&apos; shows a command&apos;s usage.</translation>
+        <translation>“%1 help &lt;command&gt;” or “%1 &lt;command&gt; --help” shows a command&apos;s usage.</translation>
     </message>
     <message>
         <source>程序所用的语言：zh 中文，en 英文。不给出时，命令行按 Windows 的显示语言决定，窗口用上次选定的语言。</source>
-        <translation>The language of the program: zh Chinese, en English. Without it the command line follows the display language of Windows and the window the language last chosen.</translation>
+        <translation>The language of the tool: zh Chinese, en English. Without it the command line follows the display language of Windows and the window the language last chosen.</translation>
     </message>
     <message>
         <source>无法启动窗口程序“%1”</source>
-        <translation>cannot start the window program &quot;%1&quot;</translation>
+        <translation>cannot start the window program “%1”</translation>
+    </message>
+    <message>
+        <source>在工程文件与控制器之间读取、写入或比较工程</source>
+        <translation>read, write or compare a project between a project file and a controller</translation>
+    </message>
+    <message>
+        <source>--%1 属于某个命令：%2 scan|backup|compare|restore|program --%1 ...</source>
+        <translation>--%1 belongs to a command: %2 scan|backup|compare|restore|program --%1 ...</translation>
+    </message>
+    <message>
+        <source>程序所用的语言：zh 中文，en 英文。不给出时，命令行按 LANGUAGE、LC_ALL、LC_MESSAGES、LANG 中最先设置的一个决定（zh 开头为中文，其余为英文），窗口用上次选定的语言。</source>
+        <translation>The language the tool speaks: zh Chinese, en English. Without it the command line follows the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set (Chinese for zh..., English for any other), the window the language chosen last.</translation>
     </message>
 </context>
 <context>
@@ -864,7 +877,7 @@ stepper-motor controller on one serial line. Without options it opens its window
     </message>
     <message>
         <source>“%1”未确认：控制器没有及时应答，命令可能已经执行。请先查看机器状态，再决定是否重按。</source>
-        <translation>“%1” not confirmed: the controller did not answer in time and the command may have run. Check the machine before you press again.</translation>
+        <translation>“%1” not confirmed: the controller did not reply in time and the command may have run. Check the machine before you press again.</translation>
     </message>
     <message>
         <source>“%1”尚未确认，仍在发送</source>
@@ -884,7 +897,7 @@ stepper-motor controller on one serial line. Without options it opens its window
     </message>
     <message>
         <source>“%1”已确认（应答迟到 %2 秒）</source>
-        <translation>“%1” confirmed (answer %2 s late)</translation>
+        <translation>“%1” confirmed (reply %2 s late)</translation>
     </message>
     <message>
         <source>已保存</source>
@@ -1039,13 +1052,18 @@ stepper-motor controller on one serial line. Without options it opens its window
 </context>
 <context>
     <name>k9t::Dialogs</name>
-    <message>
+    <message numerus="yes">
         <source>%1
 
-（同样的情况已出现 %2 次）</source>
-        <translation>%1
+（同样的情况已出现 %n 次）</source>
+        <translation>
+            <numerusform>%1
 
-(the same has happened %2 times)</translation>
+(the same has happened once)</numerusform>
+            <numerusform>%1
+
+(the same has happened %n times)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1075,7 +1093,7 @@ stepper-motor controller on one serial line. Without options it opens its window
     <name>k9t::FileLog</name>
     <message>
         <source>记录文件“%1”已达到上限 %2，记录已停止；文件保留已写入的内容。</source>
-        <translation>The log file &quot;%1&quot; reached its bound of %2; logging stopped. The file keeps what was written.</translation>
+        <translation>The log file “%1” reached its limit of %2; logging stopped. The file keeps what was written.</translation>
     </message>
     <message>
         <source>%1。记录已停止；文件保留此前写入的内容。</source>
@@ -1148,17 +1166,23 @@ stepper-motor controller on one serial line. Without options it opens its window
         <source>文件太大：超过 %1 MB</source>
         <translation>the file is too large: more than %1 MB</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>文件太大：超过 %1 字节</source>
-        <translation>the file is too large: more than %1 bytes</translation>
+        <translation>
+            <numerusform>the file is too large: more than %1 byte</numerusform>
+            <numerusform>the file is too large: more than %1 bytes</numerusform>
+        </translation>
     </message>
     <message>
         <source>记录已在进行</source>
         <translation>a log is already being written</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>文件已有 %1 字节，达到上限</source>
-        <translation>the file already holds %1 bytes, its bound</translation>
+        <translation>
+            <numerusform>the file already holds %1 byte, its limit</numerusform>
+            <numerusform>the file already holds %1 bytes, its limit</numerusform>
+        </translation>
     </message>
     <message>
         <source>文件未打开</source>
@@ -1213,7 +1237,7 @@ stepper-motor controller on one serial line. Without options it opens its window
     </message>
     <message>
         <source>串口号</source>
-        <translation>Serial port</translation>
+        <translation>Port</translation>
     </message>
     <message>
         <source>设备ID号40017</source>
@@ -1285,11 +1309,11 @@ stepper-motor controller on one serial line. Without options it opens its window
     </message>
     <message>
         <source>参数清零00003</source>
-        <translation>Clear params 00003</translation>
+        <translation>Clear parameters 00003</translation>
     </message>
     <message>
         <source>参数初始化00037</source>
-        <translation>Init. params 00037</translation>
+        <translation>Reset parameters 00037</translation>
     </message>
     <message>
         <source>电机1基本参数界面</source>
@@ -1378,7 +1402,7 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     </message>
     <message>
         <source>注意：工程号必须为1，总步数最大24</source>
-        <translation>Note: project no. 1, max. 24 steps</translation>
+        <translation>Note: the project number must be 1, the total steps at most 24</translation>
     </message>
     <message>
         <source>工程号若显示为0，参数保存会不成功</source>
@@ -1410,7 +1434,7 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     </message>
     <message>
         <source>参数保存00001</source>
-        <translation>Save 00001</translation>
+        <translation>Save parameters 00001</translation>
     </message>
     <message>
         <source>工程读取00002</source>
@@ -1418,7 +1442,7 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     </message>
     <message>
         <source>工程清零00003</source>
-        <translation>Clear 00003</translation>
+        <translation>Clear project 00003</translation>
     </message>
     <message>
         <source>(0正向，1反向)</source>
@@ -1434,11 +1458,11 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     </message>
     <message>
         <source>设定第40040</source>
-        <translation>Set step 40040</translation>
+        <translation>Step 40040</translation>
     </message>
     <message>
         <source>步的参数</source>
-        <translation>params</translation>
+        <translation>parameters</translation>
     </message>
     <message>
         <source>若输入40051</source>
@@ -1510,11 +1534,11 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     </message>
     <message>
         <source>步循环40039</source>
-        <translation>repeat 40039</translation>
+        <translation>Repeat 40039</translation>
     </message>
     <message>
         <source>次</source>
-        <translation>×</translation>
+        <translation>times</translation>
     </message>
     <message>
         <source>工程循环40050</source>
@@ -1565,7 +1589,7 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     </message>
     <message>
         <source>回数据零1 00007</source>
-        <translation>Data zero 1 00007</translation>
+        <translation>To data zero 1 00007</translation>
     </message>
     <message>
         <source>坐标清零1 00011</source>
@@ -1573,7 +1597,7 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     </message>
     <message>
         <source>回数据零2 00025</source>
-        <translation>Data zero 2 00025</translation>
+        <translation>To data zero 2 00025</translation>
     </message>
     <message>
         <source>坐标清零2 00026</source>
@@ -1605,19 +1629,11 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     </message>
     <message>
         <source>当前工程运行次数40021</source>
-        <translation>Project runs 40021</translation>
-    </message>
-    <message>
-        <source>次</source>
-        <translation>runs</translation>
+        <translation>Run count 40021</translation>
     </message>
     <message>
         <source>当前工程第40042</source>
-        <translation>Project step 40042</translation>
-    </message>
-    <message>
-        <source>步</source>
-        <translation>now</translation>
+        <translation>Current step 40042</translation>
     </message>
     <message>
         <source>电机状态40049/40105</source>
@@ -1665,11 +1681,7 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     </message>
     <message>
         <source>“%1”不是步号（0 到 65535，空着表示任何变化），没有开始捕获</source>
-        <translation>“%1” is no step number (0 to 65535, empty for any change); the capture did not start</translation>
-    </message>
-    <message>
-        <source>捕获 %1 已满（%2 行）：%3</source>
-        <translation>Capture %1 full (%2 rows): %3</translation>
+        <translation>“%1” is not a step number (0 to 65535, empty for any change); the capture did not start</translation>
     </message>
     <message>
         <source>捕获 %1 提前结束：%2</source>
@@ -1716,6 +1728,23 @@ recording after it %2 / %3 s</translation>
     <message>
         <source>正在捕获：坐标随每次应答更新，运行次数、当前步和各状态每秒更新一次。</source>
         <translation>Capturing: the coordinates follow every reply; the run count, the step and the states are read once a second.</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <comment>after the run count</comment>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>步</source>
+        <comment>after the current step</comment>
+        <translation> </translation>
+    </message>
+    <message numerus="yes">
+        <source>捕获 %1 已满（%n 行）：%2</source>
+        <translation>
+            <numerusform>Capture %1 full (%n row): %2</numerusform>
+            <numerusform>Capture %1 full (%n rows): %2</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1773,10 +1802,6 @@ recording after it %2 / %3 s</translation>
         <translation>%1, %2, count %3</translation>
     </message>
     <message>
-        <source>%1应答，%2 个寄存器，%3</source>
-        <translation>%1 reply, registers: %2, %3</translation>
-    </message>
-    <message>
         <source>接通</source>
         <translation>on</translation>
     </message>
@@ -1801,24 +1826,8 @@ recording after it %2 / %3 s</translation>
         <translation>%1, %2</translation>
     </message>
     <message>
-        <source>不足一帧（%1 字节）</source>
-        <translation>not a frame (%1 bytes)</translation>
-    </message>
-    <message>
         <source>从站 %1，%2，%3</source>
         <translation>slave %1, %2, %3</translation>
-    </message>
-    <message>
-        <source>从站 %1，%2，长度不足（应为 %3 字节，只有 %4 字节）</source>
-        <translation>slave %1, %2, cut short (%3 bytes expected, only %4)</translation>
-    </message>
-    <message>
-        <source>从站 %1，%2，长度不符（应为 %3 字节，实为 %4 字节）</source>
-        <translation>slave %1, %2, wrong length (%3 bytes expected, %4 received)</translation>
-    </message>
-    <message>
-        <source>MBAP 头不完整（%1 字节）</source>
-        <translation>MBAP header cut short (%1 bytes)</translation>
     </message>
     <message>
         <source>MBAP 事务 %1 协议 %2 长度 %3 单元 %4</source>
@@ -1827,6 +1836,41 @@ recording after it %2 / %3 s</translation>
     <message>
         <source>（协议标识应为 0）</source>
         <translation> (the protocol identifier must be 0)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1应答，%n 个寄存器，%2</source>
+        <translation>
+            <numerusform>%1 reply, %n register, %2</numerusform>
+            <numerusform>%1 reply, %n registers, %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>不足一帧（%n 字节）</source>
+        <translation>
+            <numerusform>not a frame (%n byte)</numerusform>
+            <numerusform>not a frame (%n bytes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>从站 %1，%2，长度不足（应为 %n 字节，只有 %3 字节）</source>
+        <translation>
+            <numerusform>slave %1, %2, cut short (%n byte expected, only %3)</numerusform>
+            <numerusform>slave %1, %2, cut short (%n bytes expected, only %3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>从站 %1，%2，长度不符（应为 %n 字节，实为 %3 字节）</source>
+        <translation>
+            <numerusform>slave %1, %2, wrong length (%n byte expected, %3 received)</numerusform>
+            <numerusform>slave %1, %2, wrong length (%n bytes expected, %3 received)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MBAP 头不完整（%n 字节）</source>
+        <translation>
+            <numerusform>MBAP header cut short (%n byte)</numerusform>
+            <numerusform>MBAP header cut short (%n bytes)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1892,7 +1936,7 @@ recording after it %2 / %3 s</translation>
     </message>
     <message>
         <source>记录文件的大小上限：到达时记录停止，文件不会被覆盖</source>
-        <translation>The log file&apos;s size bound: at it logging stops; the file is never overwritten</translation>
+        <translation>The log file&apos;s size limit: at it logging stops; the file is never overwritten</translation>
     </message>
     <message>
         <source>连续记录到所选的文件：只在文件末尾追加，不覆盖原有内容；每秒至少写入两次</source>
@@ -1900,7 +1944,7 @@ recording after it %2 / %3 s</translation>
     </message>
     <message>
         <source>上限</source>
-        <translation>Bound</translation>
+        <translation>Limit</translation>
     </message>
     <message>
         <source>停止记录</source>
@@ -1947,7 +1991,7 @@ recording after it %2 / %3 s</translation>
     </message>
     <message>
         <source>参数保存 00001</source>
-        <translation>Save 00001</translation>
+        <translation>Save parameters 00001</translation>
     </message>
     <message>
         <source>修改参数后，请点击参数下载，再点击保存</source>
@@ -1999,7 +2043,7 @@ recording after it %2 / %3 s</translation>
     </message>
     <message>
         <source>回机械零  00010</source>
-        <translation>Mech. zero 00010</translation>
+        <translation>Home 00010</translation>
     </message>
     <message>
         <source>输出1开00012</source>
@@ -2059,7 +2103,7 @@ recording after it %2 / %3 s</translation>
     </message>
     <message>
         <source>回机械零  00024</source>
-        <translation>Mech. zero 00024</translation>
+        <translation>Home 00024</translation>
     </message>
     <message>
         <source>“%1”的“%2”不是“%3”或“%4”，没有下载</source>
@@ -2089,10 +2133,10 @@ recording after it %2 / %3 s</translation>
 %1
 
 请重新安装本程序，或把手册所在的文件夹告诉环境变量 K9T_MANUAL。</source>
-        <translation>The manual was not found. The program looked in these folders:
+        <translation>The manual was not found. The tool looked in these folders:
 %1
 
-Install the program again, or name the manual&apos;s folder in the environment variable K9T_MANUAL.</translation>
+Install the tool again, or name the manual&apos;s folder in the environment variable K9T_MANUAL.</translation>
     </message>
 </context>
 <context>
@@ -2103,11 +2147,11 @@ Install the program again, or name the manual&apos;s folder in the environment v
     </message>
     <message>
         <source>Modbus TCP 网关 %1 报告：网关目标设备无响应（0B），控制器没有应答，请检查网关与控制器之间的接线、设备ID号和波特率</source>
-        <translation>Modbus TCP gateway %1 reports: gateway target device failed to respond (0B); the controller did not answer. Check the wiring between the gateway and the controller, the device ID and the baud rate</translation>
+        <translation>Modbus TCP gateway %1 reports: gateway target device failed to respond (0B); the controller did not reply. Check the wiring between the gateway and the controller, the device ID and the baud rate</translation>
     </message>
     <message>
         <source>Modbus TCP 网关 %1 的应答来自单元 %2，而请求发给单元 %3：不予采用</source>
-        <translation>Modbus TCP gateway %1 answered from unit %2 a request to unit %3: not taken</translation>
+        <translation>Modbus TCP gateway %1 replied from unit %2 a request to unit %3: not taken</translation>
     </message>
     <message>
         <source>%1 发来的报文头不是 Modbus TCP 的：协议标识 %2，长度 %3</source>
@@ -2142,7 +2186,7 @@ Install the program again, or name the manual&apos;s folder in the environment v
     </message>
     <message>
         <source>参数保存00001</source>
-        <translation>Save 00001</translation>
+        <translation>Save parameters 00001</translation>
     </message>
     <message>
         <source>电机1基本参数</source>
@@ -2174,7 +2218,7 @@ Install the program again, or name the manual&apos;s folder in the environment v
     </message>
     <message>
         <source>螺距40005 40006</source>
-        <translation>Pitch 40005 40006</translation>
+        <translation>Lead 40005 40006</translation>
     </message>
     <message>
         <source>往返次数40058</source>
@@ -2194,7 +2238,7 @@ Install the program again, or name the manual&apos;s folder in the environment v
     </message>
     <message>
         <source>机械零点信号40007</source>
-        <translation>Mech. zero signal 40007</translation>
+        <translation>Home signal 40007</translation>
     </message>
     <message>
         <source>正转启动信号40078</source>
@@ -2250,7 +2294,7 @@ Install the program again, or name the manual&apos;s folder in the environment v
     </message>
     <message>
         <source>螺距40084 40085</source>
-        <translation>Pitch 40084 40085</translation>
+        <translation>Lead 40084 40085</translation>
     </message>
     <message>
         <source>停止模式    (0缓慢停   1立即停）40086</source>
@@ -2262,7 +2306,7 @@ Install the program again, or name the manual&apos;s folder in the environment v
     </message>
     <message>
         <source>机械零点信号40093</source>
-        <translation>Mech. zero signal 40093</translation>
+        <translation>Home signal 40093</translation>
     </message>
     <message>
         <source>正转启动信号40095</source>
@@ -2301,7 +2345,7 @@ Install the program again, or name the manual&apos;s folder in the environment v
     </message>
     <message>
         <source>程序内置的虚拟控制器：不用机器也能学习和演示本程序</source>
-        <translation>The virtual controller built into the program: learn and show the tool without a machine</translation>
+        <translation>The virtual controller built into the tool: learn and show the tool without a machine</translation>
     </message>
 </context>
 <context>
@@ -2478,7 +2522,7 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     </message>
     <message>
         <source>零点信号</source>
-        <translation>Zero signal</translation>
+        <translation>Home signal</translation>
     </message>
     <message>
         <source>停止模式</source>
@@ -2769,11 +2813,11 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     </message>
     <message>
         <source>“%1”未确认</source>
-        <translation>&quot;%1&quot; not confirmed</translation>
+        <translation>“%1” not confirmed</translation>
     </message>
     <message>
         <source>无应答 %1 秒</source>
-        <translation>No answer for %1 s</translation>
+        <translation>No reply for %1 s</translation>
     </message>
     <message>
         <source>通信正常</source>
@@ -2781,7 +2825,7 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     </message>
     <message>
         <source>等待应答</source>
-        <translation>Waiting for an answer</translation>
+        <translation>Waiting for a reply</translation>
     </message>
     <message>
         <source>串口：未设定</source>
@@ -2797,7 +2841,7 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     </message>
     <message>
         <source>请求 %1   应答 %2   CRC 错误 %3   长度错误 %4</source>
-        <translation>Requests %1   answers %2   CRC errors %3   length errors %4</translation>
+        <translation>Requests %1 · replies %2 · CRC errors %3 · length errors %4</translation>
     </message>
     <message>
         <source>   发送失败 %1</source>
@@ -2861,7 +2905,7 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     </message>
     <message>
         <source>适配器把每个请求原样送回。这些回显已从接收的数据中去除，只有控制器的应答才确认命令。右键可更改。</source>
-        <translation>The adapter hands every request back as it was sent. These echoes are removed from what is received; only the controller&apos;s answers confirm commands. Right-click to change.</translation>
+        <translation>The adapter hands every request back as it was sent. These echoes are removed from what is received; only the controller&apos;s replies confirm commands. Right-click to change.</translation>
     </message>
 </context>
 <context>
@@ -2872,11 +2916,11 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     </message>
     <message>
         <source>“%1”不是网络地址</source>
-        <translation>“%1” is no network address</translation>
+        <translation>“%1” is not a network address</translation>
     </message>
     <message>
         <source>无法连接 %1：主机没有应答，仍在尝试连接（请检查地址、网线和设备电源）</source>
-        <translation>Cannot connect to %1: the host does not answer; still trying (check the address, the network cable and the device&apos;s power)</translation>
+        <translation>Cannot connect to %1: the host does not reply; still trying (check the address, the network cable and the device&apos;s power)</translation>
     </message>
     <message>
         <source>无法连接 %1：连接被拒绝（主机在，但这个端口上没有服务：请检查端口号）</source>
@@ -2888,7 +2932,7 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     </message>
     <message>
         <source>无法连接 %1：主机没有应答（连接超时）</source>
-        <translation>Cannot connect to %1: the host does not answer (connection timed out)</translation>
+        <translation>Cannot connect to %1: the host does not reply (connection timed out)</translation>
     </message>
     <message>
         <source>无法连接 %1：网络不通（%2）</source>
@@ -2979,7 +3023,7 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     </message>
     <message>
         <source>关闭串口，退出程序</source>
-        <translation>Closes the serial port and ends the program</translation>
+        <translation>Closes the serial port and ends the tool</translation>
     </message>
     <message>
         <source>打开“%1”</source>
@@ -3002,11 +3046,11 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     </message>
     <message>
         <source>应答已接受</source>
-        <translation>answer taken</translation>
+        <translation>reply taken</translation>
     </message>
     <message>
         <source>过期应答（未采用）</source>
-        <translation>late answer (not used)</translation>
+        <translation>late reply (not used)</translation>
     </message>
     <message>
         <source>拒绝</source>
@@ -3033,12 +3077,8 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <translation>notice</translation>
     </message>
     <message>
-        <source>%1 字节不属于任何应答，已丢弃</source>
-        <translation>%1 bytes belong to no answer; dropped</translation>
-    </message>
-    <message>
         <source>%1  Form%2  ! 未确认  “%3”没有及时应答，命令可能已经执行</source>
-        <translation>%1  Form%2  ! not confirmed  &quot;%3&quot; got no answer in time; the command may have been carried out</translation>
+        <translation>%1  Form%2  ! not confirmed  “%3” got no reply in time; the command may have been carried out</translation>
     </message>
     <message>
         <source>通信监视</source>
@@ -3076,9 +3116,12 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <source>最多保留</source>
         <translation>Keep at most</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>…… %1 条记录已不在缓存中，未能显示</source>
-        <translation>…… %1 entries are no longer kept and cannot be shown</translation>
+        <translation>
+            <numerusform>…… %1 entry is no longer kept and cannot be shown</numerusform>
+            <numerusform>…… %1 entries are no longer kept and cannot be shown</numerusform>
+        </translation>
     </message>
     <message>
         <source>继续</source>
@@ -3089,20 +3132,8 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <translation>traffic-%1.txt</translation>
     </message>
     <message>
-        <source>%1 行%2</source>
-        <translation>%1 lines%2</translation>
-    </message>
-    <message>
         <source>（已暂停）</source>
         <translation> (paused)</translation>
-    </message>
-    <message>
-        <source>%1 字节，未成帧</source>
-        <translation>%1 bytes, no frame</translation>
-    </message>
-    <message>
-        <source>%1  （%2 段，最大间隔 %3 ms）</source>
-        <translation>%1  (%2 pieces, largest gap %3 ms)</translation>
     </message>
     <message>
         <source>通信记录</source>
@@ -3176,17 +3207,48 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <source>查找：</source>
         <translation>Find:</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>…… %1 条记录已不在缓存中，未能记录</source>
-        <translation>…… %1 entries were no longer kept and could not be logged</translation>
+        <translation>
+            <numerusform>…… %1 entry was no longer kept and could not be logged</numerusform>
+            <numerusform>…… %1 entries were no longer kept and could not be logged</numerusform>
+        </translation>
     </message>
     <message>
         <source>未找到“%1”</source>
-        <translation>&quot;%1&quot; not found</translation>
+        <translation>“%1” not found</translation>
     </message>
     <message>
         <source>适配器回显（已去除）</source>
         <translation>Adapter echo (removed)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 字节，未成帧</source>
+        <translation>
+            <numerusform>%n byte, no frame</numerusform>
+            <numerusform>%n bytes, no frame</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 字节不属于任何应答，已丢弃</source>
+        <translation>
+            <numerusform>%n byte belongs to no reply; dropped</numerusform>
+            <numerusform>%n bytes belong to no reply; dropped</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  （%n 段，最大间隔 %2 ms）</source>
+        <translation>
+            <numerusform>%1  (%n piece, largest gap %2 ms)</numerusform>
+            <numerusform>%1  (%n pieces, largest gap %2 ms)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 行%1</source>
+        <translation>
+            <numerusform>%n line%1</numerusform>
+            <numerusform>%n lines%1</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3247,12 +3309,26 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <translation>Cancelled, no file written</translation>
     </message>
     <message>
-        <source>备份完成：%1 个寄存器、%2 步工程已写入“%3”</source>
-        <translation>Backup done: %1 registers and %2 project steps written to &quot;%3&quot;</translation>
-    </message>
-    <message>
         <source>正在读取控制器…</source>
         <translation>Reading the controller…</translation>
+    </message>
+    <message>
+        <source>备份完成：%1、%2已写入“%3”</source>
+        <translation>Backup done: %1 and %2 written to “%3”</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个寄存器</source>
+        <translation>
+            <numerusform>%n register</numerusform>
+            <numerusform>%n registers</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 步工程</source>
+        <translation>
+            <numerusform>%n project step</numerusform>
+            <numerusform>%n project steps</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3342,15 +3418,11 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     </message>
     <message>
         <source>ID %1 波特率 %2</source>
-        <translation>id %1 baud %2</translation>
-    </message>
-    <message>
-        <source>查找</source>
-        <translation>scan</translation>
+        <translation>ID %1, %2 baud</translation>
     </message>
     <message>
         <source>没有控制器应答</source>
-        <translation>no controller answered</translation>
+        <translation>no controller replied</translation>
     </message>
     <message>
         <source>读取</source>
@@ -3359,10 +3431,6 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>backup 需要一个文件</source>
         <translation>backup takes one file</translation>
-    </message>
-    <message>
-        <source>%1 个寄存器和 %2 步工程已写入 %3</source>
-        <translation>%1 registers and %2 steps written to %3</translation>
     </message>
     <message>
         <source>文件</source>
@@ -3397,10 +3465,6 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <translation>not verified %1: %2</translation>
     </message>
     <message>
-        <source>中断前已写入 %1 个寄存器（共 %2 个）</source>
-        <translation>%1 of %2 registers written before it stopped</translation>
-    </message>
-    <message>
         <source>保存</source>
         <translation>save</translation>
     </message>
@@ -3409,30 +3473,12 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <translation>saved</translation>
     </message>
     <message>
-        <source>%1 个寄存器已写入并校验</source>
-        <translation>%1 registers written and verified</translation>
-    </message>
-    <message>
         <source>--lang 取 zh 或 en</source>
         <translation>--lang takes zh or en</translation>
     </message>
     <message>
         <source>未知命令“%1”</source>
-        <translation>unknown command &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>      k9t-tool program read|write|compare --port P --id N [--baud B] 文件 [--save]
-program read 把整个工程（工程头和每一步）读入工程文件；program write 只写入与控制器
-不同的步和寄存器，逐个读回校验，加 --save 则让控制器保存参数；program compare
-比较工程文件与控制器（相同为 0，不同为 1）。write 先检查文件，有问题则什么也不写。
-</source>
-        <translation>       k9t-tool program read|write|compare --port P --id N [--baud B] FILE [--save]
-program read reads the whole step program (header and every step) into a program
-file; program write writes only the steps and registers that differ from the
-controller, reads each back, and with --save has the controller store them;
-program compare compares the file with the controller (0 equal, 1 different).
-write checks the file first and writes nothing when it has a problem.
-</translation>
+        <translation>unknown command “%1”</translation>
     </message>
     <message>
         <source>program 后面应为 read、write 或 compare</source>
@@ -3448,15 +3494,7 @@ write checks the file first and writes nothing when it has a problem.
     </message>
     <message>
         <source>program %1 需要一个工程文件</source>
-        <translation>program %1 takes one program file</translation>
-    </message>
-    <message>
-        <source>已读取 %1 步（共 %2 步）</source>
-        <translation>%1 of %2 steps read</translation>
-    </message>
-    <message>
-        <source>%1 步工程已写入 %2</source>
-        <translation>a program of %1 steps written to %2</translation>
+        <translation>program %1 takes one project file</translation>
     </message>
     <message>
         <source>注意：%1</source>
@@ -3464,7 +3502,7 @@ write checks the file first and writes nothing when it has a problem.
     </message>
     <message>
         <source>控制器的工程与文件相同，无需写入</source>
-        <translation>the controller holds the file&apos;s program: nothing to write</translation>
+        <translation>the controller holds the file&apos;s project: nothing to write</translation>
     </message>
     <message>
         <source>写入工程</source>
@@ -3483,10 +3521,6 @@ write checks the file first and writes nothing when it has a problem.
         <translation>on %1 the baud rate does not reach the controller: each ID is asked once (wire time counted at %2)</translation>
     </message>
     <message>
-        <source>ID %1</source>
-        <translation>id %1</translation>
-    </message>
-    <message>
         <source>--%1 只能给出一次</source>
         <translation>--%1 may be given only once</translation>
     </message>
@@ -3496,9 +3530,9 @@ write checks the file first and writes nothing when it has a problem.
 mbtcp://主机:端口/单元标识符（Modbus TCP 网关）或 sim（程序内置的虚拟控制器）。
 </source>
         <translation>--port takes what the port box takes: port n is COMn (--port 3 or --port COM3; see
-&quot;Ports (COM &amp; LPT)&quot; in the Device Manager), tcp://HOST:PORT (a serial device server),
+“Ports (COM &amp; LPT)” in the Device Manager), tcp://HOST:PORT (a serial device server),
 mbtcp://HOST:PORT/UNIT (a Modbus TCP gateway) or sim (the virtual controller built
-into the program).
+into the tool).
 </translation>
     </message>
     <message>
@@ -3508,7 +3542,7 @@ tcp://主机:端口（串口服务器）、mbtcp://主机:端口/单元标识符
 </source>
         <translation>--port takes what the port box takes: a number (see K9T_PORT_&lt;n&gt;), a device path,
 tcp://HOST:PORT (a serial device server), mbtcp://HOST:PORT/UNIT (a Modbus TCP
-gateway) or sim (the virtual controller built into the program).
+gateway) or sim (the virtual controller built into the tool).
 </translation>
     </message>
     <message>
@@ -3519,49 +3553,168 @@ Windows).
 </translation>
     </message>
     <message>
-        <source>--lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。
+        <source>用法：k9t-tool scan --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]
+在一个串口上查找控制器：依次询问每个设备ID号（默认 1 到 247），每种常用波特率
+（9600 19200 38400 57600 115200）各试一次，用 --baud 可以指定其中几种（按给出的
+顺序）；--wait 是每次询问在传输时间之外多等的毫秒数（默认 100）。scan 找到第一个
+控制器就停止，加 --all 则查找全部。在网络线路（tcp://、mbtcp://）和 sim 上波特率
+不传到控制器，每个 ID 只询问一次。找到的控制器写到标准输出，一行一个。
 </source>
-        <translation>--lang zh|en: the language of what the tool says (default: the first of LC_ALL,
-LC_MESSAGES and LANG that is set).
+        <translation>usage: k9t-tool scan --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]
+Finds controllers on one port: asks each device ID (1 to 247 unless --ids says)
+once at each usual baud rate (9600 19200 38400 57600 115200), or only at those
+--baud names, in the order given; --wait is how many milliseconds each request
+waits beyond its wire time (default 100). scan stops at the first controller;
+--all finds them all. On a network line (tcp://, mbtcp://) and sim the baud rate
+never reaches the controller: each ID is asked once. Each controller found is
+printed on standard output, one a line.
 </translation>
     </message>
     <message>
-        <source>用法：k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]
-      k9t-tool backup  --port P --id N [--baud B] 文件
-      k9t-tool compare --port P --id N [--baud B] 文件
+        <source>用法：k9t-tool backup --port P --id N [--baud B] 文件
+读取控制器的全部参数和工程的每一步，存入文件（JSON）；已有的文件只在新文件完整
+写好之后才被替换。
+</source>
+        <translation>usage: k9t-tool backup --port P --id N [--baud B] FILE
+Reads all of a controller&apos;s parameters and every step of its project into FILE
+(JSON); a file already there is replaced only once the new one is written whole.
+</translation>
+    </message>
+    <message>
+        <source>用法：k9t-tool compare --port P --id N [--baud B] 文件
       k9t-tool compare 文件1 文件2
-      k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]
+比较控制器与备份文件，或两个备份文件：不同的项写到标准输出，一行一项。退出码：
+相同为 0，不同为 1，无法比较为 2。
 </source>
-        <translation>usage: k9t-tool scan    --port P [--ids 1-247] [--baud 9600,19200,...] [--wait MS] [--all]
-       k9t-tool backup  --port P --id N [--baud B] FILE
-       k9t-tool compare --port P --id N [--baud B] FILE
+        <translation>usage: k9t-tool compare --port P --id N [--baud B] FILE
        k9t-tool compare FILE1 FILE2
-       k9t-tool restore --port P --id N [--baud B] FILE [--save] [--link-settings]
+Compares a controller with a backup file, or two backup files: each difference
+is printed on standard output, one a line, and what was found on standard
+error. Exit status: 0 identical, 1 different, 2 could not compare.
 </translation>
     </message>
     <message>
-        <source>--baud：主界面波特率框中的一种，见下面的列表。
-scan 依次用每种常用波特率（9600 19200 38400 57600 115200）探测，用 --baud
-可以指定其中几种（按给出的顺序）；--wait 是每次探测在传输时间之外多等的时间
-（默认 100 毫秒）。scan 找到第一个控制器就停止，加 --all 则查找全部。
-在网络线路（tcp://、mbtcp://）和 sim 上波特率不传到控制器，每个 ID 只询问一次。
-restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；
-设备ID号和波特率只在加 --link-settings 时写入。
+        <source>用法：k9t-tool restore --port P --id N [--baud B] 文件 [--save] [--link-settings]
+把备份文件中与控制器不同的寄存器写入控制器，逐个读回校验；加 --save 则让控制器
+保存参数。设备ID号和波特率只在加 --link-settings 时写入（改变它们会切断通信）。
 </source>
-        <translation>--baud: one of the baud rates of the main screen&apos;s box, listed below.
-scan probes at each usual baud rate (9600 19200 38400 57600 115200) unless --baud
-names some (asked in the order given); --wait adds to the wire time of each probe
-(default 100 ms). scan stops at the first controller; --all finds them all.
-On a network line (tcp://, mbtcp://) and sim the baud rate never reaches the
-controller: each ID is asked once.
-restore writes the differing registers, reads each back, and with --save has the
-controller store them; the device ID and baud rate only with --link-settings.
+        <translation>usage: k9t-tool restore --port P --id N [--baud B] FILE [--save] [--link-settings]
+Writes the registers of a backup file that differ from the controller and reads
+each one back; with --save the controller then saves its parameters. The device
+ID and the baud rate are written only with --link-settings (changing them cuts
+the line).
 </translation>
     </message>
     <message>
-        <source>可用的波特率：%1
+        <source>用法：k9t-tool program read|write|compare --port P --id N [--baud B] 文件 [--save]
+program read 把整个工程（工程头和每一步）读入工程文件；program write 只写入与控制器
+不同的步和寄存器，逐个读回校验，加 --save 则让控制器保存参数；program compare
+比较工程文件与控制器（相同为 0，不同为 1）。write 先检查文件，有问题则什么也不写。
 </source>
-        <translation>baud rates: %1
+        <translation>usage: k9t-tool program read|write|compare --port P --id N [--baud B] FILE [--save]
+program read reads the whole project (its header and every step) into a project
+file; program write writes only the steps and registers that differ from the
+controller and reads each one back, and with --save the controller then saves
+its parameters; program compare compares the project file with the controller
+(0 identical, 1 different). write checks the file first and writes nothing when
+it has a problem.
+</translation>
+    </message>
+    <message>
+        <source>--baud：主界面波特率框中的一种。可用的波特率：%1
+</source>
+        <translation>--baud: one of the baud rates of the main screen&apos;s box: %1
+</translation>
+    </message>
+    <message>
+        <source>请运行“%1 --help”查看用法。</source>
+        <translation>Try “%1 --help”.</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <comment>the scan command, as its progress names it</comment>
+        <translation>scan</translation>
+    </message>
+    <message>
+        <source>%1和%2已写入 %3</source>
+        <translation>%1 and %2 written to %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个寄存器</source>
+        <translation>
+            <numerusform>%n register</numerusform>
+            <numerusform>%n registers</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 步工程</source>
+        <translation>
+            <numerusform>%n project step</numerusform>
+            <numerusform>%n project steps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>完全相同：比较了 %n 项</source>
+        <translation>
+            <numerusform>identical: %n item compared</numerusform>
+            <numerusform>identical: %n items compared</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>比较了 %n 项，其中 %1 项不同</source>
+        <translation>
+            <numerusform>%n item compared, %1 of them different</numerusform>
+            <numerusform>%n items compared, %1 of them different</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>中断前已写入 %1 个寄存器（共 %n 个）</source>
+        <translation>
+            <numerusform>%1 of %n register written before it stopped</numerusform>
+            <numerusform>%1 of %n registers written before it stopped</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个寄存器已写入并校验</source>
+        <translation>
+            <numerusform>%n register written and verified</numerusform>
+            <numerusform>%n registers written and verified</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已读取 %1 步（共 %n 步）</source>
+        <translation>
+            <numerusform>%1 of %n step read</numerusform>
+            <numerusform>%1 of %n steps read</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 步工程已写入 %1</source>
+        <translation>
+            <numerusform>a project of %n step written to %1</numerusform>
+            <numerusform>a project of %n steps written to %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>工程文件与控制器的工程相同（%n 步）</source>
+        <translation>
+            <numerusform>the project file and the controller&apos;s project are the same (%n step)</numerusform>
+            <numerusform>the project file and the controller&apos;s project are the same (%n steps)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>工程文件与控制器有 %n 处不同</source>
+        <translation>
+            <numerusform>the project file and the controller differ in %n place</numerusform>
+            <numerusform>the project file and the controller differ in %n places</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>--lang zh|en：输出所用的语言（默认按 LANGUAGE、LC_ALL、LC_MESSAGES、LANG 中最先设置的
+一个：zh 开头为中文，其余为英文）。
+</source>
+        <translation>--lang zh|en: the language of what the tool says (default: the first of LANGUAGE,
+LC_ALL, LC_MESSAGES and LANG that is set: Chinese for zh..., English for any other).
 </translation>
     </message>
 </context>
@@ -3573,7 +3726,7 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>与控制器比较</source>
-        <translation>With the controller</translation>
+        <translation>Compare with the controller</translation>
     </message>
     <message>
         <source>与另一个文件比较</source>
@@ -3612,10 +3765,6 @@ controller store them; the device ID and baud rate only with --link-settings.
         <translation>File</translation>
     </message>
     <message>
-        <source>有 %1 项不同</source>
-        <translation>Differences: %1</translation>
-    </message>
-    <message>
         <source>完全相同</source>
         <translation>Identical</translation>
     </message>
@@ -3635,6 +3784,13 @@ controller store them; the device ID and baud rate only with --link-settings.
         <source>正在读取控制器…</source>
         <translation>Reading the controller…</translation>
     </message>
+    <message numerus="yes">
+        <source>有 %n 项不同</source>
+        <translation>
+            <numerusform>%n item differs</numerusform>
+            <numerusform>%n items differ</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>k9t::care::ComparisonTable</name>
@@ -3650,13 +3806,19 @@ controller store them; the device ID and baud rate only with --link-settings.
         <source>名称</source>
         <translation>Name</translation>
     </message>
-    <message>
-        <source>全部相同（共 %1 项）</source>
-        <translation>All identical (%1 items)</translation>
+    <message numerus="yes">
+        <source>全部相同（共 %n 项）</source>
+        <translation>
+            <numerusform>All identical (%n item)</numerusform>
+            <numerusform>All identical (%n items)</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>共 %1 项，其中 %2 项不同（已标出）</source>
-        <translation>%1 items, %2 of them different (highlighted)</translation>
+    <message numerus="yes">
+        <source>共 %n 项，其中 %1 项不同（已标出）</source>
+        <translation>
+            <numerusform>%n item, %1 of them different (highlighted)</numerusform>
+            <numerusform>%n items, %1 of them different (highlighted)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3671,7 +3833,7 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>控制器没有应答（%1）</source>
-        <translation>The controller did not answer (%1)</translation>
+        <translation>The controller did not reply (%1)</translation>
     </message>
     <message>
         <source>数值无法发送（%1）</source>
@@ -3715,7 +3877,7 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>控制器的工程总步数（40026）为 %1，超过最大值 %2</source>
-        <translation>The controller&apos;s total project steps (40026) are %1, more than the maximum %2</translation>
+        <translation>The controller&apos;s total project steps (40026) are %1, above the maximum (%2)</translation>
     </message>
     <message>
         <source>读取第%1步 %2</source>
@@ -3747,7 +3909,7 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>写入后控制器没有应答：新的设置可能已经生效</source>
-        <translation>No answer after the write: the new setting may be in effect already</translation>
+        <translation>No reply after the write: the new setting may be in effect already</translation>
     </message>
     <message>
         <source>参数保存00001</source>
@@ -3778,7 +3940,7 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>%1；%2；最多还需约 %3</source>
-        <translation>%1; %2; at most about %3 left</translation>
+        <translation>%1; %2; up to %3 left</translation>
     </message>
 </context>
 <context>
@@ -3789,19 +3951,19 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>“registers”不是数组</source>
-        <translation>&quot;registers&quot; is not an array</translation>
+        <translation>“registers” is not an array</translation>
     </message>
     <message>
         <source>第%1步的“registers”不是数组</source>
-        <translation>&quot;registers&quot; of step %1 is not an array</translation>
+        <translation>“registers” of step %1 is not an array</translation>
     </message>
     <message>
         <source>第%2个寄存器没有有效的“number”</source>
-        <translation>Register entry %2 has no valid &quot;number&quot;</translation>
+        <translation>Register entry %2 has no valid “number”</translation>
     </message>
     <message>
         <source>第%1步的第%2个寄存器没有有效的“number”</source>
-        <translation>Register entry %2 of step %1 has no valid &quot;number&quot;</translation>
+        <translation>Register entry %2 of step %1 has no valid “number”</translation>
     </message>
     <message>
         <source>寄存器 %2 不是可备份的参数</source>
@@ -3841,15 +4003,15 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>“%1”</source>
-        <translation>&quot;%1&quot;</translation>
+        <translation>“%1”</translation>
     </message>
     <message>
         <source>%1的“%2”</source>
-        <translation>%1, &quot;%2&quot;</translation>
+        <translation>%1, “%2”</translation>
     </message>
     <message>
         <source>键“%1”在%2出现了两次：同一个对象中每个键只能出现一次</source>
-        <translation>The key &quot;%1&quot; appears twice in %2: a key may appear only once in an object</translation>
+        <translation>The key “%1” appears twice in %2: a key may appear only once in an object</translation>
     </message>
     <message>
         <source>文件不是有效的 JSON（第 %1 个字节处：%2）</source>
@@ -3861,19 +4023,19 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>文件不是本程序的参数备份（“format”应为“%1”）</source>
-        <translation>The file is not a parameter backup of this program (&quot;format&quot; should be &quot;%1&quot;)</translation>
+        <translation>The file is not a parameter backup of this tool (“format” should be “%1”)</translation>
     </message>
     <message>
         <source>文件格式版本 %1 不受支持：本程序只读取版本 %2</source>
-        <translation>File format version %1 is not supported: this program reads version %2 only</translation>
+        <translation>File format version %1 is not supported: this tool reads version %2 only</translation>
     </message>
     <message>
         <source>“steps”不是数组</source>
-        <translation>&quot;steps&quot; is not an array</translation>
+        <translation>“steps” is not an array</translation>
     </message>
     <message>
         <source>工程步的“step”必须是 1 到 %1 之间的整数</source>
-        <translation>A project step&apos;s &quot;step&quot; must be a whole number from 1 to %1</translation>
+        <translation>A project step&apos;s “step” must be a whole number between 1 and %1</translation>
     </message>
     <message>
         <source>第%1步出现了两次</source>
@@ -3885,7 +4047,7 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>文件“%1”：%2</source>
-        <translation>File &quot;%1&quot;: %2</translation>
+        <translation>File “%1”: %2</translation>
     </message>
     <message>
         <source>低 %1，高 %2</source>
@@ -3901,19 +4063,19 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>文件格式版本（缺失）不受支持：本程序只读取版本 %1</source>
-        <translation>The file format version (missing) is not supported: this program reads version %1 only</translation>
+        <translation>The file format version (missing) is not supported: this tool reads version %1 only</translation>
     </message>
     <message>
         <source>文件格式版本 %1 不是数字：应写作 %2（不加引号）</source>
-        <translation>The file format version %1 is no number: it must read %2 (without quotes)</translation>
+        <translation>The file format version %1 is not a number: it must read %2 (without quotes)</translation>
     </message>
     <message>
         <source>文件中没有任何寄存器（“registers”是空的）</source>
-        <translation>The file holds no register (&quot;registers&quot; is empty)</translation>
+        <translation>The file holds no register (“registers” is empty)</translation>
     </message>
     <message>
         <source>第%1步没有任何寄存器（“registers”是空的）</source>
-        <translation>Step %1 holds no register (&quot;registers&quot; is empty)</translation>
+        <translation>Step %1 holds no register (“registers” is empty)</translation>
     </message>
 </context>
 <context>
@@ -3928,15 +4090,11 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>工程总步数（40026）不能为0：至少要有一步</source>
-        <translation>the total steps (40026) cannot be 0: the program needs a step</translation>
-    </message>
-    <message>
-        <source>工程有 %1 步：总步数最大%2</source>
-        <translation>the program has %1 steps: at most %2</translation>
+        <translation>the total steps (40026) cannot be 0: the project needs a step</translation>
     </message>
     <message>
         <source>当前步（40040）为 %1：必须在 1 到总步数 %2 之间</source>
-        <translation>the current step (40040) is %1: it must lie from 1 to the total steps, %2</translation>
+        <translation>the current step (40040) is %1: it must be between 1 and the total steps (%2)</translation>
     </message>
     <message>
         <source>工程循环次数（40050）为 %1：必须在 0 到 32767 之间</source>
@@ -3960,7 +4118,7 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>%1的“registers”不是数组</source>
-        <translation>“registers” of %1 is no array</translation>
+        <translation>“registers” of %1 is not an array</translation>
     </message>
     <message>
         <source>%1有一个寄存器没有有效的“number”</source>
@@ -3968,7 +4126,7 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>%1的寄存器 %2 不属于工程</source>
-        <translation>register %2 of %1 is not part of the program</translation>
+        <translation>register %2 of %1 is not part of the project</translation>
     </message>
     <message>
         <source>%1的寄存器 %2 出现了两次</source>
@@ -3976,7 +4134,7 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>%1的寄存器 %2 的值不是 0 到 65535 之间的整数</source>
-        <translation>the value of register %2 of %1 is no whole number from 0 to 65535</translation>
+        <translation>the value of register %2 of %1 is not a whole number from 0 to 65535</translation>
     </message>
     <message>
         <source>%1缺少寄存器 %2</source>
@@ -3984,11 +4142,11 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>参数备份中没有第%1步：备份的工程不全</source>
-        <translation>the parameter backup has no step %1: its program is not whole</translation>
+        <translation>the parameter backup has no step %1: its project is incomplete</translation>
     </message>
     <message>
         <source>文件不是工程文件（“format”应为“%1”）</source>
-        <translation>the file is no program file (“format” should be “%1”)</translation>
+        <translation>the file is not a project file (“format” should be “%1”)</translation>
     </message>
     <message>
         <source>工程头</source>
@@ -3996,11 +4154,7 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>“steps”不是数组</source>
-        <translation>“steps” is no array</translation>
-    </message>
-    <message>
-        <source>文件有 %1 步，工程总步数（40026）却为 %2</source>
-        <translation>the file has %1 steps, but its total steps (40026) are %2</translation>
+        <translation>“steps” is not an array</translation>
     </message>
     <message>
         <source>“steps”的第%1项应为第%1步</source>
@@ -4028,15 +4182,7 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>CSV 的第一行不是标题行：没有一列以寄存器号开头（例如“40031 电机1速度”）</source>
-        <translation>the first CSV row is no header row: no column starts with a register number (such as “40031 motor 1 speed”)</translation>
-    </message>
-    <message>
-        <source>CSV 有 %1 步：总步数最大%2</source>
-        <translation>the CSV has %1 steps: at most %2</translation>
-    </message>
-    <message>
-        <source>文件有 %1 步：总步数最大%2</source>
-        <translation>the file has %1 steps: at most %2</translation>
+        <translation>the first CSV row is not a header row: no column starts with a register number (such as “40031 motor 1 speed”)</translation>
     </message>
     <message>
         <source>CSV 第%1行：引号结束后应为分隔符或行尾</source>
@@ -4099,16 +4245,47 @@ controller store them; the device ID and baud rate only with --link-settings.
         <translation> (%1)</translation>
     </message>
     <message>
-        <source>CSV（以%1分隔）中有 %2 个单元格不能读作数值：%3%4</source>
-        <translation>%2 cells of the CSV (separated by %1) cannot be read as values: %3%4</translation>
-    </message>
-    <message>
         <source>；</source>
         <translation>; </translation>
     </message>
     <message>
         <source>；……</source>
         <translation>; …</translation>
+    </message>
+    <message numerus="yes">
+        <source>工程有 %n 步：总步数最大%1</source>
+        <translation>
+            <numerusform>the project has %n step: at most %1</numerusform>
+            <numerusform>the project has %n steps: at most %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>文件有 %n 步：总步数最大%1</source>
+        <translation>
+            <numerusform>the file has %n step: at most %1</numerusform>
+            <numerusform>the file has %n steps: at most %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>文件有 %n 步，工程总步数（40026）却为 %1</source>
+        <translation>
+            <numerusform>the file has %n step, but its total steps (40026) are %1</numerusform>
+            <numerusform>the file has %n steps, but its total steps (40026) are %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CSV 有 %n 步：总步数最大%1</source>
+        <translation>
+            <numerusform>the CSV has %n step: at most %1</numerusform>
+            <numerusform>the CSV has %n steps: at most %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CSV（以%1分隔）中有 %n 个单元格不能读作数值：%2%3</source>
+        <translation>
+            <numerusform>%n cell of the CSV (separated by %1) cannot be read as a value: %2%3</numerusform>
+            <numerusform>%n cells of the CSV (separated by %1) cannot be read as values: %2%3</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -4127,7 +4304,7 @@ controller store them; the device ID and baud rate only with --link-settings.
     </message>
     <message>
         <source>控制器的工程总步数（40026）为 %1，超过最大值 %2</source>
-        <translation>the controller&apos;s total steps (40026) are %1, above the most, %2</translation>
+        <translation>The controller&apos;s total project steps (40026) are %1, above the maximum (%2)</translation>
     </message>
     <message>
         <source>读取第%1步 %2</source>
@@ -4191,15 +4368,15 @@ range: %3; a value outside it is not written to the controller</translation>
 可以插入、删除、上移、下移步，复制和粘贴整行或整块（制表符分隔的文本，可以直接粘贴电子表格中的一块），撤销（Ctrl+Z）和重做（Ctrl+Y）。
 步循环 40037～40039 像工程参数界面和参数备份那样对待：随每一步经 40040 翻页读写，每一步保存一份。控制器若只保留一组步循环，请在每一步中填写相同的值。
 “从控制器读取”逐步翻页读出整个工程，读完后恢复控制器的当前步。“与控制器比较”标出不同的格子。“写入控制器”只写入不同的步和寄存器，每次写入后读回校验；总步数增加时先写总步数，减少时最后写，40040 不会超过总步数。取消在两步之间生效：每一步要么全部写入，要么完全不写。写入完成后可以参数保存00001。</source>
-        <translation>The program editor shows the whole step program in one table: one row a step, one column a field of the project screen (distances in hundredths shown as 12.34; a 32-bit register pair as one value).
+        <translation>The project editor shows the whole project in one table: one row a step, one column a field of the project screen (distances in hundredths shown as 12.34; a 32-bit register pair as one value).
 It edits without a controller: typing follows the project screen&apos;s rules and ranges, a cell that cannot be written is red, and its tooltip gives the range. The project number must be 1, the total steps at most 24, the current step within the total.
 Steps can be inserted, deleted and moved up or down; rows or blocks copied and pasted (tab-separated text, so a block of a spreadsheet pastes in); changes undone (Ctrl+Z) and redone (Ctrl+Y).
-The step loop 40037-40039 is treated as the project screen and the parameter backup treat it: paged with each step through 40040, one copy a step. A controller that keeps one step loop for the whole program shows the same values in every step: give every step the same values then.
-“Read from controller” pages through the whole program and puts the controller&apos;s current step back. “Compare with controller” marks the cells that differ. “Write to controller” writes only the steps and registers that differ and reads each write back; a growing total is written first, a shrinking one last, and 40040 never stands above the total. A cancel takes effect between two steps: a step is written whole or not at all. At the end the parameter save 00001 is offered.</translation>
+The step loop 40037-40039 is treated as the project screen and the parameter backup treat it: paged with each step through 40040, one copy a step. A controller that keeps one step loop for the whole project shows the same values in every step: give every step the same values then.
+“Read from controller” pages through the whole project and puts the controller&apos;s current step back. “Compare with controller” marks the cells that differ. “Write to controller” writes only the steps and registers that differ and reads each write back; a growing total is written first, a shrinking one last, and 40040 never stands above the total. A cancel takes effect between two steps: a step is written whole or not at all. At the end the Save parameters 00001 is offered.</translation>
     </message>
     <message>
         <source>工程编辑器</source>
-        <translation>Program editor</translation>
+        <translation>Project editor</translation>
     </message>
     <message>
         <source>总步数是表中的行数：插入或删除步来改变它</source>
@@ -4235,7 +4412,7 @@ The step loop 40037-40039 is treated as the project screen and the parameter bac
     </message>
     <message>
         <source>与控制器比较</source>
-        <translation>Compare with controller</translation>
+        <translation>Compare with the controller</translation>
     </message>
     <message>
         <source>写入控制器</source>
@@ -4283,11 +4460,11 @@ The step loop 40037-40039 is treated as the project screen and the parameter bac
     </message>
     <message>
         <source>工程文件</source>
-        <translation>Program file</translation>
+        <translation>Project file</translation>
     </message>
     <message>
         <source>工程文件 (*.json);;所有文件 (*)</source>
-        <translation>Program files (*.json);;All files (*)</translation>
+        <translation>Project files (*.json);;All files (*)</translation>
     </message>
     <message>
         <source>CSV 文件</source>
@@ -4327,15 +4504,11 @@ The step loop 40037-40039 is treated as the project screen and the parameter bac
     </message>
     <message>
         <source>从控制器读取工程，或打开工程文件，或直接编辑。</source>
-        <translation>Read the program from the controller, open a program file, or edit right here.</translation>
+        <translation>Read the project from the controller, open a project file, or edit right here.</translation>
     </message>
     <message>
         <source>修改 %1</source>
         <translation>change %1</translation>
-    </message>
-    <message>
-        <source>总步数最大%1：不能再插入步</source>
-        <translation>At most %1 steps: no step can be inserted</translation>
     </message>
     <message>
         <source>插入第%1步</source>
@@ -4350,32 +4523,8 @@ The step loop 40037-40039 is treated as the project screen and the parameter bac
         <translation>Select the steps to delete first</translation>
     </message>
     <message>
-        <source>删除 %1 步</source>
-        <translation>delete %1 steps</translation>
-    </message>
-    <message>
-        <source>已删除 %1 步</source>
-        <translation>%1 steps deleted</translation>
-    </message>
-    <message>
-        <source>已复制 %1 行 %2 列</source>
-        <translation>%1 rows of %2 columns copied</translation>
-    </message>
-    <message>
         <source>剪贴板中没有可粘贴的内容</source>
         <translation>The clipboard holds nothing to paste</translation>
-    </message>
-    <message>
-        <source>粘贴后将有 %1 步，总步数最大%2：没有粘贴</source>
-        <translation>Pasting would make %1 steps, at most %2 are allowed: nothing pasted</translation>
-    </message>
-    <message>
-        <source>粘贴的内容有 %1 列，从这一列起只能放下 %2 列：没有粘贴</source>
-        <translation>The text has %1 columns, from this column on only %2 fit: nothing pasted</translation>
-    </message>
-    <message>
-        <source>已粘贴 %1 行</source>
-        <translation>%1 rows pasted</translation>
     </message>
     <message>
         <source>没有打开：%1</source>
@@ -4386,20 +4535,12 @@ The step loop 40037-40039 is treated as the project screen and the parameter bac
         <translation>open %1</translation>
     </message>
     <message>
-        <source>已打开 %1：%2 步</source>
-        <translation>Opened %1: %2 steps</translation>
-    </message>
-    <message>
         <source>请先填写工程文件</source>
-        <translation>Fill in the program file first</translation>
+        <translation>Fill in the project file first</translation>
     </message>
     <message>
         <source>没有保存：%1</source>
         <translation>Not saved: %1</translation>
-    </message>
-    <message>
-        <source>已保存 %1：%2 步</source>
-        <translation>Saved %1: %2 steps</translation>
     </message>
     <message>
         <source>没有导入：%1</source>
@@ -4410,24 +4551,12 @@ The step loop 40037-40039 is treated as the project screen and the parameter bac
         <translation>import %1</translation>
     </message>
     <message>
-        <source>已导入 %1 步</source>
-        <translation>%1 steps imported</translation>
-    </message>
-    <message>
         <source>请先填写 CSV 文件</source>
         <translation>Fill in the CSV file first</translation>
     </message>
     <message>
         <source>没有导出：%1</source>
         <translation>Not exported: %1</translation>
-    </message>
-    <message>
-        <source>已导出 %1 步到 %2</source>
-        <translation>%1 steps exported to %2</translation>
-    </message>
-    <message>
-        <source>%1（共 %2 处问题）</source>
-        <translation>%1 (%2 problems in all)</translation>
     </message>
     <message>
         <source>没有读完任何一步</source>
@@ -4448,20 +4577,8 @@ The step loop 40037-40039 is treated as the project screen and the parameter bac
 %2; the table is as it was</translation>
     </message>
     <message>
-        <source>已从控制器读取 %1 步</source>
-        <translation>%1 steps read from the controller</translation>
-    </message>
-    <message>
-        <source>已从控制器读取 %1 步；注意：%2</source>
-        <translation>%1 steps read from the controller; note: %2</translation>
-    </message>
-    <message>
         <source>表格与控制器完全相同</source>
         <translation>The table and the controller are the same</translation>
-    </message>
-    <message>
-        <source>有 %1 处与控制器不同（已标出）</source>
-        <translation>%1 places differ from the controller (marked)</translation>
     </message>
     <message>
         <source>正在读取控制器…</source>
@@ -4477,7 +4594,7 @@ The step loop 40037-40039 is treated as the project screen and the parameter bac
     </message>
     <message>
         <source>控制器的工程与表格相同，无需写入</source>
-        <translation>The controller holds the table&apos;s program: nothing to write</translation>
+        <translation>The controller holds the table&apos;s project: nothing to write</translation>
     </message>
     <message>
         <source>正在写入…</source>
@@ -4492,22 +4609,12 @@ The step loop 40037-40039 is treated as the project screen and the parameter bac
         <translation>%1 (%2)</translation>
     </message>
     <message>
-        <source>已写入 %1 个寄存器</source>
-        <translation>%1 registers written</translation>
-    </message>
-    <message>
         <source>%1，写完的步：%2</source>
         <translation>%1; steps written whole: %2</translation>
     </message>
     <message>
         <source>、</source>
         <translation>, </translation>
-    </message>
-    <message>
-        <source>%1
-校验未通过 %2 项：%3</source>
-        <translation>%1
-%2 not verified: %3</translation>
     </message>
     <message>
         <source>写入中断：%1
@@ -4521,11 +4628,11 @@ The step loop 40037-40039 is treated as the project screen and the parameter bac
     </message>
     <message>
         <source>提示</source>
-        <translation>Note</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>写入完成。要让控制器保存参数（参数保存00001）吗？</source>
-        <translation>Written. Have the controller save its parameters (parameter save 00001)?</translation>
+        <translation>Written. Have the controller save its parameters (Save parameters 00001)?</translation>
     </message>
     <message>
         <source>%1
@@ -4537,7 +4644,7 @@ The controller has saved its parameters</translation>
         <source>%1
 参数保存失败：%2</source>
         <translation>%1
-The parameter save failed: %2</translation>
+Saving the parameters failed: %2</translation>
     </message>
     <message>
         <source>%1
@@ -4547,15 +4654,151 @@ Saving…</translation>
     </message>
     <message>
         <source>工程编辑器…</source>
-        <translation>Program editor…</translation>
-    </message>
-    <message>
-        <source>已打开 %1：%2 步；注意：%3</source>
-        <translation>Opened %1: %2 steps; note: %3</translation>
+        <translation>Project editor…</translation>
     </message>
     <message>
         <source>表格中的修改还没有保存到文件，也没有写入控制器。仍要关闭吗？</source>
         <translation>The changes in the table are neither saved to a file nor written to the controller. Close all the same?</translation>
+    </message>
+    <message numerus="yes">
+        <source>删除 %n 步</source>
+        <translation>
+            <numerusform>delete %n step</numerusform>
+            <numerusform>delete %n steps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已删除 %n 步</source>
+        <translation>
+            <numerusform>%n step deleted</numerusform>
+            <numerusform>%n steps deleted</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>已复制 %1 %2</source>
+        <translation>%1 of %2 copied</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 行</source>
+        <translation>
+            <numerusform>%n row</numerusform>
+            <numerusform>%n rows</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 列</source>
+        <translation>
+            <numerusform>%n column</numerusform>
+            <numerusform>%n columns</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>粘贴后将有 %n 步，总步数最大%1：没有粘贴</source>
+        <translation>
+            <numerusform>Pasting would make %n step, at most %1 are allowed: nothing pasted</numerusform>
+            <numerusform>Pasting would make %n steps, at most %1 are allowed: nothing pasted</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>粘贴的内容有 %n 列，从这一列起只能放下 %1 列：没有粘贴</source>
+        <translation>
+            <numerusform>The text has %n column, from this column on only %1 fit: nothing pasted</numerusform>
+            <numerusform>The text has %n columns, from this column on only %1 fit: nothing pasted</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已粘贴 %n 行</source>
+        <translation>
+            <numerusform>%n row pasted</numerusform>
+            <numerusform>%n rows pasted</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已打开 %1：%n 步</source>
+        <translation>
+            <numerusform>Opened %1: %n step</numerusform>
+            <numerusform>Opened %1: %n steps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已打开 %1：%n 步；注意：%2</source>
+        <translation>
+            <numerusform>Opened %1: %n step; note: %2</numerusform>
+            <numerusform>Opened %1: %n steps; note: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已保存 %1：%n 步</source>
+        <translation>
+            <numerusform>Saved %1: %n step</numerusform>
+            <numerusform>Saved %1: %n steps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已导入 %n 步</source>
+        <translation>
+            <numerusform>%n step imported</numerusform>
+            <numerusform>%n steps imported</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已导出 %n 步到 %1</source>
+        <translation>
+            <numerusform>%n step exported to %1</numerusform>
+            <numerusform>%n steps exported to %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1（共 %n 处问题）</source>
+        <translation>
+            <numerusform>%1 (%n problem in all)</numerusform>
+            <numerusform>%1 (%n problems in all)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已从控制器读取 %n 步</source>
+        <translation>
+            <numerusform>%n step read from the controller</numerusform>
+            <numerusform>%n steps read from the controller</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已从控制器读取 %n 步；注意：%1</source>
+        <translation>
+            <numerusform>%n step read from the controller; note: %1</numerusform>
+            <numerusform>%n steps read from the controller; note: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>有 %n 处与控制器不同（已标出）</source>
+        <translation>
+            <numerusform>%n place differs from the controller (marked)</numerusform>
+            <numerusform>%n places differ from the controller (marked)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已写入 %n 个寄存器</source>
+        <translation>
+            <numerusform>%n register written</numerusform>
+            <numerusform>%n registers written</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1
+校验未通过 %n 项：%2</source>
+        <translation>
+            <numerusform>%1
+%n item not verified: %2</numerusform>
+            <numerusform>%1
+%n items not verified: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>总步数最大%n：不能再插入步</source>
+        <translation>
+            <numerusform>At most %n step: no step can be inserted</numerusform>
+            <numerusform>At most %n steps: no step can be inserted</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -4617,10 +4860,6 @@ Saving…</translation>
         <translation>The controller and the file are identical: nothing to write</translation>
     </message>
     <message>
-        <source>有 %1 项不同：勾选要写入的项，然后点击“写入勾选项”</source>
-        <translation>Differences: %1. Tick what to write, then click &quot;Write ticked&quot;</translation>
-    </message>
-    <message>
         <source>正在读取控制器…</source>
         <translation>Reading the controller…</translation>
     </message>
@@ -4645,20 +4884,6 @@ Saving…</translation>
         <translation>, </translation>
     </message>
     <message>
-        <source>已写入 %1 项</source>
-        <translation>Written: %1</translation>
-    </message>
-    <message>
-        <source>已写入 %1 项：%2</source>
-        <translation>Written: %1: %2</translation>
-    </message>
-    <message>
-        <source>%1
-校验未通过 %2 项：%3</source>
-        <translation>%1
-Not verified: %2: %3</translation>
-    </message>
-    <message>
         <source>写入中断</source>
         <translation>Writing stopped</translation>
     </message>
@@ -4674,11 +4899,11 @@ Not verified: %2: %3</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation>Note</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>写入完成。要让控制器保存参数（参数保存00001）吗？</source>
-        <translation>Writing done. Have the controller save its parameters (Save parameters 00001)?</translation>
+        <translation>Written. Have the controller save its parameters (Save parameters 00001)?</translation>
     </message>
     <message>
         <source>%1
@@ -4706,15 +4931,50 @@ Could not read the controller again: %2</translation>
     </message>
     <message>
         <source>%1
-重新读取控制器：%2 项不同</source>
-        <translation>%1
-Controller read again: %2 differ</translation>
-    </message>
-    <message>
-        <source>%1
 正在重新读取控制器…</source>
         <translation>%1
 Reading the controller again…</translation>
+    </message>
+    <message numerus="yes">
+        <source>有 %n 项不同：勾选要写入的项，然后点击“写入勾选项”</source>
+        <translation>
+            <numerusform>%n item differs: tick what to write, then click “Write ticked”</numerusform>
+            <numerusform>%n items differ: tick what to write, then click “Write ticked”</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已写入 %n 项</source>
+        <translation>
+            <numerusform>%n item written</numerusform>
+            <numerusform>%n items written</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已写入 %n 项：%1</source>
+        <translation>
+            <numerusform>%n item written: %1</numerusform>
+            <numerusform>%n items written: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1
+校验未通过 %n 项：%2</source>
+        <translation>
+            <numerusform>%1
+%n item not verified: %2</numerusform>
+            <numerusform>%1
+%n items not verified: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1
+重新读取控制器：%n 项不同</source>
+        <translation>
+            <numerusform>%1
+The controller read again: %n item differs</numerusform>
+            <numerusform>%1
+The controller read again: %n items differ</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -4779,10 +5039,6 @@ Reading the controller again…</translation>
         <translation>(read refused)</translation>
     </message>
     <message>
-        <source>找到 %1 个控制器</source>
-        <translation>Controllers found: %1</translation>
-    </message>
-    <message>
         <source>查找中断：%1。%2</source>
         <translation>Search stopped: %1. %2</translation>
     </message>
@@ -4796,7 +5052,7 @@ Reading the controller again…</translation>
     </message>
     <message>
         <source>%1：选中一行后点击“使用”即可连接</source>
-        <translation>%1. Select a row and click &quot;Use&quot; to connect</translation>
+        <translation>%1. Select a row and click “Use” to connect</translation>
     </message>
     <message>
         <source>正在查找…</source>
@@ -4816,11 +5072,18 @@ Reading the controller again…</translation>
     </message>
     <message>
         <source>找到控制器：ID %1，%2 波特，查找已停止（用时 %3）。点击“使用”即可连接</source>
-        <translation>Found a controller: ID %1, %2 baud; the search stopped (took %3). Click &quot;Use&quot; to connect</translation>
+        <translation>Found a controller: ID %1, %2 baud; the search stopped (took %3). Click “Use” to connect</translation>
     </message>
     <message>
         <source>正在停止查找，然后连接 ID %1（%2 波特）…</source>
         <translation>Stopping the search, then connecting to ID %1 (%2 baud)…</translation>
+    </message>
+    <message numerus="yes">
+        <source>找到 %n 个控制器</source>
+        <translation>
+            <numerusform>%n controller found</numerusform>
+            <numerusform>%n controllers found</numerusform>
+        </translation>
     </message>
 </context>
 <context>

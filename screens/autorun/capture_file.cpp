@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 #include "safe_file.h"
@@ -30,6 +32,11 @@ constexpr int kLogCoordinate1 = 3, kLogCoordinate2 = 4;
 // A text marked for translation in the context k9t::CaptureFile.
 QString Words(const char* text) {
   return QCoreApplication::translate("k9t::CaptureFile", text);
+}
+// One with a count in %n, in the plural the count asks for.
+QString Words(const char* text, qsizetype n) {
+  return QCoreApplication::translate("k9t::CaptureFile", text, nullptr,
+                                     int(std::min<qsizetype>(n, INT_MAX)));
 }
 
 // A cell as a spreadsheet may give it back: blanks around it, in quotes.
@@ -217,7 +224,7 @@ std::unique_ptr<CaptureRecord> Parse(const QByteArray& bytes, QString* error) {
   // Bounded before anything is split: a million rows are not one of ours.
   const qsizetype newlines = all.count('\n');
   if (newlines > kMostRows + 8)
-    return fail(Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "文件超过 %1 行，超出一次捕获的上限")).arg(kMostRows));
+    return fail(Words(QT_TRANSLATE_N_NOOP("k9t::CaptureFile", "文件超过 %n 行，超出一次捕获的上限"), kMostRows));
   const std::vector<QByteArrayView> lines = Lines(all);
   std::size_t at = 0;
   while (at < lines.size() && lines[at].trimmed().isEmpty()) ++at;
@@ -279,7 +286,7 @@ std::unique_ptr<CaptureRecord> Parse(const QByteArray& bytes, QString* error) {
     if (line.trimmed().isEmpty()) continue;
     const std::vector<QByteArrayView> cells = Cells(line);
     if (cells.size() != columns)
-      return fail(RowError(number, Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "应有 %1 列，这里有 %2 列")).arg(columns).arg(cells.size())));
+      return fail(RowError(number, Words(QT_TRANSLATE_N_NOOP("k9t::CaptureFile", "应有 %n 列，这里有 %1 列"), columns).arg(cells.size())));
     std::optional<double> t = log ? LogTime(cells[0]) : Number(cells[0]);
     if (!t)
       return fail(RowError(number, log ? Words(QT_TRANSLATE_NOOP("k9t::CaptureFile", "的时间“%1”不是“年-月-日 时:分:秒.毫秒”"))

@@ -229,9 +229,8 @@ QString CapturePanel::ReadingText(const MarkerReading& r) {
   for (int m = 0; m < 2; ++m) {
     const SeriesReading& s = r.series[m];
     lines << tr("坐标%1：A %2，B %3").arg(m + 1).arg(Value(s.atA), Value(s.atB));
-    lines << (s.samples > 0 ? tr("  最小 %1，最大 %2，平均 %3（%4 个样本）")
+    lines << (s.samples > 0 ? tr("  最小 %1，最大 %2，平均 %3（%n 个样本）", nullptr, s.samples)
                                   .arg(Value(s.min), Value(s.max), Value(s.mean))
-                                  .arg(s.samples)
                             : tr("  A 与 B 之间没有样本"));
   }
   return lines.join(u'\n');

@@ -541,7 +541,7 @@ void Form5::showCaptureState() {
   if (!captures.empty()) {
     const CaptureRecord& c = *captures.back();
     last = c.end == CaptureRecord::End::Full
-               ? tr("捕获 %1 已满（%2 行）：%3").arg(c.number).arg(c.rows.size()).arg(c.what)
+               ? tr("捕获 %1 已满（%n 行）：%2", nullptr, int(c.rows.size())).arg(c.number).arg(c.what)
            : c.end == CaptureRecord::End::Stopped
                ? tr("捕获 %1 提前结束：%2").arg(c.number).arg(c.what)
                : tr("已冻结：捕获 %1，%2").arg(c.number).arg(c.what);

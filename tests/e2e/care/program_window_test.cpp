@@ -105,7 +105,7 @@ TEST(ProgramWindow, ReadEditedComparedAndCapturedInBothLanguages) {
 
     auto* action = main.findChild<QAction*>("ProgramAction");
     ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->text(), language == Language::English ? "Program editor…" : "工程编辑器…");
+    EXPECT_EQ(action->text(), language == Language::English ? "Project editor…" : "工程编辑器…");
     action->trigger();
     auto* w = main.findChild<ProgramWindow*>();
     ASSERT_NE(w, nullptr);
