@@ -68,8 +68,8 @@ struct Parser {
                                           "Windows 的显示语言决定，窗口用上次选定的语言。"),
 #else
                           CommandLine::tr("程序所用的语言：zh 中文，en 英文。不给出时，命令行按 "
-                                          "LC_ALL、LC_MESSAGES、LANG 中最先设置的一个决定，"
-                                          "窗口用上次选定的语言。"),
+                                          "LANGUAGE、LC_ALL、LC_MESSAGES、LANG 中最先设置的一个决定"
+                                          "（zh 开头为中文，其余为英文），窗口用上次选定的语言。"),
 #endif
                           QStringLiteral("zh|en")};
 };

@@ -131,7 +131,8 @@ QString LanguageDefaultText() {
 #ifdef Q_OS_WIN
   return Cli::tr("--lang zh|en：输出所用的语言（默认按 Windows 的显示语言）。\n");
 #else
-  return Cli::tr("--lang zh|en：输出所用的语言（默认按 LC_ALL、LC_MESSAGES、LANG 中最先设置的一个）。\n");
+  return Cli::tr("--lang zh|en：输出所用的语言（默认按 LANGUAGE、LC_ALL、LC_MESSAGES、LANG 中最先设置的\n"
+      "一个：zh 开头为中文，其余为英文）。\n");
 #endif
 }
 

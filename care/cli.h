@@ -28,6 +28,8 @@ bool IsCareCommand(const QStringList& arguments);
 // A care command's usage, as "k9t-tool scan --help" and "k9t-tool help
 // scan" print it, in the language installed; every command's without one.
 QString UsageText(const QString& command = QString());
+// The commands: scan, backup, compare, restore, program.
+const QStringList& CareCommands();
 // Runs the command the arguments name to its end and returns the exit status:
 // 0 done, 1 the work failed (nothing found, a bad file, a register that did
 // not verify, a lost line), 2 a usage error; compare: 0 equal, 1 different,

@@ -109,6 +109,9 @@ Language LanguageOfEnvironment() {
 Language CommandLineLanguage(const QStringList& arguments) {
   const LanguageOption option = FindLanguageOption(arguments);
   if (option.language) return *option.language;
+  // "--lang fr": whoever asks for a language the tool does not speak reads
+  // its refusal in English, whatever the locale.
+  if (option.given) return Language::English;
   return LanguageOfEnvironment();
 }
 

@@ -8,7 +8,8 @@
 // else Chinese when the locale names Chinese (zh...) and English for any
 // other locale, C and POSIX included (on Windows, where none is set, the
 // system's display language decides the same way); the window's choice does
-// not apply to it, so that a script always gets one language.
+// not apply to it, so that a script always gets one language. A --lang with
+// a value the tool does not know (fr) gets its refusal in English.
 #pragma once
 
 #include <QString>

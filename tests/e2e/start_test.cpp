@@ -67,7 +67,7 @@ TEST(Start, WithoutADisplayEveryFormEndsWithExitCode2AndAMessage) {
       {{}, "没有可用的图形显示"},
       {{"-style", "fusion"}, "没有可用的图形显示"},
       {{"--port", "X"}, "--port belongs to a command"},
-      {{"--frobnicate"}, "Unknown option 'frobnicate'"},
+      {{"--frobnicate"}, "Unknown option \"frobnicate\""},
       {{"frobnicate"}, "unknown command"},
       {{"scan", "--port", "4", "--baud", "1"}, "230400"},
       {{"backup", "--port", "", "--id", "1", "b.json"}, "--port is empty"},

@@ -65,8 +65,9 @@ TEST(CommandLine, HelpVersionAndWhatTheToolDoesNotKnow) {
       {{"k9t-tool", "scan", "--help"}, 0, "Usage: k9t-tool", "", {}},
       // "help" is --help, "help scan" the care tools' usage.
       {{"k9t-tool", "help"}, 0, "Usage: k9t-tool [options]\n", "", {}},
-      {{"k9t-tool", "help", "scan"}, 0, "usage: k9t-tool scan    --port P", "", {}},
-      {{"k9t-tool", "help", "restore", "--lang", "en"}, 0, "usage: k9t-tool scan", "", {}},
+      {{"k9t-tool", "help", "scan"}, 0, "usage: k9t-tool scan --port P", "", {}},
+      {{"k9t-tool", "help", "restore", "--lang", "en"}, 0, "usage: k9t-tool restore --port P", "", {}},
+      {{"k9t-tool", "help", "program"}, 0, "usage: k9t-tool program read|write|compare", "", {}},
       {{"k9t-tool", "help", "frobnicate"}, 2, "", "k9t-tool: unknown command \"frobnicate\"\n", {}},
       {{"k9t-tool", "help", "scan", "backup"},
        2,
@@ -81,16 +82,16 @@ TEST(CommandLine, HelpVersionAndWhatTheToolDoesNotKnow) {
       {{"k9t-tool", "frobnicate"}, 2, "", "k9t-tool: unknown command \"frobnicate\"\n", {}},
       // Qt's documented options are known here: anything else is refused
       // before the window, with or without a display.
-      {{"k9t-tool", "--frobnicate"}, 2, "", "k9t-tool: Unknown option 'frobnicate'.\n", {}},
+      {{"k9t-tool", "--frobnicate"}, 2, "", "k9t-tool: Unknown option \"frobnicate\".\n", {}},
       {{"k9t-tool", "-style=fusion", "-platform", "offscreen"}, {}, "", "", {}},
-      {{"k9t-tool", "-platform"}, 2, "", "k9t-tool: Missing value after '-platform'.\n", {}},
+      {{"k9t-tool", "-platform"}, 2, "", "k9t-tool: Missing value after \"-platform\".\n", {}},
       // A care command's option without its command.
       {{"k9t-tool", "--port", "4"}, 2, "", "k9t-tool: --port belongs to a command", {}},
       {{"k9t-tool", "--save"}, 2, "", "k9t-tool: --save belongs to a command", {}},
       // --lang is the tool's own, with zh or en only.
       {{"k9t-tool", "--lang", "en"}, {}, "", "", {}},
       {{"k9t-tool", "--lang=zh", "-platform", "offscreen"}, {}, "", "", {}},
-      {{"k9t-tool", "--lang", "fr"}, 2, "", "k9t-tool: --lang takes zh or en\nTry 'k9t-tool --help'.\n", {}},
+      {{"k9t-tool", "--lang", "fr"}, 2, "", "k9t-tool: --lang takes zh or en\nTry \"k9t-tool --help\".\n", {}},
       {{"k9t-tool", "--lang"}, 2, "", "k9t-tool: --lang takes zh or en\n", {}},
       {{"k9t-tool", "--lang", "english"}, 2, "", "k9t-tool: --lang takes zh or en\n", {}},
   };
@@ -155,7 +156,7 @@ TEST(CommandLine, SpeaksChineseWhenChineseIsInstalled) {
     EXPECT_TRUE(Starts(out, c.out)) << out.toStdString();
     EXPECT_TRUE(Starts(err, c.err)) << err.toStdString();
     EXPECT_TRUE((out + err).contains(QString::fromUtf8(c.also))) << (out + err).toStdString();
-    for (const char* english : {"Usage:", "Shows", "Licence", "unknown command", "belongs to", "Try '"})
+    for (const char* english : {"Usage:", "Shows", "Licence", "unknown command", "belongs to", "Try \""})
       EXPECT_FALSE((out + err).contains(QLatin1String(english))) << (out + err).toStdString();
   }
 }
@@ -170,12 +171,14 @@ TEST(CommandLine, HelpListsEveryCommandAndHelpOfACommandIsItsUsage) {
       {Language::Chinese,
        {"  scan     在一个串口上查找控制器\n", "  backup   把一台控制器的参数存入文件\n",
         "  compare  把一台控制器与文件比较，或比较两个文件\n",
-        "  restore  把文件中的参数写回一台控制器\n"}},
+        "  restore  把文件中的参数写回一台控制器\n",
+        "  program  在工程文件与控制器之间读取、写入或比较工程\n"}},
       {Language::English,
        {"  scan     find controllers on a port\n",
         "  backup   save a controller's parameters to a file\n",
         "  compare  compare a controller with a file, or two files\n",
-        "  restore  write a file's parameters back to a controller\n"}},
+        "  restore  write a file's parameters back to a controller\n",
+        "  program  read, write or compare a project between a project file and a controller\n"}},
   };
   for (const auto& l : languages) {
     const Speaking speaking(l.language);
@@ -188,12 +191,18 @@ TEST(CommandLine, HelpListsEveryCommandAndHelpOfACommandIsItsUsage) {
       EXPECT_GT(found, out.indexOf(u"--lang")) << line << "\n" << out.toStdString();
       at = std::max(at, found);
     }
-    for (const char* command : {"scan", "backup", "compare", "restore"}) {
+    for (const char* command : {"scan", "backup", "compare", "restore", "program"}) {
       SCOPED_TRACE(command);
       QString usage;
       QTextStream usageStream(&usage);
       EXPECT_EQ(AnswerCommandLine({"k9t-tool", "help", command}, usageStream, errStream), 0);
-      EXPECT_EQ(usage, care::UsageText());
+      EXPECT_EQ(usage, CommandLineText(care::UsageText(command)));
+      // Its own usage, no other command's.
+      for (const QString& other : care::CareCommands()) {
+        if (other == QLatin1String(command)) continue;
+        EXPECT_FALSE(usage.contains(QStringLiteral("k9t-tool ") + other + u' '))
+            << other.toStdString() << "\n" << usage.toStdString();
+      }
       EXPECT_TRUE(care::IsCareCommand({"k9t-tool", "help", command}));
     }
     EXPECT_FALSE(care::IsCareCommand({"k9t-tool", "help"}));

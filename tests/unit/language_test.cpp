@@ -86,52 +86,66 @@ class LocaleVariables {
   ~LocaleVariables() {
     for (const auto& [name, value, set] : saved_) set ? qputenv(name, value) : qunsetenv(name);
   }
-  void Set(const char* all, const char* messages, const char* lang) {
-    const char* values[] = {all, messages, lang};
-    for (int i = 0; i < 3; ++i) values[i] ? qputenv(kNames[i], values[i]) : qunsetenv(kNames[i]);
+  void Set(const char* language, const char* all, const char* messages, const char* lang) {
+    const char* values[] = {language, all, messages, lang};
+    for (int i = 0; i < 4; ++i) values[i] ? qputenv(kNames[i], values[i]) : qunsetenv(kNames[i]);
   }
 
  private:
-  static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
   std::vector<std::tuple<const char*, QByteArray, bool>> saved_;
 };
 
-TEST(Language, TheCommandLineSpeaksTheOptionElseTheFirstLocaleVariableSet) {
+// Chinese for a Chinese locale, English for every other one; LANGUAGE's
+// first entry first, then the first of LC_ALL, LC_MESSAGES and LANG set.
+TEST(Language, TheCommandLineSpeaksTheOptionElseChineseOnlyForAChineseLocale) {
   LocaleVariables locale;
   struct Case {
-    const char *all, *messages, *lang;
+    const char *language, *all, *messages, *lang;
     QStringList arguments;
     Language want;
   };
   const QStringList none{"k9t-tool", "scan"};
+  constexpr Language en = Language::English, zh = Language::Chinese;
 #ifdef Q_OS_WIN
   // Windows sets none of the variables: then its display language speaks.
   const Language unset =
-      QLocale::system().uiLanguages().value(0).startsWith(QLatin1String("en"), Qt::CaseInsensitive)
-          ? Language::English
-          : Language::Chinese;
+      QLocale::system().uiLanguages().value(0).startsWith(QLatin1String("zh"), Qt::CaseInsensitive)
+          ? zh
+          : en;
 #else
-  const Language unset = Language::Chinese;
+  const Language unset = en;
 #endif
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, none, unset},
-      {nullptr, nullptr, "C", none, Language::Chinese},
-      {nullptr, nullptr, "C.UTF-8", none, Language::Chinese},
-      {nullptr, nullptr, "en_US.UTF-8", none, Language::English},
-      {nullptr, nullptr, "de_DE.UTF-8", none, Language::Chinese},
-      {"zh_CN.UTF-8", nullptr, "en_US.UTF-8", none, Language::Chinese},  // LC_ALL wins
-      {nullptr, "en_GB.UTF-8", "zh_CN.UTF-8", none, Language::English},
-      {"", "en_GB.UTF-8", "zh_CN.UTF-8", none, Language::English},  // empty is not set
-      {"en_US.UTF-8", nullptr, nullptr, {"k9t-tool", "scan", "--lang", "zh"}, Language::Chinese},
-      {nullptr, nullptr, nullptr, {"k9t-tool", "--lang=en"}, Language::English},
-      // A bad value is the caller's usage error; until then the locale speaks.
-      {nullptr, nullptr, "en_US.UTF-8", {"k9t-tool", "--lang", "fr"}, Language::English},
+      {nullptr, nullptr, nullptr, nullptr, none, unset},
+      {nullptr, nullptr, nullptr, "C", none, en},
+      {nullptr, nullptr, nullptr, "POSIX", none, en},
+      {nullptr, nullptr, nullptr, "C.UTF-8", none, en},
+      {nullptr, nullptr, nullptr, "en_US.UTF-8", none, en},
+      {nullptr, nullptr, nullptr, "de_DE.UTF-8", none, en},
+      {nullptr, nullptr, nullptr, "zh_CN.UTF-8", none, zh},
+      {nullptr, nullptr, nullptr, "zh_TW.Big5", none, zh},
+      {nullptr, nullptr, nullptr, "zh", none, zh},
+      {"zh_CN.UTF-8", nullptr, nullptr, "en_US.UTF-8", none, zh},  // LANGUAGE first
+      {"de:zh_CN", nullptr, nullptr, "zh_CN.UTF-8", none, en},     // its first entry
+      {"zh_CN:en", "C", nullptr, nullptr, none, zh},
+      {"", nullptr, nullptr, "zh_CN.UTF-8", none, zh},  // empty is not set
+      {nullptr, "zh_CN.UTF-8", nullptr, "en_US.UTF-8", none, zh},  // LC_ALL wins
+      {nullptr, "C", nullptr, "zh_CN.UTF-8", none, en},
+      {nullptr, nullptr, "en_GB.UTF-8", "zh_CN.UTF-8", none, en},
+      {nullptr, "", "en_GB.UTF-8", "zh_CN.UTF-8", none, en},  // empty is not set
+      {nullptr, "en_US.UTF-8", nullptr, nullptr, {"k9t-tool", "scan", "--lang", "zh"}, zh},
+      {nullptr, nullptr, nullptr, "zh_CN.UTF-8", {"k9t-tool", "--lang=en"}, en},
+      // A value the tool does not know is refused in English, whatever the
+      // locale says.
+      {nullptr, nullptr, nullptr, "zh_CN.UTF-8", {"k9t-tool", "--lang", "fr"}, en},
+      {"zh_CN", nullptr, nullptr, nullptr, {"k9t-tool", "--lang"}, en},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(QStringLiteral("LC_ALL=%1 LC_MESSAGES=%2 LANG=%3 %4")
-                     .arg(c.all, c.messages, c.lang, c.arguments.join(u' '))
+    SCOPED_TRACE(QStringLiteral("LANGUAGE=%1 LC_ALL=%2 LC_MESSAGES=%3 LANG=%4 %5")
+                     .arg(c.language, c.all, c.messages, c.lang, c.arguments.join(u' '))
                      .toStdString());
-    locale.Set(c.all, c.messages, c.lang);
+    locale.Set(c.language, c.all, c.messages, c.lang);
     EXPECT_EQ(CommandLineLanguage(c.arguments), c.want);
   }
 }
@@ -145,7 +159,7 @@ TEST(Language, TheWindowRemembersAGivenChoiceAndIgnoresTheLocale) {
   qputenv("APPDATA", QFile::encodeName(home.path()));
 #endif
   LocaleVariables locale;
-  locale.Set(nullptr, nullptr, "en_US.UTF-8");
+  locale.Set(nullptr, nullptr, nullptr, "en_US.UTF-8");
 
   EXPECT_EQ(RememberedLanguage(), std::nullopt);
   EXPECT_EQ(WindowLanguage({"k9t-tool"}), Language::Chinese);  // whatever the locale

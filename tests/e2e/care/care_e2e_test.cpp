@@ -595,8 +595,16 @@ QProcessEnvironment Environment(const QTemporaryDir& dir,
   return env;
 }
 
-ToolRun Tool(const QStringList& args,
-             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+// The environment of a user whose locale is Chinese: what most tests here
+// read the tool's words in.
+QProcessEnvironment ChineseEnvironment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) env.remove(QString::fromLatin1(name));
+  env.insert("LANG", "zh_CN.UTF-8");
+  return env;
+}
+
+ToolRun Tool(const QStringList& args, const QProcessEnvironment& env = ChineseEnvironment()) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(K9T_TOOL_PATH), args);
@@ -616,7 +624,7 @@ quint16 ClosedPort() {
 TEST_F(Care, TheCommandLineReachesTheBuiltInControllerAndTellsABadNetworkAddress) {
   // The built-in controller's saved parameters go with the settings, here
   // in a folder of the test's own.
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = ChineseEnvironment();
   env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
   const QString backup = dir.filePath("sim.json");
   const ToolRun r = Tool({"backup", "--port", "sim", "--id", "1", backup}, env);
@@ -653,7 +661,7 @@ TEST_F(Care, TheCommandLineReachesTheBuiltInControllerAndTellsABadNetworkAddress
 // save that cannot reach the file (a full disk) is a failed save, said so,
 // never "saved".
 TEST_F(Care, TheBuiltInControllerKeepsWhatARunSavedAndSaysWhenItCannot) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = ChineseEnvironment();
   env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
   const QString backup = dir.filePath("sim.json"), edited = dir.filePath("edited.json");
   ASSERT_EQ(Tool({"backup", "--port", "sim", "--id", "1", backup}, env).rc, 0);
@@ -716,7 +724,7 @@ TEST_F(Care, AFifoForTheSettingsOrTheStateFileHangsNoCommand) {
   QDir().mkpath(config);
   for (const char* name : {"k9t-tool.ini", "virtual-controller.txt"})
     ASSERT_EQ(::mkfifo(QFile::encodeName(config + "/" + name).constData(), 0600), 0);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = ChineseEnvironment();
   env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
   const quint16 closed = ClosedPort();
   const struct {
@@ -798,7 +806,7 @@ TEST_F(Care, QtOptionsBeforeACommandAreTakenAndAnOptionTwiceIsRefused) {
   const QProcessEnvironment env = Environment(dir, {{"LANG", "en_US.UTF-8"}});
   const ToolRun qt = Tool({"-platform", "offscreen", "scan", "--port", "sim", "--ids", "1"}, env);
   EXPECT_EQ(qt.rc, 0) << qt.err.toStdString();
-  EXPECT_EQ(qt.out, "id 1\n");
+  EXPECT_EQ(qt.out, "ID 1\n");
   const ToolRun style = Tool({"-style=fusion", "--lang", "zh", "scan", "--port", "sim", "--ids", "1"}, env);
   EXPECT_EQ(style.rc, 0) << style.err.toStdString();
   EXPECT_EQ(style.out, "ID 1\n");
@@ -857,17 +865,17 @@ TEST_F(Care, TheCommandLineExitsAsScriptsExpect) {
       {"scan finds",
        {"scan", "--port", port, "--ids", "5-9", "--baud", "9600", "--wait", "400"},
        0,
-       "id 7 baud 9600\n"},
+       "ID 7, 9600 baud\n"},
       {"scan finds nothing", {"scan", "--port", port, "--ids", "1-3", "--baud", "9600"}, 1, ""},
       {"scan finds all",
        {"scan", "--port", port, "--ids", "5-9", "--baud", "19200,9600", "--all", "--wait", "400"},
        0,
-       "id 7 baud 9600\n"},
+       "ID 7, 9600 baud\n"},
       {"--all only for scan", {"backup", "--port", port, "--id", "7", "--all", backup}, 2, ""},
       {"--lang before the command",
        {"--lang", "en", "scan", "--port", port, "--ids", "5-9", "--baud", "9600", "--wait", "400"},
        0,
-       "id 7 baud 9600\n"},
+       "ID 7, 9600 baud\n"},
       {"scan without a port", {"scan", "--ids", "1-3"}, 2, ""},
       {"scan with a bad range", {"scan", "--port", port, "--ids", "9-5"}, 2, ""},
       {"compare equal", {"compare", "--port", port, "--id", "7", backup}, 0, ""},
@@ -943,38 +951,46 @@ TEST_F(Care, TheCommandLineSpeaksTheLanguageOfItsArgumentsOrItsLocale) {
   const Says commands[] = {
       {{"--help"}, 0, "用法：k9t-tool [选项]\n", "Usage: k9t-tool [options]\n"},
       {{"--help"}, 0, "显示本帮助，然后退出。", "Shows this help and exits."},
-      {{"scan", "--help"}, 0, "可用的波特率：", "baud rates: "},
-      {{"help", "scan"}, 0, "可用的波特率：", "baud rates: "},
+      {{"scan", "--help"}, 0, "可用的波特率：", "the baud rates of the main screen's box: "},
+      {{"help", "scan"}, 0, "可用的波特率：", "the baud rates of the main screen's box: "},
+      {{"--help"}, 0, "  program  在工程文件与控制器之间", "  program  read, write or compare a project"},
       {{"--help"},
        0,
        "  scan     在一个串口上查找控制器\n",
        "  scan     find controllers on a port\n"},
-      {{"--port", "4"}, 2, "请运行“k9t-tool --help”查看用法。", "Try 'k9t-tool --help'."},
+      {{"--port", "4"}, 2, "请运行“k9t-tool --help”查看用法。", "Try \"k9t-tool --help\"."},
       {{"scan", "--ids", "1-3"}, 2, "k9t-tool: 缺少 --port\n", "k9t-tool: --port is needed\n"},
       {{"scan", "--port", port, "--ids", "5-9", "--baud", "9600", "--wait", "400"},
        0,
        "ID 7 波特率 9600\n",
-       "id 7 baud 9600\n"},
+       "ID 7, 9600 baud\n"},
       {{"scan", "--port", port, "--ids", "1-3", "--baud", "9600"},
        1,
        "k9t-tool: 没有控制器应答\n",
-       "k9t-tool: no controller answered\n"},
+       "k9t-tool: no controller replied\n"},
       {{"restore", "--port", port, "--id", "7", newer},
        1,
        "文件格式版本 2 不受支持",
        "File format version 2 is not supported"},
   };
   // What the English output says and the Chinese must not.
-  const char* const english[] = {"Usage",     "usage",         "Shows",     "baud rates",   "Try '",
-                                 "is needed", "no controller", "id 7 baud", "not supported"};
+  const char* const english[] = {"Usage",     "usage",         "Shows",      "baud rates",   "Try \"",
+                                 "is needed", "no controller", "9600 baud", "not supported"};
   const struct {
     const char* name;
     std::initializer_list<std::pair<const char*, const char*>> locale;
     QStringList lang;
     bool chinese;
   } speakers[] = {
-      {"nothing set", {}, {}, true},
-      {"LANG=C", {{"LANG", "C"}}, {}, true},
+      // Chinese only for a Chinese locale: C, C.UTF-8 and any other
+      // language read English better.
+      {"nothing set", {}, {}, false},
+      {"LANG=C", {{"LANG", "C"}}, {}, false},
+      {"LANG=C.UTF-8", {{"LANG", "C.UTF-8"}}, {}, false},
+      {"LANG=de_DE.UTF-8", {{"LANG", "de_DE.UTF-8"}}, {}, false},
+      {"LANG=zh_CN.UTF-8", {{"LANG", "zh_CN.UTF-8"}}, {}, true},
+      {"LANGUAGE over LANG", {{"LANGUAGE", "zh_CN:en"}, {"LANG", "en_US.UTF-8"}}, {}, true},
+      {"LANGUAGE's first entry", {{"LANGUAGE", "de:zh"}, {"LANG", "zh_CN.UTF-8"}}, {}, false},
       {"--lang zh over LANG", {{"LANG", "en_US.UTF-8"}}, {"--lang", "zh"}, true},
       {"LC_ALL over LANG", {{"LC_ALL", "zh_CN.UTF-8"}, {"LANG", "en_US.UTF-8"}}, {}, true},
       {"--lang en", {}, {"--lang", "en"}, false},
@@ -988,12 +1004,6 @@ TEST_F(Care, TheCommandLineSpeaksTheLanguageOfItsArgumentsOrItsLocale) {
   for (const auto& s : speakers) {
     const QProcessEnvironment env = Environment(dir, s.locale);
     std::vector<Says> said(std::begin(commands), std::end(commands));
-    // A bad --lang is a usage error in the locale's language.
-    if (s.lang.isEmpty()) {
-      said.push_back({{"scan", "--lang", "fr"}, 2, "--lang 取 zh 或 en", "--lang takes zh or en"});
-      said.push_back({{"--lang", "fr"}, 2, "--lang 取 zh 或 en", "--lang takes zh or en"});
-      said.push_back({{"backup", "--lang"}, 2, "--lang 取 zh 或 en", "--lang takes zh or en"});
-    }
     for (const Says& c : said) {
       SCOPED_TRACE(std::string(s.name) + ": " + c.args.join(u' ').toStdString());
       const ToolRun r = Tool(c.args + s.lang, env);
@@ -1005,6 +1015,23 @@ TEST_F(Care, TheCommandLineSpeaksTheLanguageOfItsArgumentsOrItsLocale) {
         for (const char* e : english) EXPECT_FALSE(all.contains(QLatin1String(e))) << e;
       } else {
         EXPECT_FALSE(HasCjk(all)) << all.toStdString();
+      }
+      // A usage error is its line and the hint, not the whole usage.
+      if (c.rc == 2) {
+        EXPECT_EQ(r.err.count(u'\n'), 2) << r.err.toStdString();
+      }
+    }
+    // A --lang the tool does not speak is refused in English, whatever the
+    // locale, in one line and the hint.
+    if (s.lang.isEmpty()) {
+      for (const QStringList& bad : {QStringList{"scan", "--lang", "fr"}, QStringList{"--lang", "fr"},
+                                     QStringList{"backup", "--lang"}}) {
+        SCOPED_TRACE(std::string(s.name) + ": " + bad.join(u' ').toStdString());
+        const ToolRun r = Tool(bad, env);
+        EXPECT_EQ(r.rc, 2);
+        EXPECT_TRUE(r.err.startsWith("k9t-tool: --lang takes zh or en\nTry \"k9t-tool"))
+            << r.err.toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 2) << r.err.toStdString();
       }
     }
     // "help scan" is "scan --help", word for word.

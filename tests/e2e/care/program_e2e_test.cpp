@@ -42,8 +42,13 @@ struct ToolRun {
   QString out, err;
 };
 
+// Run as by a user whose locale is Chinese: the words the cases read.
 ToolRun Tool(const QStringList& args) {
   QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) env.remove(QString::fromLatin1(name));
+  env.insert("LANG", "zh_CN.UTF-8");
+  p.setProcessEnvironment(env);
   p.start(QStringLiteral(K9T_TOOL_PATH), args);
   EXPECT_TRUE(p.waitForFinished(60000));
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
