@@ -2812,10 +2812,6 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <translation>Port closed</translation>
     </message>
     <message>
-        <source>“%1”未确认</source>
-        <translation>“%1” not confirmed</translation>
-    </message>
-    <message>
         <source>无应答 %1 秒</source>
         <translation>No reply for %1 s</translation>
     </message>
@@ -2906,6 +2902,10 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>适配器把每个请求原样送回。这些回显已从接收的数据中去除，只有控制器的应答才确认命令。右键可更改。</source>
         <translation>The adapter hands every request back as it was sent. These echoes are removed from what is received; only the controller&apos;s replies confirm commands. Right-click to change.</translation>
+    </message>
+    <message>
+        <source>未确认：“%1”</source>
+        <translation>Not confirmed: “%1”</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,8 @@
 #include "status_strip.h"
 
 #include <QActionGroup>
-#include <QGridLayout>
+#include <algorithm>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
@@ -24,14 +25,82 @@ QLabel* MakeField(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
   label->setObjectName(QLatin1String(name));
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // The strip's width is the screen's: a field gets its share of it, never
+  // the width of its text, so that no text pushes into its neighbour.
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  label->setMinimumWidth(0);
   return label;
 }
+
+// The whole text of a field, as refresh() last gave it.
+const char* const kWhole = "wholeText";
+// What the field's tooltip says besides the whole text.
+const char* const kTip = "fieldTip";
 
 QString Milliseconds(double ms) {
   return ms < 0 ? QStringLiteral("—") : QString::number(ms, 'f', 1);
 }
 
 }  // namespace
+
+void StatusStrip::fit(QLabel* label, const QString& whole, const QString& tip,
+                      Qt::TextElideMode mode) {
+  label->setProperty(kWhole, whole);
+  label->setProperty(kTip, tip);
+  refit(label, mode);
+}
+
+void StatusStrip::refit(QLabel* label, Qt::TextElideMode mode) {
+  const QString whole = label->property(kWhole).toString();
+  const QString tip = label->property(kTip).toString();
+  // A pixel or two short of the field, as QLabel measures its own text.
+  const int room = label->contentsRect().width() - 2;
+  // Before the first layout the field has no width yet: the whole text,
+  // shortened once the strip is laid out.
+  const QString shown = room > 0 && label->fontMetrics().horizontalAdvance(whole) > room
+                            ? label->fontMetrics().elidedText(whole, mode, room)
+                            : whole;
+  if (label->text() != shown) label->setText(shown);
+  QString fullTip = tip;
+  if (shown != whole) fullTip = tip.isEmpty() || tip == whole ? whole : whole + u'\n' + tip;
+  if (label->toolTip() != fullTip) label->setToolTip(fullTip);
+}
+
+void StatusStrip::share() {
+  // Each field's share of its row follows the width its whole text needs;
+  // the port and its settings keep at most a third each, so that a long
+  // state still has room, and whatever is left goes to the state.
+  const int row = std::max(1, contentsRect().width() - 10);
+  const auto need = [](QLabel* l) {
+    return std::max(1, l->fontMetrics().horizontalAdvance(l->property(kWhole).toString()) + 8);
+  };
+  const int port = std::min(need(port_), row / 3), settings = std::min(need(settings_), row / 3);
+  const int state = std::max(need(state_), row - port - settings - monitor_->sizeHint().width());
+  top_->setStretchFactor(port_, port);
+  top_->setStretchFactor(settings_, settings);
+  top_->setStretchFactor(state_, state);
+  const int times = std::min(need(times_), row * 2 / 5);
+  bottom_->setStretchFactor(times_, times);
+  bottom_->setStretchFactor(counts_, std::max(need(counts_), row - times));
+  top_->activate();
+  bottom_->activate();
+  if (layout()) layout()->activate();
+}
+
+void StatusStrip::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  share();
+  refitAll();
+}
+
+void StatusStrip::refitAll() {
+  refit(state_);
+  refit(port_, Qt::ElideMiddle);
+  refit(settings_);
+  refit(counts_);
+  refit(times_);
+  refit(hint_);
+}
 
 StatusStrip* StatusStrip::Attach(Screen& screen, const Traffic& tap) {
   const QSize design = screen.size();
@@ -93,19 +162,26 @@ StatusStrip::StatusStrip(const CommControl& control, const Traffic& tap, QWidget
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, &StatusStrip::showEchoMenu);
 
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(6, 1, 4, 1);
-  grid->setHorizontalSpacing(14);
-  grid->setVerticalSpacing(0);
-  grid->addWidget(port_, 0, 0);
-  grid->addWidget(settings_, 0, 1);
-  grid->addWidget(state_, 0, 2);
-  grid->addWidget(monitor_, 0, 3, Qt::AlignRight);
-  grid->addWidget(counts_, 1, 0, 1, 2);
-  grid->addWidget(times_, 1, 2, 1, 2);
-  grid->addWidget(hint_, 1, 0, 1, 4);
-  grid->setColumnStretch(0, 1);
-  grid->setColumnStretch(2, 1);
+  // Two rows, each field with its share of the width: the port, its
+  // settings, the state and the monitor's button; the figures and the
+  // times, or the hint in their place. The state and the counts, the
+  // longest texts, get the most.
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(6, 1, 4, 1);
+  rows->setSpacing(0);
+  top_ = new QHBoxLayout;
+  top_->setSpacing(14);
+  top_->addWidget(port_, 3);
+  top_->addWidget(settings_, 3);
+  top_->addWidget(state_, 7);
+  top_->addWidget(monitor_, 0);
+  bottom_ = new QHBoxLayout;
+  bottom_->setSpacing(14);
+  bottom_->addWidget(counts_, 9);
+  bottom_->addWidget(times_, 4);
+  bottom_->addWidget(hint_, 1);
+  rows->addLayout(top_);
+  rows->addLayout(bottom_);
 
   timer_.setInterval(kRefreshMs);
   connect(&timer_, &QTimer::timeout, this, &StatusStrip::refresh);
@@ -133,7 +209,9 @@ QString StatusStrip::stateWord(QColor* colour, QString* hint) const {
       f.lastUnconfirmedNs >= 0 && now - f.lastUnconfirmedNs < kUnconfirmedShownNs;
   if (unconfirmed && (!notice || f.lastUnconfirmedNs >= f.lastNoticeNs)) {
     *colour = Qt::red;
-    return tr("“%1”未确认").arg(f.lastUnconfirmed);
+    // What happened first, then which command: when the strip must shorten
+    // it, the caption is cut, not the news.
+    return tr("未确认：“%1”").arg(f.lastUnconfirmed);
   }
   if (notice) {
     *colour = f.lastNoticeAlarm ? QColor(Qt::red) : QColor(Qt::darkGreen);
@@ -197,8 +275,7 @@ void StatusStrip::refresh() {
   // it); Modbus TCP and the built-in controller have none.
   QString settings = QStringLiteral("—");
   if (control_.Settings().isEmpty()) {
-    port_->setText(tr("串口：未设定"));
-    port_->setToolTip(QString());
+    fit(port_, tr("串口：未设定"), QString(), Qt::ElideMiddle);
   } else {
     const QString device = control_.DeviceName();
     // A network line or the built-in controller is named as such.
@@ -207,10 +284,7 @@ void StatusStrip::refresh() {
                          : control_.PortName().isEmpty()
                              ? tr("串口 %1  %2").arg(control_.CommPort()).arg(device)
                              : tr("串口 %1").arg(device);
-    if (port_->toolTip() != port) {
-      port_->setToolTip(port);
-      port_->setText(port_->fontMetrics().elidedText(port, Qt::ElideMiddle, 260));
-    }
+    fit(port_, port, port, Qt::ElideMiddle);
     const LineKind kind = KindOfPortText(device);
     if (kind == LineKind::ModbusTcp)
       settings = tr("Modbus TCP");
@@ -225,8 +299,7 @@ void StatusStrip::refresh() {
     echoTip = tr("适配器把每个请求原样送回。这些回显已从接收的数据中去除，"
                  "只有控制器的应答才确认命令。右键可更改。");
   }
-  if (settings_->text() != settings) settings_->setText(settings);
-  if (settings_->toolTip() != echoTip) settings_->setToolTip(echoTip);
+  fit(settings_, settings, echoTip);
 
   QColor colour;
   QString hint;
@@ -234,26 +307,9 @@ void StatusStrip::refresh() {
   if (hint.isEmpty()) hint = latencyNotice();
   // A long notice (a gateway's 0B) is whole on the second line and in the
   // tooltip; the state keeps what fits, with an ellipsis, never a word cut.
-  QString shown = word;
-  if (state_->toolTip() != word || state_->text() != word) {
-    state_->setText(word);
-    // The room the strip's layout gives it with the whole text.
-    if (layout()) layout()->activate();
-    const int room = state_->width();
-    if (state_->isVisible() && room > 0 && state_->fontMetrics().horizontalAdvance(word) > room) {
-      shown = state_->fontMetrics().elidedText(word, Qt::ElideRight, room);
-      state_->setText(shown);
-    }
-    state_->setToolTip(shown != word ? word : QString());
-  } else {
-    shown = state_->text();
-  }
-  if (shown != word && hint.isEmpty()) hint = word;
-  const int line = hint_->parentWidget() ? hint_->parentWidget()->width() - 12 : 0;
-  const QString fitted = line > 0 ? hint_->fontMetrics().elidedText(hint, Qt::ElideRight, line) : hint;
-  if (hint_->text() != fitted) hint_->setText(fitted);
-  hint_->setToolTip(fitted != hint ? hint : QString());
+  fit(state_, word);
   hint_->setVisible(!hint.isEmpty());
+  fit(hint_, hint);
   counts_->setVisible(hint.isEmpty());
   times_->setVisible(hint.isEmpty());
   if (state_->palette().color(QPalette::WindowText) != colour) {
@@ -273,10 +329,23 @@ void StatusStrip::refresh() {
   // shown, so that a controller refusing every poll read is seen.
   if (f.refused > 0) counts += tr("   拒绝 %1").arg(f.refused);
   if (f.unconfirmed > 0) counts += tr("   未确认 %1").arg(f.unconfirmed);
-  counts_->setText(counts);
+  fit(counts_, counts);
   const double average = f.accepted > 0 ? f.responseMsSum / static_cast<double>(f.accepted) : -1;
-  times_->setText(
+  fit(times_,
       tr("响应 %1 ms   平均 %2 ms").arg(Milliseconds(f.lastResponseMs), Milliseconds(average)));
+  // The shares follow the texts: laid out again, and every field shortened
+  // to what it got.
+  share();
+  refitAll();
+  // The state word cut: its whole text is on the second line.
+  if (state_->text() != word && hint_->isHidden()) {
+    hint_->setProperty(kWhole, word);
+    hint_->show();
+    counts_->hide();
+    times_->hide();
+    if (layout()) layout()->activate();
+    refit(hint_);
+  }
 }
 
 }  // namespace k9t

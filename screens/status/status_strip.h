@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QTimer>
 
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -70,6 +71,14 @@ class StatusStrip : public QFrame {
   // The adapter's latency notice while it is shown; else nothing.
   QString latencyNotice();
   void chooseEcho(int choice);
+  // Shows `whole` in `label`, shortened to the field's width with "…" where
+  // it is longer; the whole text is then in the tooltip, with `tip`.
+  void fit(QLabel* label, const QString& whole, const QString& tip = QString(),
+           Qt::TextElideMode mode = Qt::ElideRight);
+  void refit(QLabel* label, Qt::TextElideMode mode = Qt::ElideRight);
+  void refitAll();
+  void share();
+  void resizeEvent(QResizeEvent* event) override;
   void showEchoMenu(const QPoint& at);
 
   const CommControl& control_;
@@ -82,6 +91,8 @@ class StatusStrip : public QFrame {
   QLabel* times_;
   QLabel* hint_;
   QToolButton* monitor_;
+  QHBoxLayout* top_;
+  QHBoxLayout* bottom_;
   QMenu* echoMenu_;
   AdapterEcho* echo_ = nullptr;
   Settings* keptSettings_ = nullptr;

@@ -22,6 +22,10 @@
 #include "probe_form.h"
 #include "screen_rig.h"
 #include "traffic_monitor.h"
+#include "command_table.h"
+#include "outcome.h"
+#include <QAbstractButton>
+#include <QSet>
 
 namespace k9t {
 namespace {
@@ -45,10 +49,18 @@ struct Shown {
 Shown Read(QWidget* form) {
   StatusStrip* s = StripOf(form);
   s->refresh();
-  // What a field says whole: its tooltip where the text had to be cut.
-  const auto whole = [](QLabel* l) { return l->toolTip().isEmpty() ? l->text() : l->toolTip(); };
-  return {whole(s->port()), s->settings()->text(), whole(s->state()), s->counts()->text(),
-          s->times()->text()};
+  // What a field says whole: where the text had to be cut, the first line
+  // of its tooltip.
+  const auto whole = [](QLabel* l) {
+    return l->text().endsWith(u'…') ? l->toolTip().section(u'\n', 0, 0)
+           : l->toolTip().isEmpty() ? l->text()
+                                    : l->toolTip().section(u'\n', 0, 0);
+  };
+  const auto cut = [](QLabel* l) {
+    return l->text().endsWith(u'…') ? l->toolTip().section(u'\n', 0, 0) : l->text();
+  };
+  return {whole(s->port()), cut(s->settings()), whole(s->state()), cut(s->counts()),
+          cut(s->times())};
 }
 
 // A program of probe forms on in-memory lines.
@@ -299,7 +311,7 @@ TEST_F(Strip, ACommandNotConfirmedIsNamedForTenSecondsAndListedRedInTheMonitor) 
   for (int i = 0; i < 12 && dialogs.told.isEmpty(); ++i) Tick(form);
   ASSERT_EQ(dialogs.told.size(), 1);
   Shown s = Read(&form);
-  EXPECT_EQ(s.state.toStdString(), "“单次运行00008”未确认");
+  EXPECT_EQ(s.state.toStdString(), "未确认：“单次运行00008”");
   EXPECT_TRUE(s.counts.endsWith("   未确认 1")) << s.counts.toStdString();
   EXPECT_EQ(StripOf(&form)->state()->palette().color(QPalette::WindowText), QColor(Qt::red));
   EXPECT_LE(StripOf(&form)->state()->sizeHint().width(), StripOf(&form)->state()->width());
@@ -563,6 +575,99 @@ TEST(StripWords, AFreshScreenAndAFreshLineAreShownAsTheyAreAndALongNoticeIsWhole
   ASSERT_TRUE(strip->hint()->isVisibleTo(strip));
   EXPECT_TRUE(strip->hint()->text() == notice || strip->hint()->toolTip() == notice);
   EXPECT_LE(strip->hint()->sizeHint().width(), strip->width());
+}
+
+// Every outcome text of every command of every screen, in both languages,
+// at the strip's width under that screen: no field's text is cut or runs
+// into another field, and the whole text is there to read (the field, or
+// its tooltip and the second line).
+TEST(StripWords, EveryOutcomeOfEveryCommandFitsTheStripOfItsScreen) {
+  // The visible fields of a strip, and what each shows.
+  const auto fields = [](StatusStrip* strip) {
+    std::vector<QWidget*> shown;
+    for (QWidget* w : {static_cast<QWidget*>(strip->port()), static_cast<QWidget*>(strip->settings()),
+                       static_cast<QWidget*>(strip->state()), static_cast<QWidget*>(strip->counts()),
+                       static_cast<QWidget*>(strip->times()), static_cast<QWidget*>(strip->hint()),
+                       static_cast<QWidget*>(strip->monitorButton())})
+      if (w->isVisibleTo(strip)) shown.push_back(w);
+    return shown;
+  };
+  const auto reachable = [](QLabel* l, const QString& text) {
+    return l->text() == text || l->toolTip().split(u'\n').contains(text);
+  };
+  int checked = 0;
+  for (const Language language : {Language::Chinese, Language::English}) {
+    const Speaking speaking(language);
+    for (int screen = 1; screen <= 7; ++screen) {
+      OpenScreen t(screen);
+      Screen& form = t.form();
+      form.show();
+      StatusStrip* strip = StripOf(&form);
+      ASSERT_NE(strip, nullptr);
+      QSet<QString> captions;
+      QString stop;
+      for (const CommandRow& row : command_table::kRows) {
+        if (row.screen != screen) continue;
+        auto* control = form.findChild<QWidget*>(QString::fromLatin1(row.control));
+        ASSERT_NE(control, nullptr) << row.control;
+        const auto* button = qobject_cast<QAbstractButton*>(control);
+        const QString caption = button && !button->text().isEmpty() ? button->text().simplified()
+                                                                    : QString::fromLatin1(row.control);
+        captions.insert(caption);
+        if (row.stop) stop = caption;
+      }
+      if (stop.isEmpty()) stop = StatusStrip::tr("急停");
+      for (const QString& caption : captions) {
+        QStringList texts = {BusyText(caption), NotConfirmedText(caption), StillSendingText(caption),
+                             LeftUnconfirmedText(caption), LeftUnsentText(caption, false),
+                             LeftUnsentText(caption, true), StopHeldText(caption),
+                             StopFirstText(stop, caption), CutText(caption, QString()),
+                             CutText(caption, stop), StoppedText(caption, caption),
+                             ConfirmedLateText(caption, 2'500'000'000), NoWriteAddressText(0)};
+        for (int code = 1; code <= 11; ++code) texts << RefusedText(caption, code);
+        for (NotSentWhy why : {NotSentWhy::LineAway, NotSentWhy::LineClosed, NotSentWhy::LineBusy,
+                               NotSentWhy::Replaced, NotSentWhy::Left, NotSentWhy::NewAddress,
+                               NotSentWhy::NotConnected, NotSentWhy::WriteFailed})
+          texts << NotSentText(caption, why);
+        for (const CommandRow& row : command_table::kRows)
+          if (row.screen == screen && !DoneText(row).isEmpty()) texts << DoneText(row);
+        // The strip's own words for a command not confirmed, as the ledger
+        // gives it, and each outcome as a notice.
+        for (qsizetype i = -1; i < texts.size(); ++i) {
+          const bool unconfirmed = i < 0;
+          t.Advance(11'000);  // the last outcome no longer shown
+          if (unconfirmed) {
+            t.host.Tap()->NoteUnconfirmed(screen, caption, form.MSComm1.NowNs());
+          } else {
+            t.host.Tap()->NoteNotice(screen, texts[i], true, form.MSComm1.NowNs());
+          }
+          strip->refresh();
+          const QString whole = unconfirmed ? StatusStrip::tr("未确认：“%1”").arg(caption) : texts[i];
+          SCOPED_TRACE(QStringLiteral("Form%1 at %2 px: %3").arg(screen).arg(strip->width()).arg(whole).toStdString());
+          ASSERT_TRUE(reachable(strip->state(), whole)) << strip->state()->text().toStdString();
+          if (strip->state()->text() != whole) {
+            ASSERT_TRUE(strip->hint()->isVisibleTo(strip));
+            EXPECT_TRUE(reachable(strip->hint(), whole)) << strip->hint()->text().toStdString();
+          }
+          const std::vector<QWidget*> shown = fields(strip);
+          for (QWidget* w : shown) {
+            EXPECT_TRUE(strip->rect().contains(w->geometry())) << w->objectName().toStdString();
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+              EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width())
+                  << l->objectName().toStdString() << ": " << l->text().toStdString();
+            }
+            for (QWidget* other : shown) {
+              if (other == w) continue;
+              EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                  << w->objectName().toStdString() << " and " << other->objectName().toStdString();
+            }
+          }
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace
