@@ -188,17 +188,17 @@ TEST(CareFile, AKeyTwiceInOneObjectIsRefusedWithTheKeyNamed) {
       {"the top level, the first with 99999",
        twice(nullptr, "\"registers\"", "\"registers\": [{\"number\": 40001, \"value\": 99999}],"),
        u"键“registers”在文件的最外层出现了两次",
-       "The key \"registers\" appears twice in the file's top level"},
+       "The key “registers” appears twice in the file's top level"},
       {"a register's value", twice(nullptr, "\"value\"", "\"value\": 99999, "),
-       u"键“value”在“registers”第1项出现了两次", "\"value\" appears twice in \"registers\" item 1:"},
+       u"键“value”在“registers”第1项出现了两次", "“value” appears twice in “registers” item 1:"},
       {"a step's number", twice("\"steps\"", "\"step\"", "\"step\": 2, "),
-       u"键“step”在“steps”第1项出现了两次", "\"step\" appears twice in \"steps\" item 1:"},
+       u"键“step”在“steps”第1项出现了两次", "“step” appears twice in “steps” item 1:"},
       {"a step's register",
        twice("\"steps\"", "\"number\"", "\"number\": 40031, "),
        u"键“number”在“steps”第1项的“registers”第1项出现了两次",
-       "\"number\" appears twice in \"steps\" item 1, \"registers\" item 1:"},
+       "“number” appears twice in “steps” item 1, “registers” item 1:"},
       {"the same name written with an escape", twice(nullptr, "\"format\"", "\"f\\u006frmat\": 1, "),
-       u"键“format”", "key \"format\""},
+       u"键“format”", "key “format”"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
