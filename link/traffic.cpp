@@ -124,6 +124,7 @@ void Traffic::NoteNotice(int screen, const QString& text, bool alarm, qint64 mon
   figures_.lastNoticeNs = monotonicNs;
   figures_.lastNotice = text;
   figures_.lastNoticeAlarm = alarm;
+  figures_.lastNoticeScreen = screen;
   emit added(push(screen, TrafficKind::Notice, text.toUtf8(), monotonicNs));
 }
 
@@ -131,6 +132,7 @@ void Traffic::NoteLineOpened(const QString& line) {
   if (line == lastLine_) return;
   lastLine_ = line;
   figures_.firstUnansweredNs = -1;
+  figures_.answeredBeforeLine = figures_.answered;
 }
 
 void Traffic::clear() {

@@ -67,6 +67,7 @@ struct TrafficFigures {
   qint64 lastNoticeNs = -1;
   QString lastNotice;
   bool lastNoticeAlarm = false;
+  int lastNoticeScreen = 0;  // the screen it was told on
   qint64 lastWrittenNs = -1;
   qint64 lastAcceptedNs = -1;
   double lastResponseMs = -1;
@@ -74,6 +75,9 @@ struct TrafficFigures {
   // The first request written, or refused by the line, since the last answer;
   // -1 while every request so far has been answered.
   qint64 firstUnansweredNs = -1;
+  // `answered` when the line last opened: more since, and the controller
+  // has been reached on this line.
+  quint64 answeredBeforeLine = 0;
 };
 
 class Traffic : public QObject {

@@ -2416,10 +2416,6 @@ Install the tool again, or name the manual&apos;s folder in the environment vari
         <translation>The serial port %1 does not take the settings %2,N,8,1: %3 (%4)</translation>
     </message>
     <message>
-        <source>串口 %1 已断开：%2（%3）</source>
-        <translation>The serial port %1 was lost: %2 (%3)</translation>
-    </message>
-    <message>
         <source>串口号为空：请输入串口号（例如 4）或串口设备名（例如 /dev/ttyUSB0）</source>
         <translation>The port is empty: enter a port number (e.g. 4) or a serial device (e.g. /dev/ttyUSB0)</translation>
     </message>
@@ -2496,6 +2492,14 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>本机串口（不是 USB 转换器）：%1</source>
         <translation>the machine&apos;s own serial port (no USB adapter): %1</translation>
+    </message>
+    <message>
+        <source>串口 %1 已断开：%2</source>
+        <translation>The serial port %1 was lost: %2</translation>
+    </message>
+    <message>
+        <source>设备已不存在，USB 转换器已被拔出</source>
+        <translation>the device is gone: the USB adapter was unplugged</translation>
     </message>
 </context>
 <context>
@@ -2907,6 +2911,10 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <source>未确认：“%1”</source>
         <translation>Not confirmed: “%1”</translation>
     </message>
+    <message>
+        <source>控制器刚才还有应答，现在没有：请检查控制器的电源和接线</source>
+        <translation>The controller was replying and has gone silent: check its power and its cable</translation>
+    </message>
 </context>
 <context>
     <name>k9t::TcpLine</name>
@@ -3028,6 +3036,10 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>打开“%1”</source>
         <translation>Opens “%1”</translation>
+    </message>
+    <message>
+        <source>电机%1转到 %2°：写入寄存器 %3 %4，值 %5</source>
+        <translation>Motor %1 to %2°: writes registers %3 %4, value %5</translation>
     </message>
 </context>
 <context>

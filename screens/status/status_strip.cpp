@@ -70,7 +70,9 @@ void StatusStrip::share() {
   // Each field's share of its row follows the width its whole text needs;
   // the port and its settings keep at most a third each, so that a long
   // state still has room, and whatever is left goes to the state.
-  const int row = std::max(1, contentsRect().width() - 10);
+  // The room the fields share: the strip less its margins and the
+  // spacing between the fields.
+  const int row = std::max(1, contentsRect().width() - 10 - 3 * top_->spacing());
   const auto need = [](QLabel* l) {
     return std::max(1, l->fontMetrics().horizontalAdvance(l->property(kWhole).toString()) + 8);
   };
@@ -81,7 +83,7 @@ void StatusStrip::share() {
   top_->setStretchFactor(state_, state);
   const int times = std::min(need(times_), row * 2 / 5);
   bottom_->setStretchFactor(times_, times);
-  bottom_->setStretchFactor(counts_, std::max(need(counts_), row - times));
+  bottom_->setStretchFactor(counts_, std::max(need(counts_), row + 2 * top_->spacing() - times));
   top_->activate();
   bottom_->activate();
   if (layout()) layout()->activate();
@@ -106,6 +108,7 @@ StatusStrip* StatusStrip::Attach(Screen& screen, const Traffic& tap) {
   const QSize design = screen.size();
   auto* strip = new StatusStrip(screen.MSComm1, tap, &screen);
   strip->mainScreen_ = screen.number() == screens::kMain;
+  strip->screen_ = screen.number();
   strip->setEchoChoice(&screen.MSComm1.Echo(), nullptr);
   strip->setGeometry(0, design.height(), design.width(), kHeight);
   screen.setFixedSize(design.width(), design.height() + kHeight);
@@ -116,7 +119,7 @@ StatusStrip* StatusStrip::Attach(Screen& screen, const Traffic& tap) {
 }
 
 StatusStrip::StatusStrip(const CommControl& control, const Traffic& tap, QWidget* parent)
-    : QFrame(parent), control_(control), tap_(tap) {
+    : QFrame(parent), control_(control), tap_(tap), bornNs_(control.NowNs()) {
   setObjectName(QStringLiteral("StatusStrip"));
   setFrameShape(QFrame::StyledPanel);
   setFrameShadow(QFrame::Sunken);
@@ -204,7 +207,12 @@ QString StatusStrip::stateWord(QColor* colour, QString* hint) const {
   const TrafficFigures& f = tap_.figures();
   // A command's outcome stays in the strip for a while, the latest first.
   const qint64 now = control_.NowNs();
-  const bool notice = f.lastNoticeNs >= 0 && now - f.lastNoticeNs < kUnconfirmedShownNs;
+  // A screen opens with its own words: what another screen did ("已下载",
+  // "已保存") stays there; an alarm the operator must act on (a command
+  // left unconfirmed on the way out) follows to the next screen.
+  const bool own = f.lastNoticeAlarm ||
+                   ((screen_ == 0 || f.lastNoticeScreen == screen_) && f.lastNoticeNs >= bornNs_);
+  const bool notice = own && f.lastNoticeNs >= 0 && now - f.lastNoticeNs < kUnconfirmedShownNs;
   const bool unconfirmed =
       f.lastUnconfirmedNs >= 0 && now - f.lastUnconfirmedNs < kUnconfirmedShownNs;
   if (unconfirmed && (!notice || f.lastUnconfirmedNs >= f.lastNoticeNs)) {
@@ -222,9 +230,12 @@ QString StatusStrip::stateWord(QColor* colour, QString* hint) const {
     if (silent >= kSilenceNs) {
       *colour = Qt::red;
       // Where the connection is set, a line that never answers is most
-      // often a wrong device ID or baud rate.
+      // often a wrong device ID or baud rate; a controller that replied on
+      // this line and fell silent has lost its power or its cable.
       if (mainScreen_ && silent >= kSilenceHintNs)
-        *hint = tr("请检查设备ID号和波特率，或用 工具 → 查找控制器…");
+        *hint = f.answered > f.answeredBeforeLine
+                    ? tr("控制器刚才还有应答，现在没有：请检查控制器的电源和接线")
+                    : tr("请检查设备ID号和波特率，或用 工具 → 查找控制器…");
       return tr("无应答 %1 秒").arg(silent / 1'000'000'000);
     }
   }

@@ -97,6 +97,8 @@ class StatusStrip : public QFrame {
   AdapterEcho* echo_ = nullptr;
   Settings* keptSettings_ = nullptr;
   bool mainScreen_ = false;  // the screen with the connection settings
+  int screen_ = 0;           // the screen's number; 0 for a strip of no screen
+  qint64 bornNs_;            // when the screen opened, on the line's clock
   qint64 latencyUntilNs_ = -1;
 };
 

@@ -535,6 +535,16 @@ TEST(StripWords, TheMainScreenSaysWhatToCheckAfterThreeSecondsOfSilence) {
       t.AnswerAll();
       EXPECT_FALSE(hintShown());
       EXPECT_TRUE(strip->counts()->isVisibleTo(strip));
+      // Silent again after it replied: its address was right, its power or
+      // its cable is what to check.
+      const qint64 again = t.clock.ns;
+      while (t.clock.ns - again < 3'200'000'000) t.Tick(form);
+      ASSERT_TRUE(hintShown());
+      const QString whole = strip->hint()->toolTip().isEmpty() ? strip->hint()->text()
+                                                              : strip->hint()->toolTip();
+      EXPECT_FALSE(whole.contains(language == Language::English ? "device ID" : "设备ID号"))
+          << whole.toStdString();
+      EXPECT_TRUE(whole.contains(language == Language::English ? "power" : "电源")) << whole.toStdString();
     }
   }
 }
@@ -575,6 +585,47 @@ TEST(StripWords, AFreshScreenAndAFreshLineAreShownAsTheyAreAndALongNoticeIsWhole
   ASSERT_TRUE(strip->hint()->isVisibleTo(strip));
   EXPECT_TRUE(strip->hint()->text() == notice || strip->hint()->toolTip() == notice);
   EXPECT_LE(strip->hint()->sizeHint().width(), strip->width());
+}
+
+// A screen opens with its own words: a download or a save done on one
+// screen is not told on the next one, nor on the same screen opened again;
+// an alarm (a command left unconfirmed on the way out) follows.
+TEST(StripWords, AScreenOpensWithItsOwnWordsAndOnlyAnAlarmFollows) {
+  for (const Language language : {Language::Chinese, Language::English}) {
+    const Speaking speaking(language);
+    const struct {
+      int from;
+      const char* button;
+      int to;
+    } cases[] = {{2, "Command2", 6}, {2, "Command3", 6}, {2, "Command2", 2}, {7, "Command13", 1},
+                 {4, "Command5", 5}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.from) + " " + c.button + " then Form" + std::to_string(c.to));
+      OpenScreen t(c.from);
+      for (int i = 0; i < 20; ++i) {
+        t.Tick(t.form());
+        t.AnswerAll();
+      }
+      testing::ClickOn(t.form(), c.button);
+      for (int i = 0; i < 20; ++i) {
+        t.Tick(t.form());
+        t.AnswerAll();
+      }
+      const QString done = Read(&t.form()).state;
+      ASSERT_EQ(done, t.host.Tap()->figures().lastNotice);
+      if (c.to == c.from) t.host.Show(c.from == 6 ? 2 : 6);
+      t.host.Show(c.to);
+      t.form().show();
+      t.Tick(t.form());
+      EXPECT_NE(Read(&t.form()).state, done);
+      // An alarm told on the way out is read on the next screen.
+      const QString alarm = LeftUnconfirmedText(QStringLiteral("Command9"));
+      t.host.Tap()->NoteNotice(c.from, alarm, true, t.form().MSComm1.NowNs());
+      t.host.Show(c.to == 6 ? 2 : 6);
+      t.form().show();
+      EXPECT_EQ(Read(&t.form()).state, alarm);
+    }
+  }
 }
 
 // Every outcome text of every command of every screen, in both languages,
