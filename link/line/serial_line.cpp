@@ -185,8 +185,14 @@ void SerialPortLine::onError(int error) {
   // reading stops for good: close, so that nothing spins on a dead device.
   if (!port_->isOpen()) return;
   if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) return;
-  errorText_ = QCoreApplication::translate("k9t::SerialLine", "串口 %1 已断开：%2（%3）")
-                   .arg(device_, DescribePortError(error), port_->errorString());
+  // The reason in words. The system's own text for a pulled adapter is the
+  // errno of the last read ("Resource temporarily unavailable"), which
+  // misleads: whether the device is still there says more.
+  const bool gone = !device_.isEmpty() && !QFileInfo::exists(device_);
+  errorText_ = QCoreApplication::translate("k9t::SerialLine", "串口 %1 已断开：%2")
+                   .arg(device_, gone ? QCoreApplication::translate(
+                                            "k9t::SerialLine", "设备已不存在，USB 转换器已被拔出")
+                                      : DescribePortError(error));
   port_->clearError();
   port_->close();
   emit lost(errorText_);
