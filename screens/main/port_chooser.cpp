@@ -24,7 +24,9 @@ PortChooser::PortChooser(QLineEdit* box)
   // Matched and put into the box by the port's number or device; the list
   // shows the description too.
   completer_->setCompletionRole(kTextRole);
-  completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+  // What is typed narrows the list: "USB" finds /dev/ttyUSB0, "3" COM3.
+  completer_->setCompletionMode(QCompleter::PopupCompletion);
+  completer_->setFilterMode(Qt::MatchContains);
   completer_->setCaseSensitivity(Qt::CaseInsensitive);
   completer_->popup()->setObjectName(QStringLiteral("PortList"));
   box_->setCompleter(completer_);
@@ -71,6 +73,12 @@ QStringList PortChooser::shown() const {
 
 bool PortChooser::eventFilter(QObject* watched, QEvent* event) {
   QAbstractItemView* popup = completer_->popup();
+  if (watched == popup && (event->type() == QEvent::Show || event->type() == QEvent::Move)) {
+    // Beside the box, not over the device ID and the baud rate under it:
+    // the list's top at the box's, to its right.
+    const QPoint at = box_->mapToGlobal(QPoint(box_->width() + 2, 0));
+    if (popup->pos() != at) popup->move(at);
+  }
   if (watched == popup && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

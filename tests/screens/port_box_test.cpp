@@ -80,9 +80,12 @@ TEST_F(PortBox, TheDownArrowOffersThePortsAndAChoiceFillsTheBox) {
 TEST_F(PortBox, TypedTextStaysAsTypedWithItsNumericMeaning) {
   form().Text5->setFocus();
   form().Text5->clear();
-  QTest::keyClicks(form().Text5, "4");
-  EXPECT_TRUE(list()->isVisible());  // the ports come up as the box is typed into
+  QTest::keyClicks(form().Text5, "1");
+  EXPECT_TRUE(list()->isVisible());  // the ports that hold it come up as the box is typed into
   QTest::keyClick(list(), Qt::Key_Escape);
+  form().Text5->clear();
+  QTest::keyClicks(form().Text5, "4");
+  EXPECT_FALSE(list()->isVisible());  // no port holds a 4: nothing to offer
   EXPECT_EQ(form().Text5->text(), "4");
   ClickOn(form(), "Command4");
   EXPECT_EQ(line().device(), "/dev/test-line");  // port 4 of this test
@@ -112,6 +115,27 @@ TEST_F(PortBox, EnterAfterTypingConnectsAtTheFirstPress) {
   EXPECT_NE(form().Text5->text(), "s");
   EXPECT_TRUE(form().MSComm1.PortOpen());
   EXPECT_EQ(line().device(), form().Text5->text() == "1" ? numbered : form().Text5->text());
+}
+
+// What is typed narrows the list to the ports that hold it, and the list
+// stands beside the box, never over the device ID and the baud rate.
+TEST_F(PortBox, TypingNarrowsTheListWhichLeavesTheBoxesBelowInSight) {
+  form().Text5->setFocus();
+  form().Text5->clear();
+  QTest::keyClicks(form().Text5, "acm");
+  ASSERT_TRUE(list()->isVisible());
+  QAbstractItemModel* shown = chooser->completer()->completionModel();
+  ASSERT_EQ(shown->rowCount(), 1);
+  EXPECT_EQ(shown->index(0, 0).data().toString(), unnumbered + "    USB CDC");
+  const QRect popup(list()->mapToGlobal(QPoint(0, 0)), list()->size());
+  for (QWidget* below : {static_cast<QWidget*>(form().Text2), static_cast<QWidget*>(form().Text1)}) {
+    const QRect box(below->mapToGlobal(QPoint(0, 0)), below->size());
+    EXPECT_FALSE(popup.intersects(box)) << below->objectName().toStdString();
+  }
+  QTest::keyClick(list(), Qt::Key_Escape);
+  form().Text5->clear();
+  QTest::keyClicks(form().Text5, "zzz");
+  EXPECT_FALSE(list()->isVisible());
 }
 
 TEST_F(PortBox, ThePortsAreReadAgainWhenTheBoxGetsFocus) {
