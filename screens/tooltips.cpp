@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <vector>
 
+#include "angle_dial.h"
 #include "captions.h"
 #include "command_table.h"
 #include "form4_design.h"
@@ -240,6 +242,29 @@ QString OtherButtonTip(int screen, const QPushButton* b) {
   return Words::tr("打开“%1”").arg(b->text());
 }
 
+// The angles of the main screen's dials: each option names the target
+// register pair of its motor and the value it writes (hundredths of a
+// degree, as the controller counts them).
+void DialTips(Screen& screen) {
+  for (const CommandRow& r : CommandRows()) {
+    if (r.screen != screens::kMain || r.write != WriteOf::Registers) continue;
+    const QString frame = QLatin1String(r.control);
+    if (!frame.startsWith(QLatin1String("Frame"))) continue;
+    const QString motor = frame.mid(5);
+    const QStringList& angles = AngleDial::Captions();
+    for (qsizetype i = 0; i < angles.size(); ++i) {
+      auto* option = screen.findChild<QRadioButton*>(QStringLiteral("Option%1_%2").arg(motor).arg(i));
+      if (!option) continue;
+      Give(option, Words::tr("电机%1转到 %2°：写入寄存器 %3 %4，值 %5")
+                       .arg(motor)
+                       .arg(angles[i].toInt())
+                       .arg(r.number)
+                       .arg(r.number + 1)
+                       .arg(angles[i].toInt() * 100));
+    }
+  }
+}
+
 }  // namespace
 
 void Attach(Screen& screen) {
@@ -247,7 +272,10 @@ void Attach(Screen& screen) {
   for (const Box& b : BoxesOf(number))
     Give(screen.findChild<QLineEdit*>(QLatin1String(b.name)), BoxTip(b));
   if (number == screens::kProject) ProjectFieldTips(screen);
-  if (number == screens::kMain) MainBoxTips(screen);
+  if (number == screens::kMain) {
+    MainBoxTips(screen);
+    DialTips(screen);
+  }
   if (number == screens::kMotor1Jog) DirectionTip(screen, Form3Design());
   if (number == screens::kMotor2Jog) DirectionTip(screen, Form7Design());
   for (QPushButton* b : screen.findChildren<QPushButton*>()) {

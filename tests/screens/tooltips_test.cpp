@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -59,7 +60,9 @@ std::vector<int> RegistersIn(const QString& text) {
 std::vector<QWidget*> Controls(QWidget& form) {
   std::vector<QWidget*> controls;
   for (QWidget* w : form.findChildren<QWidget*>()) {
-    if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPushButton*>(w)) continue;
+    if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPushButton*>(w) &&
+        !qobject_cast<QRadioButton*>(w))
+      continue;
     if (InStatusStrip(w) || !w->isVisibleTo(&form)) continue;
     controls.push_back(w);
   }
@@ -274,6 +277,23 @@ TEST_F(Tooltips, ButtonsNameWhatTheirCommandWrites) {
 // The project screen's fields tell the range the screen takes; a value
 // outside it is told in the tooltip until the text fits again, and then the
 // field's own tooltip is back. The auto-run monitor's run count the same.
+// Each angle of both dials names its motor's target pair and the value it
+// writes, which is what a click on it puts on the wire.
+TEST_F(Tooltips, EachDialAngleNamesTheRegistersAndTheValueItWrites) {
+  Screen& form = show(screens::kMain);
+  for (const auto& [motor, first] : {std::pair{1, 40010}, std::pair{2, 40088}}) {
+    for (int i = 0; i < 12; ++i) {
+      auto* option = form.findChild<QRadioButton*>(QStringLiteral("Option%1_%2").arg(motor).arg(i));
+      ASSERT_NE(option, nullptr) << motor << " " << i;
+      const QString tip = option->toolTip();
+      SCOPED_TRACE(tip.toStdString());
+      EXPECT_TRUE(tip.contains(QStringLiteral("%1 %2").arg(first).arg(first + 1)));
+      EXPECT_TRUE(tip.contains(QStringLiteral("%1°").arg(i * 30)));
+      EXPECT_TRUE(tip.endsWith(QString::number(i * 3000)));
+    }
+  }
+}
+
 TEST_F(Tooltips, ARangeRefusalGivesTheTooltipBack) {
   Screen& project = show(screens::kProject);
   QLineEdit* speed = project.findChild<QLineEdit*>(QStringLiteral("Text6"));
