@@ -286,7 +286,7 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
     </message>
     <message>
         <source>回机械零</source>
-        <translation>home</translation>
+        <translation>home (mechanical zero)</translation>
     </message>
     <message>
         <source>坐标清零</source>

@@ -537,7 +537,9 @@ void Form1::layOut() {
   // Connection, top left.
   MakeLabel(this, "Label9", tr("串口号"))->setGeometry(20, 90, 110, 26);
   Text5 = MakeTextBox(this, "Text5", QString::fromLatin1(kDesignPort), Qt::AlignCenter);
-  Text5->setGeometry(130, 90, 90, 26);
+  // Wide enough for a device path (/dev/ttyUSB0, a pseudo-terminal's link of
+  // 40 characters), "设定" beside it.
+  Text5->setGeometry(130, 90, 300, 26);
   Label4 = MakeColouredLabel(this, "Label4", QString(), colour::Blue);
   Label4->setGeometry(130, 118, 120, 22);
   Label4->setVisible(false);
@@ -548,7 +550,7 @@ void Form1::layOut() {
   Text1 = MakeTextBox(this, "Text1", QString::fromLatin1(kDesignBaud), Qt::AlignCenter);
   Text1->setGeometry(130, 178, 90, 26);
   Command4 = MakeButton(this, "Command4", tr("设定"));
-  Command4->setGeometry(240, 90, 80, 40);
+  Command4->setGeometry(440, 90, 80, 40);
   Command7 = MakeButton(this, "Command7", tr("设定新ID"));
   Command7->setGeometry(240, 144, 80, 40);
   Command7->setEnabled(false);

@@ -138,6 +138,21 @@ TEST_F(PortBox, TypingNarrowsTheListWhichLeavesTheBoxesBelowInSight) {
   EXPECT_FALSE(list()->isVisible());
 }
 
+// The box shows a device path whole: a USB adapter's and a pseudo-
+// terminal's link of 40 characters.
+TEST_F(PortBox, ADevicePathOfFortyCharactersIsShownWhole) {
+  for (const QString path : {QStringLiteral("/dev/ttyUSB0"),
+                             QStringLiteral("/tmp/k9t-demo-2027-01-03/ttyK9T-sim01234")}) {
+    SCOPED_TRACE(path.toStdString());
+    form().Text5->setText(path);
+    const QMargins m = form().Text5->textMargins();
+    EXPECT_LE(form().Text5->fontMetrics().horizontalAdvance(path) + m.left() + m.right() + 8,
+              form().Text5->width());
+  }
+  // "设定" stands beside it, clear of it.
+  EXPECT_FALSE(form().Text5->geometry().intersects(form().Command4->geometry()));
+}
+
 TEST_F(PortBox, ThePortsAreReadAgainWhenTheBoxGetsFocus) {
   form().Command4->setFocus();
   ports.append({"ttyUSB1", "/dev/ttyUSB1", "CP2102", "Silicon Labs"});
