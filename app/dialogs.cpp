@@ -1,4 +1,4 @@
-#include "dialogs.h"
+#include "app/dialogs.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "notice_box.h"
+#include "screens/notice_box.h"
 
 namespace k9t {
 namespace {

@@ -1,4 +1,4 @@
-#include "backup_window.h"
+#include "care/backup_window.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -18,11 +18,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "numeric_text.h"
-#include "screen_host.h"
-#include "serial_line.h"
-#include "settings.h"
-#include "window_parts.h"
+#include "care/window_parts.h"
+#include "files/settings.h"
+#include "link/line/serial_line.h"
+#include "link/numeric_text.h"
+#include "screens/screen_host.h"
 
 namespace k9t::care {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "jobs.h"
+#include "care/jobs.h"
 
 class QButtonGroup;
 class QComboBox;

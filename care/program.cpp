@@ -1,4 +1,4 @@
-#include "program.h"
+#include "care/program.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "captions.h"
-#include "modbus.h"
-#include "numeric_text.h"
-#include "safe_file.h"
+#include "files/safe_file.h"
+#include "link/captions.h"
+#include "link/numeric_text.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t::care {
 namespace {

@@ -1,4 +1,4 @@
-#include "program_window.h"
+#include "care/program_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,13 +19,13 @@
 #include <algorithm>
 #include <set>
 
-#include "form4_design.h"
-#include "numeric_text.h"
-#include "safe_file.h"
-#include "screen_host.h"
-#include "settings.h"
-#include "widgets.h"
-#include "window_parts.h"
+#include "care/window_parts.h"
+#include "files/safe_file.h"
+#include "files/settings.h"
+#include "link/numeric_text.h"
+#include "screens/project/form4_design.h"
+#include "screens/screen_host.h"
+#include "screens/widgets.h"
 
 namespace k9t::care {
 

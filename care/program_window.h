@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "care_window.h"
-#include "program_jobs.h"
+#include "care/care_window.h"
+#include "care/program_jobs.h"
 
 class QTableView;
 

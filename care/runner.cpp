@@ -1,11 +1,11 @@
-#include "runner.h"
+#include "care/runner.h"
 
 #include <algorithm>
 
-#include "modbus.h"
-#include "numeric_text.h"
-#include "reply.h"
-#include "screen_numbers.h"
+#include "link/numeric_text.h"
+#include "link/reply.h"
+#include "link/rtu/modbus.h"
+#include "link/screen_numbers.h"
 
 namespace k9t::care {
 namespace {

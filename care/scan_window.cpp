@@ -1,4 +1,4 @@
-#include "scan_window.h"
+#include "care/scan_window.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -17,11 +17,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "line_owner.h"
-#include "numeric_text.h"
-#include "screen_host.h"
-#include "serial_line.h"
-#include "window_parts.h"
+#include "care/window_parts.h"
+#include "link/line/serial_line.h"
+#include "link/numeric_text.h"
+#include "screens/line_owner.h"
+#include "screens/screen_host.h"
 
 namespace k9t::care {
 

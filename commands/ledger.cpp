@@ -1,8 +1,8 @@
-#include "ledger.h"
+#include "commands/ledger.h"
 
 #include <algorithm>
 
-#include "modbus.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t {
 namespace {

@@ -1,4 +1,4 @@
-#include "captions.h"
+#include "link/captions.h"
 
 #include <QCoreApplication>
 #include <algorithm>

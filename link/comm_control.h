@@ -15,11 +15,11 @@
 #include <memory>
 #include <optional>
 
-#include "exchanges.h"
-#include "pace.h"
-#include "rtu_line.h"
-#include "serial_line.h"
-#include "traffic.h"
+#include "link/line/serial_line.h"
+#include "link/pace.h"
+#include "link/rtu/exchanges.h"
+#include "link/rtu/rtu_line.h"
+#include "link/traffic.h"
 
 namespace k9t {
 

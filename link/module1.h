@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "pace.h"
-#include "request_handle.h"
-#include "screen_numbers.h"
+#include "link/pace.h"
+#include "link/request_handle.h"
+#include "link/screen_numbers.h"
 
 namespace k9t {
 

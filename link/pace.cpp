@@ -1,4 +1,4 @@
-#include "pace.h"
+#include "link/pace.h"
 
 #include <algorithm>
 #include <cstdlib>

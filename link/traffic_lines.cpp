@@ -1,4 +1,4 @@
-#include "traffic_lines.h"
+#include "link/traffic_lines.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "parameter_screen.h"
+#include "screens/parameter_screen.h"
 
-#include "module1.h"
-#include "screen_host.h"
-#include "widgets.h"
+#include "link/module1.h"
+#include "screens/screen_host.h"
+#include "screens/widgets.h"
 
 namespace k9t {
 

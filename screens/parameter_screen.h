@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen.h"
+#include "screens/screen.h"
 
 namespace k9t {
 

@@ -1,15 +1,15 @@
-#include "screen.h"
+#include "screens/screen.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QShortcut>
 
-#include "echo_display.h"
-#include "modbus.h"
-#include "module1.h"
-#include "screen_host.h"
-#include "serial_line.h"
-#include "traffic.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "link/rtu/modbus.h"
+#include "link/traffic.h"
+#include "screens/echo_display.h"
+#include "screens/screen_host.h"
 
 namespace k9t {
 

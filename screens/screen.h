@@ -10,12 +10,12 @@
 #include <optional>
 #include <vector>
 
-#include "comm_control.h"
-#include "ledger.h"
-#include "registers.h"
-#include "reply.h"
-#include "screen_numbers.h"
-#include "state_byte.h"
+#include "commands/ledger.h"
+#include "link/comm_control.h"
+#include "link/registers.h"
+#include "link/reply.h"
+#include "link/screen_numbers.h"
+#include "screens/state_byte.h"
 
 namespace k9t {
 

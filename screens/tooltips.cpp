@@ -1,4 +1,4 @@
-#include "tooltips.h"
+#include "screens/tooltips.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <vector>
 
-#include "captions.h"
-#include "command_table.h"
-#include "form4_design.h"
-#include "manual_debug.h"
-#include "modbus.h"
-#include "motor_params_design.h"
-#include "numeric_text.h"
-#include "register_box.h"
-#include "screen.h"
+#include "commands/command_table.h"
+#include "link/captions.h"
+#include "link/numeric_text.h"
+#include "link/rtu/modbus.h"
+#include "screens/manual/manual_debug.h"
+#include "screens/motor_params/motor_params_design.h"
+#include "screens/project/form4_design.h"
+#include "screens/register_box.h"
+#include "screens/screen.h"
 
 namespace k9t::tooltips {
 namespace {

@@ -1,4 +1,4 @@
-#include "widgets.h"
+#include "screens/widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>

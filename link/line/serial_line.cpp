@@ -1,12 +1,12 @@
-#include "serial_line.h"
+#include "link/line/serial_line.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <chrono>
 
-#include "line_address.h"
-#include "numeric_text.h"
+#include "link/line/line_address.h"
+#include "link/numeric_text.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>

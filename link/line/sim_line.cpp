@@ -1,4 +1,4 @@
-#include "sim_line.h"
+#include "link/line/sim_line.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,10 +6,10 @@
 #include <QLoggingCategory>
 #include <QCoreApplication>
 
-#include "crc16.h"
-#include "modbus.h"
-#include "safe_file.h"
-#include "settings_file.h"
+#include "files/safe_file.h"
+#include "files/settings_file.h"
+#include "link/rtu/crc16.h"
+#include "link/rtu/modbus.h"
 #include "sim/faults.h"
 #include "sim/model.h"
 #include "sim/responder.h"

@@ -1,4 +1,4 @@
-#include "crc16.h"
+#include "link/rtu/crc16.h"
 
 namespace k9t {
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "frame_length.h"
+#include "link/rtu/frame_length.h"
 
 namespace k9t::modbus {
 

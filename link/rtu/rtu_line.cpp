@@ -1,6 +1,6 @@
-#include "rtu_line.h"
+#include "link/rtu/rtu_line.h"
 
-#include "modbus.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t {
 

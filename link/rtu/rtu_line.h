@@ -31,10 +31,10 @@
 #include <optional>
 #include <vector>
 
-#include "adapter_echo.h"
-#include "exchanges.h"
-#include "pace.h"
-#include "serial_line.h"
+#include "link/line/serial_line.h"
+#include "link/pace.h"
+#include "link/rtu/adapter_echo.h"
+#include "link/rtu/exchanges.h"
 
 namespace k9t {
 

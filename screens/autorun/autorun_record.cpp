@@ -1,4 +1,4 @@
-#include "autorun_record.h"
+#include "screens/autorun/autorun_record.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <deque>
 
-#include "file_log.h"
+#include "screens/file_log.h"
 
 namespace k9t {
 

@@ -1,4 +1,4 @@
-#include "coordinate_plot.h"
+#include "screens/autorun/coordinate_plot.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -18,8 +18,8 @@
 #include <cmath>
 #include <tuple>
 
-#include "notice_box.h"
-#include "safe_file.h"
+#include "files/safe_file.h"
+#include "screens/notice_box.h"
 
 namespace k9t {
 

@@ -21,8 +21,8 @@
 #include <memory>
 #include <utility>
 
-#include "autorun_record.h"
-#include "save_text.h"
+#include "screens/autorun/autorun_record.h"
+#include "screens/save_text.h"
 
 QT_BEGIN_NAMESPACE
 class QChart;

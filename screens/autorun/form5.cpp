@@ -1,4 +1,4 @@
-#include "form5.h"
+#include "screens/autorun/form5.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -6,13 +6,13 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "modbus.h"
-#include "module1.h"
-#include "numeric_text.h"
-#include "register_box.h"
-#include "screen_host.h"
-#include "tooltips.h"
-#include "widgets.h"
+#include "link/module1.h"
+#include "link/numeric_text.h"
+#include "link/rtu/modbus.h"
+#include "screens/register_box.h"
+#include "screens/screen_host.h"
+#include "screens/tooltips.h"
+#include "screens/widgets.h"
 
 namespace k9t {
 namespace {

@@ -16,10 +16,10 @@
 #include <memory>
 #include <optional>
 
-#include "autorun_record.h"
-#include "coordinate_plot.h"
-#include "file_log.h"
-#include "screen.h"
+#include "screens/autorun/autorun_record.h"
+#include "screens/autorun/coordinate_plot.h"
+#include "screens/file_log.h"
+#include "screens/screen.h"
 
 namespace k9t {
 

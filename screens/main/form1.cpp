@@ -1,18 +1,18 @@
-#include "form1.h"
+#include "screens/main/form1.h"
 
 #include <QFont>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
-#include "modbus.h"
-#include "module1.h"
-#include "numeric_text.h"
-#include "port_chooser.h"
-#include "screen_host.h"
-#include "serial_line.h"
-#include "settings.h"
-#include "widgets.h"
+#include "files/settings.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "link/numeric_text.h"
+#include "link/rtu/modbus.h"
+#include "screens/main/port_chooser.h"
+#include "screens/screen_host.h"
+#include "screens/widgets.h"
 
 namespace k9t {
 namespace {

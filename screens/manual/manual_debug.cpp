@@ -1,15 +1,15 @@
-#include "manual_debug.h"
+#include "screens/manual/manual_debug.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "modbus.h"
-#include "module1.h"
-#include "numeric_text.h"
-#include "register_box.h"
-#include "screen_host.h"
-#include "widgets.h"
+#include "link/module1.h"
+#include "link/numeric_text.h"
+#include "link/rtu/modbus.h"
+#include "screens/register_box.h"
+#include "screens/screen_host.h"
+#include "screens/widgets.h"
 
 namespace k9t {
 namespace {

@@ -13,9 +13,9 @@
 #include <optional>
 #include <vector>
 
-#include "echo_display.h"
-#include "manual_debug_design.h"
-#include "parameter_screen.h"
+#include "screens/echo_display.h"
+#include "screens/manual/manual_debug_design.h"
+#include "screens/parameter_screen.h"
 
 namespace k9t {
 

@@ -1,4 +1,4 @@
-#include "motor_params.h"
+#include "screens/motor_params/motor_params.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "modbus.h"
-#include "module1.h"
-#include "numeric_text.h"
-#include "register_box.h"
-#include "screen_host.h"
-#include "widgets.h"
+#include "link/module1.h"
+#include "link/numeric_text.h"
+#include "link/rtu/modbus.h"
+#include "screens/register_box.h"
+#include "screens/screen_host.h"
+#include "screens/widgets.h"
 
 namespace k9t {
 namespace {

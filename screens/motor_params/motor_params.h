@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "echo_display.h"
-#include "motor_params_design.h"
-#include "parameter_screen.h"
+#include "screens/echo_display.h"
+#include "screens/motor_params/motor_params_design.h"
+#include "screens/parameter_screen.h"
 
 namespace k9t {
 

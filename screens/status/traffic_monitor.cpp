@@ -1,4 +1,4 @@
-#include "traffic_monitor.h"
+#include "screens/status/traffic_monitor.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -22,10 +22,10 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "frame_words.h"
-#include "modbus.h"
-#include "screen_numbers.h"
-#include "settings.h"
+#include "files/settings.h"
+#include "link/rtu/modbus.h"
+#include "link/screen_numbers.h"
+#include "screens/status/frame_words.h"
 
 namespace k9t {
 namespace {

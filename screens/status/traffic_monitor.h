@@ -17,10 +17,10 @@
 #include <deque>
 #include <memory>
 
-#include "file_log.h"
-#include "save_text.h"
-#include "traffic.h"
-#include "traffic_lines.h"
+#include "link/traffic.h"
+#include "link/traffic_lines.h"
+#include "screens/file_log.h"
+#include "screens/save_text.h"
 
 class QCheckBox;
 class QComboBox;

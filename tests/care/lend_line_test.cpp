@@ -3,8 +3,8 @@
 // emergency stop included; it lends nothing while another screen is shown.
 #include <gtest/gtest.h>
 
-#include "form1.h"
-#include "screen_rig.h"
+#include "screens/main/form1.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

@@ -19,9 +19,9 @@
 #include <QTextStream>
 #include <cstring>
 
-#include "captions.h"
-#include "language.h"
+#include "link/captions.h"
 #include "link/registers.h"
+#include "translations/language.h"
 
 namespace k9t {
 namespace {

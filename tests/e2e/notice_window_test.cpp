@@ -22,19 +22,19 @@
 #include <cstdio>
 #include <memory>
 
-#include "dialogs.h"
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "language.h"
-#include "lines.h"
-#include "manual_debug.h"
-#include "manual_window.h"
-#include "module1.h"
-#include "private_display.h"
-#include "sim_process.h"
-#include "traffic_monitor.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "app/manual_window.h"
+#include "link/line/lines.h"
+#include "link/module1.h"
+#include "screens/main/form1.h"
+#include "screens/manual/manual_debug.h"
+#include "screens/status/traffic_monitor.h"
+#include "tests/support/private_display.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
+#include "translations/language.h"
 
 namespace k9t {
 namespace {

@@ -7,11 +7,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "echo_display.h"
-#include "numeric_text.h"
-#include "probe_form.h"
-#include "screen.h"
-#include "screen_rig.h"
+#include "link/numeric_text.h"
+#include "screens/echo_display.h"
+#include "screens/screen.h"
+#include "tests/support/probe_form.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

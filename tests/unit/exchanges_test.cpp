@@ -2,14 +2,14 @@
 // the matching of whole replies to the transmissions they answer, first case
 // by case, then over many randomised runs against a controller model that
 // answers late, drops requests and ignores what arrives while it is busy.
-#include "exchanges.h"
+#include "link/rtu/exchanges.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 
-#include "frames.h"
+#include "tests/support/frames.h"
 
 namespace k9t {
 namespace {

@@ -1,5 +1,5 @@
 // Reading typed numbers, rounding, and showing the controller's values.
-#include "numeric_text.h"
+#include "link/numeric_text.h"
 
 #include <gtest/gtest.h>
 

@@ -33,19 +33,19 @@
 #include <iostream>
 #include <map>
 
-#include "captions.h"
-#include "form1.h"
-#include "forms.h"
-#include "jobs.h"
-#include "language.h"
-#include "lines.h"
-#include "network_controller.h"
-#include "scratch_mount.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "tools_menu.h"
-#include "wait_for.h"
+#include "app/forms.h"
+#include "care/jobs.h"
+#include "care/tools_menu.h"
+#include "link/captions.h"
+#include "link/line/lines.h"
+#include "link/line/serial_line.h"
+#include "screens/main/form1.h"
+#include "tests/support/network_controller.h"
+#include "tests/support/scratch_mount.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
+#include "translations/language.h"
 
 namespace k9t::care {
 namespace {

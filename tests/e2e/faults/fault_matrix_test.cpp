@@ -22,19 +22,19 @@
 #include <cstdio>
 #include <functional>
 
-#include "dialogs.h"
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "module1.h"
-#include "numeric_text.h"
-#include "registers.h"
-#include "screen_rig.h"
-#include "screen_watch.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "traffic.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "link/numeric_text.h"
+#include "link/registers.h"
+#include "link/traffic.h"
+#include "screens/main/form1.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/screen_watch.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {

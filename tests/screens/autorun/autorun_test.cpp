@@ -12,11 +12,11 @@
 #include <array>
 #include <functional>
 
-#include "form1.h"
-#include "form5.h"
-#include "screen_rig.h"
-#include "tooltips.h"
-#include "wait_for.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "screens/tooltips.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {

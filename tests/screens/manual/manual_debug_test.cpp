@@ -2,7 +2,7 @@
 // like, the read-back, download and save chains on the wire, the conversions
 // between box texts and register values, the refusal of values that do not
 // fit, the coil buttons beside the chains, and the way back.
-#include "manual_debug.h"
+#include "screens/manual/manual_debug.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <QTest>
 #include <span>
 
-#include "form1.h"
-#include "forms.h"
-#include "screen_rig.h"
-#include "wait_for.h"
-#include "widgets.h"
+#include "app/forms.h"
+#include "screens/main/form1.h"
+#include "screens/widgets.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {

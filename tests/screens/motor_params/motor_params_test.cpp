@@ -2,7 +2,7 @@
 // look like, the read-back, download and save chains on the wire, the
 // conversions between box texts and register values, the refusal of values
 // that do not fit, the receive display and the way back.
-#include "motor_params.h"
+#include "screens/motor_params/motor_params.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <initializer_list>
 #include <span>
 
-#include "form1.h"
-#include "screen_rig.h"
-#include "status_strip.h"
-#include "widgets.h"
+#include "screens/main/form1.h"
+#include "screens/status/status_strip.h"
+#include "screens/widgets.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {
