@@ -7,8 +7,8 @@
 
 #include "link/module1.h"
 #include "link/numeric_text.h"
+#include "link/protocol/crc16.h"
 #include "link/reply.h"
-#include "link/rtu/crc16.h"
 #include "screens/echo_display.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "files/safe_file.h"
 #include "link/captions.h"
-#include "link/registers.h"
+#include "link/protocol/registers.h"
 #include "screens/register_box.h"
 
 namespace k9t::care {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "care/parameters.h"
-#include "link/registers.h"
+#include "link/protocol/registers.h"
 
 namespace k9t::care {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "link/registers.h"
+#include "link/protocol/registers.h"
 #include "tests/support/frames.h"
 
 namespace k9t::fuzz {

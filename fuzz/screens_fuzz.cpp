@@ -46,7 +46,7 @@
 #include "fuzz/fuzz_input.h"
 #include "link/module1.h"
 #include "link/numeric_text.h"
-#include "link/registers.h"
+#include "link/protocol/registers.h"
 #include "link/screen_numbers.h"
 #include "screens/file_log.h"
 #include "screens/main/form1.h"

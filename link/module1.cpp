@@ -3,7 +3,7 @@
 #include <span>
 
 #include "link/comm_control.h"
-#include "link/rtu/crc16.h"
+#include "link/protocol/crc16.h"
 #include "link/rtu/modbus.h"
 
 namespace k9t {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "link/registers.h"
+#include "link/protocol/registers.h"
 #include "link/rtu/modbus.h"
 
 namespace k9t {

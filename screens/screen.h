@@ -12,7 +12,7 @@
 
 #include "commands/ledger.h"
 #include "link/comm_control.h"
-#include "link/registers.h"
+#include "link/protocol/registers.h"
 #include "link/reply.h"
 #include "link/screen_numbers.h"
 #include "screens/state_byte.h"

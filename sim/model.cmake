@@ -15,6 +15,6 @@ add_library(k9t_sim_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/responder.h
 )
 k9t_headers(k9t_sim_model)
-target_link_libraries(k9t_sim_model PUBLIC k9t_registers)
+target_link_libraries(k9t_sim_model PUBLIC k9t_protocol)
 # Plain C++: no Qt meta-objects to generate.
 set_target_properties(k9t_sim_model PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)

@@ -8,8 +8,8 @@
 
 #include "files/safe_file.h"
 #include "files/settings_file.h"
-#include "link/rtu/crc16.h"
-#include "link/rtu/modbus.h"
+#include "link/protocol/crc16.h"
+#include "link/protocol/function_codes.h"
 #include "sim/faults.h"
 #include "sim/model.h"
 #include "sim/responder.h"

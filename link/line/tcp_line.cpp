@@ -4,8 +4,8 @@
 #include <QVariant>
 #include <algorithm>
 
-#include "link/rtu/crc16.h"
-#include "link/rtu/modbus.h"
+#include "link/protocol/crc16.h"
+#include "link/protocol/function_codes.h"
 
 namespace k9t {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "link/rtu/crc16.h"
-#include "link/rtu/frame_length.h"
+#include "link/protocol/crc16.h"
+#include "link/protocol/reply_length.h"
 #include "link/rtu/modbus.h"
 
 namespace k9t {

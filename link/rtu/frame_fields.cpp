@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "link/rtu/crc16.h"
+#include "link/protocol/crc16.h"
 #include "link/rtu/modbus.h"
 
 namespace k9t {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/registers.h"
+#include "link/protocol/registers.h"
 #include "screens/request_chain.h"
 
 namespace k9t {

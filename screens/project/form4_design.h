@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/registers.h"
+#include "link/protocol/registers.h"
 
 namespace k9t {
 

@@ -11,7 +11,7 @@
 
 #include "care/jobs.h"
 #include "care/parameters.h"
-#include "link/registers.h"
+#include "link/protocol/registers.h"
 #include "screens/register_box.h"
 
 namespace k9t::care {

@@ -13,7 +13,7 @@
 #include "link/comm_control.h"
 #include "link/line/serial_line.h"
 #include "link/module1.h"
-#include "link/registers.h"
+#include "link/protocol/registers.h"
 #include "link/reply.h"
 #include "tests/support/sim_process.h"
 

@@ -5,8 +5,8 @@
 
 #include "link/comm_control.h"
 #include "link/module1.h"
-#include "link/registers.h"
-#include "link/rtu/crc16.h"
+#include "link/protocol/crc16.h"
+#include "link/protocol/registers.h"
 #include "tests/support/memory_line.h"
 
 namespace k9t {

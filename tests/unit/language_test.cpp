@@ -13,7 +13,7 @@
 #include <set>
 
 #include "link/captions.h"
-#include "link/registers.h"
+#include "link/protocol/registers.h"
 
 namespace k9t {
 namespace {

@@ -14,7 +14,7 @@
 #include <set>
 
 #include "commands/ledger.h"
-#include "link/rtu/crc16.h"
+#include "link/protocol/crc16.h"
 #include "link/rtu/modbus.h"
 #include "tests/support/ledger_judge.h"
 

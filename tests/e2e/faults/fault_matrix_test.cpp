@@ -28,7 +28,7 @@
 #include "link/line/serial_line.h"
 #include "link/module1.h"
 #include "link/numeric_text.h"
-#include "link/registers.h"
+#include "link/protocol/registers.h"
 #include "link/traffic.h"
 #include "screens/main/form1.h"
 #include "tests/support/screen_rig.h"

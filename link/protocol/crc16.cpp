@@ -1,4 +1,4 @@
-#include "link/rtu/crc16.h"
+#include "link/protocol/crc16.h"
 
 namespace k9t {
 
