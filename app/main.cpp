@@ -11,7 +11,7 @@
 #include "app/runtime_dir.h"
 #include "care/cli.h"
 #include "files/settings.h"
-#include "link/line/lines.h"
+#include "lines/lines.h"
 #include "link/module1.h"
 #include "translations/language.h"
 

@@ -35,7 +35,7 @@
 #include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/host.h"
-#include "link/line/lines.h"
+#include "lines/lines.h"
 #include "link/module1.h"
 #include "link/screen_numbers.h"
 #include "screens/status/traffic_monitor.h"

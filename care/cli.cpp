@@ -11,8 +11,8 @@
 #include "care/jobs.h"
 #include "care/program_jobs.h"
 #include "files/safe_file.h"
+#include "lines/lines.h"
 #include "link/line/line_address.h"
-#include "link/line/lines.h"
 #include "link/line/serial_line.h"
 #include "translations/language.h"
 

@@ -16,8 +16,8 @@
 #include <optional>
 
 #include "link/line/serial_line.h"
-#include "link/pace.h"
 #include "link/rtu/exchanges.h"
+#include "link/rtu/pace.h"
 #include "link/rtu/rtu_line.h"
 #include "link/traffic.h"
 

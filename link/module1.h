@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/pace.h"
 #include "link/request_handle.h"
+#include "link/rtu/pace.h"
 #include "link/screen_numbers.h"
 
 namespace k9t {

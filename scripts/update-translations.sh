@@ -13,4 +13,4 @@ lupdate=${K9T_LUPDATE:-$(command -v lupdate || true)}
 # The sources include their headers by the path from the root: lupdate finds
 # the classes the texts belong to there.
 exec "$lupdate" -silent -locations none -I . -no-obsolete -source-language zh_CN -target-language en \
-  -extensions cpp,h app care commands files link screens translations -ts "$ts"
+  -extensions cpp,h app care commands files lines link screens translations -ts "$ts"

@@ -31,10 +31,10 @@
 #include <optional>
 #include <vector>
 
+#include "link/line/adapter_echo.h"
 #include "link/line/serial_line.h"
-#include "link/pace.h"
-#include "link/rtu/adapter_echo.h"
 #include "link/rtu/exchanges.h"
+#include "link/rtu/pace.h"
 
 namespace k9t {
 

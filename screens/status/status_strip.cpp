@@ -10,8 +10,8 @@
 
 #include "files/settings.h"
 #include "link/comm_control.h"
+#include "link/line/adapter_echo.h"
 #include "link/line/line_address.h"
-#include "link/rtu/adapter_echo.h"
 #include "link/screen_numbers.h"
 #include "link/traffic.h"
 #include "screens/screen.h"

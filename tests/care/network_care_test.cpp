@@ -11,7 +11,7 @@
 
 #include "care/jobs.h"
 #include "care/runner.h"
-#include "link/line/lines.h"
+#include "lines/lines.h"
 #include "tests/support/network_controller.h"
 
 namespace k9t::care {

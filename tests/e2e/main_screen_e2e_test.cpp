@@ -9,7 +9,7 @@
 #include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/host.h"
-#include "link/line/lines.h"
+#include "lines/lines.h"
 #include "link/line/serial_line.h"
 #include "link/module1.h"
 #include "screens/main/form1.h"

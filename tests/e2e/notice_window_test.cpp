@@ -26,7 +26,7 @@
 #include "app/forms.h"
 #include "app/host.h"
 #include "app/manual_window.h"
-#include "link/line/lines.h"
+#include "lines/lines.h"
 #include "link/module1.h"
 #include "screens/main/form1.h"
 #include "screens/manual/manual_debug.h"

@@ -33,7 +33,7 @@
 #include "care/compare_window.h"
 #include "care/program_window.h"
 #include "care/scan_window.h"
-#include "link/line/lines.h"
+#include "lines/lines.h"
 #include "link/line/serial_line.h"
 #include "link/module1.h"
 #include "screens/autorun/form5.h"

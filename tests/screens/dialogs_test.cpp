@@ -20,7 +20,7 @@
 
 #include "app/forms.h"
 #include "app/host.h"
-#include "link/line/lines.h"
+#include "lines/lines.h"
 #include "link/module1.h"
 #include "link/screen_numbers.h"
 #include "screens/main/form1.h"

@@ -14,7 +14,7 @@
 
 #include "app/forms.h"
 #include "app/host.h"
-#include "link/line/lines.h"
+#include "lines/lines.h"
 #include "link/line/serial_line.h"
 #include "link/module1.h"
 #include "screens/main/form1.h"

@@ -6,7 +6,7 @@
 #include <QList>
 
 #include "link/comm_control.h"
-#include "link/rtu/adapter_echo.h"
+#include "link/line/adapter_echo.h"
 #include "tests/support/frames.h"
 #include "tests/support/memory_line.h"
 

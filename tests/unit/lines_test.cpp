@@ -2,7 +2,7 @@
 // TCP against a gateway played by the test on the loopback address, RTU
 // over TCP, the connections kept from one line to the next, and the
 // built-in controller with its saved parameters.
-#include "link/line/lines.h"
+#include "lines/lines.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <QTest>
 #include <memory>
 
+#include "lines/sim_line.h"
 #include "link/line/line_address.h"
-#include "link/line/sim_line.h"
 #include "link/line/tcp_line.h"
 #include "link/rtu/rtu_line.h"
 #include "tests/support/frames.h"

@@ -18,7 +18,7 @@
 #include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/host.h"
-#include "link/line/lines.h"
+#include "lines/lines.h"
 #include "link/module1.h"
 #include "screens/autorun/form5.h"
 #include "screens/main/form1.h"

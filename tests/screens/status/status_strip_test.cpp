@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "app/forms.h"
-#include "link/rtu/adapter_echo.h"
+#include "link/line/adapter_echo.h"
 #include "screens/autorun/form5.h"
 #include "screens/main/form1.h"
 #include "screens/manual/manual_debug.h"

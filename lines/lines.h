@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "link/line/adapter_echo.h"
 #include "link/line/serial_line.h"
-#include "link/rtu/adapter_echo.h"
 
 namespace k9t {
 

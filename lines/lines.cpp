@@ -1,7 +1,7 @@
-#include "link/line/lines.h"
+#include "lines/lines.h"
 
+#include "lines/sim_line.h"
 #include "link/line/line_address.h"
-#include "link/line/sim_line.h"
 #include "link/line/tcp_line.h"
 
 namespace k9t {

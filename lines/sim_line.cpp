@@ -1,4 +1,4 @@
-#include "link/line/sim_line.h"
+#include "lines/sim_line.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "link/pace.h"
+#include "link/rtu/pace.h"
 
 #include <algorithm>
 #include <cstdlib>
