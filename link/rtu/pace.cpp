@@ -68,7 +68,6 @@ void LinkPace::AnswerInterval(qint64 ns) {
 }
 
 void LinkPace::BackOff() {
-  ++backOffs_;
   rtoNs_ = std::min(2 * Rto(), Ceiling());
 }
 
