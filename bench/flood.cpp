@@ -37,7 +37,7 @@
 #include "app/host.h"
 #include "lines/lines.h"
 #include "link/module1.h"
-#include "link/screen_numbers.h"
+#include "screens/screen_numbers.h"
 #include "screens/status/traffic_monitor.h"
 
 namespace {

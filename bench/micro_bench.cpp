@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "link/module1.h"
-#include "link/numeric_text.h"
 #include "link/protocol/crc16.h"
 #include "link/reply.h"
 #include "screens/echo_display.h"
+#include "screens/numeric_text.h"
 
 namespace {
 

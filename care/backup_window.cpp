@@ -21,7 +21,7 @@
 #include "care/window_parts.h"
 #include "files/settings.h"
 #include "link/line/serial_line.h"
-#include "link/numeric_text.h"
+#include "screens/numeric_text.h"
 #include "screens/screen_host.h"
 
 namespace k9t::care {

@@ -20,8 +20,9 @@
 #include "care/window_parts.h"
 #include "files/settings.h"
 #include "link/line/serial_line.h"
-#include "link/numeric_text.h"
 #include "screens/line_owner.h"
+#include "screens/numeric_text.h"
+#include "screens/port_text.h"
 #include "screens/screen_host.h"
 
 namespace k9t::care {

@@ -14,6 +14,7 @@
 #include "lines/lines.h"
 #include "link/line/line_address.h"
 #include "link/line/serial_line.h"
+#include "screens/port_text.h"
 #include "translations/language.h"
 
 namespace k9t::care {

@@ -18,9 +18,9 @@
 #include <algorithm>
 
 #include "care/window_parts.h"
-#include "link/captions.h"
 #include "link/line/serial_line.h"
-#include "link/numeric_text.h"
+#include "screens/captions.h"
+#include "screens/numeric_text.h"
 #include "screens/screen_host.h"
 
 namespace k9t::care {

@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "files/safe_file.h"
-#include "link/captions.h"
 #include "link/protocol/registers.h"
+#include "screens/captions.h"
 #include "screens/register_box.h"
 
 namespace k9t::care {

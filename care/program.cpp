@@ -11,9 +11,10 @@
 #include <cmath>
 
 #include "files/safe_file.h"
-#include "link/captions.h"
-#include "link/numeric_text.h"
+#include "link/protocol/pairs.h"
 #include "link/rtu/modbus.h"
+#include "screens/captions.h"
+#include "screens/numeric_text.h"
 
 namespace k9t::care {
 namespace {

@@ -22,7 +22,7 @@
 #include "care/window_parts.h"
 #include "files/safe_file.h"
 #include "files/settings.h"
-#include "link/numeric_text.h"
+#include "screens/numeric_text.h"
 #include "screens/project/form4_design.h"
 #include "screens/screen_host.h"
 #include "screens/widgets.h"

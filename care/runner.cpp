@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "link/numeric_text.h"
 #include "link/reply.h"
 #include "link/rtu/modbus.h"
-#include "link/screen_numbers.h"
+#include "screens/numeric_text.h"
+#include "screens/port_text.h"
+#include "screens/screen_numbers.h"
 
 namespace k9t::care {
 namespace {

@@ -19,8 +19,8 @@
 
 #include "care/window_parts.h"
 #include "link/line/serial_line.h"
-#include "link/numeric_text.h"
 #include "screens/line_owner.h"
+#include "screens/numeric_text.h"
 #include "screens/screen_host.h"
 
 namespace k9t::care {

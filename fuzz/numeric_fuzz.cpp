@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "link/numeric_text.h"
+#include "screens/numeric_text.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "link/numeric_text.h"
 #include "link/protocol/crc16.h"
+#include "link/protocol/pairs.h"
 #include "link/rtu/modbus.h"
 
 namespace k9t {

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "link/numeric_text.h"
 #include "link/rtu/modbus.h"
+#include "screens/numeric_text.h"
 
 namespace k9t::register_box {
 

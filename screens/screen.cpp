@@ -13,6 +13,9 @@
 
 namespace k9t {
 
+// Every screen is one that Module1 routes to.
+static_assert(screens::kCount == Module1::kScreens);
+
 QString Screen::NoticeTitle() {
   return tr("提示");
 }

@@ -14,7 +14,7 @@
 #include "link/comm_control.h"
 #include "link/protocol/registers.h"
 #include "link/reply.h"
-#include "link/screen_numbers.h"
+#include "screens/screen_numbers.h"
 #include "screens/state_byte.h"
 
 namespace k9t {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "commands/command_table.h"
-#include "link/captions.h"
-#include "link/numeric_text.h"
 #include "link/rtu/modbus.h"
+#include "screens/captions.h"
 #include "screens/manual/manual_debug.h"
 #include "screens/motor_params/motor_params_design.h"
+#include "screens/numeric_text.h"
 #include "screens/project/form4_design.h"
 #include "screens/register_box.h"
 #include "screens/screen.h"

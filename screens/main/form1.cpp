@@ -8,9 +8,10 @@
 #include "files/settings.h"
 #include "link/line/serial_line.h"
 #include "link/module1.h"
-#include "link/numeric_text.h"
 #include "link/rtu/modbus.h"
 #include "screens/main/port_chooser.h"
+#include "screens/numeric_text.h"
+#include "screens/port_text.h"
 #include "screens/screen_host.h"
 #include "screens/widgets.h"
 

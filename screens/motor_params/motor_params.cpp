@@ -7,8 +7,9 @@
 #include <cstring>
 
 #include "link/module1.h"
-#include "link/numeric_text.h"
+#include "link/protocol/pairs.h"
 #include "link/rtu/modbus.h"
+#include "screens/numeric_text.h"
 #include "screens/register_box.h"
 #include "screens/screen_host.h"
 #include "screens/widgets.h"

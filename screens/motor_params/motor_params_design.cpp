@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "link/screen_numbers.h"
+#include "screens/screen_numbers.h"
 
 namespace k9t {
 namespace {

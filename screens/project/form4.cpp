@@ -10,8 +10,9 @@
 #include <utility>
 
 #include "link/module1.h"
-#include "link/numeric_text.h"
+#include "link/protocol/pairs.h"
 #include "link/rtu/modbus.h"
+#include "screens/numeric_text.h"
 #include "screens/register_box.h"
 #include "screens/screen_host.h"
 #include "screens/tooltips.h"

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include "link/captions.h"
 #include "link/rtu/modbus.h"
+#include "screens/captions.h"
 
 namespace k9t {
 namespace {

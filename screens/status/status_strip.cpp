@@ -12,10 +12,10 @@
 #include "link/comm_control.h"
 #include "link/line/adapter_echo.h"
 #include "link/line/line_address.h"
-#include "link/screen_numbers.h"
 #include "link/traffic.h"
 #include "screens/screen.h"
 #include "screens/screen_host.h"
+#include "screens/screen_numbers.h"
 
 namespace k9t {
 namespace {

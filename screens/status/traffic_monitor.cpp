@@ -24,7 +24,7 @@
 
 #include "files/settings.h"
 #include "link/rtu/modbus.h"
-#include "link/screen_numbers.h"
+#include "screens/screen_numbers.h"
 #include "screens/status/frame_words.h"
 
 namespace k9t {

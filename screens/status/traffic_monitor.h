@@ -18,9 +18,9 @@
 #include <memory>
 
 #include "link/traffic.h"
-#include "link/traffic_lines.h"
 #include "screens/file_log.h"
 #include "screens/save_text.h"
+#include "screens/status/traffic_lines.h"
 
 class QCheckBox;
 class QComboBox;

@@ -10,7 +10,7 @@
 
 #include "care/jobs.h"
 #include "care/parameters.h"
-#include "link/captions.h"
+#include "screens/captions.h"
 #include "translations/language.h"
 
 namespace k9t::care {

@@ -19,8 +19,8 @@
 #include <QTextStream>
 #include <cstring>
 
-#include "link/captions.h"
 #include "link/protocol/registers.h"
+#include "screens/captions.h"
 #include "translations/language.h"
 
 namespace k9t {

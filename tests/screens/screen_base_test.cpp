@@ -7,8 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "link/numeric_text.h"
 #include "screens/echo_display.h"
+#include "screens/numeric_text.h"
 #include "screens/screen.h"
 #include "tests/support/probe_form.h"
 #include "tests/support/screen_rig.h"

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "commands/command_table.h"
-#include "link/numeric_text.h"
 #include "screens/autorun/form5.h"
 #include "screens/main/form1.h"
 #include "screens/manual/manual_debug.h"
 #include "screens/motor_params/motor_params.h"
+#include "screens/numeric_text.h"
 #include "screens/project/form4.h"
 #include "screens/register_box.h"
 #include "tests/support/screen_rig.h"

@@ -7,8 +7,8 @@
 
 #include "app/host.h"
 #include "link/module1.h"
-#include "link/numeric_text.h"
 #include "screens/echo_display.h"
+#include "screens/numeric_text.h"
 #include "screens/screen.h"
 
 namespace k9t::testing {

@@ -12,6 +12,7 @@
 
 #include "link/module1.h"
 #include "link/reply.h"
+#include "screens/port_text.h"
 #include "tests/support/frames.h"
 #include "tests/support/memory_line.h"
 

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <set>
 
-#include "link/captions.h"
 #include "link/protocol/registers.h"
+#include "screens/captions.h"
 
 namespace k9t {
 namespace {

@@ -20,6 +20,7 @@
 #include "link/line/line_address.h"
 #include "link/line/tcp_line.h"
 #include "link/rtu/rtu_line.h"
+#include "screens/port_text.h"
 #include "tests/support/frames.h"
 #include "tests/support/wait_for.h"
 

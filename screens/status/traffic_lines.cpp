@@ -1,4 +1,4 @@
-#include "link/traffic_lines.h"
+#include "screens/status/traffic_lines.h"
 
 #include <algorithm>
 
