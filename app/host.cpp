@@ -10,9 +10,9 @@
 
 #include "app/dialogs.h"
 #include "app/manual_window.h"
+#include "app/screen_tips.h"
 #include "screens/focus_frame.h"
 #include "screens/status/status_strip.h"
-#include "screens/tooltips.h"
 #include "screens/widgets.h"
 
 namespace k9t {
