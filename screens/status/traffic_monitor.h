@@ -50,16 +50,6 @@ class TrafficMonitor : public QWidget {
                           QWidget* parent = nullptr);
   ~TrafficMonitor() override;
 
-  // One frame as a line of the list.
-  static QString LineOf(const TrafficLine& line);
-  static QString LineOf(const TrafficEntry& entry) { return LineOf(TrafficLine{entry}); }
-  // The words the monitor shows for a kind ("应答已接受").
-  static QString KindText(TrafficKind kind);
-  // Rejected or discarded: shown in red, and kept by the errors-only filter.
-  static bool IsError(TrafficKind kind);
-  // Shown in grey: an answer to a request no longer waited for.
-  static bool IsMuted(TrafficKind kind);
-
   // The lines shown, oldest first, once what the tap holds is taken in
   // (unless paused or hidden).
   QStringList lines();
