@@ -6,6 +6,7 @@
 
 #include "link/module1.h"
 #include "link/protocol/pairs.h"
+#include "link/reply.h"
 #include "link/rtu/modbus.h"
 #include "screens/numeric_text.h"
 #include "screens/register_box.h"
@@ -203,21 +204,11 @@ QString ManualDebug::refusalText(const Refusal& refusal) const {
                               register_box::Sent::Download);
 }
 
-bool ManualDebug::CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) {
-  for (const ManualBlock& b : design_.download) {
-    Refusal refusal;
-    auto words = wordsOf(b.part, &refusal);
-    if (!words) {
-      *why = refusalText(refusal);
-      return false;
-    }
-    if (b.state == kDownload) *firstWords = std::move(*words);
-  }
-  return true;
-}
-
-bool ManualDebug::InDownload() const {
-  return Find(design_.download, CommState) != nullptr;
+std::optional<std::vector<std::int32_t>> ManualDebug::DownloadWords(int block, QString* why) const {
+  Refusal refusal;
+  auto words = wordsOf(design_.download[static_cast<std::size_t>(block)].part, &refusal);
+  if (!words) *why = refusalText(refusal);
+  return words;
 }
 
 void ManualDebug::buildControls() {
@@ -278,7 +269,7 @@ void ManualDebug::buildControls() {
   Command1 = MakeButton(this, "Command1", tr("返回"));
 
   connect(Command1, &QPushButton::clicked, this, &ManualDebug::goBack);
-  SetChainButtons(Command12, Command13);
+  SetChainButtons(Command12, Command13, StatesOf(design_.download));
   connect(Command12, &QPushButton::clicked, this, &ManualDebug::download);
   connect(Command13, &QPushButton::clicked, this, &ManualDebug::save);
 }

@@ -52,8 +52,7 @@ class ManualDebug : public ParameterScreen {
  protected:
   void OnTick() override;
   void OnReply(const Reply& reply) override;
-  bool CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) override;
-  bool InDownload() const override;
+  std::optional<std::vector<std::int32_t>> DownloadWords(int block, QString* why) const override;
 
  private:
   // A box whose number does not fit its register, and the largest value

@@ -8,6 +8,7 @@
 
 #include "link/module1.h"
 #include "link/protocol/pairs.h"
+#include "link/reply.h"
 #include "link/rtu/modbus.h"
 #include "screens/numeric_text.h"
 #include "screens/register_box.h"
@@ -156,21 +157,11 @@ QString MotorParams::refusalText(const Refusal& refusal) const {
                               refusal.highest, register_box::Sent::Download);
 }
 
-bool MotorParams::CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) {
-  for (const ParamBlock& b : design_.download) {
-    Refusal refusal{};
-    auto words = wordsOf(b, &refusal);
-    if (!words) {
-      *why = refusalText(refusal);
-      return false;
-    }
-    if (b.state == kDownload) *firstWords = std::move(*words);
-  }
-  return true;
-}
-
-bool MotorParams::InDownload() const {
-  return Find(design_.download, CommState) != nullptr;
+std::optional<std::vector<std::int32_t>> MotorParams::DownloadWords(int block, QString* why) const {
+  Refusal refusal{};
+  auto words = wordsOf(design_.download[static_cast<std::size_t>(block)], &refusal);
+  if (!words) *why = refusalText(refusal);
+  return words;
 }
 
 QLineEdit** MotorParams::member(const char* name) {
@@ -226,7 +217,7 @@ void MotorParams::buildControls() {
   SetBackColour(Command3, ButtonFace());
 
   connect(Command1, &QPushButton::clicked, this, &MotorParams::goBack);
-  SetChainButtons(Command2, Command3);
+  SetChainButtons(Command2, Command3, StatesOf(design_.download));
   connect(Command2, &QPushButton::clicked, this, &MotorParams::download);
   connect(Command3, &QPushButton::clicked, this, &MotorParams::save);
 }

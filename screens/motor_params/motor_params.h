@@ -55,8 +55,7 @@ class MotorParams : public ParameterScreen {
  protected:
   void OnTick() override;
   void OnReply(const Reply& reply) override;
-  bool CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) override;
-  bool InDownload() const override;
+  std::optional<std::vector<std::int32_t>> DownloadWords(int block, QString* why) const override;
 
  private:
   struct Refusal {
