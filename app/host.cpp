@@ -11,6 +11,7 @@
 #include "app/dialogs.h"
 #include "app/manual_window.h"
 #include "app/screen_tips.h"
+#include "link/comm_control.h"
 #include "screens/focus_frame.h"
 #include "screens/status/status_strip.h"
 #include "screens/widgets.h"

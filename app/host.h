@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "link/line/serial_line.h"
 #include "link/traffic.h"
 #include "screens/autorun/autorun_record.h"
 #include "screens/screen.h"

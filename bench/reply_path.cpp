@@ -23,8 +23,10 @@
 #include "app/dialogs.h"
 #include "app/host.h"
 #include "bench/figures.h"
+#include "link/comm_control.h"
 #include "link/line/serial_line.h"
 #include "link/module1.h"
+#include "link/reply.h"
 #include "link/rtu/modbus.h"
 #include "tests/support/sim_process.h"
 

@@ -16,6 +16,7 @@
 #include "app/forms.h"
 #include "app/host.h"
 #include "bench/figures.h"
+#include "link/comm_control.h"
 #include "link/line/serial_line.h"
 #include "link/module1.h"
 #include "link/traffic.h"

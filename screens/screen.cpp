@@ -4,8 +4,10 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "link/comm_control.h"
 #include "link/line/serial_line.h"
 #include "link/module1.h"
+#include "link/reply.h"
 #include "link/rtu/modbus.h"
 #include "link/traffic.h"
 #include "screens/echo_display.h"
@@ -22,7 +24,8 @@ QString Screen::NoticeTitle() {
 
 Screen::Screen(int number, Module1& link, ScreenHost& host, QWidget* parent)
     : QWidget(parent),
-      MSComm1(host.NewLine()),
+      control_(std::make_unique<CommControl>(host.NewLine())),
+      MSComm1(*control_),
       link(link),
       host(host),
       number_(number),

@@ -7,20 +7,20 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <vector>
 
 #include "commands/ledger.h"
-#include "link/comm_control.h"
 #include "link/protocol/registers.h"
-#include "link/reply.h"
 #include "screens/screen_numbers.h"
 #include "screens/state_byte.h"
 
 namespace k9t {
 
+class CommControl;
 class EchoDisplay;
 class Module1;
+class Reply;
 class ScreenHost;
 
 class Screen : public QWidget {
@@ -53,7 +53,14 @@ class Screen : public QWidget {
   void Tick();
 
   QTimer Timer1;
-  CommControl MSComm1;
+
+ private:
+  // MSComm1's control, made with the screen: held here so that this header
+  // names the class only.
+  std::unique_ptr<CommControl> control_;
+
+ public:
+  CommControl& MSComm1;
   StateByte CommState;
   std::uint8_t ReplyTag = 0;
 

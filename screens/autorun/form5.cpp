@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "link/comm_control.h"
 #include "link/module1.h"
 #include "link/protocol/pairs.h"
+#include "link/reply.h"
 #include "link/rtu/modbus.h"
 #include "screens/numeric_text.h"
 #include "screens/register_box.h"

@@ -11,6 +11,7 @@
 
 #include "link/module1.h"
 #include "link/protocol/pairs.h"
+#include "link/reply.h"
 #include "link/rtu/modbus.h"
 #include "screens/numeric_text.h"
 #include "screens/register_box.h"

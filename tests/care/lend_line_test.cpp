@@ -3,6 +3,7 @@
 // emergency stop included; it lends nothing while another screen is shown.
 #include <gtest/gtest.h>
 
+#include "link/comm_control.h"
 #include "screens/main/form1.h"
 #include "tests/support/screen_rig.h"
 

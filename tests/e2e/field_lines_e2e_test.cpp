@@ -14,6 +14,7 @@
 #include "app/forms.h"
 #include "app/host.h"
 #include "commands/outcome.h"
+#include "link/comm_control.h"
 #include "link/line/serial_line.h"
 #include "link/module1.h"
 #include "link/traffic.h"

@@ -6,6 +6,7 @@
 
 #include "app/dialogs.h"
 #include "app/host.h"
+#include "link/comm_control.h"
 #include "link/line/serial_line.h"
 #include "link/module1.h"
 #include "tests/support/probe_form.h"

@@ -13,6 +13,7 @@
 #include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/host.h"
+#include "link/comm_control.h"
 #include "link/line/serial_line.h"
 #include "link/module1.h"
 #include "link/traffic.h"

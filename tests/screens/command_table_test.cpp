@@ -13,6 +13,7 @@
 #include "app/forms.h"
 #include "commands/command_table.h"
 #include "commands/outcome.h"
+#include "link/comm_control.h"
 #include "link/rtu/modbus.h"
 #include "link/traffic.h"
 #include "screens/angle_dial.h"

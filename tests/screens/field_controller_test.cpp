@@ -16,6 +16,7 @@
 
 #include "app/forms.h"
 #include "commands/outcome.h"
+#include "link/comm_control.h"
 #include "link/traffic.h"
 #include "screens/main/form1.h"
 #include "sim/model.h"

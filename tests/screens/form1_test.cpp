@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "link/comm_control.h"
 #include "screens/widgets.h"
 #include "tests/support/probe_form.h"
 #include "tests/support/screen_rig.h"

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/forms.h"
+#include "link/comm_control.h"
 #include "screens/autorun/form5.h"
 #include "screens/main/form1.h"
 #include "screens/manual/manual_debug.h"

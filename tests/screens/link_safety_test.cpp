@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "link/comm_control.h"
 #include "screens/main/form1.h"
 #include "screens/motor_params/motor_params.h"
 #include "screens/widgets.h"

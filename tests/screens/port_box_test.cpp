@@ -8,6 +8,7 @@
 #include <QCompleter>
 #include <QTest>
 
+#include "link/comm_control.h"
 #include "screens/main/form1.h"
 #include "screens/main/port_chooser.h"
 #include "tests/support/screen_rig.h"

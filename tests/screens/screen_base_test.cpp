@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "link/comm_control.h"
 #include "screens/echo_display.h"
 #include "screens/numeric_text.h"
 #include "screens/screen.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/comm_control.h"
 #include "tests/support/probe_form.h"
 #include "tests/support/screen_rig.h"
 

@@ -7,6 +7,7 @@
 
 #include "app/host.h"
 #include "link/module1.h"
+#include "link/reply.h"
 #include "screens/echo_display.h"
 #include "screens/numeric_text.h"
 #include "screens/screen.h"

@@ -25,6 +25,7 @@
 #include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/host.h"
+#include "link/comm_control.h"
 #include "link/line/serial_line.h"
 #include "link/module1.h"
 #include "link/protocol/pairs.h"

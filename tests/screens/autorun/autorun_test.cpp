@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 
+#include "link/comm_control.h"
 #include "screens/autorun/form5.h"
 #include "screens/main/form1.h"
 #include "screens/tooltips.h"

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "app/forms.h"
+#include "link/comm_control.h"
 #include "screens/main/form1.h"
 #include "screens/widgets.h"
 #include "tests/support/screen_rig.h"

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "link/comm_control.h"
 #include "screens/main/form1.h"
 #include "screens/status/status_strip.h"
 #include "screens/widgets.h"

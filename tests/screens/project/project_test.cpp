@@ -8,6 +8,7 @@
 #include <QTest>
 #include <initializer_list>
 
+#include "link/comm_control.h"
 #include "screens/main/form1.h"
 #include "screens/project/form4.h"
 #include "screens/status/status_strip.h"

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "app/forms.h"
+#include "link/comm_control.h"
 #include "link/line/adapter_echo.h"
 #include "screens/autorun/form5.h"
 #include "screens/main/form1.h"

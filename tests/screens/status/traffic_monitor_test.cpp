@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "link/comm_control.h"
 #include "screens/status/status_strip.h"
 #include "tests/support/probe_form.h"
 #include "tests/support/screen_rig.h"
