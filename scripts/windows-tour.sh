@@ -78,7 +78,9 @@ mkdir -p "$console"
 cmd_run 0 "$console/version.txt" --version
 grep -q '^k9t-tool ' "$console/version.txt" || { cat "$console/version.txt" >&2; exit 1; }
 cmd_run 0 "$console/scan.txt" scan --port sim --lang en
-grep -q '^id 1 baud 9600' "$console/scan.txt" || { cat "$console/scan.txt" >&2; echo "cmd /c k9t-tool scan printed no controller" >&2; exit 1; }
+# The built-in controller has no baud rate on a wire: "id 1", without one
+# (and cmd ends its lines with CR LF).
+grep -Eq $'^id 1([ \r]|$)' "$console/scan.txt" || { cat "$console/scan.txt" >&2; echo "cmd /c k9t-tool scan printed no controller" >&2; exit 1; }
 cmd_run 0 "$console/backup.txt" backup --port sim --id 1 --lang en "$console/backup.json"
 [[ -s "$console/backup.json" ]] || { echo "cmd /c k9t-tool backup wrote no file" >&2; exit 1; }
 cmd_run 0 "$console/compare-same.txt" compare --port sim --id 1 --lang en "$console/backup.json"

@@ -175,6 +175,8 @@ TEST_F(NoticeWindow, AStopClickedBesideANoticeReachesTheController) {
   })) << "no notice of the unconfirmed jog";
   QMessageBox* notice = Standing(QStringLiteral("MessageBox")).first();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(WaitFor([&] { return !notice->frameGeometry().intersects(manual->frameGeometry()); }, 3000))
+      << "the notice lies over the screen";
   // Beside the window: it covers none of the screen's buttons.
   for (const QPushButton* b : manual->findChildren<QPushButton*>()) {
     if (b->window() == manual) {
@@ -221,6 +223,24 @@ TEST_F(NoticeWindow, AStopClickedBesideANoticeReachesTheController) {
     }
   }
   EXPECT_TRUE(notice->isVisible());
+
+  // Back on the main screen, taller than this one: the notice stands on,
+  // beside the main screen, and covers none of its buttons either.
+  ASSERT_TRUE(XClick(manual->findChild<QPushButton*>(QStringLiteral("Command1"))));  // "返回"
+  ASSERT_TRUE(WaitFor([&] { return qobject_cast<Form1*>(host_->current()) != nullptr; }));
+  auto* back = static_cast<Form1*>(host_->current());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(back));
+  ASSERT_TRUE(WaitFor([&] { return notice->isVisible() && notice->parentWidget() == back; }));
+  // The screen has room below it: the notice lies outside it whole.
+  EXPECT_TRUE(WaitFor([&] { return !notice->frameGeometry().intersects(back->frameGeometry()); }, 3000))
+      << "the notice lies over the main screen";
+  for (const QPushButton* b : back->findChildren<QPushButton*>()) {
+    if (b->window() == back) {
+      EXPECT_FALSE(notice->frameGeometry().intersects(QRect(b->mapToGlobal(QPoint()), b->size())))
+          << b->objectName().toStdString();
+    }
+  }
+  EXPECT_FALSE(Screenshot(QStringLiteral("notice_kept_on_the_main_screen.png")).isEmpty());
 }
 
 TEST_F(NoticeWindow, WhileAQuestionStandsTheEmergencyStopGoesAndNothingElse) {
