@@ -1,7 +1,9 @@
 #include "screens/screen.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 
 #include "link/comm_control.h"
@@ -93,6 +95,11 @@ bool Screen::OpenLine(bool keepTrying) {
   MSComm1.setPortName(link.PortName);
   PrepareControl();
   return keepTrying ? MSComm1.OpenOrKeepTrying() : MSComm1.setPortOpen(true);
+}
+
+void Screen::CentreOnScreen() {
+  if (const QScreen* s = QGuiApplication::primaryScreen())
+    move(s->availableGeometry().center() - rect().center());
 }
 
 void Screen::Tick() {

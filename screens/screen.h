@@ -78,6 +78,9 @@ class Screen : public QWidget {
   // went away.
   bool OpenLine(bool keepTrying = false);
 
+  // Opened centred on the screen: the last step of a form's layout.
+  void CentreOnScreen();
+
   // Requests, each with RThreshold set to the exact reply length first
   // (5 + 2n for a read of n registers, 8 for every write). They return false
   // when nothing went out now.

@@ -2,9 +2,7 @@
 
 #include <QDateTime>
 #include <QFont>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 #include "link/comm_control.h"
 #include "link/module1.h"
@@ -479,9 +477,7 @@ void Form5::placeControls() {
 
   Plot->setGeometry(476, 12, 512, 536);
 
-  // Opened centred on the screen.
-  if (const QScreen* s = QGuiApplication::primaryScreen())
-    move(s->availableGeometry().center() - rect().center());
+  CentreOnScreen();
 }
 
 }  // namespace k9t

@@ -1,8 +1,6 @@
 #include "screens/manual/manual_debug.h"
 
 #include <QFont>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "link/module1.h"
 #include "link/protocol/pairs.h"
@@ -335,9 +333,7 @@ void ManualDebug::placeControls() {
 
   Command1->setGeometry(size.width() - 136, size.height() - 52, 120, 36);
 
-  // Opened centred on the screen.
-  if (const QScreen* s = QGuiApplication::primaryScreen())
-    move(s->availableGeometry().center() - rect().center());
+  CentreOnScreen();
 }
 
 }  // namespace k9t

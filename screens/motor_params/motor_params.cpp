@@ -1,8 +1,6 @@
 #include "screens/motor_params/motor_params.h"
 
 #include <QFont>
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 #include <cstring>
 
@@ -303,9 +301,7 @@ void MotorParams::placeControls() {
   Command3->setGeometry(482, buttonsY, 96, 34);
   Command1->setGeometry(482, size.height() - 42, 96, 34);
 
-  // Opened centred on the screen.
-  if (const QScreen* s = QGuiApplication::primaryScreen())
-    move(s->availableGeometry().center() - rect().center());
+  CentreOnScreen();
 }
 
 }  // namespace k9t

@@ -2,8 +2,6 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
@@ -478,9 +476,7 @@ void Form4::placeControls() {
   for (QPushButton* b : {Command2, Command3, Command4, Command5, Command6})
     static_cast<WrappedButton*>(b)->fitCaption();
 
-  // Opened centred on the screen.
-  if (const QScreen* s = QGuiApplication::primaryScreen())
-    move(s->availableGeometry().center() - rect().center());
+  CentreOnScreen();
 }
 
 }  // namespace k9t
