@@ -1,21 +1,10 @@
 #include "care/backup_window.h"
 
-#include <QAction>
-#include <QButtonGroup>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "care/window_parts.h"
@@ -37,9 +26,7 @@ BackupWindow::BackupWindow(LineOwner& main, ScreenHost& host)
   StartButton = Button(this, "StartButton", tr("开始备份"));
   auto* close = Button(this, "CloseButton", tr("关闭"));
   auto* form = new QFormLayout;
-  form->addRow(tr("串口号"), PortBox);
-  form->addRow(tr("设备ID号"), IdBox);
-  form->addRow(tr("通信波特率"), BaudBox);
+  AddLineRows(form);
   form->addRow(tr("备份到"), FileRow(this, FileBox, true, settings(), &BrowseButton));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(tr("读取全部参数和工程的每一步，保存到文件。"), this));

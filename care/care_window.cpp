@@ -1,21 +1,11 @@
 #include "care/care_window.h"
 
-#include <QAction>
-#include <QButtonGroup>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
-#include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "care/window_parts.h"
 #include "files/settings.h"
@@ -132,6 +122,12 @@ void CareWindow::finished() {
 void CareWindow::cancel() {
   if (runner_) runner_->Cancel();
   say(tr("正在取消…"));
+}
+
+void CareWindow::AddLineRows(QFormLayout* form) {
+  form->addRow(tr("串口号"), PortBox);
+  form->addRow(tr("设备ID号"), IdBox);
+  form->addRow(tr("通信波特率"), BaudBox);
 }
 
 void CareWindow::say(const QString& text, bool trouble) {

@@ -1,19 +1,12 @@
 #include "care/compare_window.h"
 
-#include <QAction>
 #include <QButtonGroup>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "care/comparison_table.h"
@@ -46,9 +39,7 @@ CompareWindow::CompareWindow(LineOwner& main, ScreenHost& host)
   auto* form = new QFormLayout;
   form->addRow(tr("备份文件"), FileRow(this, FileBox, false, settings()));
   form->addRow(Row({controller, other}));
-  form->addRow(tr("串口号"), PortBox);
-  form->addRow(tr("设备ID号"), IdBox);
-  form->addRow(tr("通信波特率"), BaudBox);
+  AddLineRows(form);
   form->addRow(tr("另一个文件"), FileRow(this, OtherFileBox, false, settings()));
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
