@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
@@ -32,6 +31,7 @@
 #include "screens/manual/manual_debug.h"
 #include "screens/status/traffic_monitor.h"
 #include "tests/support/private_display.h"
+#include "tests/support/screen_capture.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/wait_for.h"
 #include "translations/language.h"
@@ -70,13 +70,8 @@ bool XKey(const QString& key) { return XDo({"key", key}); }
 QString Screenshot(const QString& name) {
   const QString dir = QStringLiteral(K9T_ARTIFACT_DIR) +
                       (English() ? QStringLiteral("/notices-en") : QStringLiteral("/notices"));
-  QDir().mkpath(dir);
-  const QString file = QDir(dir).filePath(name);
   QTest::qWait(200);  // painted
-  QProcess import;
-  import.start(QStringLiteral("import"), {"-window", "root", file});
-  import.waitForFinished(20000);
-  return import.exitCode() == 0 ? file : QString();
+  return k9t::testing::CaptureScreen(dir, name);
 }
 
 // The message boxes that stand: the notices ("MessageBox") or the questions

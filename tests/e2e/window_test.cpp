@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -45,6 +44,7 @@
 #include "tests/support/painted.h"
 #include "tests/support/private_display.h"
 #include "tests/support/running_project.h"
+#include "tests/support/screen_capture.h"
 #include "tests/support/wait_for.h"
 #ifdef Q_OS_WIN
 #include "tests/support/settings_home.h"
@@ -82,13 +82,8 @@ QString Screenshot(const QString& name) {
 #else
 // Captures the whole X screen with ImageMagick, as an operator's screenshot.
 QString Screenshot(const QString& name) {
-  QDir().mkpath(QStringLiteral(K9T_ARTIFACT_DIR));
-  const QString file = QDir(QStringLiteral(K9T_ARTIFACT_DIR))
-                           .filePath(BuiltIn() ? QStringLiteral("sim_") + name : name);
-  QProcess import;
-  import.start(QStringLiteral("import"), {"-window", "root", file});
-  import.waitForFinished(20000);
-  return import.exitCode() == 0 ? file : QString();
+  return k9t::testing::CaptureScreen(QStringLiteral(K9T_ARTIFACT_DIR),
+                                     BuiltIn() ? QStringLiteral("sim_") + name : name);
 }
 #endif
 

@@ -49,14 +49,6 @@ class MonitorOverPty : public testing::ProgramOverPty {
   bool Shows(const char* box, const QString& text) {
     return WaitFor([&] { return Text(box) == text; });
   }
-  bool Holds(const std::vector<std::pair<int, int>>& values) {
-    return WaitFor([&] {
-      const QMap<int, int> regs = sim.registers(dir.filePath("registers"));
-      for (auto [number, value] : values)
-        if (regs.value(number, -1) != value) return false;
-      return true;
-    });
-  }
 };
 
 TEST_F(MonitorOverPty, TheProjectRunsIsWatchedStopsAndACoordinateIsCleared) {

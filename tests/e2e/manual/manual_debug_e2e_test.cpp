@@ -32,15 +32,6 @@ class ManualScreensOverPty : public testing::ProgramOverPty {
   ManualScreensOverPty() : ProgramOverPty(DumpArgs) {}
 
   ManualDebug& manual() { return *static_cast<ManualDebug*>(host.current()); }
-  void Type(const char* box, const char* text) {
-    auto* t = current()->findChild<QLineEdit*>(box);
-    ASSERT_NE(t, nullptr) << box;
-    t->selectAll();
-    QTest::keyClicks(t, text);
-  }
-  bool Reaches(std::uint8_t state) {
-    return WaitFor([this, state] { return manual().CommState == state; });
-  }
   // A signed pair of the controller's dump, low word first.
   static std::int32_t Signed(const QMap<int, int>& regs, int low) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(regs.value(low)) |

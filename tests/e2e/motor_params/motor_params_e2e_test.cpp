@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <csignal>
 #include <functional>
 
 #include "app/dialogs.h"
@@ -33,32 +32,6 @@ class ParameterScreensOverPty : public testing::ProgramOverPty {
   ParameterScreensOverPty() : ProgramOverPty(DumpAndStateArgs) {}
 
   MotorParams& params() { return *static_cast<MotorParams*>(host.current()); }
-  void Type(const char* box, const char* text) {
-    auto* t = current()->findChild<QLineEdit*>(box);
-    ASSERT_NE(t, nullptr) << box;
-    t->selectAll();
-    QTest::keyClicks(t, text);
-  }
-  bool Reaches(std::uint8_t state) {
-    return WaitFor([this, state] { return params().CommState == state; });
-  }
-  bool Holds(const std::vector<std::pair<int, int>>& values) {
-    return WaitFor([&] {
-      const QMap<int, int> regs = sim.registers(dir.filePath("registers"));
-      for (auto [number, value] : values)
-        if (regs.value(number, -1) != value) return false;
-      return true;
-    });
-  }
-  // SIGHUP power-cycles the controller; it says so once it has.
-  bool PowerCycle() {
-    QByteArray said;
-    ::kill(static_cast<pid_t>(sim.process().processId()), SIGHUP);
-    return WaitFor([&] {
-      said += sim.process().readAllStandardError();
-      return said.contains("power cycle");
-    });
-  }
 };
 
 struct Visit {

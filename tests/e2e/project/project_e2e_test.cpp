@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <csignal>
 
 #include "app/dialogs.h"
 #include "app/forms.h"
@@ -53,23 +52,6 @@ class ProjectScreenOverPty : public testing::ProgramOverPty {
     Press(button);
     return WaitFor(
         [&] { return project().CommState == Form4::kReadBackDone && Text("Text3") == step; });
-  }
-  bool Holds(const std::vector<std::pair<int, int>>& values) {
-    return WaitFor([&] {
-      const QMap<int, int> regs = sim.registers(dir.filePath("registers"));
-      for (auto [number, value] : values)
-        if (regs.value(number, -1) != value) return false;
-      return true;
-    });
-  }
-  // SIGHUP power-cycles the controller; it says so once it has.
-  bool PowerCycle() {
-    QByteArray said;
-    ::kill(static_cast<pid_t>(sim.process().processId()), SIGHUP);
-    return WaitFor([&] {
-      said += sim.process().readAllStandardError();
-      return said.contains("power cycle");
-    });
   }
 };
 
