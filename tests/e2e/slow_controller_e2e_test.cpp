@@ -22,6 +22,7 @@
 #include "screens/project/form4.h"
 #include "screens/status/status_strip.h"
 #include "tests/support/program_on_line.h"
+#include "tests/support/saved_state.h"
 #include "tests/support/screen_rig.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/wait_for.h"
@@ -35,11 +36,9 @@ using testing::WaitFor;
 class SlowController : public testing::ProgramOnLine {
  protected:
   QStringList WithState(const QStringList& lines) {
-    QFile f(dir.filePath("controller.state"));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("# k9t-sim saved parameters v1\n");
-    for (const QString& l : lines) f.write((l + "\n").toUtf8());
-    return {"--state", f.fileName(), "--verbose"};
+    const QString state = dir.filePath("controller.state");
+    EXPECT_TRUE(testing::WriteSavedState(state, lines));
+    return {"--state", state, "--verbose"};
   }
   bool Connected(int ms = 30000) { return ProgramOnLine::Connected(ms); }
   // How often the tap noted `kind` with exactly `bytes`.

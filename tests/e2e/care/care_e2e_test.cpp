@@ -41,6 +41,7 @@
 #include "screens/captions.h"
 #include "screens/main/form1.h"
 #include "tests/support/network_controller.h"
+#include "tests/support/saved_state.h"
 #include "tests/support/scratch_mount.h"
 #include "tests/support/screen_rig.h"
 #include "tests/support/sim_process.h"
@@ -69,11 +70,9 @@ class Care : public ::testing::Test {
   ~Care() override { qunsetenv("K9T_PORT_4"); }
 
   QStringList WithState(const QStringList& lines) {
-    QFile f(dir.filePath("controller.state"));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("# k9t-sim saved parameters v1\n");
-    for (const QString& l : lines) f.write((l + "\n").toUtf8());
-    return {"--state", f.fileName(), "--dump", dump()};
+    const QString state = dir.filePath("controller.state");
+    EXPECT_TRUE(testing::WriteSavedState(state, lines));
+    return {"--state", state, "--dump", dump()};
   }
   QString dump() const { return dir.filePath("registers"); }
 

@@ -14,6 +14,7 @@
 #include "screens/main/form1.h"
 #include "screens/status/status_strip.h"
 #include "screens/widgets.h"
+#include "tests/support/laid_out.h"
 #include "tests/support/screen_rig.h"
 
 namespace k9t {
@@ -320,22 +321,7 @@ TEST_F(MotorScreen, BoxesStandInThreeColumnsAndABottomRowWithNothingOverlapping)
     // Every control inside the window, none over another, and every caption
     // whole within its control.
     const QList<QWidget*> controls = f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* w : controls) {
-      SCOPED_TRACE(w->objectName().toStdString());
-      EXPECT_TRUE(f.rect().contains(w->geometry()));
-      if (auto* label = qobject_cast<QLabel*>(w)) {
-        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->width();
-      }
-      if (auto* button = qobject_cast<QPushButton*>(w)) {
-        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8);
-      }
-      for (QWidget* other : controls) {
-        if (other != w) {
-          EXPECT_FALSE(w->geometry().intersects(other->geometry()))
-              << other->objectName().toStdString();
-        }
-      }
-    }
+    testing::ExpectLaidOut(f, controls);
   }
 }
 
