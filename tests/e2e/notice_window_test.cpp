@@ -34,6 +34,7 @@
 #include "tests/support/screen_capture.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/wait_for.h"
+#include "tests/support/x_input.h"
 #include "translations/language.h"
 
 namespace k9t {
@@ -46,26 +47,8 @@ bool g_haveWindowManager = false;
 
 bool English() { return qEnvironmentVariable("K9T_TEST_LANG") == QLatin1String("en"); }
 
-// xdotool with `args`; the program's event loop runs meanwhile, as it does
-// while the operator acts.
-bool XDo(const QStringList& args) {
-  QProcess xdotool;
-  xdotool.start(QStringLiteral("xdotool"), args);
-  if (!xdotool.waitForStarted(5000)) return false;
-  if (!WaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 10000)) return false;
-  return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
-}
-
-// A click of the mouse in the middle of `w`. (Not "mousemove --sync": it
-// waits for a motion, and there is none when the pointer is there already.)
-bool XClick(const QWidget* w) {
-  const QPoint at = w->mapToGlobal(w->rect().center());
-  return XDo({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.05",
-              "click", "1"});
-}
-
-// A key, to the window that has the focus.
-bool XKey(const QString& key) { return XDo({"key", key}); }
+using testing::XClick;
+using testing::XKey;
 
 QString Screenshot(const QString& name) {
   const QString dir = QStringLiteral(K9T_ARTIFACT_DIR) +
