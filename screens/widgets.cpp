@@ -53,6 +53,16 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
   return l;
 }
 
+QLabel* MakeTitle(QWidget* parent, const QString& caption, qreal points) {
+  QLabel* title = MakeLabel(parent, "Label1", caption);
+  QFont font = parent->font();
+  font.setPointSizeF(points);
+  font.setBold(true);
+  title->setFont(font);
+  title->setAlignment(Qt::AlignCenter);
+  return title;
+}
+
 void ShowOnOneLine(QLabel* label, int width) {
   label->setWordWrap(false);
   QFont font = label->font();

@@ -1,6 +1,5 @@
 #include "screens/main/form1.h"
 
-#include <QFont>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -11,13 +10,7 @@ namespace k9t {
 
 void Form1::layOut() {
   setFixedSize(960, 640);
-  QFont titleFont = font();
-  titleFont.setPointSize(18);
-  titleFont.setBold(true);
-
-  QLabel* Label1 = MakeLabel(this, "Label1", tr("K9T 自动换样系统"));
-  Label1->setFont(titleFont);
-  Label1->setAlignment(Qt::AlignCenter);
+  QLabel* Label1 = MakeTitle(this, tr("K9T 自动换样系统"), 18);
   Label1->setGeometry(280, 10, 400, 40);
   QLabel* Label14 = MakeLabel(this, "Label14", tr("技术支持与售后服务：请联系您的设备供应商"));
   Label14->setAlignment(Qt::AlignCenter);

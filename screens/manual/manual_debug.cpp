@@ -1,6 +1,5 @@
 #include "screens/manual/manual_debug.h"
 
-#include <QFont>
 
 #include "link/module1.h"
 #include "link/protocol/pairs.h"
@@ -210,12 +209,7 @@ std::optional<std::vector<std::int32_t>> ManualDebug::DownloadWords(int block, Q
 }
 
 void ManualDebug::buildControls() {
-  QFont titleFont = font();
-  titleFont.setPointSize(12);
-  titleFont.setBold(true);
-  Label1 = MakeLabel(this, "Label1", tr(design_.title));
-  Label1->setFont(titleFont);
-  Label1->setAlignment(Qt::AlignCenter);
+  Label1 = MakeTitle(this, tr(design_.title), 12);
 
   Text1 = MakeTextBox(this, "Text1", QStringLiteral("0"));
   MakeLabel(this, "Label2", tr(design_.speedCaption))->setBuddy(Text1);

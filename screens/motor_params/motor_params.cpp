@@ -179,12 +179,7 @@ QLineEdit** MotorParams::member(const char* name) {
 }
 
 void MotorParams::buildControls() {
-  QFont titleFont = font();
-  titleFont.setPointSize(12);
-  titleFont.setBold(true);
-  Label1 = MakeLabel(this, "Label1", tr(design_.title));
-  Label1->setFont(titleFont);
-  Label1->setAlignment(Qt::AlignCenter);
+  Label1 = MakeTitle(this, tr(design_.title), 12);
 
   for (const ParamBox& p : design_.boxes) {
     QLineEdit* t = MakeTextBox(this, p.name, QStringLiteral("0"));
