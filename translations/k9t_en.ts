@@ -853,16 +853,16 @@ stepper-motor controller on one serial line. Without options it opens its window
         <translation>cannot start the window program “%1”</translation>
     </message>
     <message>
+        <source>程序所用的语言：zh 中文，en 英文。不给出时，命令行按 LANGUAGE、LC_ALL、LC_MESSAGES、LANG 中最先设置的一个决定（zh 开头为中文，其余为英文），窗口用上次选定的语言。</source>
+        <translation>The language the tool speaks: zh Chinese, en English. Without it the command line follows the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set (Chinese for zh..., English for any other), the window the language chosen last.</translation>
+    </message>
+    <message>
         <source>在工程文件与控制器之间读取、写入或比较工程</source>
         <translation>read, write or compare a project between a project file and a controller</translation>
     </message>
     <message>
         <source>--%1 属于某个命令：%2 scan|backup|compare|restore|program --%1 ...</source>
         <translation>--%1 belongs to a command: %2 scan|backup|compare|restore|program --%1 ...</translation>
-    </message>
-    <message>
-        <source>程序所用的语言：zh 中文，en 英文。不给出时，命令行按 LANGUAGE、LC_ALL、LC_MESSAGES、LANG 中最先设置的一个决定（zh 开头为中文，其余为英文），窗口用上次选定的语言。</source>
-        <translation>The language the tool speaks: zh Chinese, en English. Without it the command line follows the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set (Chinese for zh..., English for any other), the window the language chosen last.</translation>
     </message>
 </context>
 <context>
@@ -1729,6 +1729,13 @@ recording after it %2 / %3 s</translation>
         <source>正在捕获：坐标随每次应答更新，运行次数、当前步和各状态每秒更新一次。</source>
         <translation>Capturing: the coordinates follow every reply; the run count, the step and the states are read once a second.</translation>
     </message>
+    <message numerus="yes">
+        <source>捕获 %1 已满（%n 行）：%2</source>
+        <translation>
+            <numerusform>Capture %1 full (%n row): %2</numerusform>
+            <numerusform>Capture %1 full (%n rows): %2</numerusform>
+        </translation>
+    </message>
     <message>
         <source>次</source>
         <comment>after the run count</comment>
@@ -1738,13 +1745,6 @@ recording after it %2 / %3 s</translation>
         <source>步</source>
         <comment>after the current step</comment>
         <translation> </translation>
-    </message>
-    <message numerus="yes">
-        <source>捕获 %1 已满（%n 行）：%2</source>
-        <translation>
-            <numerusform>Capture %1 full (%n row): %2</numerusform>
-            <numerusform>Capture %1 full (%n rows): %2</numerusform>
-        </translation>
     </message>
 </context>
 <context>
@@ -3289,18 +3289,6 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <translation>Close</translation>
     </message>
     <message>
-        <source>串口号</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>设备ID号</source>
-        <translation>Device ID</translation>
-    </message>
-    <message>
-        <source>通信波特率</source>
-        <translation>Baud rate</translation>
-    </message>
-    <message>
         <source>备份到</source>
         <translation>Back up to</translation>
     </message>
@@ -3380,6 +3368,18 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>打开备份</source>
         <translation>Open backup</translation>
+    </message>
+    <message>
+        <source>串口号</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>设备ID号</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>通信波特率</source>
+        <translation>Baud rate</translation>
     </message>
 </context>
 <context>
@@ -3633,6 +3633,14 @@ it has a problem.
 </translation>
     </message>
     <message>
+        <source>--lang zh|en：输出所用的语言（默认按 LANGUAGE、LC_ALL、LC_MESSAGES、LANG 中最先设置的
+一个：zh 开头为中文，其余为英文）。
+</source>
+        <translation>--lang zh|en: the language of what the tool says (default: the first of LANGUAGE,
+LC_ALL, LC_MESSAGES and LANG that is set: Chinese for zh..., English for any other).
+</translation>
+    </message>
+    <message>
         <source>--baud：主界面波特率框中的一种。可用的波特率：%1
 </source>
         <translation>--baud: one of the baud rates of the main screen&apos;s box: %1
@@ -3721,14 +3729,6 @@ it has a problem.
             <numerusform>the project file and the controller differ in %n places</numerusform>
         </translation>
     </message>
-    <message>
-        <source>--lang zh|en：输出所用的语言（默认按 LANGUAGE、LC_ALL、LC_MESSAGES、LANG 中最先设置的
-一个：zh 开头为中文，其余为英文）。
-</source>
-        <translation>--lang zh|en: the language of what the tool says (default: the first of LANGUAGE,
-LC_ALL, LC_MESSAGES and LANG that is set: Chinese for zh..., English for any other).
-</translation>
-    </message>
 </context>
 <context>
     <name>k9t::care::CompareWindow</name>
@@ -3755,18 +3755,6 @@ LC_ALL, LC_MESSAGES and LANG that is set: Chinese for zh..., English for any oth
     <message>
         <source>备份文件</source>
         <translation>Backup file</translation>
-    </message>
-    <message>
-        <source>串口号</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>设备ID号</source>
-        <translation>Device ID</translation>
-    </message>
-    <message>
-        <source>通信波特率</source>
-        <translation>Baud rate</translation>
     </message>
     <message>
         <source>另一个文件</source>
@@ -4673,6 +4661,13 @@ Saving…</translation>
         <translation>The changes in the table are neither saved to a file nor written to the controller. Close all the same?</translation>
     </message>
     <message numerus="yes">
+        <source>总步数最大%n：不能再插入步</source>
+        <translation>
+            <numerusform>At most %n step: no step can be inserted</numerusform>
+            <numerusform>At most %n steps: no step can be inserted</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>删除 %n 步</source>
         <translation>
             <numerusform>delete %n step</numerusform>
@@ -4805,13 +4800,6 @@ Saving…</translation>
 %n items not verified: %2</numerusform>
         </translation>
     </message>
-    <message numerus="yes">
-        <source>总步数最大%n：不能再插入步</source>
-        <translation>
-            <numerusform>At most %n step: no step can be inserted</numerusform>
-            <numerusform>At most %n steps: no step can be inserted</numerusform>
-        </translation>
-    </message>
 </context>
 <context>
     <name>k9t::care::RestoreWindow</name>
@@ -4834,18 +4822,6 @@ Saving…</translation>
     <message>
         <source>备份文件</source>
         <translation>Backup file</translation>
-    </message>
-    <message>
-        <source>串口号</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>设备ID号</source>
-        <translation>Device ID</translation>
-    </message>
-    <message>
-        <source>通信波特率</source>
-        <translation>Baud rate</translation>
     </message>
     <message>
         <source>只写入勾选的不同项，每项写入后读回校验。设备ID号和波特率默认不勾选：改变它们会切断通信。</source>

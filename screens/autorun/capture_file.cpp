@@ -1,4 +1,4 @@
-#include "capture_file.h"
+#include "screens/autorun/capture_file.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -7,7 +7,7 @@
 #include <climits>
 #include <cmath>
 
-#include "safe_file.h"
+#include "files/safe_file.h"
 
 namespace k9t::capture_file {
 

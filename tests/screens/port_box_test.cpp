@@ -8,9 +8,10 @@
 #include <QCompleter>
 #include <QTest>
 
-#include "form1.h"
-#include "port_chooser.h"
-#include "screen_rig.h"
+#include "link/comm_control.h"
+#include "screens/main/form1.h"
+#include "screens/main/port_chooser.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {
@@ -141,7 +142,7 @@ TEST_F(PortBox, TypingNarrowsTheListWhichLeavesTheBoxesBelowInSight) {
 // The box shows a device path whole: a USB adapter's and a pseudo-
 // terminal's link of 40 characters.
 TEST_F(PortBox, ADevicePathOfFortyCharactersIsShownWhole) {
-  for (const QString path : {QStringLiteral("/dev/ttyUSB0"),
+  for (const QString& path : {QStringLiteral("/dev/ttyUSB0"),
                              QStringLiteral("/tmp/k9t-demo-2027-01-03/ttyK9T-sim01234")}) {
     SCOPED_TRACE(path.toStdString());
     form().Text5->setText(path);
