@@ -330,7 +330,7 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
     </message>
     <message>
         <source>参数初始化</source>
-        <translation>Initialise parameters</translation>
+        <translation>Reset parameters</translation>
     </message>
     <message>
         <source>电机%1%2</source>
@@ -1269,11 +1269,11 @@ stepper-motor controller on one serial line. Without options it opens its window
     </message>
     <message>
         <source>1、输入串口号，设备ID号，波特率   2、然后点击“设定”按钮即可。</source>
-        <translation>1. Enter the serial port, device ID and baud rate.   2. Then click “Set”.</translation>
+        <translation>1. Enter the port, device ID and baud rate.   2. Then click “Set”.</translation>
     </message>
     <message>
         <source>若串口号下方提示：连接成功，则表示通信正常。 无提示表示通信不正常。</source>
-        <translation>“Connected!” under the serial port means the link works. No message means it does not.</translation>
+        <translation>“Connected!” under the port means the link works. No message means it does not.</translation>
     </message>
     <message>
         <source>电机1</source>

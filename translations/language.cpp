@@ -147,6 +147,10 @@ bool InstallLanguage(QCoreApplication& app, Language language) {
   Remove(g_program);
   Remove(g_qt);
   g_current = language;
+  // Qt's own words, the file dialogs, dates and numbers follow the language
+  // chosen, not the system's locale.
+  QLocale::setDefault(language == Language::English ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                    : QLocale(QLocale::Chinese, QLocale::China));
   if (language == Language::Chinese) {
     // The program's own texts are Chinese; Qt's dialog buttons need its file.
     g_qt = InstallQtChinese(app);

@@ -181,7 +181,7 @@ TEST(Language, TheEnglishTextsAreBuiltInAndChineseIsTheSource) {
   EXPECT_EQ(CurrentLanguage(), Language::English);
   EXPECT_EQ(RegisterCaption(40001), QStringLiteral("Motor 1 step angle"));
   EXPECT_EQ(RegisterCaption(40005), QStringLiteral("Motor 1 lead (low word)"));
-  EXPECT_EQ(CoilCaption(37), QStringLiteral("Initialise parameters"));
+  EXPECT_EQ(CoilCaption(37), QStringLiteral("Reset parameters"));
   InstallLanguage(*QCoreApplication::instance(), Language::Chinese);
   EXPECT_EQ(CurrentLanguage(), Language::Chinese);
   EXPECT_EQ(RegisterCaption(40001), QStringLiteral("电机1步距角"));
@@ -189,6 +189,12 @@ TEST(Language, TheEnglishTextsAreBuiltInAndChineseIsTheSource) {
   EXPECT_EQ(RegisterCaption(40017), QStringLiteral("设备ID号"));
   EXPECT_EQ(RegisterCaption(40014), QString());  // no such register
   EXPECT_EQ(CoilCaption(28), QString());
+  // Qt's words, dates and numbers follow: the default locale is the
+  // language's.
+  InstallLanguage(*QCoreApplication::instance(), Language::English);
+  EXPECT_EQ(QLocale().language(), QLocale::English);
+  InstallLanguage(*QCoreApplication::instance(), Language::Chinese);
+  EXPECT_EQ(QLocale().language(), QLocale::Chinese);
 }
 
 // The short names, in the one table with the captions: every register and
