@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "jobs.h"
+#include "line_test.h"
 #include "program_jobs.h"
 #include "language.h"
 #include "line_address.h"
@@ -50,6 +51,18 @@ QString ProgramUsageText() {
       "比较工程文件与控制器（相同为 0，不同为 1）。write 先检查文件，有问题则什么也不写。\n");
 }
 
+
+// The line test's command.
+QString LineTestUsageText() {
+  return Cli::tr(
+             "      k9t-tool linetest --port P --id N [--baud 9600,19200,...] [--count N]\n"
+             "linetest 在每种波特率下定时读取 N 次（默认 %1 次，最多 %2 次；波特率默认 9600），\n"
+             "列出应答、丢失、CRC 和长度错误、往返时间（中位、99%、最长和分布）、适配器的回显\n"
+             "和 USB 转换器的延迟计时器，并说明线路的问题和解决办法。只读取，不写入控制器。\n"
+             "线路良好为 0，有问题为 1。\n")
+      .arg(LineTestJob::kDefaultCount)
+      .arg(LineTestJob::kMostCount);
+}
 
 // What --port takes, as it is on this system.
 QString PortText() {
@@ -93,7 +106,8 @@ QString UsageText() {
              "restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；\n"
              "设备ID号和波特率只在加 --link-settings 时写入。\n") +
          LanguageDefaultText() +
-         Cli::tr("可用的波特率：%1\n").arg(StandardBaudList(" ")) + ProgramUsageText();
+         Cli::tr("可用的波特率：%1\n").arg(StandardBaudList(" ")) + ProgramUsageText() +
+         LineTestUsageText();
 }
 
 namespace {
@@ -137,8 +151,37 @@ struct Parsed {
   bool haveId = false;
 };
 
+// The commands whose options differ from the others'.
+enum class Form { Scan, LineTest, Other };
+
+// "9600,19200": each a rate the main screen takes, none empty, none twice;
+// false with what is wrong.
+bool ParseBaudList(const QString& text, bool allowTwice, std::vector<int>* bauds, QString* why) {
+  bauds->clear();
+  for (const QString& b : text.split(u',')) {
+    if (b.trimmed().isEmpty()) {
+      *why = Cli::tr("--baud 中有空项：取以逗号分隔的波特率，每个都必须是以下之一：%1")
+                 .arg(StandardBaudList(", "));
+      return false;
+    }
+    const auto baud = ParseStandardBaud(b);
+    if (!baud) {
+      *why = Cli::tr("--baud 中的“%1”不是可用的波特率：每个都必须是以下之一：%2")
+                 .arg(b.trimmed(), StandardBaudList(", "));
+      return false;
+    }
+    if (!allowTwice && std::find(bauds->begin(), bauds->end(), *baud) != bauds->end()) {
+      *why = Cli::tr("--baud 中的 %1 给出了两次").arg(*baud);
+      return false;
+    }
+    bauds->push_back(*baud);
+  }
+  return true;
+}
+
 // The options every command takes; false with a usage error printed.
-std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
+std::optional<int> Parse(const QStringList& args, Form form, Parsed* p) {
+  const bool scan = form == Form::Scan;
   QCommandLineParser& cl = p->parser;
   cl.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   cl.addOptions({{"port", "", "P"},
@@ -148,7 +191,8 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
                  {"wait", "", "MS"},
                  {"save", ""},
                  {"all", ""},
-                 {"link-settings", ""}});
+                 {"link-settings", ""},
+                 {"count", "", "N"}});
   if (!cl.parse(args)) return Usage(cl.errorText());
   // Given twice, an option would be taken at its last value unseen.
   const QStringList given = cl.optionNames();
@@ -157,6 +201,11 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
   for (const char* only : {"ids", "wait", "all"})
     if (!scan && cl.isSet(only)) return Usage(Cli::tr("--%1 只用于 scan").arg(only));
   if (scan && cl.isSet("id")) return Usage(Cli::tr("scan 用 --ids，不用 --id"));
+  if (form != Form::LineTest && cl.isSet("count"))
+    return Usage(Cli::tr("--count 只用于 linetest"));
+  if (form == Form::LineTest)
+    for (const char* other : {"save", "link-settings"})
+      if (cl.isSet(other)) return Usage(Cli::tr("--%1 不用于 linetest").arg(other));
   p->target.port = cl.value("port");
   if (cl.isSet("port")) {
     int number = 0;
@@ -178,7 +227,7 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
       return Usage(Cli::tr("--id 必须是 1 到 247 之间的设备ID号"));
     p->haveId = true;
   }
-  if (!scan && cl.isSet("baud")) {
+  if (form == Form::Other && cl.isSet("baud")) {
     const auto baud = ParseStandardBaud(cl.value("baud"));
     if (!baud) return Usage(Cli::tr("--baud 必须是以下之一：%1").arg(StandardBaudList(", ")));
     p->target.baud = *baud;
@@ -199,7 +248,7 @@ bool NeedLine(const Parsed& p, QString* why) {
 
 int Scan(const Lines& lines, const QStringList& args) {
   Parsed p;
-  if (auto rc = Parse(args, true, &p)) return *rc;
+  if (auto rc = Parse(args, Form::Scan, &p)) return *rc;
   if (!p.parser.isSet("port")) return Usage(Cli::tr("缺少 --port"));
   if (!p.files.isEmpty()) return Usage(Cli::tr("scan 不接受文件"));
   int first = 1, last = 247;
@@ -213,14 +262,8 @@ int Scan(const Lines& lines, const QStringList& args) {
   }
   std::vector<int> bauds = ScanJob::UsualBauds();
   if (p.parser.isSet("baud")) {
-    bauds.clear();
-    for (const QString& b : p.parser.value("baud").split(u',')) {
-      const auto baud = ParseStandardBaud(b);
-      if (!baud)
-        return Usage(Cli::tr("--baud 取以逗号分隔的波特率，每个都必须是以下之一：%1")
-                         .arg(StandardBaudList(", ")));
-      bauds.push_back(*baud);
-    }
+    QString why;
+    if (!ParseBaudList(p.parser.value("baud"), true, &bauds, &why)) return Usage(why);
   }
   // On a network line, or the built-in controller, no rate reaches the
   // controller's wire: each ID is asked once.
@@ -277,7 +320,7 @@ std::optional<Snapshot> ReadController(const Lines& lines, const Target& target,
 
 int Backup(const Lines& lines, const QStringList& args) {
   Parsed p;
-  if (auto rc = Parse(args, false, &p)) return *rc;
+  if (auto rc = Parse(args, Form::Other, &p)) return *rc;
   QString why;
   if (!NeedLine(p, &why)) return Usage(why);
   if (p.files.size() != 1) return Usage(Cli::tr("backup 需要一个文件"));
@@ -299,7 +342,7 @@ int Backup(const Lines& lines, const QStringList& args) {
 int Compare(const Lines& lines, const QStringList& args) {
   constexpr int kCannot = 2;
   Parsed p;
-  if (auto rc = Parse(args, false, &p)) return *rc;
+  if (auto rc = Parse(args, Form::Other, &p)) return *rc;
   QString error;
   std::optional<Snapshot> left, right;
   QString leftName = Cli::tr("文件"), rightName = Cli::tr("控制器");
@@ -367,7 +410,7 @@ bool ReportWrites(const WriteJob& job, QString (*describe)(int step, int number)
 
 int Restore(const Lines& lines, const QStringList& args) {
   Parsed p;
-  if (auto rc = Parse(args, false, &p)) return *rc;
+  if (auto rc = Parse(args, Form::Other, &p)) return *rc;
   QString why;
   if (!NeedLine(p, &why)) return Usage(why);
   if (p.files.size() != 1) return Usage(Cli::tr("restore 需要一个文件"));
@@ -398,7 +441,7 @@ int Restore(const Lines& lines, const QStringList& args) {
 int ProgramCommand(const Lines& lines, const QStringList& args) {
   constexpr int kCannot = 2;
   Parsed p;
-  if (auto rc = Parse(args, false, &p)) return *rc;
+  if (auto rc = Parse(args, Form::Other, &p)) return *rc;
   const QString action = p.files.value(0);
   if (action != "read" && action != "write" && action != "compare")
     return Usage(Cli::tr("program 后面应为 read、write 或 compare"));
@@ -463,12 +506,55 @@ int ProgramCommand(const Lines& lines, const QStringList& args) {
   return kOk;
 }
 
+// "linetest": timed reads at each rate, the table and what it shows.
+int LineTest(const Lines& lines, const QStringList& args) {
+  Parsed p;
+  if (auto rc = Parse(args, Form::LineTest, &p)) return *rc;
+  QString why;
+  if (!NeedLine(p, &why)) return Usage(why);
+  if (!p.files.isEmpty()) return Usage(Cli::tr("linetest 不接受文件"));
+  std::vector<int> bauds = {p.target.baud};
+  if (p.parser.isSet("baud") && !ParseBaudList(p.parser.value("baud"), false, &bauds, &why))
+    return Usage(why);
+  int count = LineTestJob::kDefaultCount;
+  if (p.parser.isSet("count")) {
+    bool ok = false;
+    count = p.parser.value("count").toInt(&ok);
+    if (!ok || count < 1 || count > LineTestJob::kMostCount)
+      return Usage(Cli::tr("--count 取每种波特率的读取次数，1 到 %1").arg(LineTestJob::kMostCount));
+  }
+  if (!ScanJob::BaudOnWire(p.target.port) && bauds.size() > 1) {
+    Err() << "k9t-tool: "
+          << Cli::tr("%1 线路上波特率不传到控制器：只测试一次（按 %2 计算传输时间）")
+                 .arg(p.target.port)
+                 .arg(bauds.front())
+          << "\n";
+    bauds.resize(1);
+  }
+  p.target.baud = bauds.front();
+  // A test's own sysfs tree, in place of the system's.
+  const QString sysfs = qEnvironmentVariableIsSet("K9T_SYSFS") ? qEnvironmentVariable("K9T_SYSFS")
+                                                               : QStringLiteral("/sys");
+  LineTestJob job(p.target.port, p.target.id, bauds, count, sysfs);
+  int baud = bauds.front();
+  job.onBaud = [&baud](int b) { baud = b; };
+  QString error;
+  const auto describe = [&] { return Cli::tr("%1 波特").arg(baud); };
+  if (!RunJob(lines, p.target, job, Cli::tr("线路测试"), &error, describe)) {
+    Err() << "k9t-tool: " << error << "\n";
+    return kFailed;
+  }
+  Out() << ReportText(job.result());
+  Out().flush();
+  return LineIsGood(job.result()) && !job.result().cancelled ? kOk : kFailed;
+}
+
 }  // namespace
 
 namespace {
 
 bool IsCareWord(const QString& word) {
-  for (const char* c : {"scan", "backup", "compare", "restore", "program"})
+  for (const char* c : {"scan", "backup", "compare", "restore", "program", "linetest"})
     if (word == QLatin1String(c)) return true;
   return false;
 }
@@ -547,6 +633,8 @@ int RunCareArguments(const QStringList& given) {
     rc = Restore(lines, rest);
   else if (command == "program")
     rc = ProgramCommand(lines, rest);
+  else if (command == "linetest")
+    rc = LineTest(lines, rest);
   else
     rc = Usage(Cli::tr("未知命令“%1”").arg(command));
   Out().flush();
