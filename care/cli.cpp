@@ -154,31 +154,6 @@ struct Parsed {
 // The commands whose options differ from the others'.
 enum class Form { Scan, LineTest, Other };
 
-// "9600,19200": each a rate the main screen takes, none empty, none twice;
-// false with what is wrong.
-bool ParseBaudList(const QString& text, bool allowTwice, std::vector<int>* bauds, QString* why) {
-  bauds->clear();
-  for (const QString& b : text.split(u',')) {
-    if (b.trimmed().isEmpty()) {
-      *why = Cli::tr("--baud 中有空项：取以逗号分隔的波特率，每个都必须是以下之一：%1")
-                 .arg(StandardBaudList(", "));
-      return false;
-    }
-    const auto baud = ParseStandardBaud(b);
-    if (!baud) {
-      *why = Cli::tr("--baud 中的“%1”不是可用的波特率：每个都必须是以下之一：%2")
-                 .arg(b.trimmed(), StandardBaudList(", "));
-      return false;
-    }
-    if (!allowTwice && std::find(bauds->begin(), bauds->end(), *baud) != bauds->end()) {
-      *why = Cli::tr("--baud 中的 %1 给出了两次").arg(*baud);
-      return false;
-    }
-    bauds->push_back(*baud);
-  }
-  return true;
-}
-
 // The options every command takes; false with a usage error printed.
 std::optional<int> Parse(const QStringList& args, Form form, Parsed* p) {
   const bool scan = form == Form::Scan;
@@ -516,6 +491,7 @@ int LineTest(const Lines& lines, const QStringList& args) {
   std::vector<int> bauds = {p.target.baud};
   if (p.parser.isSet("baud") && !ParseBaudList(p.parser.value("baud"), false, &bauds, &why))
     return Usage(why);
+  // An explicit --baud is the rate the line opens at, as for the other commands.
   int count = LineTestJob::kDefaultCount;
   if (p.parser.isSet("count")) {
     bool ok = false;
@@ -532,10 +508,7 @@ int LineTest(const Lines& lines, const QStringList& args) {
     bauds.resize(1);
   }
   p.target.baud = bauds.front();
-  // A test's own sysfs tree, in place of the system's.
-  const QString sysfs = qEnvironmentVariableIsSet("K9T_SYSFS") ? qEnvironmentVariable("K9T_SYSFS")
-                                                               : QStringLiteral("/sys");
-  LineTestJob job(p.target.port, p.target.id, bauds, count, sysfs);
+  LineTestJob job(p.target.port, p.target.id, bauds, count, SysfsRoot());
   int baud = bauds.front();
   job.onBaud = [&baud](int b) { baud = b; };
   QString error;

@@ -277,6 +277,34 @@ void LineTestJob::LineLost(const QString& why) {
   started_ = false;
 }
 
+bool ParseBaudList(const QString& text, bool allowTwice, std::vector<int>* bauds, QString* why) {
+  bauds->clear();
+  for (const QString& b : text.split(u',')) {
+    if (b.trimmed().isEmpty()) {
+      *why = Text::tr("波特率列表中有空项：取以逗号分隔的波特率，每个都必须是以下之一：%1")
+                 .arg(StandardBaudList(", "));
+      return false;
+    }
+    const auto baud = ParseStandardBaud(b);
+    if (!baud) {
+      *why = Text::tr("波特率列表中的“%1”不是可用的波特率：每个都必须是以下之一：%2")
+                 .arg(b.trimmed(), StandardBaudList(", "));
+      return false;
+    }
+    if (!allowTwice && std::find(bauds->begin(), bauds->end(), *baud) != bauds->end()) {
+      *why = Text::tr("波特率列表中的 %1 给出了两次").arg(*baud);
+      return false;
+    }
+    bauds->push_back(*baud);
+  }
+  return true;
+}
+
+QString SysfsRoot() {
+  const QString given = qEnvironmentVariable("K9T_SYSFS");
+  return given.isEmpty() ? QStringLiteral("/sys") : given;
+}
+
 // --- Words ---------------------------------------------------------------------
 
 QString DurationMs(qint64 ns) {

@@ -154,6 +154,13 @@ class LineTestJob : public Job {
   int done_ = 0;
 };
 
+// "9600,19200": each a rate the main screen takes, none empty, and none
+// twice unless `allowTwice`; false with what is wrong in `why`.
+bool ParseBaudList(const QString& text, bool allowTwice, std::vector<int>* bauds, QString* why);
+// Where the adapter is looked up: /sys, or the tree K9T_SYSFS names (a
+// test's own).
+QString SysfsRoot();
+
 // --- Words ---------------------------------------------------------------------
 
 // "线路良好", "线路可用，但请注意下面的情况", "线路有问题".
