@@ -1,0 +1,156 @@
+// The line test's real window under a private X server with a window
+// manager, reached as the operator reaches it: "工具" → "线路测试…" clicked
+// through the X server, the count typed, "开始测试" clicked; on a clean line
+// and on one that drops a third of the frames; captured
+// (build/artifacts/line_test_*.png).
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+
+#include "form1.h"
+#include "forms.h"
+#include "host.h"
+#include "lines.h"
+#include "module1.h"
+#include "private_display.h"
+#include "screen_rig.h"
+#include "sim_process.h"
+#include "tools_menu.h"
+#include "wait_for.h"
+
+namespace k9t::care {
+namespace {
+
+using k9t::testing::WaitFor;
+
+bool g_haveDisplay = false;
+bool g_haveWindowManager = false;
+
+bool XDo(const QStringList& args) {
+  QProcess xdotool;
+  xdotool.start(QStringLiteral("xdotool"), args);
+  if (!xdotool.waitForStarted(5000)) return false;
+  if (!WaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 10000)) return false;
+  return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+bool XClickAt(QPoint at) {
+  return XDo({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.05",
+              "click", "1"});
+}
+bool XClick(const QWidget* w) { return XClickAt(w->mapToGlobal(w->rect().center())); }
+
+QString Screenshot(const QString& name) {
+  QDir().mkpath(QStringLiteral(K9T_ARTIFACT_DIR));
+  const QString file = QDir(QStringLiteral(K9T_ARTIFACT_DIR)).filePath(name);
+  QTest::qWait(200);
+  QProcess import;
+  import.start(QStringLiteral("import"), {"-window", "root", file});
+  import.waitForFinished(20000);
+  return import.exitCode() == 0 ? file : QString();
+}
+
+// "工具" → "线路测试…", clicked.
+LineTestWindow* OpenFromMenu(Form1& main) {
+  QMenu* tools = main.findChild<QMenu*>("MenuTools");
+  QAction* action = main.findChild<QAction*>("LineTestAction");
+  if (!tools || !action) return nullptr;
+  const QRect title = main.MenuBar1->actionGeometry(tools->menuAction());
+  if (!XClickAt(main.MenuBar1->mapToGlobal(title.center()))) return nullptr;
+  if (!WaitFor([&] { return tools->isVisible(); }, 5000)) return nullptr;
+  QTest::qWait(100);
+  if (!XClickAt(tools->mapToGlobal(tools->actionGeometry(action).center()))) return nullptr;
+  LineTestWindow* w = nullptr;
+  WaitFor([&] { return (w = main.findChild<LineTestWindow*>()) && w->isVisible(); }, 5000);
+  if (w && !QTest::qWaitForWindowExposed(w)) return nullptr;
+  return w;
+}
+
+// The count typed into its box, then "开始测试": the result shown.
+bool RunTest(LineTestWindow& w, const QString& count) {
+  if (!XClick(w.CountBox) || !XDo({"key", "ctrl+a"}) || !XDo({"type", count})) return false;
+  if (w.CountBox->text() != count) return false;
+  if (!XClick(w.StartButton)) return false;
+  return WaitFor([&] { return !w.running() && !w.Verdict->text().isEmpty(); }, 60000);
+}
+
+TEST(LineTestWindow, ClickedFromTheMenuItTellsACleanLineAndADroppingOne) {
+  if (!g_haveDisplay) GTEST_SKIP() << "Xvfb is not installed: no real window to test";
+  if (!g_haveWindowManager) GTEST_SKIP() << "openbox is not installed";
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "no xdotool";
+  if (QStandardPaths::findExecutable("import").isEmpty()) GTEST_SKIP() << "no import";
+  // The faults wait for SIGUSR1: the main screen connects on a clean line.
+  k9t::testing::SimProcess sim({"--verbose", "--fault-switch", "--fault", "drop,rate=0.35",
+                                "--seed", "9"});
+  ASSERT_TRUE(sim.running()) << sim.error().toStdString();
+  qputenv("K9T_PORT_4", sim.device().toUtf8());
+  Module1 link;
+  k9t::testing::ScriptedDialogs dialogs;
+  Host host(link, dialogs, [lines = Lines(QString())] { return lines.New(); });
+  RegisterForms(host);
+  host.Show(screens::kMain);
+  auto& main = *static_cast<Form1*>(host.current());
+  main.move(0, 0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(XClick(main.Command4));  // "设定": the design's port 4, ID 1, 9600
+  ASSERT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
+
+  LineTestWindow* w = OpenFromMenu(main);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->IdBox->text(), "1");
+  sim.process().readAllStandardError();  // what the main screen asked so far
+  ASSERT_TRUE(RunTest(*w, "30"));
+  EXPECT_EQ(w->Verdict->text(), QStringLiteral("线路良好"));
+  ASSERT_EQ(w->Table->rowCount(), 1);
+  EXPECT_EQ(w->Table->item(0, 0)->text(), "9600");
+  EXPECT_EQ(w->Table->item(0, 2)->text(), "30");
+  EXPECT_EQ(w->Table->item(0, 4)->text(), "0");
+  EXPECT_TRUE(w->Details->toPlainText().contains(QStringLiteral("不是 USB 适配器（伪终端）")));
+  const QString clean = Screenshot("line_test_clean.png");
+  EXPECT_FALSE(clean.isEmpty());
+
+  ::kill(static_cast<pid_t>(sim.process().processId()), SIGUSR1);
+  ASSERT_TRUE(RunTest(*w, "40"));
+  EXPECT_EQ(w->Verdict->text(), QStringLiteral("线路有问题"));
+  const int lost = w->Table->item(0, 4)->text().toInt();
+  EXPECT_GT(lost, 0);
+  EXPECT_EQ(w->Table->item(0, 2)->text().toInt() + w->Table->item(0, 3)->text().toInt() + lost, 40);
+  EXPECT_TRUE(w->Details->toPlainText().contains(QStringLiteral("次没有任何应答")))
+      << w->Details->toPlainText().toStdString();
+  EXPECT_FALSE(Screenshot("line_test_drops.png").isEmpty());
+  ::kill(static_cast<pid_t>(sim.process().processId()), SIGUSR2);
+
+  // Nothing but reads went out while the window had the line.
+  const QString heard = QString::fromUtf8(sim.process().readAllStandardError());
+  int reads = 0;
+  for (const QString& line : heard.split(u'\n')) {
+    if (!line.contains(QLatin1String(": rx "))) continue;
+    EXPECT_TRUE(line.contains(QLatin1String("rx 01 03 "))) << line.toStdString();
+    ++reads;
+  }
+  EXPECT_GE(reads, 70);
+  w->close();
+  // The main screen has its line back.
+  EXPECT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
+  qunsetenv("K9T_PORT_4");
+}
+
+}  // namespace
+}  // namespace k9t::care
+
+int main(int argc, char** argv) {
+  return k9t::testing::RunUnderPrivateDisplay(argc, argv, QStringLiteral("1280x1024x24"),
+                                              &k9t::care::g_haveDisplay,
+                                              &k9t::care::g_haveWindowManager);
+}
