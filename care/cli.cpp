@@ -5,11 +5,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <functional>
 
 #include "jobs.h"
 #include "line_test.h"
+#include "listen.h"
 #include "program_jobs.h"
 #include "language.h"
 #include "line_address.h"
@@ -61,7 +64,11 @@ QString LineTestUsageText() {
              "和 USB 转换器的延迟计时器，并说明线路的问题和解决办法。只读取，不写入控制器。\n"
              "线路良好为 0，有问题为 1。\n")
       .arg(LineTestJob::kDefaultCount)
-      .arg(LineTestJob::kMostCount);
+      .arg(LineTestJob::kMostCount) +
+         Cli::tr("      k9t-tool listen --port P [--baud B] [--log FILE]\n"
+                 "listen 只监听线路上另一台主站的通信，不发送任何字节（DTR 和 RTS 保持关闭）：\n"
+                 "每个请求和它的应答按寄存器表显示，--log 同时写入文件；按 Ctrl+C 停止。\n"
+                 "可用于串口和 tcp://（透明传输的串口服务器），不能用于 mbtcp://。\n");
 }
 
 // What --port takes, as it is on this system.
@@ -152,7 +159,7 @@ struct Parsed {
 };
 
 // The commands whose options differ from the others'.
-enum class Form { Scan, LineTest, Other };
+enum class Form { Scan, LineTest, Listen, Other };
 
 // The options every command takes; false with a usage error printed.
 std::optional<int> Parse(const QStringList& args, Form form, Parsed* p) {
@@ -167,7 +174,8 @@ std::optional<int> Parse(const QStringList& args, Form form, Parsed* p) {
                  {"save", ""},
                  {"all", ""},
                  {"link-settings", ""},
-                 {"count", "", "N"}});
+                 {"count", "", "N"},
+                 {"log", "", "FILE"}});
   if (!cl.parse(args)) return Usage(cl.errorText());
   // Given twice, an option would be taken at its last value unseen.
   const QStringList given = cl.optionNames();
@@ -181,6 +189,10 @@ std::optional<int> Parse(const QStringList& args, Form form, Parsed* p) {
   if (form == Form::LineTest)
     for (const char* other : {"save", "link-settings"})
       if (cl.isSet(other)) return Usage(Cli::tr("--%1 不用于 linetest").arg(other));
+  if (form != Form::Listen && cl.isSet("log")) return Usage(Cli::tr("--log 只用于 listen"));
+  if (form == Form::Listen)
+    for (const char* other : {"id", "save", "link-settings"})
+      if (cl.isSet(other)) return Usage(Cli::tr("--%1 不用于 listen：监听时不发送任何请求").arg(other));
   p->target.port = cl.value("port");
   if (cl.isSet("port")) {
     int number = 0;
@@ -202,7 +214,7 @@ std::optional<int> Parse(const QStringList& args, Form form, Parsed* p) {
       return Usage(Cli::tr("--id 必须是 1 到 247 之间的设备ID号"));
     p->haveId = true;
   }
-  if (form == Form::Other && cl.isSet("baud")) {
+  if ((form == Form::Other || form == Form::Listen) && cl.isSet("baud")) {
     const auto baud = ParseStandardBaud(cl.value("baud"));
     if (!baud) return Usage(Cli::tr("--baud 必须是以下之一：%1").arg(StandardBaudList(", ")));
     p->target.baud = *baud;
@@ -522,12 +534,62 @@ int LineTest(const Lines& lines, const QStringList& args) {
   return LineIsGood(job.result()) && !job.result().cancelled ? kOk : kFailed;
 }
 
+// Set by SIGINT or SIGTERM: the listener stops and tells its figures.
+volatile std::sig_atomic_t g_stop = 0;
+extern "C" void AskedToStop(int) { g_stop = 1; }
+
+// "listen": every frame another master and its controllers put on the line,
+// until Ctrl+C (or SIGTERM).
+int Listen(const Lines& lines, const QStringList& args) {
+  Parsed p;
+  if (auto rc = Parse(args, Form::Listen, &p)) return *rc;
+  if (!p.parser.isSet("port")) return Usage(Cli::tr("缺少 --port"));
+  if (!p.files.isEmpty()) return Usage(Cli::tr("listen 不接受文件"));
+  Listening listening(lines.New());
+  QObject::connect(&listening, &Listening::heard, [](const QString& line) {
+    Out() << line << "\n";
+    Out().flush();
+  });
+  QEventLoop loop;
+  QString lostWhy;
+  QObject::connect(&listening, &Listening::lost, [&](const QString& why) {
+    lostWhy = why;
+    loop.quit();
+  });
+  QString error;
+  if (!listening.Start(p.target.port, p.target.baud, p.parser.value("log"), &error)) {
+    Err() << "k9t-tool: " << error << "\n";
+    return kFailed;
+  }
+  g_stop = 0;
+  std::signal(SIGINT, AskedToStop);
+  std::signal(SIGTERM, AskedToStop);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (g_stop) loop.quit();
+  });
+  poll.start(50);
+  loop.exec();
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  listening.Stop();
+  if (!lostWhy.isEmpty()) {
+    Err() << "k9t-tool: " << lostWhy << "\n";
+    return kFailed;
+  }
+  if (!listening.logTrouble().isEmpty()) {
+    Err() << "k9t-tool: " << listening.logTrouble() << "\n";
+    return kFailed;
+  }
+  return kOk;
+}
+
 }  // namespace
 
 namespace {
 
 bool IsCareWord(const QString& word) {
-  for (const char* c : {"scan", "backup", "compare", "restore", "program", "linetest"})
+  for (const char* c : {"scan", "backup", "compare", "restore", "program", "linetest", "listen"})
     if (word == QLatin1String(c)) return true;
   return false;
 }
@@ -608,6 +670,8 @@ int RunCareArguments(const QStringList& given) {
     rc = ProgramCommand(lines, rest);
   else if (command == "linetest")
     rc = LineTest(lines, rest);
+  else if (command == "listen")
+    rc = Listen(lines, rest);
   else
     rc = Usage(Cli::tr("未知命令“%1”").arg(command));
   Out().flush();

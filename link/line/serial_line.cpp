@@ -89,7 +89,8 @@ bool SerialPortLine::open(const QString& device, const LineSettings& settings) {
         QCoreApplication::translate("k9t::SerialLine", "无法打开串口 %1：不是串口设备").arg(device);
     return false;
   }
-  if (!port_->open(QIODevice::ReadWrite)) {
+  listenOnly_ = settings.listenOnly;
+  if (!port_->open(listenOnly_ ? QIODevice::ReadOnly : QIODevice::ReadWrite)) {
     QString group;
     const bool denied =
         port_->error() == QSerialPort::PermissionError && AccessDenied(device, &group);
@@ -110,6 +111,13 @@ bool SerialPortLine::open(const QString& device, const LineSettings& settings) {
     port_->clearError();
     port_->close();
     return false;
+  }
+  if (listenOnly_) {
+    // The system raises both as it opens the port: down again at once. A
+    // pseudo-terminal has no such lines, which is no error here.
+    port_->setDataTerminalReady(false);
+    port_->setRequestToSend(false);
+    port_->clearError();
   }
   port_->clear();  // nothing left over from whoever used the line before
   lowLatency_ = AskLowLatency(handle(), device, sysfs_);
@@ -136,7 +144,7 @@ qintptr SerialPortLine::handle() const {
 }
 
 qint64 SerialPortLine::write(const QByteArray& bytes) {
-  if (!port_->isOpen()) return -1;
+  if (!port_->isOpen() || listenOnly_) return -1;
 #ifdef Q_OS_UNIX
   // Straight to the descriptor (open without blocking) when nothing of an
   // earlier write waits in the port's buffer: one system call. The port's

@@ -17,6 +17,12 @@ namespace k9t {
 // Framing the controller speaks: always no parity, 8 data bits, 1 stop bit.
 struct LineSettings {
   qint32 baud = 9600;
+  // Only to listen to another master: the line is never written and a
+  // serial port's DTR and RTS are held off (an adapter that switches its
+  // transmitter by RTS would otherwise drive the wire). A line that can
+  // only reach a controller of its own (Modbus TCP, the built-in one)
+  // refuses to open so.
+  bool listenOnly = false;
 };
 
 // How the frames a line carries meet the controller's RS-485 wire, for the
@@ -154,6 +160,7 @@ class SerialPortLine : public SerialLine {
   QString sysfs_ = QStringLiteral("/sys");
   LowLatency lowLatency_;
   bool pseudoTerminal_ = false;
+  bool listenOnly_ = false;
 };
 
 // Whether the open descriptor `fd` is a pseudo-terminal (Linux; false

@@ -139,7 +139,7 @@ void BusListener::flushNoise() {
   figures_.noiseBytes += static_cast<quint64>(noise_.bytes.size());
   if (noiseShaped_) ++figures_.crcErrors;
   const HeardFrame piece = std::exchange(noise_, {});
-  emitEvent({HeardEvent::Kind::Noise, {}, piece, false});
+  emitEvent({HeardEvent::Kind::Noise, {}, piece, noiseShaped_});
 }
 
 bool BusListener::replyFits(const QByteArray& reply, bool* misfit) const {
@@ -196,6 +196,7 @@ void BusListener::take(const QByteArray& frame, Side side, qint64 atNs) {
     return;
   }
   pending_ = HeardFrame{frame, atNs};
+  emitEvent({HeardEvent::Kind::Request, *pending_, {}, false});
 }
 
 }  // namespace k9t

@@ -27,12 +27,15 @@ struct HeardEvent {
     Broadcast,   // a request to address 0: no reply is owed
     LoneReply,   // a reply without a request heard before it
     Noise,       // bytes that make no frame (a frame's CRC broken, noise, a piece of one)
+    Request,     // a request as it is heard, before its reply (which a Pair or
+                 // Unanswered tells after it)
   };
   Kind kind = Kind::Noise;
   HeardFrame request;  // Pair, Unanswered, Broadcast
   HeardFrame reply;    // Pair, LoneReply; the bytes for Noise
   // A reply that is of the request's function but not of its shape (a read
-  // answered with another count of registers).
+  // answered with another count of registers); for Noise, bytes with a
+  // frame's address, function and length whose CRC does not hold.
   bool misfit = false;
 };
 

@@ -36,7 +36,8 @@ struct Heard {
   }
   QList<HeardEvent::Kind> Kinds() const {
     QList<HeardEvent::Kind> k;
-    for (const auto& e : events) k << e.kind;
+    for (const auto& e : events)
+      if (e.kind != HeardEvent::Kind::Request) k << e.kind;
     return k;
   }
   qint64 now = 0;
