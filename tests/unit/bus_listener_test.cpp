@@ -19,9 +19,16 @@ using testing::WithCrc;
 
 struct Heard {
   QList<HeardEvent> events;
+  QList<QByteArray> requests;
   BusListener listener{20'000'000};
   Heard() {
-    listener.onEvent = [this](const HeardEvent& e) { events << e; };
+    listener.onEvent = [this](const HeardEvent& e) {
+      // Each request is told as it is heard, and again with its outcome.
+      if (e.kind == HeardEvent::Kind::Request)
+        requests << e.request.bytes;
+      else
+        events << e;
+    };
   }
   // The bytes in pieces of `piece`, 1 ms apart (within the gap).
   void Feed(const QByteArray& bytes, int piece = 1) {
@@ -36,8 +43,7 @@ struct Heard {
   }
   QList<HeardEvent::Kind> Kinds() const {
     QList<HeardEvent::Kind> k;
-    for (const auto& e : events)
-      if (e.kind != HeardEvent::Kind::Request) k << e.kind;
+    for (const auto& e : events) k << e.kind;
     return k;
   }
   qint64 now = 0;
@@ -178,6 +184,7 @@ TEST(BusListener, RandomTrafficInRandomPiecesIsPairedAsItWent) {
     for (const HeardEvent& e : h.events)
       if (e.kind == K::Pair) pairs.append({e.request.bytes, e.reply.bytes});
     EXPECT_EQ(pairs, truth);
+    EXPECT_EQ(h.requests.size(), truth.size() + missing);
     EXPECT_EQ(h.listener.figures().missing, static_cast<quint64>(missing));
     EXPECT_EQ(h.listener.figures().crcErrors, 0u);
   }
