@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
@@ -27,6 +28,37 @@ void Place(QMessageBox* box, QWidget* parent) {
 }
 
 }  // namespace
+
+// Watches the windows the notices stand beside.
+class QtDialogs::WindowWatch : public QObject {
+ public:
+  explicit WindowWatch(QtDialogs& dialogs) : dialogs_(dialogs) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)
+      dialogs_.placeAll(static_cast<QWidget*>(watched));
+    return false;
+  }
+
+ private:
+  QtDialogs& dialogs_;
+};
+
+QtDialogs::QtDialogs() : watch_(std::make_unique<WindowWatch>(*this)) {}
+QtDialogs::~QtDialogs() = default;
+
+void QtDialogs::follow(QWidget* parent) {
+  if (parent) parent->window()->installEventFilter(watch_.get());
+}
+
+void QtDialogs::placeAll(const QWidget* window) {
+  std::vector<const QWidget*> placed;
+  for (const Notice& s : standing_) {
+    if (s.box.isNull() || !s.box->isVisible() || !s.parent || s.parent->window() != window) continue;
+    PlaceBeside(s.box, window, placed);
+    placed.push_back(s.box);
+  }
+}
 
 bool QtDialogs::Ask(QWidget* parent, const QString& title, const QString& text) {
   return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
@@ -93,6 +125,7 @@ void QtDialogs::Tell(QWidget* parent, const QString& title, const QString& text,
   standing_.push_back({box, parent, about, title, text, times});
   box->show();
   Place(box, parent);
+  follow(parent);
 }
 
 void QtDialogs::Withdraw(const QString& about, const QString& words) {
@@ -113,14 +146,16 @@ void QtDialogs::Withdraw(const QString& about, const QString& words) {
 
 void QtDialogs::Adopt(QWidget* parent) {
   std::erase_if(standing_, [](const Notice& s) { return s.box.isNull(); });
+  // Beside the new window, in the order they came, where they cover none of
+  // its buttons; again once the window manager has placed it.
   for (Notice& s : standing_) {
     if (s.parent == parent) continue;
-    const QPoint at = s.box->pos();
     s.box->setParent(parent, s.box->windowFlags());
-    s.box->move(at);
     s.box->show();
     s.parent = parent;
   }
+  follow(parent);
+  if (parent) placeAll(parent->window());
 }
 
 int QtDialogs::Standing() const {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QMessageBox;
@@ -71,7 +72,17 @@ class QtDialogs : public Dialogs {
   int Standing() const;
   void CloseAll();
 
+  QtDialogs();
+  ~QtDialogs() override;
+
  private:
+  // The notices of `window` placed beside it again, in the order they came:
+  // it moved, or it was shown, resized, placed by the window manager.
+  void placeAll(const QWidget* window);
+  void follow(QWidget* parent);
+  class WindowWatch;
+  std::unique_ptr<WindowWatch> watch_;
+
   struct Notice {
     QPointer<QMessageBox> box;
     QWidget* parent;

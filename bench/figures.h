@@ -54,5 +54,6 @@ bool TrafficMonitorCost(const Options& options, Figures* figures);
 bool WidgetCost(Figures* figures);
 bool StartTime(const Options& options, Figures* figures);
 bool CareOperations(const Options& options, Figures* figures);
+bool CaptureRate(const Options& options, Figures* figures);
 
 }  // namespace k9t::bench

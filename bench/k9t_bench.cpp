@@ -7,7 +7,7 @@
 // with the goal each is held to. Figures only: nothing here fails a build.
 //
 //   k9t_bench [--polls N] [--interval MS] [--minutes M] [--idle S] [--starts N]
-//             [--parts reply,care,widgets,running,traffic,start]
+//             [--parts reply,care,capture,widgets,running,traffic,start]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QProcess>
@@ -22,7 +22,7 @@
 namespace k9t::bench {
 namespace {
 
-const QStringList kParts = {"reply", "care", "widgets", "running", "traffic", "start"};
+const QStringList kParts = {"reply", "care", "capture", "widgets", "running", "traffic", "start"};
 
 bool RunPart(const QString& part, const Options& options, Figures* figures) {
   if (part == "reply") return ReplyPath(options, figures);
@@ -31,6 +31,7 @@ bool RunPart(const QString& part, const Options& options, Figures* figures) {
   if (part == "widgets") return WidgetCost(figures);
   if (part == "start") return StartTime(options, figures);
   if (part == "care") return CareOperations(options, figures);
+  if (part == "capture") return CaptureRate(options, figures);
   return false;
 }
 
@@ -125,6 +126,26 @@ std::vector<Row> Report(const Figures& f, const Options& o) {
     rows.push_back({"  care: bytes waiting before a replayed request / stray at the tool",
                     Fixed(v("care.stale"), 0) + " / " + Fixed(v("care.discarded"), 0), "",
                     "0 / 0", v("care.stale") == 0 && v("care.discarded") == 0});
+  }
+  for (int baud : {9600, 38400, 115200}) {
+    const QString key = QStringLiteral("capture.%1").arg(baud);
+    if (!f.contains(key + ".rate")) continue;
+    auto at = [&](const char* what) { return f.value(key + what); };
+    const double ratio = at(".rate") / at(".schedule");
+    rows.push_back({QStringLiteral("fast capture at %1 baud (samples/s)").arg(baud),
+                    Fixed(at(".rate"), 2),
+                    "wire limit " + Fixed(at(".schedule"), 2) + ", ratio " + Fixed(ratio, 3) +
+                        "; pairs alone " + Fixed(at(".limit"), 2) + ", ratio " +
+                        Fixed(at(".rate") / at(".limit"), 3),
+                    "ratio >= 0.9", ratio >= 0.9});
+    rows.push_back({QStringLiteral("  where an exchange's time goes at %1 baud (ms, p50)").arg(baud),
+                    Fixed(at(".late"), 2) + " / " + Fixed(at(".gap"), 2),
+                    "controller's answer past its wire time / tool's gap past 3.5 characters; "
+                    "design cycle " + Fixed(at(".design"), 1) + " ms a second; " +
+                        Fixed(at(".breaks"), 0) + " dropouts in " + Fixed(at(".seconds"), 0) + " s",
+                    "", std::nullopt});
+    rows.push_back({QStringLiteral("  CPU while capturing fast at %1 baud (% core)").arg(baud),
+                    Fixed(at(".cpu"), 2), "", "<= 2", at(".cpu") <= 2});
   }
   if (has({"cpu.monitor", "memory.start"})) {
     rows.push_back(
@@ -241,5 +262,16 @@ int main(int argc, char** argv) {
   out << "k9t benchmark report (" << QSysInfo::prettyProductName() << ", "
       << QThread::idealThreadCount() << " cores)\n";
   PrintTable(out, k9t::bench::Report(figures, options));
+  // The fast capture's figures, one line a baud rate.
+  for (int baud : {9600, 38400, 115200}) {
+    const QString key = QStringLiteral("capture.%1").arg(baud);
+    if (!figures.contains(key + ".rate")) continue;
+    // The limit of the capture's reads: the plotted pairs, and the design
+    // cycle once a second, every exchange at its wire time.
+    const double rate = figures.value(key + ".rate"), limit = figures.value(key + ".schedule");
+    out << "capture " << baud << ' ' << QString::number(rate, 'f', 2) << " limit "
+        << QString::number(limit, 'f', 2) << " ratio " << QString::number(rate / limit, 'f', 3)
+        << '\n';
+  }
   return 0;
 }

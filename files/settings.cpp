@@ -20,6 +20,7 @@ const QString kCareFolderKey = QStringLiteral("care/folder");
 const QString kFilterKey = QStringLiteral("monitor/filter");
 const QString kLineLimitKey = QStringLiteral("monitor/lineLimit");
 const QString kEchoKey = QStringLiteral("link/adapterEcho");
+const QString kCapturesKey = QStringLiteral("autorun/capturesKept");
 const QString kLanguageKey = QStringLiteral("language");  // language.cpp's
 const QString kErrorsOnly = QStringLiteral("errors");
 const QString kAll = QStringLiteral("all");
@@ -29,7 +30,7 @@ const QString kAll = QStringLiteral("all");
 bool known(const files::SettingsFile& settings) {
   static const QStringList keys = {kVersionKey,   kLanguageKey, kPortKey,      kIdKey,
                                    kBaudKey,      kCareFileKey, kCareFolderKey, kFilterKey,
-                                   kLineLimitKey, kEchoKey};
+                                   kLineLimitKey, kEchoKey,     kCapturesKey};
   const QSettings& file = settings.values();
   const QStringList held = file.allKeys();
   if (held.isEmpty() && QFileInfo(file.fileName()).size() > 0)
@@ -208,9 +209,20 @@ void Settings::setAdapterEcho(const QString& choice) {
   store(kEchoKey, choice);
 }
 
+std::optional<int> Settings::capturesKept() const {
+  const auto n = whole(kCapturesKey);
+  if (!n || (*n >= 1 && *n <= kMostCapturesKept)) return n;
+  Ignore(kCapturesKey, QStringLiteral("%1 is not between 1 and %2").arg(*n).arg(kMostCapturesKept));
+  return std::nullopt;
+}
+
+void Settings::setCapturesKept(int n) {
+  store(kCapturesKey, QString::number(n));
+}
+
 void Settings::forget() {
   for (const QString& key : {kPortKey, kIdKey, kBaudKey, kCareFileKey, kCareFolderKey, kFilterKey,
-                             kLineLimitKey, kEchoKey})
+                             kLineLimitKey, kEchoKey, kCapturesKey})
     store(key, QVariant());
   emit forgotten();
 }

@@ -1,7 +1,7 @@
 // What the program remembers between runs, beside the language: the last
 // connection that reached "连接成功！", the care tools' last folder and
-// file, the traffic monitor's filter and line limit, and how the adapter's
-// echo is taken. It all goes into
+// file, the traffic monitor's filter and line limit, how the adapter's
+// echo is taken, and how many captures the auto-run monitor keeps. It all goes into
 // the program's settings file (ProgramSettingsPath() of settings_file.h), the one
 // the language choice is kept in.
 //
@@ -53,6 +53,11 @@ class Settings : public QObject {
   // (adapter_echo.h); nothing when not chosen.
   std::optional<QString> adapterEcho() const;
   void setAdapterEcho(const QString& choice);
+
+  // How many captures the auto-run monitor keeps (1 to kMostCapturesKept).
+  static constexpr int kMostCapturesKept = 100;
+  std::optional<int> capturesKept() const;
+  void setCapturesKept(int n);
 
   // Forgets all of the above; the language stays as chosen. forgotten()
   // follows, so that an open window can put its own defaults back.

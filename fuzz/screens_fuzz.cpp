@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -44,6 +46,7 @@
 #include "file_log.h"
 #include "form1.h"
 #include "form4_design.h"
+#include "form5.h"
 #include "forms.h"
 #include "frames.h"
 #include "fuzz_input.h"
@@ -507,6 +510,15 @@ class Session {
       // A file dialog would wait for a person: the operator cancels it.
       for (LogControls* log : f->findChildren<LogControls*>())
         log->setFileChooser([](QWidget*, const QString&) { return QString(); });
+      // The monitor's files: cancelled, or opened from a capture of its own
+      // and from a file that is not one, in turn (an export is cancelled).
+      if (auto* monitor = qobject_cast<Form5*>(f)) {
+        monitor->setFileChoosers([] { return QString(); });
+        monitor->setOpenChooser([this](QWidget*) {
+          static const QString files[] = {QString(), CaptureFile(true), CaptureFile(false)};
+          return files[filesOffered_++ % 3];
+        });
+      }
       NoteBoxes();
     }
     if (f->Timer1.isActive()) f->Timer1.stop();
@@ -518,6 +530,20 @@ class Session {
       windows_ = windows;
       for (QWidget* w : QApplication::topLevelWidgets()) w->setUpdatesEnabled(false);
     }
+  }
+
+  // A capture's file (`good`) or a file that is not one, made once.
+  static QString CaptureFile(bool good) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(good ? QStringLiteral("capture.csv") : QStringLiteral("notes.csv"));
+    if (!QFile::exists(path)) {
+      QFile file(path);
+      if (file.open(QIODevice::WriteOnly))
+        file.write(good ? QByteArray("#k9t-plot,1\r\n#trigger,-0.5,\"x\"\r\nt,c1,c2\r\n-1.000,1.00,\r\n"
+                                     "-0.500,,2.00\r\n0.000,,\r\n0.500,3.00,\r\n")
+                        : QByteArray("a,b\r\n1,x\r\n"));
+    }
+    return path;
   }
 
   // What the boxes show as the input starts: the design's texts.
@@ -891,6 +917,7 @@ class Session {
   };
   std::vector<Asked> asked_;
   QList<QComboBox*> combos_;
+  int filesOffered_ = 0;
   QList<QAbstractButton*> buttons_;
   QList<QString> boxes_;  // what edits_ showed at the last look
   QHash<QString, HoldingRegister> mapped_;

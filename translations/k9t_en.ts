@@ -346,6 +346,407 @@ This program uses Qt 6 (LGPL-3.0) and Qt Charts (GPL-3.0).</translation>
     </message>
 </context>
 <context>
+    <name>k9t::CaptureFile</name>
+    <message>
+        <source>第 %1 行%2</source>
+        <translation>row %1 %2</translation>
+    </message>
+    <message>
+        <source>文件超过 %1 行，超出一次捕获的上限</source>
+        <translation>the file has more than %1 rows, more than a capture holds</translation>
+    </message>
+    <message>
+        <source>文件是空的</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>第一行“%1”不是本程序的文件标记</source>
+        <translation>the first line “%1” is not this program&apos;s file mark</translation>
+    </message>
+    <message>
+        <source>文件来自更新版本的程序（格式 %1），这个版本读不了</source>
+        <translation>the file comes from a later version of the program (format %1), which this version cannot read</translation>
+    </message>
+    <message>
+        <source>缺少表头（时间、当前坐标1、当前坐标2）</source>
+        <translation>the heads are missing (time, coordinate 1, coordinate 2)</translation>
+    </message>
+    <message>
+        <source>表头应有 3 列（时间、当前坐标1、当前坐标2），这里有 %1 列</source>
+        <translation>the heads should have 3 columns (time, coordinate 1, coordinate 2), not %1</translation>
+    </message>
+    <message>
+        <source>这不是本程序导出的坐标曲线或运行记录文件：第一行是“%1”</source>
+        <translation>this is no plot or run log this program exported: its first line is “%1”</translation>
+    </message>
+    <message>
+        <source>应有 %1 列，这里有 %2 列</source>
+        <translation>should have %1 columns, not %2</translation>
+    </message>
+    <message>
+        <source>的时间“%1”不是“年-月-日 时:分:秒.毫秒”</source>
+        <translation>has the time “%1”, which is not “year-month-day hours:minutes:seconds.milliseconds”</translation>
+    </message>
+    <message>
+        <source>的时间“%1”不是一个数</source>
+        <translation>has the time “%1”, which is not a number</translation>
+    </message>
+    <message>
+        <source>的时间早于上一行</source>
+        <translation>has a time before the row above</translation>
+    </message>
+    <message>
+        <source>的%1“%2”不是一个数</source>
+        <translation>has %1 “%2”, which is not a number</translation>
+    </message>
+    <message>
+        <source>文件里没有任何坐标</source>
+        <translation>the file holds no coordinate</translation>
+    </message>
+    <message>
+        <source>无法打开“%1”：%2</source>
+        <translation>Cannot open “%1”: %2</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::CapturePanel</name>
+    <message>
+        <source>触发捕获</source>
+        <translation>Triggered capture</translation>
+    </message>
+    <message>
+        <source>触发</source>
+        <translation>Trigger</translation>
+    </message>
+    <message>
+        <source>当前步变化</source>
+        <translation>Step changes</translation>
+    </message>
+    <message>
+        <source>输入或输出边沿</source>
+        <translation>Input or output edge</translation>
+    </message>
+    <message>
+        <source>电机状态变化</source>
+        <translation>Motor state changes</translation>
+    </message>
+    <message>
+        <source>运行次数变化</source>
+        <translation>Run count changes</translation>
+    </message>
+    <message>
+        <source>命令有结果</source>
+        <translation>A command&apos;s outcome</translation>
+    </message>
+    <message>
+        <source>线路中断或应答丢失</source>
+        <translation>Line or reply lost</translation>
+    </message>
+    <message>
+        <source>仅手动</source>
+        <translation>By hand only</translation>
+    </message>
+    <message>
+        <source>捕获在什么时候触发</source>
+        <translation>When the capture triggers</translation>
+    </message>
+    <message>
+        <source>变为第</source>
+        <translation>To step</translation>
+    </message>
+    <message>
+        <source>任意</source>
+        <translation>any</translation>
+    </message>
+    <message>
+        <source>当前步变为这一步时触发；空着：任何变化都触发</source>
+        <translation>Triggers when the current step becomes this one; empty: on any change</translation>
+    </message>
+    <message>
+        <source>OFF → ON</source>
+        <translation>OFF → ON</translation>
+    </message>
+    <message>
+        <source>ON → OFF</source>
+        <translation>ON → OFF</translation>
+    </message>
+    <message>
+        <source>任一变化</source>
+        <translation>Either way</translation>
+    </message>
+    <message>
+        <source>触发前</source>
+        <translation>Before</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>保留触发之前的时间，最多 60 秒</source>
+        <translation>The time kept before the trigger, at most 60 s</translation>
+    </message>
+    <message>
+        <source>触发后</source>
+        <translation>After</translation>
+    </message>
+    <message>
+        <source>记录触发之后的时间，最多 3600 秒（一次捕获最多 500000 行）</source>
+        <translation>The time recorded after the trigger, at most 3600 s (a capture holds at most 500000 rows)</translation>
+    </message>
+    <message>
+        <source>单次</source>
+        <translation>Single</translation>
+    </message>
+    <message>
+        <source>重复</source>
+        <translation>Repeat</translation>
+    </message>
+    <message>
+        <source>单次：捕获一次后停止；重复：每次捕获后立即再等待触发</source>
+        <translation>Single: stops after one capture; repeat: waits for the next trigger after each capture</translation>
+    </message>
+    <message>
+        <source>保留</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source> 次</source>
+        <translation> captures</translation>
+    </message>
+    <message>
+        <source>程序保留最近的几次捕获（合计最多 2000000 行）</source>
+        <translation>How many of the latest captures the program keeps (at most 2000000 rows together)</translation>
+    </message>
+    <message>
+        <source>开始捕获</source>
+        <translation>Start capture</translation>
+    </message>
+    <message>
+        <source>开始快速采样并等待触发；捕获期间坐标按线路允许的最快速度读取</source>
+        <translation>Starts fast sampling and waits for the trigger; while capturing, the coordinates are read as fast as the line allows</translation>
+    </message>
+    <message>
+        <source>停止捕获</source>
+        <translation>Stop capture</translation>
+    </message>
+    <message>
+        <source>停止等待；正在记录的捕获就此结束并保留</source>
+        <translation>Stops waiting; a capture being recorded ends here and is kept</translation>
+    </message>
+    <message>
+        <source>立即触发</source>
+        <translation>Trigger now</translation>
+    </message>
+    <message>
+        <source>不等条件，现在就触发</source>
+        <translation>Triggers now, whatever the condition</translation>
+    </message>
+    <message>
+        <source>未在捕获</source>
+        <translation>Not capturing</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>曲线显示实时数据、保留的捕获或打开的文件</source>
+        <translation>The plot shows the live data, a capture kept or a file opened</translation>
+    </message>
+    <message>
+        <source>打开…</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
+        <source>打开导出的 CSV 或运行记录，显示在曲线上</source>
+        <translation>Opens an exported CSV or a run log into the plot</translation>
+    </message>
+    <message>
+        <source>导出 CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>把曲线显示的数据导出为 CSV</source>
+        <translation>Exports what the plot shows as CSV</translation>
+    </message>
+    <message>
+        <source>设为参考</source>
+        <translation>As reference</translation>
+    </message>
+    <message>
+        <source>把显示的捕获或文件作为参考曲线，对齐触发点</source>
+        <translation>Makes the capture or file shown the reference, aligned at its trigger</translation>
+    </message>
+    <message>
+        <source>参考…</source>
+        <translation>Reference…</translation>
+    </message>
+    <message>
+        <source>打开一个 CSV 作为参考曲线</source>
+        <translation>Opens a CSV as the reference</translation>
+    </message>
+    <message>
+        <source>清除参考</source>
+        <translation>Clear reference</translation>
+    </message>
+    <message>
+        <source>不再显示参考曲线</source>
+        <translation>The reference is no longer drawn</translation>
+    </message>
+    <message>
+        <source>清除标记</source>
+        <translation>Clear markers</translation>
+    </message>
+    <message>
+        <source>去掉标记 A 和 B</source>
+        <translation>Removes markers A and B</translation>
+    </message>
+    <message>
+        <source>输入1 40043</source>
+        <translation>Input 1 40043</translation>
+    </message>
+    <message>
+        <source>输入2 40044</source>
+        <translation>Input 2 40044</translation>
+    </message>
+    <message>
+        <source>输入3 40045</source>
+        <translation>Input 3 40045</translation>
+    </message>
+    <message>
+        <source>输入4 40046</source>
+        <translation>Input 4 40046</translation>
+    </message>
+    <message>
+        <source>输入5 40047</source>
+        <translation>Input 5 40047</translation>
+    </message>
+    <message>
+        <source>输出1 40048</source>
+        <translation>Output 1 40048</translation>
+    </message>
+    <message>
+        <source>输出2 40056</source>
+        <translation>Output 2 40056</translation>
+    </message>
+    <message>
+        <source>输出3 40057</source>
+        <translation>Output 3 40057</translation>
+    </message>
+    <message>
+        <source>任一电机</source>
+        <translation>Either motor</translation>
+    </message>
+    <message>
+        <source>电机1 40049</source>
+        <translation>Motor 1 40049</translation>
+    </message>
+    <message>
+        <source>电机2 40105</source>
+        <translation>Motor 2 40105</translation>
+    </message>
+    <message>
+        <source>A %1 秒，B %2 秒，Δt %3 秒</source>
+        <translation>A %1 s, B %2 s, Δt %3 s</translation>
+    </message>
+    <message>
+        <source>坐标%1：A %2，B %3</source>
+        <translation>Coordinate %1: A %2, B %3</translation>
+    </message>
+    <message>
+        <source>  最小 %1，最大 %2，平均 %3（%4 个样本）</source>
+        <translation>  min %1, max %2, mean %3 (%4 samples)</translation>
+    </message>
+    <message>
+        <source>  A 与 B 之间没有样本</source>
+        <translation>  no sample between A and B</translation>
+    </message>
+    <message>
+        <source>单击曲线放置标记 A，再单击放置标记 B</source>
+        <translation>Click the plot for marker A, again for marker B</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::CaptureRecorder</name>
+    <message>
+        <source>当前步 %1 → %2</source>
+        <translation>Step %1 → %2</translation>
+    </message>
+    <message>
+        <source>输入%1 %2 → %3</source>
+        <translation>Input %1 %2 → %3</translation>
+    </message>
+    <message>
+        <source>输出%1 %2 → %3</source>
+        <translation>Output %1 %2 → %3</translation>
+    </message>
+    <message>
+        <source>电机%1状态 %2 → %3</source>
+        <translation>Motor %1 state %2 → %3</translation>
+    </message>
+    <message>
+        <source>运行次数 %1 → %2</source>
+        <translation>Run count %1 → %2</translation>
+    </message>
+    <message>
+        <source>手动触发</source>
+        <translation>Triggered by hand</translation>
+    </message>
+    <message>
+        <source>当前步变化</source>
+        <translation>Step changes</translation>
+    </message>
+    <message>
+        <source>当前步变为 %1</source>
+        <translation>Step becomes %1</translation>
+    </message>
+    <message>
+        <source>OFF → ON</source>
+        <translation>OFF → ON</translation>
+    </message>
+    <message>
+        <source>ON → OFF</source>
+        <translation>ON → OFF</translation>
+    </message>
+    <message>
+        <source>变化</source>
+        <translation>changes</translation>
+    </message>
+    <message>
+        <source>输入%1 %2</source>
+        <translation>Input %1 %2</translation>
+    </message>
+    <message>
+        <source>输出%1 %2</source>
+        <translation>Output %1 %2</translation>
+    </message>
+    <message>
+        <source>任一电机状态变化</source>
+        <translation>Either motor&apos;s state changes</translation>
+    </message>
+    <message>
+        <source>电机%1状态变化</source>
+        <translation>Motor %1 state changes</translation>
+    </message>
+    <message>
+        <source>运行次数变化</source>
+        <translation>Run count changes</translation>
+    </message>
+    <message>
+        <source>命令有结果</source>
+        <translation>A command&apos;s outcome</translation>
+    </message>
+    <message>
+        <source>线路中断或应答丢失</source>
+        <translation>Line or reply lost</translation>
+    </message>
+    <message>
+        <source>手动</source>
+        <translation>By hand</translation>
+    </message>
+</context>
+<context>
     <name>k9t::CommControl</name>
     <message>
         <source>串口号 %1 无效：没有对应的串口设备</source>
@@ -572,16 +973,8 @@ stepper-motor controller on one serial line. Without options it opens its window
         <translation>Coordinate 2</translation>
     </message>
     <message>
-        <source>滚轮缩放时间轴，拖动平移，右键导出</source>
-        <translation>Wheel zooms the time axis, drag pans, right-click exports</translation>
-    </message>
-    <message>
         <source>复位</source>
         <translation>Reset</translation>
-    </message>
-    <message>
-        <source>回到跟随最新数据的视图</source>
-        <translation>Back to the live view that follows the newest data</translation>
     </message>
     <message>
         <source>导出 CSV…</source>
@@ -610,6 +1003,38 @@ stepper-motor controller on one serial line. Without options it opens its window
     <message>
         <source>PNG 图片 (*.png);;所有文件 (*)</source>
         <translation>PNG pictures (*.png);;All files (*)</translation>
+    </message>
+    <message>
+        <source>参考 当前坐标1</source>
+        <translation>Reference coordinate 1</translation>
+    </message>
+    <message>
+        <source>参考 当前坐标2</source>
+        <translation>Reference coordinate 2</translation>
+    </message>
+    <message>
+        <source>中断</source>
+        <translation>Dropout</translation>
+    </message>
+    <message>
+        <source>滚轮缩放时间轴，拖动平移，单击放置标记，右键导出</source>
+        <translation>Wheel zooms the time axis, drag pans, a click places a marker, right-click exports</translation>
+    </message>
+    <message>
+        <source>回到完整的视图（实时：跟随最新数据）</source>
+        <translation>Back to the whole view (live: following the newest data)</translation>
+    </message>
+    <message>
+        <source>相对触发的时间（秒）</source>
+        <translation>Time from the trigger (s)</translation>
+    </message>
+    <message>
+        <source>清除标记</source>
+        <translation>Clear markers</translation>
+    </message>
+    <message>
+        <source>捕获%1-%2.csv</source>
+        <translation>capture%1-%2.csv</translation>
     </message>
 </context>
 <context>
@@ -1225,6 +1650,72 @@ The remembered port, device ID and baud rate, the care tools&apos; folder and fi
     <message>
         <source>运行次数的“%1”不是一个数，不会写入控制器。</source>
         <translation>“%1” in the run count box is not a number: it is not written to the controller.</translation>
+    </message>
+    <message>
+        <source>线路中断</source>
+        <translation>Line lost</translation>
+    </message>
+    <message>
+        <source>应答丢失，读取重发</source>
+        <translation>Reply lost, read sent again</translation>
+    </message>
+    <message>
+        <source>“%1”已确认</source>
+        <translation>“%1” confirmed</translation>
+    </message>
+    <message>
+        <source>“%1”不是步号（0 到 65535，空着表示任何变化），没有开始捕获</source>
+        <translation>“%1” is no step number (0 to 65535, empty for any change); the capture did not start</translation>
+    </message>
+    <message>
+        <source>捕获 %1 已满（%2 行）：%3</source>
+        <translation>Capture %1 full (%2 rows): %3</translation>
+    </message>
+    <message>
+        <source>捕获 %1 提前结束：%2</source>
+        <translation>Capture %1 ended early: %2</translation>
+    </message>
+    <message>
+        <source>已冻结：捕获 %1，%2</source>
+        <translation>Frozen: capture %1, %2</translation>
+    </message>
+    <message>
+        <source>未在捕获</source>
+        <translation>Not capturing</translation>
+    </message>
+    <message>
+        <source>等待触发：%1</source>
+        <translation>Waiting for the trigger: %1</translation>
+    </message>
+    <message>
+        <source>已触发：%1
+记录触发后 %2 / %3 秒</source>
+        <translation>Triggered: %1
+recording after it %2 / %3 s</translation>
+    </message>
+    <message>
+        <source>实时</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>文件 %1</source>
+        <translation>File %1</translation>
+    </message>
+    <message>
+        <source>捕获 %1  %2  %3</source>
+        <translation>Capture %1  %2  %3</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
+        <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>正在捕获：坐标随每次应答更新，运行次数、当前步和各状态每秒更新一次。</source>
+        <translation>Capturing: the coordinates follow every reply; the run count, the step and the states are read once a second.</translation>
     </message>
 </context>
 <context>

@@ -1,16 +1,23 @@
 #include "form5.h"
 
+#include <QComboBox>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QSpinBox>
+#include <QFileDialog>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 
+#include "capture_file.h"
 #include "modbus.h"
+#include "notice_box.h"
 #include "module1.h"
 #include "numeric_text.h"
 #include "register_box.h"
 #include "screen_host.h"
+#include "settings.h"
 #include "tooltips.h"
 #include "widgets.h"
 
@@ -128,24 +135,50 @@ QColor Form5::LampColour(const QLineEdit* box) {
 }
 
 QByteArray Form5::CycleHeader() {
-  return tr("时间,运行次数,当前步,当前坐标1,当前坐标2,输入1,输入2,输入3,输入4,输入5,"
-            "输出1,输出2,输出3,电机1状态,电机2状态")
-             .toUtf8() +
-         "\r\n";
+  return tr(capture_file::kLogHead).toUtf8() + "\r\n";
 }
 
 Form5::Form5(Module1& link, ScreenHost& host)
     : Screen(kNumber, link, host),
       own_(host.KeptAutoRun() ? nullptr : std::make_unique<AutoRunRecord>()),
-      record_(host.KeptAutoRun() ? host.KeptAutoRun() : own_.get()) {
+      record_(host.KeptAutoRun() ? host.KeptAutoRun() : own_.get()),
+      recorder_(record_->history) {
   buildControls();
   placeControls();
   Timer1.setInterval(kIntervalMs);
+  FastTimer.setObjectName(QStringLiteral("FastTimer"));
+  FastTimer.setSingleShot(true);
+  FastTimer.setTimerType(Qt::PreciseTimer);
+  connect(&FastTimer, &QTimer::timeout, this, &Form5::fastDue);
+  // After the base's tick: the capture's time, the panel's words.
+  connect(&Timer1, &QTimer::timeout, this, &Form5::afterTimerTick);
+  recorder_.onFinished([this](std::unique_ptr<CaptureRecord> c) { captureFinished(std::move(c)); });
+  // The line went: the lines break there, and a trigger on it fires.
+  connect(&MSComm1, &CommControl::Fault, this, [this] {
+    if (!MSComm1.Lost()) return;
+    addBreak();
+    recorder_.Loss(Now(), tr("线路中断"));
+  });
+}
+
+Form5::~Form5() {
+  FastTimer.stop();
+  // Leaving ends a capture under way: kept with what it holds.
+  recorder_.onFinished([this](std::unique_ptr<CaptureRecord> c) {
+    if (!c->rows.empty()) record_->Keep(std::move(c));
+  });
+  recorder_.Stop(Now());
 }
 
 void Form5::load() {
   Screen::load();
   CommandCode = kNoCommand;
+  // A new visit: what the plot showed before it is no stretch of this one.
+  addBreak();
+}
+
+double Form5::Now() {
+  return record_->history.SecondsAt(MSComm1.NowNs());
 }
 
 std::optional<std::int64_t> Form5::TypedRunCount() const {
@@ -158,7 +191,7 @@ void Form5::OnTick() {
   // waited a response timeout for one: a poll read that keeps failing does
   // not hold a command back. A stop goes at the first free line, ahead of a
   // command in flight.
-  if (IssueQueued(kCommandInFlight, CommState == 0)) return;
+  if (IssueQueued(kCommandInFlight, CommState == 0 || CommState == kFastCoordinate1)) return;
   // In flight: nothing else goes out until its outcome. A once-command is
   // written once per press, the stop until its echo.
   if (CommState == kCommandInFlight) {
@@ -166,12 +199,34 @@ void Form5::OnTick() {
     return;
   }
   if (CommandCode == kWritingRunCount) {
+    // The poll pauses: the plot's lines break here.
+    if (!paused_) addBreak();
+    paused_ = true;
     writeRunCount();
     return;
   }
-  if (const PollBlock* b = PollAt(CommState)) {
-    ReadRegisters(b->first, b->quantity);
+  paused_ = false;
+  // The same read again: its reply did not come (or could not be used).
+  const bool again = CommState.entries() == readEntries_;
+  if (CommState == kFastCoordinate1 || CommState == kFastCoordinate2) {
+    const bool first = CommState == kFastCoordinate1;
+    // 40022-40024 and 40097-40098: answers of different lengths, so that
+    // the answer to a copy of one read, when another answer was lost,
+    // is never taken for the other read's.
+    if (!(first ? ReadRegisters(reg::RunCountSpare, 3) : ReadRegisters(reg::Coordinate2Low, 2)))
+      return;
+    ReplyTag = first ? 6 : 7;
+  } else if (const PollBlock* b = PollAt(CommState)) {
+    if (!ReadRegisters(b->first, b->quantity)) return;
     ReplyTag = b->tag;
+    if (b->state == 0 && Capturing()) designStartNs_ = MSComm1.NowNs();
+  } else {
+    return;
+  }
+  readEntries_ = CommState.entries();
+  if (again) {
+    addBreak();
+    recorder_.Loss(Now(), tr("应答丢失，读取重发"));
   }
 }
 
@@ -201,29 +256,52 @@ void Form5::OnReply(const Reply& r) {
     if (CommandCode != kWritingRunCount) Show(Text3, runCount_);
     coordinate1_ = r.Pair(9);
     Show(Text1, ShowSignedHundredths(coordinate1_));
+    addCoordinate(1, coordinate1_);
+    observe(Watched::RunCount, 0, r.Pair(3));
     CommState = 1;
   } else if (ReplyTag == 2 && CommState == 1 && r.Is(kRead, 19)) {
     Show(Text2, ShowInteger(r.Word(3)));
     QLineEdit* const states[] = {Text8, Text9, Text10, Text11, Text12, Text5, Text4};
     for (int i = 0; i < 7; ++i) showState(states[i], r.Word(5 + 2 * i));
+    observe(Watched::Step, 0, r.Word(3));
+    for (int i = 0; i < 5; ++i) observe(Watched::Input, i + 1, r.Word(5 + 2 * i));
+    observe(Watched::Output, 1, r.Word(15));
+    observe(Watched::Motor, 1, r.Word(17));
     CommState = 2;
   } else if (ReplyTag == 3 && CommState == 2 && r.Is(kRead, 7)) {
     showState(Text6, r.Word(3));
     showState(Text7, r.Word(5));
+    observe(Watched::Output, 2, r.Word(3));
+    observe(Watched::Output, 3, r.Word(5));
     CommState = 3;
   } else if (ReplyTag == 4 && CommState == 3 && r.Is(kRead, 7)) {
     const std::uint32_t coordinate2 = r.Pair(3);
     Show(Text14, ShowSignedHundredths(coordinate2));
-    // Both coordinates of this cycle are in: one point each on the plot.
-    Plot->addSample(record_->history.SecondsAt(MSComm1.NowNs()),
-                    double(SignedPair(coordinate1_)) / 100.0,
-                    double(SignedPair(coordinate2)) / 100.0);
+    addCoordinate(2, coordinate2);
     CommState = 4;
   } else if (ReplyTag == 5 && CommState == 4 && r.Is(kRead, 5)) {
     showState(Text13, r.Word(3));
+    observe(Watched::Motor, 2, r.Word(3));
     logCycle();
-    CommState = 0;  // the next tick starts a new cycle
+    // The next tick starts a new cycle; while a capture runs, the fast reads.
+    CommState = Capturing() ? kFastCoordinate1 : 0;
+  } else if (ReplyTag == 6 && CommState == kFastCoordinate1 && r.Is(kRead, 9)) {
+    // 40022 is not used, as in the design's first read.
+    coordinate1_ = r.Pair(5);
+    Show(Text1, ShowSignedHundredths(coordinate1_));
+    addCoordinate(1, coordinate1_);
+    CommState = kFastCoordinate2;
+  } else if (ReplyTag == 7 && CommState == kFastCoordinate2 && r.Is(kRead, 7)) {
+    Show(Text14, ShowSignedHundredths(r.Pair(3)));
+    addCoordinate(2, r.Pair(3));
+    // About once a second a whole design cycle, so that the boxes and the
+    // triggers on them stay current.
+    const bool design = !Capturing() || MSComm1.NowNs() - designStartNs_ >= kDesignCycleEveryNs;
+    CommState = design ? 0 : kFastCoordinate1;
+  } else {
+    return;
   }
+  scheduleFast();
 }
 
 void Form5::showState(QLineEdit* box, std::uint16_t value) {
@@ -246,6 +324,8 @@ void Form5::endCommand() {
   // The command in flight is done with; a click on another button meanwhile
   // goes out at the start of the next cycle, and a click on the run-count
   // box meanwhile (19 or 20) is kept.
+  if (const CommandRow* row = CommandInFlight())
+    recorder_.Outcome(Now(), tr("“%1”已确认").arg(CaptionOf(*row)));
   CommState = 0;
   ReplyTag = 0;
   if (IsButtonCode(CommandCode)) CommandCode = CodeOf(QueuedCommand());
@@ -276,6 +356,7 @@ QString Form5::CaptionOf(const CommandRow& row) const {
 }
 
 void Form5::OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) {
+  recorder_.Outcome(Now(), LastTold().isEmpty() ? CaptionOf(row) : LastTold());
   if (QByteArrayView(row.control) == "Text3") {
     // Refused: the box shows why and is not written again until its text
     // changes. Not sent: the write ends and the poll goes on.
@@ -352,6 +433,264 @@ void Form5::showRunCountState() {
   Text3->setToolTip(tip);
 }
 
+
+// --- The capture ---------------------------------------------------------------
+
+void Form5::addCoordinate(int motor, std::uint32_t pair) {
+  // Timed at the reply's arrival, the moment it is decoded.
+  const double v = double(SignedPair(pair)) / 100.0;
+  const PlotHistory::Sample row{Now(), motor == 1 ? v : PlotHistory::kNone,
+                                motor == 2 ? v : PlotHistory::kNone};
+  Plot->addRow(row);
+  recorder_.Row(row);
+}
+
+void Form5::addBreak() {
+  const PlotHistory::Sample row{Now(), PlotHistory::kNone, PlotHistory::kNone};
+  Plot->addRow(row);
+  recorder_.Row(row);
+}
+
+void Form5::observe(Watched what, int index, qint64 value) {
+  recorder_.Observe(Now(), what, index, value);
+}
+
+void Form5::arm() {
+  if (Panel->stepRefused()) {
+    Panel->TriggerStep->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid rgb(255, 0, 0); }"));
+    Panel->showState(tr("“%1”不是步号（0 到 65535，空着表示任何变化），没有开始捕获")
+                         .arg(register_box::Quoted(Panel->TriggerStep->text())));
+    return;
+  }
+  Panel->TriggerStep->setStyleSheet(QString());
+  recorder_.Arm(Panel->settings(), Now());
+  designStartNs_ = MSComm1.NowNs();
+  showCaptureState();
+  scheduleFast();
+}
+
+void Form5::stopCapture() {
+  recorder_.Stop(Now());
+  endFast();
+  showCaptureState();
+}
+
+void Form5::captureFinished(std::unique_ptr<CaptureRecord> capture) {
+  const double trigger = capture->triggerSeconds;
+  std::shared_ptr<const CaptureRecord> kept = record_->Keep(std::move(capture));
+  // The frozen capture is shown until the next one; a reference lies at its
+  // trigger in the live view.
+  Plot->setLiveAlignment(trigger);
+  Plot->showCapture(kept);
+  fillViews();
+  if (!recorder_.running()) endFast();
+  showCaptureState();
+}
+
+void Form5::endFast() {
+  FastTimer.stop();
+  // The design's cycle resumes with its first read.
+  if (CommState == kFastCoordinate1 || CommState == kFastCoordinate2) {
+    CommState = 0;
+    ReplyTag = 0;
+  }
+}
+
+void Form5::scheduleFast() {
+  if (!Capturing() || !MSComm1.PortOpen()) return;
+  const bool polling = CommState <= 4 || CommState == kFastCoordinate1 ||
+                       CommState == kFastCoordinate2;
+  if (!polling || CommandCode == kWritingRunCount) return;
+  // Looked at once the reply's batch has been dealt with: until then the
+  // line still counts the reply as unfinished.
+  FastTimer.start(0);
+}
+
+void Form5::fastDue() {
+  if (!Capturing() || !MSComm1.PortOpen()) return;
+  if (MSComm1.LineBusy()) {
+    // The gap after the reply (3.5 characters), in whole milliseconds
+    // rounded up: never before the line is free. Longer (a reply still
+    // due) is the timer tick's, which repeats at the link's pace.
+    const qint64 wait = MSComm1.LineFreeAtNs() - MSComm1.NowNs();
+    if (wait < 50'000'000)
+      FastTimer.start(static_cast<int>(std::max<qint64>(1, (wait + 999'999) / 1'000'000)));
+    return;
+  }
+  Tick();
+}
+
+void Form5::afterTimerTick() {
+  recorder_.Poll(Now());
+  // The panel follows the capture and, in the live view, the reading
+  // between the markers as rows come in.
+  if (++ticks_ % 3 == 0) {
+    showCaptureState();
+    if (Plot->showsLive() && Plot->marker(0) && Plot->marker(1)) Panel->showReading(Plot->reading());
+  }
+}
+
+void Form5::showCaptureState() {
+  const bool running = Capturing();
+  Panel->Arm->setEnabled(!running);
+  Panel->StopCapture->setEnabled(running);
+  Panel->ForceTrigger->setEnabled(recorder_.state() == CaptureRecorder::State::Armed);
+  FastHint->setVisible(running);
+  const auto& captures = record_->captures();
+  QString last;
+  if (!captures.empty()) {
+    const CaptureRecord& c = *captures.back();
+    last = c.end == CaptureRecord::End::Full
+               ? tr("捕获 %1 已满（%2 行）：%3").arg(c.number).arg(c.rows.size()).arg(c.what)
+           : c.end == CaptureRecord::End::Stopped
+               ? tr("捕获 %1 提前结束：%2").arg(c.number).arg(c.what)
+               : tr("已冻结：捕获 %1，%2").arg(c.number).arg(c.what);
+  }
+  const double now = Now();
+  QString text;
+  switch (recorder_.state()) {
+    case CaptureRecorder::State::Idle:
+      text = last.isEmpty() ? tr("未在捕获") : last;
+      break;
+    case CaptureRecorder::State::Armed:
+      text = tr("等待触发：%1").arg(CaptureRecorder::Describe(recorder_.settings()));
+      if (!last.isEmpty()) text += u'\n' + last;
+      break;
+    case CaptureRecorder::State::Collecting:
+      text = tr("已触发：%1\n记录触发后 %2 / %3 秒")
+                 .arg(recorder_.collecting()->what)
+                 .arg(std::clamp(now - recorder_.triggerSeconds(), 0.0,
+                                 recorder_.settings().postSeconds),
+                      0, 'f', 1)
+                 .arg(recorder_.settings().postSeconds, 0, 'f', 1);
+      break;
+  }
+  Panel->showState(text);
+  Panel->UseAsReference->setEnabled(!Plot->showsLive());
+  Panel->ClearReference->setEnabled(Plot->reference() != nullptr);
+}
+
+void Form5::fillViews() {
+  QComboBox* views = Panel->ViewChoice;
+  const QSignalBlocker quiet(views);
+  views->clear();
+  views->addItem(tr("实时"), 0);
+  if (const auto& opened = record_->opened)
+    views->addItem(tr("文件 %1").arg(QFileInfo(opened->file).fileName()), -1);
+  const auto& captures = record_->captures();
+  for (auto it = captures.rbegin(); it != captures.rend(); ++it)
+    views->addItem(tr("捕获 %1  %2  %3")
+                       .arg((*it)->number)
+                       .arg((*it)->triggeredAt.toString(QStringLiteral("HH:mm:ss")), (*it)->what),
+                   (*it)->number);
+  int at = 0;
+  if (const auto& shown = Plot->shownCapture())
+    at = views->findData(shown == record_->opened ? -1 : shown->number);
+  views->setCurrentIndex(std::max(0, at));
+  showCaptureState();
+}
+
+void Form5::viewChosen(int index) {
+  const int which = Panel->ViewChoice->itemData(index).toInt();
+  if (which == 0)
+    Plot->showLive();
+  else if (which < 0)
+    Plot->showCapture(record_->opened);
+  else
+    Plot->showCapture(record_->Find(which));
+  Panel->showReading(Plot->reading());
+  showCaptureState();
+}
+
+QString Form5::chooseFile() {
+  if (chooseOpen_) return chooseOpen_(window());
+  return QFileDialog::getOpenFileName(window(), tr("打开"), QString(),
+                                      tr("CSV 文件 (*.csv);;所有文件 (*)"));
+}
+
+void Form5::setFileChoosers(const std::function<QString()>& choose) {
+  chooseOpen_ = [choose](QWidget*) { return choose(); };
+  Plot->setFileChooser([choose](QWidget*, const QString&) { return choose(); });
+  Log->setFileChooser([choose](QWidget*, const QString&) { return choose(); });
+}
+
+bool Form5::OpenCapture(const QString& path, bool asReference) {
+  if (path.isEmpty()) return false;
+  QString error;
+  std::unique_ptr<CaptureRecord> opened = capture_file::Open(path, &error);
+  if (!opened) {
+    // Refused in words, beside the window; the plot stays as it was.
+    Tell(error, QStringLiteral("capture-file"));
+    return false;
+  }
+  host.Withdraw(QStringLiteral("capture-file"));
+  std::shared_ptr<const CaptureRecord> capture(std::move(opened));
+  if (asReference) {
+    record_->reference = capture;
+    // In the live view it lies where the last capture triggered, or, with
+    // none yet, at the newest sample: its pre-trigger time before it.
+    if (record_->captures().empty() && !record_->history.samples().empty())
+      Plot->setLiveAlignment(record_->history.samples().back().t);
+    Plot->setReference(capture);
+  } else {
+    record_->opened = capture;
+    Plot->showCapture(capture);
+    fillViews();
+  }
+  showCaptureState();
+  return true;
+}
+
+void Form5::buildCapture() {
+  Panel = new CapturePanel(this);
+  FastHint = MakeGroundLabel(this, "FastHint",
+                             tr("正在捕获：坐标随每次应答更新，运行次数、当前步和各状态每秒更新一次。"),
+                             QColor(200, 230, 255));
+  FastHint->setWordWrap(true);
+  FastHint->setVisible(false);
+  connect(Panel->Arm, &QPushButton::clicked, this, &Form5::arm);
+  connect(Panel->StopCapture, &QPushButton::clicked, this, &Form5::stopCapture);
+  connect(Panel->ForceTrigger, &QPushButton::clicked, this, [this] {
+    recorder_.Force(Now());
+    showCaptureState();
+  });
+  connect(Panel->ViewChoice, &QComboBox::activated, this, &Form5::viewChosen);
+  connect(Panel->OpenFile, &QPushButton::clicked, this, [this] { OpenCapture(chooseFile(), false); });
+  connect(Panel->OpenReference, &QPushButton::clicked, this,
+          [this] { OpenCapture(chooseFile(), true); });
+  connect(Panel->ExportCapture, &QPushButton::clicked, Plot, &CoordinatePlot::exportCsv);
+  connect(Panel->UseAsReference, &QPushButton::clicked, this, [this] {
+    if (!Plot->shownCapture()) return;
+    record_->reference = Plot->shownCapture();
+    Plot->setReference(record_->reference);
+    showCaptureState();
+  });
+  connect(Panel->ClearReference, &QPushButton::clicked, this, [this] {
+    record_->reference.reset();
+    Plot->setReference(nullptr);
+    showCaptureState();
+  });
+  connect(Panel->ClearMarkers, &QPushButton::clicked, Plot, &CoordinatePlot::clearMarkers);
+  connect(Plot, &CoordinatePlot::markersChanged, this, [this] { Panel->showReading(Plot->reading()); });
+  connect(Panel->TriggerStep, &QLineEdit::textChanged, this,
+          [this] { Panel->TriggerStep->setStyleSheet(QString()); });
+  // How many captures the program keeps: remembered in the settings.
+  Settings* settings = host.KeptSettings();
+  if (settings)
+    if (const auto n = settings->capturesKept()) record_->setCapturesKept(*n);
+  Panel->CapturesKept->setValue(record_->capturesKept());
+  connect(Panel->CapturesKept, &QSpinBox::valueChanged, this, [this](int n) {
+    record_->setCapturesKept(n);
+    if (Settings* s = this->host.KeptSettings()) s->setCapturesKept(n);
+    fillViews();
+  });
+  connect(record_, &AutoRunRecord::capturesChanged, this, &Form5::fillViews);
+  // What the program kept from the visits before.
+  if (record_->reference) Plot->setReference(record_->reference);
+  if (!record_->captures().empty()) Plot->setLiveAlignment(record_->captures().back()->triggerSeconds);
+  fillViews();
+}
+
 void Form5::buildControls() {
   QFont titleFont = font();
   titleFont.setPointSize(14);
@@ -424,12 +763,13 @@ void Form5::buildControls() {
       tr("自动运行记录-%1.csv")
           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))),
       CycleHeader(), this);
+  buildCapture();
 }
 
 // Fixed positions in pixels: the boxes and buttons on the left, the plot on
 // the right.
 void Form5::placeControls() {
-  setFixedSize(1000, 560);
+  setFixedSize(1256, 560);
   Label1->setGeometry(0, 8, 440, 32);
 
   constexpr int kLabelX = 16, kLabelWidth = 200, kBoxX = kLabelX + kLabelWidth + 6;
@@ -465,6 +805,8 @@ void Form5::placeControls() {
     LampOf(box)->place();
 
   WriteHint->setGeometry(kLabelX, row(7) - 8, 420, 40);
+  // Beside the buttons, below the boxes it speaks of.
+  FastHint->setGeometry(344, 380, 126, 112);
 
   constexpr int kButtonsTop = 380, kButtonWidth = 150, kButtonHeight = 36;
   QPushButton* const grid[] = {Command2, Command3, Command4, Command5, Command6, Command7};
@@ -474,7 +816,8 @@ void Form5::placeControls() {
   Command1->setGeometry(350, 500, 90, 40);
   Log->setGeometry(kLabelX, 520, 326, 32);
 
-  Plot->setGeometry(476, 12, 512, 536);
+  Plot->setGeometry(476, 12, 500, 536);
+  Panel->setGeometry(988, 12, 256, 536);
 
   // Opened centred on the screen.
   if (const QScreen* s = QGuiApplication::primaryScreen())

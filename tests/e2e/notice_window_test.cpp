@@ -35,6 +35,7 @@
 #include "sim_process.h"
 #include "traffic_monitor.h"
 #include "wait_for.h"
+#include "x_input.h"
 
 namespace k9t {
 namespace {
@@ -46,26 +47,8 @@ bool g_haveWindowManager = false;
 
 bool English() { return qEnvironmentVariable("K9T_TEST_LANG") == QLatin1String("en"); }
 
-// xdotool with `args`; the program's event loop runs meanwhile, as it does
-// while the operator acts.
-bool XDo(const QStringList& args) {
-  QProcess xdotool;
-  xdotool.start(QStringLiteral("xdotool"), args);
-  if (!xdotool.waitForStarted(5000)) return false;
-  if (!WaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 10000)) return false;
-  return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
-}
-
-// A click of the mouse in the middle of `w`. (Not "mousemove --sync": it
-// waits for a motion, and there is none when the pointer is there already.)
-bool XClick(const QWidget* w) {
-  const QPoint at = w->mapToGlobal(w->rect().center());
-  return XDo({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.05",
-              "click", "1"});
-}
-
-// A key, to the window that has the focus.
-bool XKey(const QString& key) { return XDo({"key", key}); }
+using testing::XClick;
+using testing::XKey;
 
 QString Screenshot(const QString& name) {
   const QString dir = QStringLiteral(K9T_ARTIFACT_DIR) +
@@ -175,6 +158,8 @@ TEST_F(NoticeWindow, AStopClickedBesideANoticeReachesTheController) {
   })) << "no notice of the unconfirmed jog";
   QMessageBox* notice = Standing(QStringLiteral("MessageBox")).first();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(WaitFor([&] { return !notice->frameGeometry().intersects(manual->frameGeometry()); }, 3000))
+      << "the notice lies over the screen";
   // Beside the window: it covers none of the screen's buttons.
   for (const QPushButton* b : manual->findChildren<QPushButton*>()) {
     if (b->window() == manual) {
@@ -221,6 +206,24 @@ TEST_F(NoticeWindow, AStopClickedBesideANoticeReachesTheController) {
     }
   }
   EXPECT_TRUE(notice->isVisible());
+
+  // Back on the main screen, taller than this one: the notice stands on,
+  // beside the main screen, and covers none of its buttons either.
+  ASSERT_TRUE(XClick(manual->findChild<QPushButton*>(QStringLiteral("Command1"))));  // "返回"
+  ASSERT_TRUE(WaitFor([&] { return qobject_cast<Form1*>(host_->current()) != nullptr; }));
+  auto* back = static_cast<Form1*>(host_->current());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(back));
+  ASSERT_TRUE(WaitFor([&] { return notice->isVisible() && notice->parentWidget() == back; }));
+  // The screen has room below it: the notice lies outside it whole.
+  EXPECT_TRUE(WaitFor([&] { return !notice->frameGeometry().intersects(back->frameGeometry()); }, 3000))
+      << "the notice lies over the main screen";
+  for (const QPushButton* b : back->findChildren<QPushButton*>()) {
+    if (b->window() == back) {
+      EXPECT_FALSE(notice->frameGeometry().intersects(QRect(b->mapToGlobal(QPoint()), b->size())))
+          << b->objectName().toStdString();
+    }
+  }
+  EXPECT_FALSE(Screenshot(QStringLiteral("notice_kept_on_the_main_screen.png")).isEmpty());
 }
 
 TEST_F(NoticeWindow, WhileAQuestionStandsTheEmergencyStopGoesAndNothingElse) {

@@ -170,6 +170,10 @@ void ExpectNothingClipped(QWidget* w) {
   }
 }
 
+std::string Shown(const QRect& r) {
+  return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).toStdString();
+}
+
 // The window as the screen shows it, in device pixels.
 void Capture(QWidget& window, const QString& name) {
   const QDir dir(QStringLiteral(K9T_ARTIFACT_DIR "/scale%1%2")
@@ -196,7 +200,8 @@ void Check(QWidget& window, const QString& name) {
   // The designed size, whatever the scale: a fixed-size window.
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
   EXPECT_EQ(window.size(), window.minimumSize());
-  EXPECT_TRUE(window.screen()->geometry().contains(window.frameGeometry()));
+  EXPECT_TRUE(window.screen()->geometry().contains(window.frameGeometry()))
+      << Shown(window.frameGeometry()) << " on " << Shown(window.screen()->geometry());
   ExpectNothingClipped(&window);
   if (English()) ExpectNoChinese(&window);
   Capture(window, name);
@@ -294,8 +299,10 @@ TEST(ScaledWindow, EveryScreenKeepsItsLayout) {
 }  // namespace
 }  // namespace k9t
 
-// Starts a private X server large enough for the window at twice its size.
+// Starts a private X server large enough for the widest window (the auto-run
+// monitor with its capture panel) at twice its size: a 2560 x 1440 screen,
+// 1280 x 720 logical pixels at 200 %. Smaller screens are the fit test's.
 int main(int argc, char** argv) {
-  return k9t::testing::RunUnderPrivateDisplay(argc, argv, QStringLiteral("2048x1400x24"),
+  return k9t::testing::RunUnderPrivateDisplay(argc, argv, QStringLiteral("2560x1440x24"),
                                               &k9t::g_haveDisplay);
 }

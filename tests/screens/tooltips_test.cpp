@@ -188,9 +188,11 @@ TEST_F(Tooltips, BoxesNameTheRegistersTheScreenShowsInThem) {
     for (const QWidget* w : Controls(form)) {
       auto* box = qobject_cast<const QLineEdit*>(w);
       // The direction's combo box shows words, not the register's number,
-      // and a spin box (the log's size bound) holds no register.
+      // a spin box (the log's size bound) holds no register, and neither
+      // does the capture's step box (a trigger setting).
       if (!box || qobject_cast<const QComboBox*>(box->parent()) ||
-          qobject_cast<const QAbstractSpinBox*>(box->parent()))
+          qobject_cast<const QAbstractSpinBox*>(box->parent()) ||
+          box->objectName() == QLatin1String("TriggerStep"))
         continue;
       SCOPED_TRACE(box->objectName().toStdString() + ": " + box->toolTip().toStdString());
       const HoldingRegister* r = NamedRegister(box);

@@ -12,9 +12,7 @@
 #include <array>
 #include <functional>
 
-#include "form1.h"
-#include "form5.h"
-#include "screen_rig.h"
+#include "autorun_rig.h"
 #include "tooltips.h"
 #include "wait_for.h"
 
@@ -64,21 +62,8 @@ struct Machine {
   }
 };
 
-class AutoRun : public ::testing::Test, public ScreenRig {
+class AutoRun : public ::testing::Test, public testing::AutoRunRig {
  protected:
-  AutoRun() {
-    link.PortNumber = 4;
-    link.PortSettings = "9600,N,8,1";
-    link.BaudText = "9600";
-    link.SlaveId = 1;
-    host.RegisterForm<Form1>();
-    host.RegisterForm<Form5>();
-    // As the main screen opens it: show, then ActiveScreen.
-    host.Show(Form5::kNumber);
-    link.ActiveScreen = Form5::kNumber;
-    Settle();
-  }
-  Form5& form() { return *static_cast<Form5*>(host.current()); }
   QByteArray TickFrame() { return ScreenRig::TickFrame(form()); }
   void Tick() { ScreenRig::Tick(form()); }
   // Ticks until the screen writes, at most `ticks` times: the frame written,
@@ -914,7 +899,7 @@ TEST_F(AutoRun, AClickOnTheBoxWhileACommandIsInFlightIsKeptAfterItsEcho) {
   }
 }
 
-TEST_F(AutoRun, EachCycleAddsOnePointOfBothCoordinatesToThePlot) {
+TEST_F(AutoRun, EachCoordinateIsAPointOfThePlotTimedAtItsReplysArrival) {
   Cycle(Machine{.coord1Low = 250, .coord2Low = 65535, .coord2High = 65535});
   Advance(1000);
   Cycle(Machine{.coord1Low = 500, .coord2Low = 100});
@@ -927,11 +912,16 @@ TEST_F(AutoRun, EachCycleAddsOnePointOfBothCoordinatesToThePlot) {
   EXPECT_DOUBLE_EQ(p1[1].y(), 5);
   EXPECT_DOUBLE_EQ(p2[1].y(), 1);
   EXPECT_NEAR(p1[1].x() - p1[0].x(), 1.5, 1e-9);  // one more second, five ticks
-  // A cycle cut short adds nothing.
+  // Coordinate 2 comes three reads after coordinate 1, and is drawn then.
+  EXPECT_NEAR(p2[0].x() - p1[0].x(), 0.3, 1e-9);
+  // A cycle cut short has what it read.
+  Step(Machine{.coord1Low = 700});
   Step(Machine{});
-  Step(Machine{});
-  EXPECT_EQ(form().Plot->points(1).size(), 2);
-  EXPECT_TRUE(line().written().size() > 0);
+  EXPECT_EQ(form().Plot->points(1).size(), 3);
+  EXPECT_EQ(form().Plot->points(2).size(), 2);
+  // One line each: nothing was lost.
+  EXPECT_EQ(form().Plot->stretches(1).size(), 1);
+  EXPECT_TRUE(form().Plot->dropouts().isEmpty());
 }
 
 TEST_F(AutoRun, WhileTheLineIsAwayOnlyTheStopIsTakenAndItGoesOutWhenTheLineIsBack) {

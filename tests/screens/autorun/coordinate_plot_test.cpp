@@ -187,19 +187,20 @@ TEST(CoordinatePlotView, ExportsTheSamplesAsCsvAndThePlotAsAPicture) {
   QStringList texts;
   for (QAction* a : menu->actions())
     if (!a->isSeparator()) texts << a->text();
-  EXPECT_EQ(texts, QStringList({"导出 CSV…", "导出图片…", "复位"}));
+  EXPECT_EQ(texts, QStringList({"导出 CSV…", "导出图片…", "复位", "清除标记"}));
   menu->actions()[0]->trigger();
   delete menu;
   EXPECT_TRUE(suggested.endsWith(".csv")) << suggested.toStdString();
 
-  // Opened again: a head, then one row a sample, as kept.
+  // Opened again: the file's kind, the heads, then one row a sample, as kept.
   QFile csv(file);
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   QList<QByteArray> rows = csv.readAll().split('\n');
-  ASSERT_FALSE(rows.isEmpty());
+  ASSERT_GE(rows.size(), 2);
   // A byte order mark first, for a spreadsheet to read the Chinese heads.
   EXPECT_TRUE(rows.first().startsWith("\xEF\xBB\xBF"));
-  EXPECT_EQ(rows.takeFirst().mid(3).trimmed().toStdString(), "时间（秒）,当前坐标1,当前坐标2");
+  EXPECT_EQ(rows.takeFirst().mid(3).trimmed().toStdString(), "#k9t-plot,1");
+  EXPECT_EQ(rows.takeFirst().trimmed().toStdString(), "时间（秒）,当前坐标1,当前坐标2");
   if (rows.last().isEmpty()) rows.removeLast();
   const std::deque<PlotHistory::Sample>& samples = plot.history().samples();
   ASSERT_EQ(rows.size(), qsizetype(samples.size()));
