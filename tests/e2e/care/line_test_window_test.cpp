@@ -29,27 +29,18 @@
 #include "sim_process.h"
 #include "tools_menu.h"
 #include "wait_for.h"
+#include "x_input.h"
 
 namespace k9t::care {
 namespace {
 
 using k9t::testing::WaitFor;
+using k9t::testing::XClick;
+using k9t::testing::XClickAt;
+using k9t::testing::XDo;
 
 bool g_haveDisplay = false;
 bool g_haveWindowManager = false;
-
-bool XDo(const QStringList& args) {
-  QProcess xdotool;
-  xdotool.start(QStringLiteral("xdotool"), args);
-  if (!xdotool.waitForStarted(5000)) return false;
-  if (!WaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 10000)) return false;
-  return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
-}
-bool XClickAt(QPoint at) {
-  return XDo({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.05",
-              "click", "1"});
-}
-bool XClick(const QWidget* w) { return XClickAt(w->mapToGlobal(w->rect().center())); }
 
 QString Screenshot(const QString& name) {
   QDir().mkpath(QStringLiteral(K9T_ARTIFACT_DIR));
