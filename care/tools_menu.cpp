@@ -51,6 +51,14 @@ void AttachCareTools(Form1& main, ScreenHost& host) {
   QObject::connect(lineTest, &QAction::triggered, &main, open([](LineOwner& m, ScreenHost& h) -> CareWindow* {
                      return new LineTestWindow(m, h);
                    }));
+  // Listening to another master, after the line test.
+  auto* listen =
+      new QAction(QCoreApplication::translate("k9t::care::ListenWindow", "只监听…"), tools);
+  listen->setObjectName("ListenAction");
+  tools->insertAction(before, listen);
+  QObject::connect(listen, &QAction::triggered, &main, open([](LineOwner& m, ScreenHost& h) -> CareWindow* {
+                     return new ListenWindow(m, h);
+                   }));
 }
 
 }  // namespace k9t::care

@@ -8,6 +8,7 @@
 #include "compare_window.h"
 #include "comparison_table.h"
 #include "line_test_window.h"
+#include "listen_window.h"
 #include "program_window.h"
 #include "restore_window.h"
 #include "scan_window.h"
