@@ -28,7 +28,11 @@ Listening::Listening(std::unique_ptr<SerialLine> line, QObject* parent)
     : QObject(parent), line_(std::move(line)) {
   bus_.onEvent = [this](const HeardEvent& e) { onEvent(e); };
   idle_.setInterval(20);
-  connect(&idle_, &QTimer::timeout, this, [this] { bus_.Idle(line_->nowNs()); });
+  connect(&idle_, &QTimer::timeout, this, [this] {
+    const quint64 missing = bus_.figures().missing;
+    bus_.Idle(line_->nowNs());
+    if (bus_.figures().missing != missing) emit figuresChanged();
+  });
   connect(line_.get(), &SerialLine::received, this, [this](const QByteArray& bytes) {
     bus_.Feed(bytes, line_->nowNs());
     emit figuresChanged();

@@ -81,6 +81,11 @@ void BusListener::Feed(const QByteArray& bytes, qint64 nowNs) {
 
 void BusListener::Idle(qint64 nowNs) {
   if (!buf_.isEmpty() && nowNs - lastNs_ > gapNs_) cut(lastNs_, true);
+  if (pending_ && buf_.isEmpty() && nowNs - pending_->atNs > replyWaitNs_) {
+    ++figures_.missing;
+    emitEvent({HeardEvent::Kind::Unanswered, *pending_, {}, false});
+    pending_.reset();
+  }
 }
 
 void BusListener::Finish(qint64 nowNs) {

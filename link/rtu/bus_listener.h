@@ -51,14 +51,18 @@ struct HeardFigures {
 
 class BusListener {
  public:
-  // `gapNs`: a pause after which a frame begun is given up (the hint).
-  explicit BusListener(qint64 gapNs = 50'000'000) : gapNs_(gapNs) {}
+  // `gapNs`: a pause after which a frame begun is given up (the hint);
+  // `replyWaitNs`: how long a request waits for its reply before it is told
+  // unanswered (when no other request comes first).
+  explicit BusListener(qint64 gapNs = 50'000'000, qint64 replyWaitNs = 1'000'000'000)
+      : gapNs_(gapNs), replyWaitNs_(replyWaitNs) {}
 
   std::function<void(const HeardEvent&)> onEvent;
 
   // Bytes as they came, in any pieces.
   void Feed(const QByteArray& bytes, qint64 nowNs);
-  // Time passes without bytes: a frame left unfinished past the gap is given up.
+  // Time passes without bytes: a frame left unfinished past the gap is
+  // given up, a request unanswered past the reply's wait is told so.
   void Idle(qint64 nowNs);
   // The end of listening: what is left is told.
   void Finish(qint64 nowNs);
@@ -83,6 +87,7 @@ class BusListener {
   bool replyFits(const QByteArray& reply, bool* misfit) const;
 
   qint64 gapNs_;
+  qint64 replyWaitNs_;
   QByteArray buf_;
   qint64 lastNs_ = 0;
   std::optional<HeardFrame> pending_;  // the request waiting for its reply

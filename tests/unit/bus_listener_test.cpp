@@ -125,6 +125,21 @@ TEST(BusListener, AFrameLeftUnfinishedByAPauseIsGivenUp) {
   EXPECT_EQ(h.events[0].reply.bytes, kReadReply.left(5));
 }
 
+TEST(BusListener, ARequestUnansweredPastTheReplysWaitIsToldSoAtOnce) {
+  BusListener listener(20'000'000, 500'000'000);
+  QList<K> kinds;
+  listener.onEvent = [&](const HeardEvent& e) { kinds << e.kind; };
+  listener.Feed(kRead, 0);
+  listener.Idle(400'000'000);
+  EXPECT_EQ(kinds, QList<K>{K::Request});
+  listener.Idle(600'000'000);
+  EXPECT_EQ(kinds, (QList<K>{K::Request, K::Unanswered}));
+  EXPECT_EQ(listener.figures().missing, 1u);
+  // Its reply, later still, is a reply to nothing heard.
+  listener.Feed(kReadReply, 700'000'000);
+  EXPECT_EQ(kinds.back(), K::LoneReply);
+}
+
 TEST(BusListener, AReplyOfAnotherShapeIsPairedAndToldAMisfit) {
   Heard h;
   h.Feed(kRead + WithCrc(Hex("010302") + Hex("0001")));

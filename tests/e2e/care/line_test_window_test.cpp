@@ -1,4 +1,4 @@
-// The line test's real window under a private X server with a window
+// The line test's and the listener's real windows under a private X server with a window
 // manager, reached as the operator reaches it: "工具" → "线路测试…" clicked
 // through the X server, the count typed, "开始测试" clicked; on a clean line
 // and on one that drops a third of the frames; captured
@@ -134,6 +134,85 @@ TEST(LineTestWindow, ClickedFromTheMenuItTellsACleanLineAndADroppingOne) {
   w->close();
   // The main screen has its line back.
   EXPECT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
+  qunsetenv("K9T_PORT_4");
+}
+
+// "工具" → "只监听…": the main screen's polls stop, the port typed into the
+// window is only read, and mbpoll's traffic through the bus relay is shown
+// pair by pair with the figures; the main screen connects again after.
+TEST(ListenWindow, ClickedFromTheMenuItShowsAnotherMastersTrafficAndSendsNothing) {
+  if (!g_haveDisplay) GTEST_SKIP() << "Xvfb is not installed: no real window to test";
+  if (!g_haveWindowManager) GTEST_SKIP() << "openbox is not installed";
+  for (const char* tool : {"xdotool", "import", "mbpoll"})
+    if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << "no " << tool;
+  // The main screen's own controller, and the one another master polls.
+  k9t::testing::SimProcess own({"--verbose"}), other;
+  ASSERT_TRUE(own.running() && other.running());
+  QProcess relay;
+  relay.start(QStringLiteral(K9T_RELAY_PATH), {"--sim", other.pty()});
+  ASSERT_TRUE(relay.waitForStarted(5000));
+  QByteArray said;
+  ASSERT_TRUE(WaitFor([&] { return (said += relay.readAllStandardOutput()).count('\n') >= 2; }, 5000));
+  const QString master = QString::fromUtf8(said.split('\n')[0].mid(7));
+  const QString wire = QString::fromUtf8(said.split('\n')[1].mid(9));
+  qputenv("K9T_PORT_4", own.device().toUtf8());
+  Module1 link;
+  k9t::testing::ScriptedDialogs dialogs;
+  Host host(link, dialogs, [lines = Lines(QString())] { return lines.New(); });
+  RegisterForms(host);
+  host.Show(screens::kMain);
+  auto& main = *static_cast<Form1*>(host.current());
+  main.move(0, 0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(XClick(main.Command4));
+  ASSERT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
+
+  QMenu* tools = main.findChild<QMenu*>("MenuTools");
+  QAction* action = main.findChild<QAction*>("ListenAction");
+  ASSERT_TRUE(tools && action);
+  ASSERT_TRUE(XClickAt(main.MenuBar1->mapToGlobal(main.MenuBar1->actionGeometry(tools->menuAction()).center())));
+  ASSERT_TRUE(WaitFor([&] { return tools->isVisible(); }, 5000));
+  QTest::qWait(100);
+  ASSERT_TRUE(XClickAt(tools->mapToGlobal(tools->actionGeometry(action).center())));
+  ListenWindow* w = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (w = main.findChild<ListenWindow*>()) && w->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  ASSERT_TRUE(XClick(w->PortBox) && XDo({"key", "ctrl+a"}) && XDo({"type", wire}));
+  ASSERT_EQ(w->PortBox->text(), wire);
+  ASSERT_TRUE(XClick(w->StartButton));
+  ASSERT_TRUE(WaitFor([&] { return w->listening(); }, 5000)) << w->Status->text().toStdString();
+  EXPECT_EQ(w->Status->text(), QStringLiteral("只监听：不发送"));
+  EXPECT_TRUE(link.ListenOnly);
+  own.process().readAllStandardError();  // what the main screen asked before
+
+  const auto poll = [&](const QStringList& what) {
+    QProcess p;
+    p.start("mbpoll", QStringList{"-m", "rtu", "-b", "9600", "-P", "none", "-1", "-o", "0.5"} + what +
+                          QStringList{master});
+    WaitFor([&] { return p.state() == QProcess::NotRunning; }, 20000);
+  };
+  for (int i = 0; i < 3; ++i) poll({"-a", "1", "-t", "4", "-r", "1", "-c", "10"});
+  poll({"-a", "9", "-t", "4", "-r", "1", "-c", "2"});
+  ASSERT_TRUE(WaitFor([&] { return w->Heard->toPlainText().count(QStringLiteral("  ← ")) == 3; }, 5000))
+      << w->Heard->toPlainText().toStdString();
+  QTest::qWait(300);
+  EXPECT_EQ(w->Heard->toPlainText().count(QStringLiteral("  → ")), 4);
+  EXPECT_TRUE(WaitFor([&] {
+    return w->Figures->text().startsWith(QStringLiteral("帧 7，请求 4，应答 3，CRC 错误 0，缺少应答 1"));
+  }, 3000)) << w->Figures->text().toStdString();
+  EXPECT_TRUE(w->Heard->toPlainText().contains(QStringLiteral("地址 40001 步距角，数量 10")));
+  EXPECT_FALSE(Screenshot("listen_window.png").isEmpty());
+  // The main screen's controller heard nothing meanwhile: its polls stopped.
+  EXPECT_FALSE(own.process().readAllStandardError().contains("rx "));
+
+  ASSERT_TRUE(XClick(w->StopButton));
+  EXPECT_EQ(w->Status->text(), QStringLiteral("已停止监听"));
+  EXPECT_FALSE(link.ListenOnly);
+  w->close();
+  EXPECT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
+  relay.terminate();
+  relay.waitForFinished(5000);
+  EXPECT_FALSE(relay.readAllStandardError().contains("the listener wrote"));
   qunsetenv("K9T_PORT_4");
 }
 
