@@ -135,6 +135,8 @@ void BusListener::cut(qint64 nowNs, bool giveUp) {
     noise_.bytes.append(buf_.at(0));
     noise_.atNs = nowNs;
     buf_.remove(0, 1);
+    // A line of nothing but noise is told a piece at a time: what is kept stays bounded.
+    if (noise_.bytes.size() >= kMostFrame) flushNoise();
   }
   flushNoise();
 }

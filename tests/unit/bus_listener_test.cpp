@@ -140,6 +140,23 @@ TEST(BusListener, ARequestUnansweredPastTheReplysWaitIsToldSoAtOnce) {
   EXPECT_EQ(kinds.back(), K::LoneReply);
 }
 
+// Noise without end and without a pause: told in pieces of at most a
+// frame's length, and a frame after it is found all the same.
+TEST(BusListener, NoiseWithoutEndIsToldInBoundedPieces) {
+  Heard h;
+  h.Feed(QByteArray(5000, char(0xFF)), 100);
+  h.Feed(kRead + kReadReply, 100);
+  ASSERT_FALSE(h.events.isEmpty());
+  qsizetype noise = 0;
+  for (const HeardEvent& e : h.events.mid(0, h.events.size() - 1)) {
+    EXPECT_EQ(e.kind, K::Noise);
+    EXPECT_LE(e.reply.bytes.size(), 256);
+    noise += e.reply.bytes.size();
+  }
+  EXPECT_EQ(noise, 5000);
+  EXPECT_EQ(h.events.back().kind, K::Pair);
+}
+
 TEST(BusListener, AReplyOfAnotherShapeIsPairedAndToldAMisfit) {
   Heard h;
   h.Feed(kRead + WithCrc(Hex("010302") + Hex("0001")));

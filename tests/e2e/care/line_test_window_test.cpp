@@ -52,18 +52,19 @@ QString Screenshot(const QString& name) {
   return import.exitCode() == 0 ? file : QString();
 }
 
-// "工具" → "线路测试…", clicked.
-LineTestWindow* OpenFromMenu(Form1& main) {
+// "工具" → the action named `action`, clicked; the window it opens.
+template <class Window>
+Window* OpenFromMenu(Form1& main, const char* action) {
   QMenu* tools = main.findChild<QMenu*>("MenuTools");
-  QAction* action = main.findChild<QAction*>("LineTestAction");
-  if (!tools || !action) return nullptr;
+  QAction* item = main.findChild<QAction*>(action);
+  if (!tools || !item) return nullptr;
   const QRect title = main.MenuBar1->actionGeometry(tools->menuAction());
   if (!XClickAt(main.MenuBar1->mapToGlobal(title.center()))) return nullptr;
   if (!WaitFor([&] { return tools->isVisible(); }, 5000)) return nullptr;
   QTest::qWait(100);
-  if (!XClickAt(tools->mapToGlobal(tools->actionGeometry(action).center()))) return nullptr;
-  LineTestWindow* w = nullptr;
-  WaitFor([&] { return (w = main.findChild<LineTestWindow*>()) && w->isVisible(); }, 5000);
+  if (!XClickAt(tools->mapToGlobal(tools->actionGeometry(item).center()))) return nullptr;
+  Window* w = nullptr;
+  WaitFor([&] { return (w = main.findChild<Window*>()) && w->isVisible(); }, 5000);
   if (w && !QTest::qWaitForWindowExposed(w)) return nullptr;
   return w;
 }
@@ -97,7 +98,7 @@ TEST(LineTestWindow, ClickedFromTheMenuItTellsACleanLineAndADroppingOne) {
   ASSERT_TRUE(XClick(main.Command4));  // "设定": the design's port 4, ID 1, 9600
   ASSERT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
 
-  LineTestWindow* w = OpenFromMenu(main);
+  auto* w = OpenFromMenu<LineTestWindow>(main, "LineTestAction");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->IdBox->text(), "1");
   sim.process().readAllStandardError();  // what the main screen asked so far
@@ -167,16 +168,8 @@ TEST(ListenWindow, ClickedFromTheMenuItShowsAnotherMastersTrafficAndSendsNothing
   ASSERT_TRUE(XClick(main.Command4));
   ASSERT_TRUE(WaitFor([&] { return main.Label4->isVisible() && main.CommState == 100; }));
 
-  QMenu* tools = main.findChild<QMenu*>("MenuTools");
-  QAction* action = main.findChild<QAction*>("ListenAction");
-  ASSERT_TRUE(tools && action);
-  ASSERT_TRUE(XClickAt(main.MenuBar1->mapToGlobal(main.MenuBar1->actionGeometry(tools->menuAction()).center())));
-  ASSERT_TRUE(WaitFor([&] { return tools->isVisible(); }, 5000));
-  QTest::qWait(100);
-  ASSERT_TRUE(XClickAt(tools->mapToGlobal(tools->actionGeometry(action).center())));
-  ListenWindow* w = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (w = main.findChild<ListenWindow*>()) && w->isVisible(); }, 5000));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  auto* w = OpenFromMenu<ListenWindow>(main, "ListenAction");
+  ASSERT_NE(w, nullptr);
   ASSERT_TRUE(XClick(w->PortBox) && XDo({"key", "ctrl+a"}) && XDo({"type", wire}));
   ASSERT_EQ(w->PortBox->text(), wire);
   ASSERT_TRUE(XClick(w->StartButton));
