@@ -112,7 +112,7 @@ std::vector<LineFinding> Judge(const LineTestResult& result) {
       if (b.echoSeen) add(K::Echo, false);
       continue;
     }
-    if (b.lost() > 0) add(K::Lost);
+    if (b.silent() > 0) add(K::Lost);  // broken answers are told as such
     if (b.late > 0) add(K::Late);
     if (b.crcErrors > 0) add(K::CrcErrors);
     if (b.lengthErrors > 0) add(K::LengthErrors);
@@ -356,8 +356,8 @@ QString FindingText(const LineFinding& f, const LineTestResult& result) {
                       "（变频器、电机电缆）；也可以降低波特率再试。")
           .arg(at)
           .arg(b->asked)
-          .arg(b->lost())
-          .arg(b->lostPercent(), 0, 'f', 1);
+          .arg(b->silent())
+          .arg(100.0 * b->silent() / std::max(1, b->asked), 0, 'f', 1);
     case K::Late:
       return Text::tr("%1：%2 个应答在等待 %3 之后才到（最长 %4）。控制器应答太慢，或中间的"
                       "网关、转换器延迟很大；本工具会等待并重发，但每个命令都会变慢。")

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 #include "runner.h"
@@ -39,6 +40,10 @@ struct BaudResult {
   bool wireCounted = false;
 
   int lost() const { return asked - answered - late - refused; }
+  // The losses of which nothing at all came back (not a broken answer).
+  int silent() const {
+    return std::max<int>(0, lost() - static_cast<int>(crcErrors + lengthErrors));
+  }
   double lostPercent() const { return asked > 0 ? 100.0 * lost() / asked : 0; }
   // The round trips' percentile `p` (0 to 100, nearest rank); -1 without any.
   qint64 PercentileNs(double p) const;

@@ -89,6 +89,18 @@ TEST(LineTest, EachLineIsToldInWordsThatNameTheCause) {
        0,
        {"结论：线路可用，但请注意下面的情况", "回显", "自动切换收发"},
        30, 0, 0},
+      {"breaks a fifth of the replies",
+       {"--fault", "crc,rate=0.2", "--seed", "4"},
+       {"--count", "30"},
+       1,
+       {"个应答的 CRC 错误", "干扰、接地不良"},
+       -1, 0, -1},
+      {"cuts a fifth of the replies short",
+       {"--fault", "short,rate=0.2", "--seed", "4"},
+       {"--count", "30"},
+       1,
+       {"个应答不完整（长度不足）"},
+       -1, 0, -1},
       {"another rate",
        {"--baud", "19200"},
        {"--count", "10", "--baud", "9600,19200"},
@@ -103,6 +115,10 @@ TEST(LineTest, EachLineIsToldInWordsThatNameTheCause) {
     const ToolRun r = LineTest(QStringList{"--port", sim.device(), "--id", "1"} + c.args);
     EXPECT_EQ(r.rc, c.rc) << r.out.toStdString() << r.err.toStdString();
     for (const QString& w : c.words) EXPECT_TRUE(r.out.contains(w)) << w.toStdString() << "\n" << r.out.toStdString();
+    // A broken answer is no silence.
+    if (c.sim.join(' ').contains(QLatin1String("crc,")) || c.sim.join(' ').contains(QLatin1String("short,"))) {
+      EXPECT_FALSE(r.out.contains(QStringLiteral("没有任何应答"))) << r.out.toStdString();
+    }
     const QStringList row = Row(r.out, c.sim.contains("19200") ? 19200 : 9600);
     ASSERT_GE(row.size(), 12) << r.out.toStdString();
     const int count = c.args.value(1).toInt();
