@@ -57,10 +57,12 @@ bool Listening::Start(const QString& port, int baud, const QString& logPath, QSt
       return false;
     }
     log_.setFileName(logPath);
-    if (!log_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    // Unbuffered: a line is on the disk, or its failure known, once written.
+    if (!log_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
       *error = Text::tr("无法写入日志文件“%1”：%2").arg(logPath, log_.errorString());
       return false;
     }
+    logWhole_ = log_.size();
   }
   LineSettings settings;
   settings.baud = baud;
@@ -146,8 +148,12 @@ void Listening::tell(const QString& line) {
     if (log_.write(bytes) != bytes.size() || !log_.flush()) {
       logTrouble_ = Text::tr("日志文件“%1”写入失败，已停止记录（监听继续）：%2")
                         .arg(log_.fileName(), log_.errorString());
+      // Only whole lines stay: a part of this one that reached the disk goes.
+      log_.resize(logWhole_);
       log_.close();
       emit heard(logTrouble_);
+    } else {
+      logWhole_ = log_.size();
     }
   }
   emit heard(line);

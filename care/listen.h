@@ -56,6 +56,7 @@ class Listening : public QObject {
   qint64 startWallMs_ = 0;
   qint64 startNs_ = 0;
   QFile log_;
+  qint64 logWhole_ = 0;  // the log's size after its last whole line
   QString logTrouble_;
 };
 

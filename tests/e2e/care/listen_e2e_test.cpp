@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "scratch_mount.h"
 #include "sim_process.h"
 #include "wait_for.h"
 
@@ -191,6 +192,30 @@ TEST_F(Listen, OverATransparentSerialServerToo) {
   ExpectHeardAsTheControllerDid(sim, heard_);
   server.terminate();
   server.waitForFinished(5000);
+}
+
+// A log on a disk that fills up: logging stops with whole lines only,
+// listening goes on, and the exit status says so.
+TEST_F(Listen, ALogOnAFullDiskStopsLoggingNotListening) {
+  QTemporaryDir dir;
+  k9t::testing::ScratchMount disk(dir.filePath("full"), "size=4k");
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs to fill (needs the right to mount)";
+  SimProcess sim({}, SimRoute::Pty);
+  ASSERT_TRUE(sim.running());
+  ASSERT_TRUE(StartRelay(sim, {}));
+  const QString log = dir.filePath("full/heard.log");
+  ASSERT_TRUE(StartListener({"--port", listenerPty_, "--log", log})) << heard_.toStdString();
+  for (int i = 0; i < 6; ++i) Mbpoll(master_, {"-a", "1", "-t", "4", "-r", "1", "-c", "100"});
+  EXPECT_EQ(StopListener(), 1);
+  EXPECT_TRUE(QString::fromUtf8(listener_.readAllStandardError())
+                  .contains(QStringLiteral("写入失败，已停止记录（监听继续）")));
+  EXPECT_EQ(heard_.count(QStringLiteral("  ← ")), 6) << heard_.toStdString();
+  QFile f(log);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray kept = f.readAll();
+  EXPECT_FALSE(kept.isEmpty());
+  EXPECT_TRUE(kept.endsWith('\n'));
+  EXPECT_TRUE(heard_.toUtf8().startsWith(kept));
 }
 
 TEST_F(Listen, LinesThatCannotBeListenedToAndBadInputAreRefusedInWords) {
