@@ -103,8 +103,16 @@ int main(int argc, char** argv) {
               withLog ? " (with a log file)" : "", static_cast<double>(frames) / elapsed, elapsed,
               cpuShare, rss0, rss1);
   if (withLog) {
+    // Kept up: every exchange written is in the log as a request and its reply.
     QFile log(dir.filePath("heard.log"));
-    std::printf("log: %lld bytes\n", static_cast<long long>(log.size()));
+    long long requests = 0, replies = 0;
+    if (log.open(QIODevice::ReadOnly))
+      for (const QByteArray& line : log.readAll().split('\n')) {
+        if (line.contains("  \xe2\x86\x92 ")) ++requests;  // →
+        if (line.contains("  \xe2\x86\x90 ")) ++replies;   // ←
+      }
+    std::printf("log: %lld bytes; heard %lld requests and %lld replies of %lld exchanges written\n",
+                static_cast<long long>(log.size()), requests, replies, frames / 2);
   }
   ::close(master);
   ::close(slave);
