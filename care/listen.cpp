@@ -40,6 +40,9 @@ Listening::Listening(std::unique_ptr<SerialLine> line, QObject* parent)
   connect(line_.get(), &SerialLine::lost, this, [this](const QString& why) {
     idle_.stop();
     bus_.Finish(line_->nowNs());
+    tell(Text::tr("线路断开，停止监听：%1").arg(FiguresText()));
+    log_.close();
+    emit figuresChanged();
     emit lost(why);
   });
 }

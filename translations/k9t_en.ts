@@ -4300,6 +4300,10 @@ transparent serial server), not on mbtcp://.
         <source>日志文件“%1”写入失败，已停止记录（监听继续）：%2</source>
         <translation>Writing the log file “%1” failed; logging stopped (listening goes on): %2</translation>
     </message>
+    <message>
+        <source>线路断开，停止监听：%1</source>
+        <translation>The line is gone; listening stopped: %1</translation>
+    </message>
 </context>
 <context>
     <name>k9t::care::Parameters</name>

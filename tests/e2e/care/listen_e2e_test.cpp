@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <memory>
 
 #include "scratch_mount.h"
 #include "sim_process.h"
@@ -216,6 +217,20 @@ TEST_F(Listen, ALogOnAFullDiskStopsLoggingNotListening) {
   EXPECT_FALSE(kept.isEmpty());
   EXPECT_TRUE(kept.endsWith('\n'));
   EXPECT_TRUE(heard_.toUtf8().startsWith(kept));
+}
+
+// The line gone (the adapter pulled): listening ends with its figures and
+// the reason, exit status 1.
+TEST_F(Listen, ALineLostEndsListeningWithItsFiguresAndTheReason) {
+  auto sim = std::make_unique<SimProcess>(QStringList{}, SimRoute::Pty);
+  ASSERT_TRUE(sim->running());
+  ASSERT_TRUE(StartListener({"--port", sim->pty()})) << heard_.toStdString();
+  sim.reset();
+  ASSERT_TRUE(listener_.waitForFinished(10000));
+  EXPECT_EQ(listener_.exitCode(), 1);
+  heard_ += QString::fromUtf8(listener_.readAllStandardOutput());
+  EXPECT_TRUE(heard_.contains(QStringLiteral("线路断开，停止监听：帧 0，"))) << heard_.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(listener_.readAllStandardError()).contains(QStringLiteral("已断开")));
 }
 
 TEST_F(Listen, LinesThatCannotBeListenedToAndBadInputAreRefusedInWords) {
