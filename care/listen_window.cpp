@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "line_owner.h"
@@ -56,6 +57,10 @@ ListenWindow::ListenWindow(LineOwner& main, ScreenHost& host)
   layout->addWidget(Heard, 1);
   layout->addLayout(Row({close}));
   resize(900, 600);
+  shower_ = new QTimer(this);
+  shower_->setSingleShot(true);
+  shower_->setInterval(200);
+  connect(shower_, &QTimer::timeout, this, &ListenWindow::flush);
   connect(StartButton, &QPushButton::clicked, this, &ListenWindow::start);
   connect(StopButton, &QPushButton::clicked, this, &ListenWindow::stop);
   connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -90,8 +95,10 @@ void ListenWindow::start() {
   // From here every screen refuses every command, until the line is back.
   main.SetListenOnly(true);
   listening_ = std::make_unique<Listening>(host.NewLine());
-  connect(listening_.get(), &Listening::heard, this,
-          [this](const QString& line) { Heard->appendPlainText(line); });
+  connect(listening_.get(), &Listening::heard, this, [this](const QString& line) {
+    pending_ << line;
+    if (!shower_->isActive()) shower_->start();
+  });
   connect(listening_.get(), &Listening::figuresChanged, this,
           [this] { Figures->setText(listening_->FiguresText()); });
   connect(listening_.get(), &Listening::lost, this, [this](const QString& why) {
@@ -111,9 +118,19 @@ void ListenWindow::start() {
   say(tr("只监听：不发送"));
 }
 
+void ListenWindow::flush() {
+  if (pending_.isEmpty()) return;
+  // No more than the list keeps.
+  if (pending_.size() > Listening::kMostShown)
+    pending_ = pending_.mid(pending_.size() - Listening::kMostShown);
+  Heard->appendPlainText(pending_.join(u'\n'));
+  pending_.clear();
+}
+
 void ListenWindow::stop() {
   if (!listening_) return;
   listening_->Stop();
+  flush();
   const QString figures = listening_->FiguresText();
   const QString trouble = listening_->logTrouble();
   listening_.reset();

@@ -5,11 +5,13 @@
 // map, and the figures in the strip; a log file if one is chosen.
 #pragma once
 
+#include <QStringList>
 #include <memory>
 
 #include "care_window.h"
 
 class QPlainTextEdit;
+class QTimer;
 
 namespace k9t::care {
 
@@ -37,7 +39,12 @@ class ListenWindow : public CareWindow {
  private:
   void start();
   void stop();
+  void flush();
   std::unique_ptr<Listening> listening_;
+  // Lines heard since the list was last brought up to date: it takes them in
+  // five times a second, not one by one (a busy line brings 700 a second).
+  QStringList pending_;
+  QTimer* shower_;
 };
 
 }  // namespace k9t::care
