@@ -1,14 +1,14 @@
-#include "line_test.h"
+#include "care/line_test.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 
-#include "comm_control.h"
-#include "crc16.h"
-#include "line_address.h"
-#include "modbus.h"
+#include "link/comm_control.h"
+#include "link/protocol/crc16.h"
+#include "link/line/line_address.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t::care {
 namespace {

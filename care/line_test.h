@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "runner.h"
-#include "serial_line.h"
+#include "care/runner.h"
+#include "link/line/serial_line.h"
 
 namespace k9t::care {
 

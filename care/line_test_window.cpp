@@ -1,4 +1,4 @@
-#include "line_test_window.h"
+#include "care/line_test_window.h"
 
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -11,9 +11,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "line_test.h"
-#include "numeric_text.h"
-#include "window_parts.h"
+#include "care/line_test.h"
+#include "screens/numeric_text.h"
+#include "care/window_parts.h"
 
 namespace k9t::care {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "care_window.h"
+#include "care/care_window.h"
 
 class QPlainTextEdit;
 

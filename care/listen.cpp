@@ -1,10 +1,10 @@
-#include "listen.h"
+#include "care/listen.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
-#include "frame_words.h"
+#include "screens/status/frame_words.h"
 
 namespace k9t::care {
 namespace {

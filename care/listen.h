@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "bus_listener.h"
-#include "serial_line.h"
+#include "link/rtu/bus_listener.h"
+#include "link/line/serial_line.h"
 
 namespace k9t::care {
 

@@ -1,4 +1,4 @@
-#include "listen_window.h"
+#include "care/listen_window.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "line_owner.h"
-#include "listen.h"
-#include "screen_host.h"
-#include "window_parts.h"
+#include "screens/line_owner.h"
+#include "care/listen.h"
+#include "screens/screen_host.h"
+#include "care/window_parts.h"
 
 namespace k9t::care {
 

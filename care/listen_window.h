@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "care_window.h"
+#include "care/care_window.h"
 
 class QPlainTextEdit;
 class QTimer;

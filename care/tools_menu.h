@@ -4,14 +4,14 @@
 // screen lends it for the run (LineOwner).
 #pragma once
 
-#include "backup_window.h"
-#include "compare_window.h"
-#include "comparison_table.h"
-#include "line_test_window.h"
-#include "listen_window.h"
-#include "program_window.h"
-#include "restore_window.h"
-#include "scan_window.h"
+#include "care/backup_window.h"
+#include "care/compare_window.h"
+#include "care/comparison_table.h"
+#include "care/line_test_window.h"
+#include "care/listen_window.h"
+#include "care/program_window.h"
+#include "care/restore_window.h"
+#include "care/scan_window.h"
 
 namespace k9t {
 class Form1;

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bus_listener.h"
-#include "frames.h"
-#include "fuzz_input.h"
+#include "link/rtu/bus_listener.h"
+#include "tests/support/frames.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 

@@ -3235,18 +3235,6 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <translation>Close</translation>
     </message>
     <message>
-        <source>串口号</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>设备ID号</source>
-        <translation>Device ID</translation>
-    </message>
-    <message>
-        <source>通信波特率</source>
-        <translation>Baud rate</translation>
-    </message>
-    <message>
         <source>备份到</source>
         <translation>Back up to</translation>
     </message>
@@ -3312,6 +3300,18 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>打开备份</source>
         <translation>Open backup</translation>
+    </message>
+    <message>
+        <source>串口号</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>设备ID号</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>通信波特率</source>
+        <translation>Baud rate</translation>
     </message>
 </context>
 <context>
@@ -3674,18 +3674,6 @@ transparent serial server), not on mbtcp://.
     <message>
         <source>备份文件</source>
         <translation>Backup file</translation>
-    </message>
-    <message>
-        <source>串口号</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>设备ID号</source>
-        <translation>Device ID</translation>
-    </message>
-    <message>
-        <source>通信波特率</source>
-        <translation>Baud rate</translation>
     </message>
     <message>
         <source>另一个文件</source>
@@ -5103,18 +5091,6 @@ Saving…</translation>
     <message>
         <source>备份文件</source>
         <translation>Backup file</translation>
-    </message>
-    <message>
-        <source>串口号</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>设备ID号</source>
-        <translation>Device ID</translation>
-    </message>
-    <message>
-        <source>通信波特率</source>
-        <translation>Baud rate</translation>
     </message>
     <message>
         <source>只写入勾选的不同项，每项写入后读回校验。设备ID号和波特率默认不勾选：改变它们会切断通信。</source>

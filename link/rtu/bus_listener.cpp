@@ -1,11 +1,11 @@
-#include "bus_listener.h"
+#include "link/rtu/bus_listener.h"
 
 #include <algorithm>
 #include <span>
 #include <utility>
 
-#include "crc16.h"
-#include "frame_length.h"
+#include "link/protocol/crc16.h"
+#include "link/protocol/reply_length.h"
 
 namespace k9t {
 namespace {

@@ -8,8 +8,8 @@
 #include <QList>
 #include <random>
 
-#include "bus_listener.h"
-#include "frames.h"
+#include "link/rtu/bus_listener.h"
+#include "tests/support/frames.h"
 
 namespace k9t {
 namespace {

@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "sim_process.h"
+#include "tests/support/sim_process.h"
 
 namespace k9t::care {
 namespace {

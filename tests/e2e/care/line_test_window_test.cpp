@@ -19,17 +19,17 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "lines.h"
-#include "module1.h"
-#include "private_display.h"
-#include "screen_rig.h"
-#include "sim_process.h"
-#include "tools_menu.h"
-#include "wait_for.h"
-#include "x_input.h"
+#include "screens/main/form1.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "lines/lines.h"
+#include "link/module1.h"
+#include "tests/support/private_display.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "care/tools_menu.h"
+#include "tests/support/wait_for.h"
+#include "tests/support/x_input.h"
 
 namespace k9t::care {
 namespace {

@@ -19,9 +19,9 @@
 #include <QThread>
 #include <memory>
 
-#include "scratch_mount.h"
-#include "sim_process.h"
-#include "wait_for.h"
+#include "tests/support/scratch_mount.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t::care {
 namespace {
