@@ -33,7 +33,8 @@ using KnownOption = care::QtOption;
 // The care commands' options: on their own they are a command left out.
 const KnownOption kCareOptions[] = {{"port", true}, {"id", true},    {"baud", true},
                                     {"ids", true},  {"wait", true},  {"save", false},
-                                    {"link-settings", false}};
+                                    {"link-settings", false}, {"count", true},
+                                    {"log", true}};
 
 struct Parser {
   Parser() {
@@ -95,6 +96,8 @@ const CareForm kCareForms[] = {
     {"compare", QT_TRANSLATE_NOOP("k9t::CommandLine", "把一台控制器与文件比较，或比较两个文件")},
     {"restore", QT_TRANSLATE_NOOP("k9t::CommandLine", "把文件中的参数写回一台控制器")},
     {"program", QT_TRANSLATE_NOOP("k9t::CommandLine", "在工程文件与控制器之间读取、写入或比较工程")},
+    {"linetest", QT_TRANSLATE_NOOP("k9t::CommandLine", "测试线路：定时读取，统计丢失、错误和往返时间")},
+    {"listen", QT_TRANSLATE_NOOP("k9t::CommandLine", "只监听线路上另一台主站的通信，不发送")},
 };
 
 // The whole help: the usage lines, the parser's description and options,

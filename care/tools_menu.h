@@ -7,6 +7,8 @@
 #include "care/backup_window.h"
 #include "care/compare_window.h"
 #include "care/comparison_table.h"
+#include "care/line_test_window.h"
+#include "care/listen_window.h"
 #include "care/program_window.h"
 #include "care/restore_window.h"
 #include "care/scan_window.h"
