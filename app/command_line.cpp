@@ -110,9 +110,10 @@ QString HelpText(const QCommandLineParser& parser, const QString& program) {
   text.replace(0, end,
                CommandLine::tr("用法：%1 [选项]\n      %1 <命令> [命令的选项]").arg(program));
   text += u'\n' + CommandLine::tr("命令（控制器维护工具，不开窗口）：") + u'\n';
+  // The names in a column as wide as the longest, "linetest".
   for (const CareForm& form : kCareForms)
     text += QStringLiteral("  %1 %2\n")
-                .arg(QString::fromLatin1(form.name), -8)
+                .arg(QString::fromLatin1(form.name), -9)
                 .arg(CommandLine::tr(form.what));
   text +=
       CommandLine::tr("“%1 help <命令>”与“%1 <命令> --help”显示命令的用法。").arg(program) + u'\n';

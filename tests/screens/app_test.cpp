@@ -130,7 +130,7 @@ TEST(CommandLine, SpeaksChineseWhenChineseIsInstalled) {
   } cases[] = {
       {{"k9t-tool", "--help"}, 0, "用法：k9t-tool [选项]\n", "", "--lang <zh|en>"},
       {{"k9t-tool", "--help"}, 0, "用法：", "", "显示本帮助，然后退出。"},
-      {{"k9t-tool", "--help"}, 0, "用法：", "", "\n  scan     在一个串口上查找控制器\n"},
+      {{"k9t-tool", "--help"}, 0, "用法：", "", "\n  scan      在一个串口上查找控制器\n"},
       {{"k9t-tool", "help"}, 0, "用法：k9t-tool [选项]\n", "", "“k9t-tool help <命令>”"},
       {{"k9t-tool", "help", "scan"}, 0, "用法：k9t-tool scan", "", "可用的波特率："},
       {{"k9t-tool", "help", "scna"}, 2, "", "k9t-tool: 未知命令“scna”\n", ""},
@@ -169,16 +169,16 @@ TEST(CommandLine, HelpListsEveryCommandAndHelpOfACommandIsItsUsage) {
     std::vector<const char*> lines;
   } languages[] = {
       {Language::Chinese,
-       {"  scan     在一个串口上查找控制器\n", "  backup   把一台控制器的参数存入文件\n",
-        "  compare  把一台控制器与文件比较，或比较两个文件\n",
-        "  restore  把文件中的参数写回一台控制器\n",
-        "  program  在工程文件与控制器之间读取、写入或比较工程\n"}},
+       {"  scan      在一个串口上查找控制器\n", "  backup    把一台控制器的参数存入文件\n",
+        "  compare   把一台控制器与文件比较，或比较两个文件\n",
+        "  restore   把文件中的参数写回一台控制器\n",
+        "  program   在工程文件与控制器之间读取、写入或比较工程\n"}},
       {Language::English,
-       {"  scan     find controllers on a port\n",
-        "  backup   save a controller's parameters to a file\n",
-        "  compare  compare a controller with a file, or two files\n",
-        "  restore  write a file's parameters back to a controller\n",
-        "  program  read, write or compare a project between a project file and a controller\n"}},
+       {"  scan      find controllers on a port\n",
+        "  backup    save a controller's parameters to a file\n",
+        "  compare   compare a controller with a file, or two files\n",
+        "  restore   write a file's parameters back to a controller\n",
+        "  program   read, write or compare a project between a project file and a controller\n"}},
   };
   for (const auto& l : languages) {
     const Speaking speaking(l.language);
