@@ -67,6 +67,7 @@ bool Runner::Start(const Target& target, Job* job, QString* error) {
   job_ = job;
   current_.reset();
   waiting_ = false;
+  pauseUntilNs_ = 0;
   attempt_ = 0;
   emit progress(job_->Done(), job_->Total());
   arm();
@@ -90,6 +91,12 @@ void Runner::step() {
     // onFault has ended the job already when the line was lost.
     job_->LineLost(control_.LastError());
     finish();
+    return;
+  }
+  if (pauseUntilNs_ > 0) {
+    if (control_.NowNs() < pauseUntilNs_) return;
+    pauseUntilNs_ = 0;
+    take({Outcome::Status::Answered});
     return;
   }
   if (waiting_) {
@@ -133,6 +140,11 @@ void Runner::step() {
       }
       job_->Took(*current_, {Outcome::Status::Answered});
       continue;
+    }
+    if (current_->kind == Request::Kind::Pause) {
+      // The job waits on the line's clock, with nothing on the wire.
+      pauseUntilNs_ = control_.NowNs() + std::max<qint64>(current_->waitNs, 1);
+      return;
     }
     break;
   }
@@ -255,7 +267,7 @@ void Runner::take(const Outcome& outcome) {
   waiting_ = false;
   attempt_ = 0;
   // An answered request has no late answer to wait for; one given up may.
-  if (outcome.status != Outcome::Status::NoAnswer)
+  if (outcome.status != Outcome::Status::NoAnswer && current_->kind != Request::Kind::Pause)
     std::erase_if(sent_, [this](const Sent& s) { return s.seq >= firstSeq_; });
   const Request request = *current_;
   current_.reset();
@@ -275,6 +287,7 @@ void Runner::arm() {
   }
   const qint64 now = control_.NowNs();
   qint64 due = control_.LineFreeAtNs();
+  if (pauseUntilNs_ > 0) due = std::max(due, pauseUntilNs_);
   if (waiting_) {
     const qint64 wait =
         current_->waitNs > 0 ? current_->waitNs : control_.ResponseTimeoutNs(frame_);
@@ -304,6 +317,7 @@ void Runner::finish() {
   job_ = nullptr;
   current_.reset();
   waiting_ = false;
+  pauseUntilNs_ = 0;
   emit finished();
 }
 

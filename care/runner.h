@@ -28,6 +28,7 @@ struct Request {
     Coil,      // coil `first` on, function 05
     SetBaud,   // the line reopens at `first` baud; nothing is sent
     SetSlave,  // the requests that follow go to device `first`
+    Pause,     // nothing is sent for `waitNs`; then it counts as answered
   };
   Kind kind = Kind::Read;
   int first = 0;
@@ -136,6 +137,7 @@ class Runner : public QObject {
   QByteArray frame_;      // what each copy carries
   qint64 sentNs_ = 0;
   bool waiting_ = false;
+  qint64 pauseUntilNs_ = 0;  // a Pause under way: the time it is over
   // The requests written, by the sequence number of each copy, for an
   // answer that comes after they were given up; as many as the link keeps.
   struct Sent {
