@@ -373,7 +373,7 @@ void CommissionJob::fail(const QString& reason) {
   ++epoch_;
   // Whatever the step set moving is stopped before the next step.
   const StepResult& r = current();
-  if (r.motor > 0 && prepared_) pushStopMotor(r.motor);
+  if (r.motor > 0 && prepared_ && !unsafe_) pushStopMotor(r.motor);
   if (r.step == CommissionStep::Project) pushStopProject();
 }
 
@@ -692,8 +692,21 @@ void CommissionJob::pushStopMotor(int motor, std::function<void()> then) {
       fail(why);
     else
       note(why);
+    pushEmergencyStop();
   };
   push(std::move(s));
+}
+
+void CommissionJob::pushEmergencyStop() {
+  // A motor may still run: the stop of the whole machine goes next.
+  const int all = coil::ProjectStop.number;
+  Item e{StopCoil(all), Text::tr("急停 %1").arg(CoilText(all))};
+  e.windDown = true;
+  e.then = [this, all](const Outcome&) { note(Text::tr("急停 %1 已确认").arg(CoilText(all))); };
+  e.otherwise = [this, all](const Outcome&) {
+    note(Text::tr("急停 %1 也没有得到确认：请在机器上停止").arg(CoilText(all)));
+  };
+  pushFront(std::move(e));
 }
 
 void CommissionJob::pollStopped(int motor, qint64 stopNs, std::function<void()> then) {
@@ -705,6 +718,7 @@ void CommissionJob::pollStopped(int motor, qint64 stopNs, std::function<void()> 
     if (now() - stopNs > kStopTimeoutNs) {
       unsafe_ = true;
       fail(Text::tr("停止后 %1 秒电机%2仍在运动").arg(Seconds(kStopTimeoutNs)).arg(motor));
+      pushEmergencyStop();
       return;
     }
     pollStopped(motor, stopNs, then);

@@ -180,6 +180,8 @@ class CommissionJob : public Job {
                  std::function<void(qint64)> done);
   // The stop of one motor, written until answered; `then` once it is.
   void pushStopMotor(int motor, std::function<void()> then = nullptr);
+  // 00004, written until answered, before anything else.
+  void pushEmergencyStop();
   // After a stop: the read-back until the motor stands still.
   void pollStopped(int motor, qint64 stopNs, std::function<void()> then);
   void finishSub();

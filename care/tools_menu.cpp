@@ -42,6 +42,17 @@ void AttachCareTools(Form1& main, ScreenHost& host) {
   QObject::connect(program, &QAction::triggered, &main, open([](LineOwner& m, ScreenHost& h) -> CareWindow* {
                      return new ProgramWindow(m, h);
                    }));
+  // The acceptance run, after the program's editor.
+  auto* commission = new QAction(
+      QCoreApplication::translate("k9t::care::CommissionWindow", "调试验收…"), tools);
+  commission->setObjectName("CommissionAction");
+  const QList<QAction*> now = tools->actions();
+  const qsizetype next = now.indexOf(program);
+  tools->insertAction(next >= 0 ? now.value(next + 1) : nullptr, commission);
+  QObject::connect(commission, &QAction::triggered, &main,
+                   open([](LineOwner& m, ScreenHost& h) -> CareWindow* {
+                     return new CommissionWindow(m, h);
+                   }));
 }
 
 }  // namespace k9t::care

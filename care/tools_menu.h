@@ -5,6 +5,7 @@
 #pragma once
 
 #include "backup_window.h"
+#include "commission_window.h"
 #include "compare_window.h"
 #include "comparison_table.h"
 #include "program_window.h"

@@ -343,7 +343,10 @@ TEST_F(Commission, EachLineFaultIsToldStepByStepAndTheRunEnds) {
     if (name == "refused stop 00027") {
       EXPECT_TRUE(steps["正转、反转和停止（电机1）"].second.contains("00027"))
           << steps["正转、反转和停止（电机1）"].second.toStdString();
-      // The machine may still move: nothing more is set moving.
+      // The machine's own stop went after the refused one, and nothing more is set moving.
+      EXPECT_TRUE(Read(report).contains("急停 00004 已确认"));
+      QThread::msleep(300);
+      EXPECT_EQ(sim.registers(dump()).value(40049), 0) << "motor 1 runs on";
       EXPECT_EQ(steps["正转、反转和停止（电机2）"].first, "未执行");
       EXPECT_EQ(steps["运行工程"].first, "未执行");
       EXPECT_EQ(steps["工程步"].first, "通过");
