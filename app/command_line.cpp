@@ -32,7 +32,9 @@ using KnownOption = care::QtOption;
 // The care commands' options: on their own they are a command left out.
 const KnownOption kCareOptions[] = {{"port", true}, {"id", true},    {"baud", true},
                                     {"ids", true},  {"wait", true},  {"save", false},
-                                    {"link-settings", false}};
+                                    {"link-settings", false}, {"reference", true},
+                                    {"cycles", true},  {"skip", true},  {"report", true},
+                                    {"yes", false}};
 
 struct Parser {
   Parser() {
@@ -93,6 +95,7 @@ const CareForm kCareForms[] = {
     {"backup", QT_TRANSLATE_NOOP("k9t::CommandLine", "把一台控制器的参数存入文件")},
     {"compare", QT_TRANSLATE_NOOP("k9t::CommandLine", "把一台控制器与文件比较，或比较两个文件")},
     {"restore", QT_TRANSLATE_NOOP("k9t::CommandLine", "把文件中的参数写回一台控制器")},
+    {"commission", QT_TRANSLATE_NOOP("k9t::CommandLine", "调试验收：检查并运行机器，写出报告")},
 };
 
 // The whole help: the usage lines, the parser's description and options,
