@@ -46,16 +46,16 @@ QTextStream& Err() {
 }
 
 // Set by a signal; the event loop looks at it and stops the machine.
-std::atomic<bool> gStopAsked{false};
+std::atomic<int> gStopAsked{0};
 std::atomic<bool> gStopped{false};
 
 extern "C" void OnStopSignal(int) {
-  gStopAsked = true;
+  ++gStopAsked;
 }
 
 #ifdef Q_OS_WIN
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  gStopAsked = true;
+  ++gStopAsked;
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
     // Windows ends the program when this returns: the stops go first.
     for (int i = 0; i < 100 && !gStopped; ++i) Sleep(50);
@@ -253,12 +253,25 @@ int Run(const QStringList& given) {
   CatchStops();
   QTimer watch;
   bool told = false;
+  bool abandoned = false;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (!gStopAsked || told) return;
-    told = true;
-    Err() << "k9t-tool: " << Cli::tr("正在停止机器（00004、00027、00023）……") << "\n";
-    Err().flush();
-    runner.Cancel();
+    if (gStopAsked == 0) return;
+    if (!told) {
+      told = true;
+      Err() << "k9t-tool: "
+            << Cli::tr("正在停止机器（00004、00027、00023）……再按一次 Ctrl+C 则不再等待应答")
+            << "\n";
+      Err().flush();
+      runner.Cancel();
+      return;
+    }
+    if (gStopAsked > 1 && !abandoned) {
+      // Asked again: the stops not answered yet are not waited for.
+      abandoned = true;
+      Err() << "k9t-tool: " << Cli::tr("不再等待：没有得到应答的停止命令请在机器上确认") << "\n";
+      Err().flush();
+      loop.quit();
+    }
   });
   watch.start(20);
   QString error;
@@ -273,6 +286,7 @@ int Run(const QStringList& given) {
   if (runner.Running()) loop.exec();
   gStopped = true;
   watch.stop();
+  if (abandoned) job.LineLost(Cli::tr("运行被再次中断，没有等到全部应答"));
 
   for (const StepResult& r : job.results())
     Out() << QStringLiteral("%1\t%2").arg(StatusText(r.status), StepTitle(r))

@@ -111,10 +111,10 @@ QImage RunPlot(const CommissionJob& job, int width, int height) {
     }
     p.setPen(QPen(colours[m], 2));
     p.drawPath(path);
-    p.drawLine(QPointF(area.left() + 10 + m * 150, area.top() + 12),
-               QPointF(area.left() + 40 + m * 150, area.top() + 12));
+    p.drawLine(QPointF(area.left() + 10 + m * 260, area.top() + 12),
+               QPointF(area.left() + 40 + m * 260, area.top() + 12));
     p.setPen(Qt::black);
-    p.drawText(QPointF(area.left() + 46 + m * 150, area.top() + 16),
+    p.drawText(QPointF(area.left() + 46 + m * 260, area.top() + 16),
                Text::tr("电机%1坐标（度）").arg(m + 1));
   }
   return image;
@@ -250,19 +250,26 @@ QString ReportHtml(const CommissionJob& job, const ReportInfo& info, bool embedI
                         .arg(p.projectNumber)
                         .arg(p.total())
                         .arg(p.loops)));
-    h += QStringLiteral("<table><tr><th>%1</th>").arg(E(Text::tr("步")));
-    for (const ProgramColumn& c : ProgramColumns())
-      h += QStringLiteral("<th>%1<br><small>%2</small></th>").arg(E(c.caption()), E(c.registers()));
-    h += QStringLiteral("</tr>");
-    for (int i = 0; i < p.total(); ++i) {
-      h += QStringLiteral("<tr><td>%1</td>").arg(i + 1);
-      const auto& step = p.steps[static_cast<std::size_t>(i)];
-      for (std::size_t c = 0; c < ProgramColumns().size(); ++c)
-        h += QStringLiteral("<td align=\"right\">%1</td>")
-                 .arg(E(ProgramColumns()[c].shown(step[c])));
+    // A field a row and a step a column, eight steps a table: it fits a
+    // page standing upright.
+    constexpr int kStepsATable = 8;
+    for (int first = 0; first < p.total(); first += kStepsATable) {
+      const int last = std::min(p.total(), first + kStepsATable);
+      h += QStringLiteral("<table><tr><th>%1</th><th>%2</th>")
+               .arg(E(Text::tr("字段")), E(Text::tr("寄存器")));
+      for (int i = first; i < last; ++i)
+        h += QStringLiteral("<th>%1</th>").arg(E(Text::tr("第%1步").arg(i + 1)));
       h += QStringLiteral("</tr>");
+      for (std::size_t c = 0; c < ProgramColumns().size(); ++c) {
+        const ProgramColumn& column = ProgramColumns()[c];
+        h += QStringLiteral("<tr><td>%1</td><td>%2</td>").arg(E(column.caption()), E(column.registers()));
+        for (int i = first; i < last; ++i)
+          h += QStringLiteral("<td align=\"right\">%1</td>")
+                   .arg(E(column.shown(p.steps[static_cast<std::size_t>(i)][c])));
+        h += QStringLiteral("</tr>");
+      }
+      h += QStringLiteral("</table><p></p>");
     }
-    h += QStringLiteral("</table>");
   }
 
   h += QStringLiteral("<h2>%1</h2>").arg(E(Text::tr("工程运行曲线")));
@@ -272,8 +279,9 @@ QString ReportHtml(const CommissionJob& job, const ReportInfo& info, bool embedI
     const QString src = embedImages ? QStringLiteral("data:image/png;base64,") +
                                           QString::fromLatin1(PngOf(RunPlot(job)).toBase64())
                                     : QStringLiteral("plot.png");
-    h += QStringLiteral("<p><img src=\"%1\" width=\"640\" alt=\"%2\"></p>")
-             .arg(src, E(Text::tr("工程运行曲线")));
+    // The PDF's page is some 680 of the document's pixels wide.
+    h += QStringLiteral("<p><img src=\"%1\" width=\"%2\" alt=\"%3\"></p>")
+             .arg(src, QString::number(embedImages ? 900 : 560), E(Text::tr("工程运行曲线")));
   }
 
   h += QStringLiteral("<h2>%1</h2>").arg(E(Text::tr("线路")));

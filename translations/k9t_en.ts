@@ -4315,10 +4315,6 @@ Once the machine is safe to move, type yes to go on: </translation>
         <translation>Project %1, total steps %2, loops %3</translation>
     </message>
     <message>
-        <source>步</source>
-        <translation>Step</translation>
-    </message>
-    <message>
         <source>工程运行曲线</source>
         <translation>The project&apos;s run</translation>
     </message>
@@ -4353,6 +4349,14 @@ Once the machine is safe to move, type yes to go on: </translation>
     <message>
         <source>报告文件应以 .html 或 .pdf 结尾：%1</source>
         <translation>A report&apos;s file name must end in .html or .pdf: %1</translation>
+    </message>
+    <message>
+        <source>字段</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>第%1步</source>
+        <translation>Step %1</translation>
     </message>
 </context>
 <context>
