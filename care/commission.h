@@ -129,7 +129,10 @@ class CommissionJob : public Job {
   // The answered device ID and baud rate; -1 when not read.
   int answeredId() const { return answeredId_; }
   qint64 answeredBaud() const { return answeredBaud_; }
-  qint64 elapsedNs() const { return clock_.nsecsElapsed(); }
+  qint64 elapsedNs() const { return now(); }
+  // The clock the run's time-outs go by: by default the wall clock from the
+  // run's start; a test gives the line's own.
+  void setClock(std::function<qint64()> clock) { clockFn_ = std::move(clock); startNs_ = clockFn_(); }
   qint64 windDownWireNs() const { return windDownWireNs_; }
 
   // Called as each step starts and as it ends.
@@ -158,7 +161,7 @@ class CommissionJob : public Job {
   void fail(const QString& reason);
   StepResult& current() { return results_[static_cast<std::size_t>(index_)]; }
   void note(const QString& line);
-  qint64 now() const { return clock_.nsecsElapsed(); }
+  qint64 now() const { return clockFn_ ? clockFn_() - startNs_ : clock_.nsecsElapsed(); }
   int baud() const { return settings_.target.baud; }
 
   void prepare();
@@ -211,6 +214,8 @@ class CommissionJob : public Job {
   qint64 windDownWireNs_ = 0;
   std::int64_t coordinate_[2] = {0, 0};
   QElapsedTimer clock_;
+  std::function<qint64()> clockFn_;
+  qint64 startNs_ = 0;
 
   // The registers as found, before any write of the run.
   Values found_;
