@@ -201,6 +201,7 @@ CommissionJob::CommissionJob(CommissionSettings settings, LineStepFactory line)
 CommissionJob::~CommissionJob() = default;
 
 int CommissionJob::Done() const {
+  if (finished_) return Total();
   return std::clamp(index_, 0, static_cast<int>(results_.size()));
 }
 int CommissionJob::Total() const {

@@ -76,9 +76,11 @@ CommissionWindow::CommissionWindow(LineOwner& main, ScreenHost& host)
   Results->verticalHeader()->hide();
   Results->setEditTriggers(QAbstractItemView::NoEditTriggers);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(tr("检查线路、控制器和参数，让两个电机回零、转到十二个角度、正反转，"
-                                  "运行工程，读取工程步，并写出验收报告。"),
-                               this));
+  auto* about = new QLabel(tr("检查线路、控制器和参数，让两个电机回零、转到十二个角度、正反转，"
+                              "运行工程，读取工程步，并写出验收报告。"),
+                           this);
+  about->setWordWrap(true);
+  layout->addWidget(about);
   layout->addLayout(form);
   layout->addLayout(steps);
   layout->addLayout(Row({StartButton, CancelButton}));
@@ -214,6 +216,7 @@ void CommissionWindow::show(const StepResult& r) {
 }
 
 void CommissionWindow::done() {
+  Progress->setValue(Progress->maximum());
   for (const StepResult& r : job_->results()) show(r);
   QString error;
   if (!WriteReport(report_, *job_, {PortBox->text(), QStringLiteral(K9T_VERSION), started_, true},
