@@ -1,4 +1,4 @@
-#include "about.h"
+#include "app/about.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <QtGlobal>
 
-#include "manual_window.h"
-#include "screen_host.h"
+#include "app/manual_window.h"
+#include "screens/screen_host.h"
 
 namespace k9t {
 namespace {

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "app/command_line.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -8,9 +8,9 @@
 #include <QTextStream>
 #include <cstdlib>
 
-#include "about.h"
-#include "cli.h"
-#include "language.h"
+#include "app/about.h"
+#include "care/cli.h"
+#include "translations/language.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

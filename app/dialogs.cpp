@@ -1,4 +1,4 @@
-#include "dialogs.h"
+#include "app/dialogs.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "notice_box.h"
+#include "screens/notice_box.h"
 
 namespace k9t {
 namespace {

@@ -1,14 +1,14 @@
-#include "forms.h"
+#include "app/forms.h"
 
-#include "about.h"
-#include "form1.h"
-#include "form4.h"
-#include "form5.h"
-#include "host.h"
-#include "language_menu.h"
-#include "manual_debug.h"
-#include "motor_params.h"
-#include "tools_menu.h"
+#include "app/about.h"
+#include "app/host.h"
+#include "app/language_menu.h"
+#include "care/tools_menu.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "screens/manual/manual_debug.h"
+#include "screens/motor_params/motor_params.h"
+#include "screens/project/form4.h"
 
 namespace k9t {
 

@@ -1,4 +1,4 @@
-#include "host.h"
+#include "app/host.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,12 +8,13 @@
 #include <QStyle>
 #include <QWindow>
 
-#include "dialogs.h"
-#include "focus_frame.h"
-#include "manual_window.h"
-#include "status_strip.h"
-#include "tooltips.h"
-#include "widgets.h"
+#include "app/dialogs.h"
+#include "app/manual_window.h"
+#include "app/screen_tips.h"
+#include "link/comm_control.h"
+#include "screens/focus_frame.h"
+#include "screens/status/status_strip.h"
+#include "screens/widgets.h"
 
 namespace k9t {
 namespace {

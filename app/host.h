@@ -9,11 +9,12 @@
 #include <map>
 #include <memory>
 
-#include "autorun_record.h"
-#include "screen.h"
-#include "screen_host.h"
-#include "traffic.h"
-#include "traffic_monitor.h"
+#include "link/line/serial_line.h"
+#include "link/traffic.h"
+#include "screens/autorun/autorun_record.h"
+#include "screens/screen.h"
+#include "screens/screen_host.h"
+#include "screens/status/traffic_monitor.h"
 
 namespace k9t {
 

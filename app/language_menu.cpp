@@ -1,12 +1,12 @@
-#include "language_menu.h"
+#include "app/language_menu.h"
 
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
 
-#include "language.h"
-#include "screen_host.h"
+#include "screens/screen_host.h"
+#include "translations/language.h"
 
 namespace k9t {
 

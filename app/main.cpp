@@ -3,18 +3,18 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "about.h"
-#include "cli.h"
-#include "command_line.h"
-#include "commission_cli.h"
-#include "dialogs.h"
-#include "forms.h"
-#include "host.h"
-#include "language.h"
-#include "lines.h"
-#include "module1.h"
-#include "runtime_dir.h"
-#include "settings.h"
+#include "app/about.h"
+#include "app/command_line.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "app/runtime_dir.h"
+#include "care/cli.h"
+#include "care/commission_cli.h"
+#include "files/settings.h"
+#include "lines/lines.h"
+#include "link/module1.h"
+#include "translations/language.h"
 
 int main(int argc, char* argv[]) {
   k9t::SetProgramIdentity();

@@ -1,4 +1,4 @@
-#include "manual_window.h"
+#include "app/manual_window.h"
 
 #include <QCoreApplication>
 #include <QDir>

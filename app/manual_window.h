@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "language.h"
+#include "translations/language.h"
 
 class QLabel;
 class QTextBrowser;

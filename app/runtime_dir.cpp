@@ -1,4 +1,4 @@
-#include "runtime_dir.h"
+#include "app/runtime_dir.h"
 
 #include <QDir>
 #include <QFile>

@@ -21,19 +21,20 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "capture_panel.h"
-#include "coordinate_plot.h"
-#include "dialogs.h"
-#include "figures.h"
-#include "form5.h"
-#include "forms.h"
-#include "host.h"
-#include "modbus.h"
-#include "module1.h"
-#include "running_project.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "traffic.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "bench/figures.h"
+#include "link/comm_control.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "link/rtu/modbus.h"
+#include "link/traffic.h"
+#include "screens/autorun/capture_panel.h"
+#include "screens/autorun/coordinate_plot.h"
+#include "screens/autorun/form5.h"
+#include "tests/support/running_project.h"
+#include "tests/support/sim_process.h"
 
 namespace k9t::bench {
 namespace {

@@ -19,13 +19,13 @@
 #include <cerrno>
 #include <ctime>
 
-#include "figures.h"
-#include "jobs.h"
-#include "modbus.h"
-#include "parameters.h"
-#include "runner.h"
-#include "serial_line.h"
-#include "sim_process.h"
+#include "bench/figures.h"
+#include "care/jobs.h"
+#include "care/parameters.h"
+#include "care/runner.h"
+#include "link/line/serial_line.h"
+#include "link/rtu/modbus.h"
+#include "tests/support/sim_process.h"
 
 namespace k9t::bench {
 namespace {

@@ -32,13 +32,13 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs.h"
-#include "forms.h"
-#include "host.h"
-#include "lines.h"
-#include "module1.h"
-#include "screen_numbers.h"
-#include "traffic_monitor.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "lines/lines.h"
+#include "link/module1.h"
+#include "screens/screen_numbers.h"
+#include "screens/status/traffic_monitor.h"
 
 namespace {
 

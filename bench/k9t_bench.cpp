@@ -17,7 +17,7 @@
 #include <functional>
 #include <optional>
 
-#include "figures.h"
+#include "bench/figures.h"
 
 namespace k9t::bench {
 namespace {

@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <vector>
 
-#include "crc16.h"
-#include "echo_display.h"
-#include "module1.h"
-#include "numeric_text.h"
-#include "reply.h"
+#include "link/module1.h"
+#include "link/protocol/crc16.h"
+#include "link/reply.h"
+#include "screens/echo_display.h"
+#include "screens/numeric_text.h"
 
 namespace {
 

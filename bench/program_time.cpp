@@ -10,11 +10,11 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "modbus.h"
-#include "program_jobs.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "wait_for.h"
+#include "care/program_jobs.h"
+#include "link/line/serial_line.h"
+#include "link/rtu/modbus.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t::care {
 namespace {

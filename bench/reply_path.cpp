@@ -20,13 +20,15 @@
 #include <cerrno>
 #include <ctime>
 
-#include "dialogs.h"
-#include "figures.h"
-#include "host.h"
-#include "modbus.h"
-#include "module1.h"
-#include "serial_line.h"
-#include "sim_process.h"
+#include "app/dialogs.h"
+#include "app/host.h"
+#include "bench/figures.h"
+#include "link/comm_control.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "link/reply.h"
+#include "link/rtu/modbus.h"
+#include "tests/support/sim_process.h"
 
 namespace k9t::bench {
 namespace {

@@ -12,20 +12,21 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "coordinate_plot.h"
-#include "dialogs.h"
-#include "figures.h"
-#include "form1.h"
-#include "form5.h"
-#include "forms.h"
-#include "host.h"
-#include "module1.h"
-#include "running_project.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "traffic.h"
-#include "traffic_monitor.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "bench/figures.h"
+#include "link/comm_control.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "link/traffic.h"
+#include "screens/autorun/coordinate_plot.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "screens/status/traffic_monitor.h"
+#include "tests/support/running_project.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t::bench {
 namespace {

@@ -11,12 +11,12 @@
 #include <QWidget>
 #include <ctime>
 
-#include "dialogs.h"
-#include "forms.h"
-#include "host.h"
-#include "language.h"
-#include "module1.h"
-#include "serial_line.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "translations/language.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
-#include "figures.h"
+#include "bench/figures.h"
 
 namespace k9t::bench {
 namespace {

@@ -8,10 +8,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "coordinate_plot.h"
-#include "echo_display.h"
-#include "figures.h"
-#include "traffic.h"
+#include "bench/figures.h"
+#include "link/traffic.h"
+#include "screens/autorun/coordinate_plot.h"
+#include "screens/echo_display.h"
 
 namespace k9t::bench {
 namespace {

@@ -1,28 +1,17 @@
-#include "backup_window.h"
+#include "care/backup_window.h"
 
-#include <QAction>
-#include <QButtonGroup>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "numeric_text.h"
-#include "screen_host.h"
-#include "serial_line.h"
-#include "settings.h"
-#include "window_parts.h"
+#include "care/window_parts.h"
+#include "files/settings.h"
+#include "link/line/serial_line.h"
+#include "screens/numeric_text.h"
+#include "screens/screen_host.h"
 
 namespace k9t::care {
 
@@ -37,9 +26,7 @@ BackupWindow::BackupWindow(LineOwner& main, ScreenHost& host)
   StartButton = Button(this, "StartButton", tr("开始备份"));
   auto* close = Button(this, "CloseButton", tr("关闭"));
   auto* form = new QFormLayout;
-  form->addRow(tr("串口号"), PortBox);
-  form->addRow(tr("设备ID号"), IdBox);
-  form->addRow(tr("通信波特率"), BaudBox);
+  AddLineRows(form);
   form->addRow(tr("备份到"), FileRow(this, FileBox, true, settings(), &BrowseButton));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(tr("读取全部参数和工程的每一步，保存到文件。"), this));

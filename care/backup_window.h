@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "care_window.h"
+#include "care/care_window.h"
 
 namespace k9t::care {
 

@@ -1,28 +1,19 @@
-#include "care_window.h"
+#include "care/care_window.h"
 
-#include <QAction>
-#include <QButtonGroup>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
-#include <QTableWidget>
-#include <QVBoxLayout>
 
-#include "line_owner.h"
-#include "numeric_text.h"
-#include "screen_host.h"
-#include "serial_line.h"
-#include "settings.h"
-#include "window_parts.h"
+#include "care/window_parts.h"
+#include "files/settings.h"
+#include "link/line/serial_line.h"
+#include "screens/line_owner.h"
+#include "screens/numeric_text.h"
+#include "screens/port_text.h"
+#include "screens/screen_host.h"
 
 namespace k9t::care {
 
@@ -131,6 +122,12 @@ void CareWindow::finished() {
 void CareWindow::cancel() {
   if (runner_) runner_->Cancel();
   say(tr("正在取消…"));
+}
+
+void CareWindow::AddLineRows(QFormLayout* form) {
+  form->addRow(tr("串口号"), PortBox);
+  form->addRow(tr("设备ID号"), IdBox);
+  form->addRow(tr("通信波特率"), BaudBox);
 }
 
 void CareWindow::say(const QString& text, bool trouble) {

@@ -6,10 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "jobs.h"
+#include "care/jobs.h"
 
 class QButtonGroup;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -50,6 +51,8 @@ class CareWindow : public QDialog {
   // it ends, after the main screen has the line back.
   bool run(const Target& target, Job* job, std::function<void()> done);
   void say(const QString& text, bool trouble = false);
+  // The rows of the port, device ID and baud rate boxes, in that order.
+  void AddLineRows(QFormLayout* form);
   // As "取消" does: the run stops once the job has finished what it must.
   void cancel();
   // Where the last folder and file are kept; none without the program.

@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "care/cli.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -8,13 +8,14 @@
 #include <algorithm>
 #include <functional>
 
-#include "jobs.h"
-#include "program_jobs.h"
-#include "language.h"
-#include "line_address.h"
-#include "lines.h"
-#include "safe_file.h"
-#include "serial_line.h"
+#include "care/jobs.h"
+#include "care/program_jobs.h"
+#include "files/safe_file.h"
+#include "lines/lines.h"
+#include "link/line/line_address.h"
+#include "link/line/serial_line.h"
+#include "screens/port_text.h"
+#include "translations/language.h"
 
 namespace k9t::care {
 namespace {

@@ -1,12 +1,12 @@
-#include "commission.h"
+#include "care/commission.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
-#include "modbus.h"
-#include "program_jobs.h"
-#include "registers.h"
+#include "care/program_jobs.h"
+#include "link/protocol/registers.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t::care {
 namespace {

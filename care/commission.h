@@ -15,10 +15,10 @@
 #include <memory>
 #include <optional>
 
-#include "parameters.h"
-#include "program.h"
-#include "program_jobs.h"
-#include "runner.h"
+#include "care/parameters.h"
+#include "care/program.h"
+#include "care/program_jobs.h"
+#include "care/runner.h"
 
 namespace k9t::care {
 
@@ -132,7 +132,10 @@ class CommissionJob : public Job {
   qint64 elapsedNs() const { return now(); }
   // The clock the run's time-outs go by: by default the wall clock from the
   // run's start; a test gives the line's own.
-  void setClock(std::function<qint64()> clock) { clockFn_ = std::move(clock); startNs_ = clockFn_(); }
+  void setClock(std::function<qint64()> clock) {
+    clockFn_ = std::move(clock);
+    startNs_ = clockFn_();
+  }
   qint64 windDownWireNs() const { return windDownWireNs_; }
 
   // Called as each step starts and as it ends.

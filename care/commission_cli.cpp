@@ -1,4 +1,4 @@
-#include "commission_cli.h"
+#include "care/commission_cli.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,13 +10,14 @@
 #include <csignal>
 #include <cstdio>
 
-#include "cli.h"
-#include "commission.h"
-#include "commission_report.h"
-#include "language.h"
-#include "line_address.h"
-#include "lines.h"
-#include "serial_line.h"
+#include "care/cli.h"
+#include "care/commission.h"
+#include "care/commission_report.h"
+#include "lines/lines.h"
+#include "link/line/line_address.h"
+#include "link/line/serial_line.h"
+#include "screens/port_text.h"
+#include "translations/language.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>

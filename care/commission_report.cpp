@@ -1,4 +1,4 @@
-#include "commission_report.h"
+#include "care/commission_report.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -12,8 +12,8 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "commission.h"
-#include "safe_file.h"
+#include "care/commission.h"
+#include "files/safe_file.h"
 
 namespace k9t::care {
 namespace {
@@ -262,7 +262,8 @@ QString ReportHtml(const CommissionJob& job, const ReportInfo& info, bool embedI
       h += QStringLiteral("</tr>");
       for (std::size_t c = 0; c < ProgramColumns().size(); ++c) {
         const ProgramColumn& column = ProgramColumns()[c];
-        h += QStringLiteral("<tr><td>%1</td><td>%2</td>").arg(E(column.caption()), E(column.registers()));
+        h += QStringLiteral("<tr><td>%1</td><td>%2</td>")
+                 .arg(E(column.caption()), E(column.registers()));
         for (int i = first; i < last; ++i)
           h += QStringLiteral("<td align=\"right\">%1</td>")
                    .arg(E(column.shown(p.steps[static_cast<std::size_t>(i)][c])));

@@ -1,4 +1,4 @@
-#include "commission_window.h"
+#include "care/commission_window.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -14,9 +14,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "commission_report.h"
-#include "screen_host.h"
-#include "window_parts.h"
+#include "care/commission_report.h"
+#include "care/window_parts.h"
+#include "screens/screen_host.h"
 
 namespace k9t::care {
 

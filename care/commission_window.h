@@ -8,8 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "care_window.h"
-#include "commission.h"
+#include "care/care_window.h"
+#include "care/commission.h"
 
 class QCheckBox;
 class QSpinBox;

@@ -1,27 +1,20 @@
-#include "compare_window.h"
+#include "care/compare_window.h"
 
-#include <QAction>
 #include <QButtonGroup>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "comparison_table.h"
-#include "numeric_text.h"
-#include "screen_host.h"
-#include "serial_line.h"
-#include "settings.h"
-#include "window_parts.h"
+#include "care/comparison_table.h"
+#include "care/window_parts.h"
+#include "files/settings.h"
+#include "link/line/serial_line.h"
+#include "screens/numeric_text.h"
+#include "screens/screen_host.h"
 
 namespace k9t::care {
 
@@ -46,9 +39,7 @@ CompareWindow::CompareWindow(LineOwner& main, ScreenHost& host)
   auto* form = new QFormLayout;
   form->addRow(tr("备份文件"), FileRow(this, FileBox, false, settings()));
   form->addRow(Row({controller, other}));
-  form->addRow(tr("串口号"), PortBox);
-  form->addRow(tr("设备ID号"), IdBox);
-  form->addRow(tr("通信波特率"), BaudBox);
+  AddLineRows(form);
   form->addRow(tr("另一个文件"), FileRow(this, OtherFileBox, false, settings()));
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);

@@ -1,4 +1,4 @@
-#include "comparison_table.h"
+#include "care/comparison_table.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -17,11 +17,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "captions.h"
-#include "numeric_text.h"
-#include "screen_host.h"
-#include "serial_line.h"
-#include "window_parts.h"
+#include "care/window_parts.h"
+#include "link/line/serial_line.h"
+#include "screens/captions.h"
+#include "screens/numeric_text.h"
+#include "screens/screen_host.h"
 
 namespace k9t::care {
 

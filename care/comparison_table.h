@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "jobs.h"
+#include "care/jobs.h"
 
 class QLabel;
 class QTableWidget;

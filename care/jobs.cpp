@@ -1,10 +1,10 @@
-#include "jobs.h"
+#include "care/jobs.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 
-#include "line_address.h"
-#include "modbus.h"
+#include "link/line/line_address.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t::care {
 namespace {

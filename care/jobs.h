@@ -7,8 +7,8 @@
 #include <deque>
 #include <functional>
 
-#include "parameters.h"
-#include "runner.h"
+#include "care/parameters.h"
+#include "care/runner.h"
 
 namespace k9t::care {
 

@@ -1,4 +1,4 @@
-#include "parameters.h"
+#include "care/parameters.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,10 +12,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "captions.h"
-#include "register_box.h"
-#include "registers.h"
-#include "safe_file.h"
+#include "files/safe_file.h"
+#include "link/protocol/registers.h"
+#include "screens/captions.h"
+#include "screens/register_box.h"
 
 namespace k9t::care {
 namespace {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "parameters.h"
-#include "registers.h"
+#include "care/parameters.h"
+#include "link/protocol/registers.h"
 
 namespace k9t::care {
 

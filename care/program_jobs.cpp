@@ -1,4 +1,4 @@
-#include "program_jobs.h"
+#include "care/program_jobs.h"
 
 #include <QCoreApplication>
 #include <algorithm>

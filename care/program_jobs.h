@@ -3,8 +3,8 @@
 // written read back, the controller's current step put back.
 #pragma once
 
-#include "jobs.h"
-#include "program.h"
+#include "care/jobs.h"
+#include "care/program.h"
 
 namespace k9t::care {
 

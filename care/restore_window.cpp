@@ -1,27 +1,17 @@
-#include "restore_window.h"
+#include "care/restore_window.h"
 
-#include <QAction>
-#include <QButtonGroup>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "comparison_table.h"
-#include "numeric_text.h"
-#include "screen_host.h"
-#include "serial_line.h"
-#include "settings.h"
-#include "window_parts.h"
+#include "care/comparison_table.h"
+#include "care/window_parts.h"
+#include "files/settings.h"
+#include "link/line/serial_line.h"
+#include "screens/numeric_text.h"
+#include "screens/screen_host.h"
 
 namespace k9t::care {
 
@@ -38,9 +28,7 @@ RestoreWindow::RestoreWindow(LineOwner& main, ScreenHost& host)
   Table = new ComparisonTable(this);
   auto* form = new QFormLayout;
   form->addRow(tr("备份文件"), FileRow(this, FileBox, false, settings()));
-  form->addRow(tr("串口号"), PortBox);
-  form->addRow(tr("设备ID号"), IdBox);
-  form->addRow(tr("通信波特率"), BaudBox);
+  AddLineRows(form);
   auto* note = new QLabel(tr("只写入勾选的不同项，每项写入后读回校验。设备ID号和波特率"
                                          "默认不勾选：改变它们会切断通信。"),
                           this);

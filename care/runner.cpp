@@ -1,11 +1,12 @@
-#include "runner.h"
+#include "care/runner.h"
 
 #include <algorithm>
 
-#include "modbus.h"
-#include "numeric_text.h"
-#include "reply.h"
-#include "screen_numbers.h"
+#include "link/reply.h"
+#include "link/rtu/modbus.h"
+#include "screens/numeric_text.h"
+#include "screens/port_text.h"
+#include "screens/screen_numbers.h"
 
 namespace k9t::care {
 namespace {

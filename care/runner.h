@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "comm_control.h"
-#include "module1.h"
+#include "link/comm_control.h"
+#include "link/module1.h"
 
 namespace k9t::care {
 

@@ -1,27 +1,20 @@
-#include "scan_window.h"
+#include "care/scan_window.h"
 
-#include <QAction>
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "line_owner.h"
-#include "numeric_text.h"
-#include "screen_host.h"
-#include "serial_line.h"
-#include "window_parts.h"
+#include "care/window_parts.h"
+#include "link/line/serial_line.h"
+#include "screens/line_owner.h"
+#include "screens/numeric_text.h"
+#include "screens/screen_host.h"
 
 namespace k9t::care {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "care_window.h"
-#include "line_owner.h"
+#include "care/care_window.h"
+#include "screens/line_owner.h"
 
 class QCheckBox;
 

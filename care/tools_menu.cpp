@@ -1,11 +1,11 @@
-#include "tools_menu.h"
+#include "care/tools_menu.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
-#include "form1.h"
+#include "screens/main/form1.h"
 
 namespace k9t::care {
 

@@ -4,13 +4,13 @@
 // screen lends it for the run (LineOwner).
 #pragma once
 
-#include "backup_window.h"
-#include "commission_window.h"
-#include "compare_window.h"
-#include "comparison_table.h"
-#include "program_window.h"
-#include "restore_window.h"
-#include "scan_window.h"
+#include "care/backup_window.h"
+#include "care/commission_window.h"
+#include "care/compare_window.h"
+#include "care/comparison_table.h"
+#include "care/program_window.h"
+#include "care/restore_window.h"
+#include "care/scan_window.h"
 
 namespace k9t {
 class Form1;

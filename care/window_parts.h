@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "settings.h"
+#include "files/settings.h"
 
 namespace k9t::care::parts {
 

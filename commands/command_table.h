@@ -48,7 +48,7 @@
 #include <cstdint>
 #include <span>
 
-#include "registers.h"
+#include "link/protocol/registers.h"
 
 namespace k9t {
 

@@ -20,10 +20,10 @@
 #include <optional>
 #include <vector>
 
-#include "command_table.h"
-#include "exchanges.h"
-#include "outcome.h"
-#include "request_handle.h"
+#include "commands/command_table.h"
+#include "commands/outcome.h"
+#include "link/request_handle.h"
+#include "link/rtu/exchanges.h"
 
 namespace k9t {
 

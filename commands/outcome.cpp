@@ -1,8 +1,8 @@
-#include "outcome.h"
+#include "commands/outcome.h"
 
 #include <QCoreApplication>
 
-#include "modbus.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t {
 

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "command_table.h"
+#include "commands/command_table.h"
 
 namespace k9t {
 

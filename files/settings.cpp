@@ -1,10 +1,10 @@
-#include "settings.h"
+#include "files/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
-#include "settings_file.h"
+#include "files/settings_file.h"
 
 Q_LOGGING_CATEGORY(lcSettings, "k9t.settings")
 

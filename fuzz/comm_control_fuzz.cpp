@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "comm_control.h"
-#include "exchanges.h"
-#include "frames.h"
-#include "fuzz_input.h"
-#include "memory_line.h"
+#include "fuzz/fuzz_input.h"
+#include "link/comm_control.h"
+#include "link/rtu/exchanges.h"
+#include "tests/support/frames.h"
+#include "tests/support/memory_line.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "controller.h"
+#include "fuzz/controller.h"
 
 #include <algorithm>
 
-#include "frames.h"
-#include "registers.h"
+#include "link/protocol/registers.h"
+#include "tests/support/frames.h"
 
 namespace k9t::fuzz {
 namespace {

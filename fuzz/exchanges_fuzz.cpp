@@ -8,12 +8,12 @@
 #include <set>
 #include <vector>
 
-#include "exchanges.h"
-#include "frames.h"
-#include "fuzz_input.h"
-#include "modbus.h"
-#include "module1.h"
-#include "reply.h"
+#include "fuzz/fuzz_input.h"
+#include "link/module1.h"
+#include "link/reply.h"
+#include "link/rtu/exchanges.h"
+#include "link/rtu/modbus.h"
+#include "tests/support/frames.h"
 
 namespace {
 

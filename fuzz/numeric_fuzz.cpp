@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "numeric_text.h"
+#include "screens/numeric_text.h"
 
 namespace {
 

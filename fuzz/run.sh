@@ -23,12 +23,12 @@ args=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -print_final_sta
       -artifact_prefix="$findings/" -close_fd_mask=1)
 [[ $runs -gt 0 ]] && args+=(-runs="$runs")
 # Qt fills caches of its own on the way (fonts, styles), so nearly every
-# input of the screens target would trigger libFuzzer's leak search after it,
-# at some 50 ms each: there the leak check runs once, at the end.
+# input of the screens target would trigger libFuzzer's leak search after it:
+# there the leak check runs once, at the end.
 # Their guide is the code an input reached, not how often: counted
-# (libFuzzer's default) every number of ticks or answers made a script of
-# its own, and in an hour the corpus held some 2,400 near copies growing to
-# 490 bytes, at half the speed; by what was reached it holds a few hundred.
+# (libFuzzer's default), every number of ticks or answers makes a script of
+# its own, and the corpus fills with near copies that slow the run (the
+# figures are in the README, "Reliability runs").
 [[ $name == screen*_fuzz ]] && args+=(-detect_leaks=0 -use_counters=0)
 
 log=$work/$name/last.log

@@ -1,4 +1,4 @@
-#include "comm_control.h"
+#include "link/comm_control.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -6,7 +6,7 @@
 #include <iterator>
 #include <limits>
 
-#include "modbus.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t {
 

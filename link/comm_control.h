@@ -15,11 +15,11 @@
 #include <memory>
 #include <optional>
 
-#include "exchanges.h"
-#include "pace.h"
-#include "rtu_line.h"
-#include "serial_line.h"
-#include "traffic.h"
+#include "link/line/serial_line.h"
+#include "link/rtu/exchanges.h"
+#include "link/rtu/pace.h"
+#include "link/rtu/rtu_line.h"
+#include "link/traffic.h"
 
 namespace k9t {
 
@@ -147,8 +147,8 @@ class CommControl : public QObject {
   // The transmissions kept unanswered, those dropped at the bound, and
   // those forgotten because they can no longer be answered.
   int Kept() const { return rtu_.exchanges().Kept(); }
-  quint64 Overflowed() const { return rtu_.exchanges().overflowed(); }
-  quint64 Expired() const { return rtu_.exchanges().expired(); }
+  quint64 Overflowed() const { return rtu_.exchanges().Overflowed(); }
+  quint64 Expired() const { return rtu_.exchanges().Expired(); }
   // The response timeout for a request frame at the line's baud rate.
   qint64 ResponseTimeoutNs(const QByteArray& request) const;
   // When the last reply was found (matching on); -1 before the first.

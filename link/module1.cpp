@@ -1,10 +1,10 @@
-#include "module1.h"
+#include "link/module1.h"
 
 #include <span>
 
-#include "comm_control.h"
-#include "crc16.h"
-#include "modbus.h"
+#include "link/comm_control.h"
+#include "link/protocol/crc16.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t {
 namespace {

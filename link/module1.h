@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "pace.h"
-#include "request_handle.h"
-#include "screen_numbers.h"
+#include "link/request_handle.h"
+#include "link/rtu/pace.h"
 
 namespace k9t {
 
@@ -19,7 +18,7 @@ class CommControl;
 
 class Module1 {
  public:
-  static constexpr int kScreens = screens::kCount;  // Form1 .. Form7
+  static constexpr int kScreens = 7;  // Form1 .. Form7
 
   // Link variables: 0 or empty at program start, never saved.
   std::uint8_t ActiveScreen = 0;  // 1..7: the screen whose control sends; 0 before "设定"

@@ -1,10 +1,10 @@
-#include "reply.h"
+#include "link/reply.h"
 
 #include <span>
 
-#include "crc16.h"
-#include "modbus.h"
-#include "numeric_text.h"
+#include "link/protocol/crc16.h"
+#include "link/protocol/pairs.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t {
 

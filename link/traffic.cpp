@@ -1,4 +1,4 @@
-#include "traffic.h"
+#include "link/traffic.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "angle_dial.h"
+#include "screens/angle_dial.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "echo_display.h"
+#include "screens/echo_display.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

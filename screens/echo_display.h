@@ -12,7 +12,7 @@
 #include <QString>
 #include <vector>
 
-#include "save_text.h"
+#include "screens/save_text.h"
 
 class QMenu;
 

@@ -1,4 +1,4 @@
-#include "file_log.h"
+#include "screens/file_log.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "notice_box.h"
+#include "screens/notice_box.h"
 
 namespace k9t {
 

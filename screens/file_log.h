@@ -12,8 +12,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "safe_file.h"
-#include "save_text.h"
+#include "files/safe_file.h"
+#include "screens/save_text.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "focus_frame.h"
+#include "screens/focus_frame.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -1,4 +1,4 @@
-#include "notice_box.h"
+#include "screens/notice_box.h"
 
 #include <QScreen>
 #include <algorithm>

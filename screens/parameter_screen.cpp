@@ -1,14 +1,32 @@
-#include "parameter_screen.h"
+#include "screens/parameter_screen.h"
 
-#include "module1.h"
-#include "screen_host.h"
-#include "widgets.h"
+#include <algorithm>
+
+#include "link/module1.h"
+#include "screens/screen_host.h"
+#include "screens/widgets.h"
 
 namespace k9t {
 
-void ParameterScreen::SetChainButtons(QPushButton* download, QPushButton* save) {
+void ParameterScreen::SetChainButtons(QPushButton* download, QPushButton* save,
+                                      std::vector<std::uint8_t> downloadStates) {
   download_ = download;
   save_ = save;
+  downloadStates_ = std::move(downloadStates);
+}
+
+bool ParameterScreen::CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) const {
+  for (std::size_t b = 0; b < downloadStates_.size(); ++b) {
+    auto words = DownloadWords(static_cast<int>(b), why);
+    if (!words) return false;
+    if (downloadStates_[b] == kDownload) *firstWords = std::move(*words);
+  }
+  return true;
+}
+
+bool ParameterScreen::InDownload() const {
+  return std::find(downloadStates_.begin(), downloadStates_.end(), CommState) !=
+         downloadStates_.end();
 }
 
 void ParameterScreen::download() {

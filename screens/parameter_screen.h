@@ -6,9 +6,10 @@
 
 #include <QPushButton>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-#include "screen.h"
+#include "screens/screen.h"
 
 namespace k9t {
 
@@ -25,13 +26,25 @@ class ParameterScreen : public Screen {
  protected:
   using Screen::Screen;
 
-  // The two buttons, once the form has made them.
-  void SetChainButtons(QPushButton* download, QPushButton* save);
+  // The two buttons, once the form has made them, and the states that write
+  // the download's blocks, in their order (the first is kDownload).
+  void SetChainButtons(QPushButton* download, QPushButton* save,
+                       std::vector<std::uint8_t> downloadStates);
+  template <typename Blocks>
+  static std::vector<std::uint8_t> StatesOf(const Blocks& blocks) {
+    std::vector<std::uint8_t> states;
+    for (const auto& b : blocks) states.push_back(b.state);
+    return states;
+  }
+  // A block's words from its boxes, or nothing with the words that say
+  // which box does not fit its register.
+  virtual std::optional<std::vector<std::int32_t>> DownloadWords(int block, QString* why) const = 0;
+
   // Every block's boxes checked against their registers; the first block's
   // words, or false with the words that say which box does not fit.
-  virtual bool CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) = 0;
+  bool CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) const;
   // CommState is one of the download's blocks.
-  virtual bool InDownload() const = 0;
+  bool InDownload() const;
 
   // A box no longer fits while the download goes on: it stops, told why.
   void StopDownload(const QString& why);
@@ -45,6 +58,7 @@ class ParameterScreen : public Screen {
  private:
   QPushButton* download_ = nullptr;
   QPushButton* save_ = nullptr;
+  std::vector<std::uint8_t> downloadStates_;
 };
 
 }  // namespace k9t

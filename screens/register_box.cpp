@@ -1,9 +1,9 @@
-#include "register_box.h"
+#include "screens/register_box.h"
 
 #include <QCoreApplication>
 
-#include "modbus.h"
-#include "numeric_text.h"
+#include "link/rtu/modbus.h"
+#include "screens/numeric_text.h"
 
 namespace k9t::register_box {
 

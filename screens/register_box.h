@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "registers.h"
+#include "link/protocol/registers.h"
 
 namespace k9t::register_box {
 

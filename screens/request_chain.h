@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "modbus.h"
-#include "registers.h"
+#include "link/protocol/registers.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t {
 

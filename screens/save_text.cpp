@@ -1,10 +1,10 @@
-#include "save_text.h"
+#include "screens/save_text.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
 
-#include "notice_box.h"
-#include "safe_file.h"
+#include "files/safe_file.h"
+#include "screens/notice_box.h"
 
 namespace k9t {
 

@@ -1,17 +1,24 @@
-#include "screen.h"
+#include "screens/screen.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 
-#include "echo_display.h"
-#include "modbus.h"
-#include "module1.h"
-#include "screen_host.h"
-#include "serial_line.h"
-#include "traffic.h"
+#include "link/comm_control.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "link/reply.h"
+#include "link/rtu/modbus.h"
+#include "link/traffic.h"
+#include "screens/echo_display.h"
+#include "screens/screen_host.h"
 
 namespace k9t {
+
+// Every screen is one that Module1 routes to.
+static_assert(screens::kCount == Module1::kScreens);
 
 QString Screen::NoticeTitle() {
   return tr("提示");
@@ -19,7 +26,8 @@ QString Screen::NoticeTitle() {
 
 Screen::Screen(int number, Module1& link, ScreenHost& host, QWidget* parent)
     : QWidget(parent),
-      MSComm1(host.NewLine()),
+      control_(std::make_unique<CommControl>(host.NewLine())),
+      MSComm1(*control_),
       link(link),
       host(host),
       number_(number),
@@ -87,6 +95,11 @@ bool Screen::OpenLine(bool keepTrying) {
   MSComm1.setPortName(link.PortName);
   PrepareControl();
   return keepTrying ? MSComm1.OpenOrKeepTrying() : MSComm1.setPortOpen(true);
+}
+
+void Screen::CentreOnScreen() {
+  if (const QScreen* s = QGuiApplication::primaryScreen())
+    move(s->availableGeometry().center() - rect().center());
 }
 
 void Screen::Tick() {

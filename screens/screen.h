@@ -7,20 +7,20 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <vector>
 
-#include "comm_control.h"
-#include "ledger.h"
-#include "registers.h"
-#include "reply.h"
-#include "screen_numbers.h"
-#include "state_byte.h"
+#include "commands/ledger.h"
+#include "link/protocol/registers.h"
+#include "screens/screen_numbers.h"
+#include "screens/state_byte.h"
 
 namespace k9t {
 
+class CommControl;
 class EchoDisplay;
 class Module1;
+class Reply;
 class ScreenHost;
 
 class Screen : public QWidget {
@@ -53,7 +53,14 @@ class Screen : public QWidget {
   void Tick();
 
   QTimer Timer1;
-  CommControl MSComm1;
+
+ private:
+  // MSComm1's control, made with the screen: held here so that this header
+  // names the class only.
+  std::unique_ptr<CommControl> control_;
+
+ public:
+  CommControl& MSComm1;
   StateByte CommState;
   std::uint8_t ReplyTag = 0;
 
@@ -70,6 +77,9 @@ class Screen : public QWidget {
   // With `keepTrying`, it is then tried again until it opens, as a line that
   // went away.
   bool OpenLine(bool keepTrying = false);
+
+  // Opened centred on the screen: the last step of a form's layout.
+  void CentreOnScreen();
 
   // Requests, each with RThreshold set to the exact reply length first
   // (5 + 2n for a read of n registers, 8 for every write). They return false

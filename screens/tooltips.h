@@ -1,28 +1,19 @@
-// The tooltip of every register box and command button of a screen: which
-// register a box holds, its unit and the range the screen takes; which coil
-// or register a button writes, whether it is a stop, and where a navigation
-// button leads. Made from the register map, its captions, the command table
-// and the screens' design tables, in the language the program speaks.
+// A control's own tooltip, kept apart from the one it shows, so that a screen
+// that shows a refusal in its place for a while can put it back. The host
+// gives every screen's boxes and buttons theirs (app/screen_tips.h).
 #pragma once
 
 #include <QString>
 
 class QWidget;
 
-namespace k9t {
+namespace k9t::tooltips {
 
-class Screen;
+// Gives `control` the tooltip `tip` unless it has one already; an editable
+// combo box's text box gets the same.
+void Give(QWidget* control, const QString& tip);
 
-namespace tooltips {
-
-// Gives the controls of `screen`, found by their design names, their
-// tooltips; a control that has one already keeps it. The host calls it once
-// a form is built.
-void Attach(Screen& screen);
-
-// The tooltip Attach gave `control`, for a screen that shows a refusal in
-// its place for a while; empty for a control it left alone.
+// The tooltip Give gave `control`; empty for a control it left alone.
 QString Of(const QWidget* control);
 
-}  // namespace tooltips
-}  // namespace k9t
+}  // namespace k9t::tooltips

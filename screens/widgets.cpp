@@ -1,4 +1,4 @@
-#include "widgets.h"
+#include "screens/widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,6 +51,16 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
   l->setObjectName(QString::fromLatin1(name));
   l->setWordWrap(true);
   return l;
+}
+
+QLabel* MakeTitle(QWidget* parent, const QString& caption, qreal points) {
+  QLabel* title = MakeLabel(parent, "Label1", caption);
+  QFont font = parent->font();
+  font.setPointSizeF(points);
+  font.setBold(true);
+  title->setFont(font);
+  title->setAlignment(Qt::AlignCenter);
+  return title;
 }
 
 void ShowOnOneLine(QLabel* label, int width) {

@@ -27,6 +27,8 @@ QColor BackColour(const QPushButton* button);
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption);
+// A screen's title, Label1: bold, `points` high, centred.
+QLabel* MakeTitle(QWidget* parent, const QString& caption, qreal points);
 // A label on a coloured ground, or in a coloured text.
 QLabel* MakeGroundLabel(QWidget* parent, const char* name, const QString& caption,
                         const QColor& ground);

@@ -10,5 +10,7 @@ ts=${1:-translations/k9t_en.ts}
 lupdate=${K9T_LUPDATE:-$(command -v lupdate || true)}
 [[ -n "$lupdate" ]] || lupdate=/usr/lib/qt6/bin/lupdate
 [[ -x "$lupdate" ]] || { echo "lupdate not found (Debian: qt6-l10n-tools)" >&2; exit 1; }
-exec "$lupdate" -silent -locations none -no-obsolete -source-language zh_CN -target-language en \
-  -extensions cpp,h app care commands files link screens translations -ts "$ts"
+# The sources include their headers by the path from the root: lupdate finds
+# the classes the texts belong to there.
+exec "$lupdate" -silent -locations none -I . -no-obsolete -source-language zh_CN -target-language en \
+  -extensions cpp,h app care commands files lines link screens translations -ts "$ts"

@@ -1,6 +1,7 @@
 #include "sim/frames.h"
 
-#include "link/rtu/frame_length.h"
+#include "link/protocol/crc16.h"
+#include "link/protocol/reply_length.h"
 
 namespace k9t::sim {
 namespace {
@@ -16,15 +17,8 @@ bool Within(int number, int first, int count) {
 }  // namespace
 
 std::uint16_t Crc16(std::span<const std::uint8_t> data) {
-  std::uint16_t crc = 0xFFFF;
-  for (std::uint8_t byte : data) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001)
-                      : static_cast<std::uint16_t>(crc >> 1);
-    }
-  }
-  return crc;
+  const k9t::Crc16 crc = k9t::CalcCrc16(data);
+  return static_cast<std::uint16_t>(crc.hi << 8 | crc.lo);
 }
 
 void AppendCrc(Bytes& frame) {

@@ -14,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Largest RTU frame (address + PDU + CRC).
 inline constexpr std::size_t kMaxFrame = 256;
 
-// Modbus CRC-16 (polynomial 0xA001 reflected, start 0xFFFF). On the wire the
+// The Modbus CRC-16 (link/protocol/crc16.h) as one number. On the wire the
 // low byte goes first.
 std::uint16_t Crc16(std::span<const std::uint8_t> data);
 

@@ -8,8 +8,13 @@ add_library(k9t_sim_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/state_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/responder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/faults.h
+  ${CMAKE_CURRENT_LIST_DIR}/model.h
+  ${CMAKE_CURRENT_LIST_DIR}/state_file.h
+  ${CMAKE_CURRENT_LIST_DIR}/frames.h
+  ${CMAKE_CURRENT_LIST_DIR}/responder.h
 )
-target_include_directories(k9t_sim_model PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(k9t_sim_model PUBLIC k9t_registers)
+k9t_headers(k9t_sim_model)
+target_link_libraries(k9t_sim_model PUBLIC k9t_protocol)
 # Plain C++: no Qt meta-objects to generate.
 set_target_properties(k9t_sim_model PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)

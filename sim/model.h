@@ -1,6 +1,6 @@
 // The machine behind the virtual controller: two stepper axes, five inputs,
 // three outputs and a stored project of up to 24 steps, seen through the
-// controller's holding registers and command coils (link/registers.h).
+// controller's holding registers and command coils (link/protocol/registers.h).
 //
 // Time only moves when Advance() is called, so tests drive it explicitly.
 #pragma once

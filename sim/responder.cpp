@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "link/registers.h"
+#include "link/protocol/registers.h"
 
 namespace k9t::sim {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/registers.h"
+#include "link/protocol/registers.h"
 
 namespace k9t::sim {
 

@@ -3219,18 +3219,6 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <translation>Close</translation>
     </message>
     <message>
-        <source>串口号</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>设备ID号</source>
-        <translation>Device ID</translation>
-    </message>
-    <message>
-        <source>通信波特率</source>
-        <translation>Baud rate</translation>
-    </message>
-    <message>
         <source>备份到</source>
         <translation>Back up to</translation>
     </message>
@@ -3296,6 +3284,18 @@ then log out and in again (or restart the computer), and press “Set”.</trans
     <message>
         <source>打开备份</source>
         <translation>Open backup</translation>
+    </message>
+    <message>
+        <source>串口号</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>设备ID号</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>通信波特率</source>
+        <translation>Baud rate</translation>
     </message>
 </context>
 <context>
@@ -4144,16 +4144,24 @@ Once the machine is safe to move, type yes to go on: </translation>
         <translation> (%1)</translation>
     </message>
     <message>
-        <source>正在停止机器（00004、00027、00023）……</source>
-        <translation>Stopping the machine (00004, 00027, 00023)…</translation>
-    </message>
-    <message>
         <source>没有恢复 %1：%2</source>
         <translation>Not put back %1: %2</translation>
     </message>
     <message>
         <source>报告已写入 %1</source>
         <translation>Report written to %1</translation>
+    </message>
+    <message>
+        <source>正在停止机器（00004、00027、00023）……再按一次 Ctrl+C 则不再等待应答</source>
+        <translation>Stopping the machine (00004, 00027, 00023)… Ctrl+C once more stops waiting for the answers</translation>
+    </message>
+    <message>
+        <source>不再等待：没有得到应答的停止命令请在机器上确认</source>
+        <translation>No longer waiting: check at the machine that the unanswered stops took effect</translation>
+    </message>
+    <message>
+        <source>运行被再次中断，没有等到全部应答</source>
+        <translation>The run was interrupted again before every answer came</translation>
     </message>
 </context>
 <context>
@@ -4527,18 +4535,6 @@ Go on?</translation>
     <message>
         <source>备份文件</source>
         <translation>Backup file</translation>
-    </message>
-    <message>
-        <source>串口号</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>设备ID号</source>
-        <translation>Device ID</translation>
-    </message>
-    <message>
-        <source>通信波特率</source>
-        <translation>Baud rate</translation>
     </message>
     <message>
         <source>另一个文件</source>
@@ -5516,18 +5512,6 @@ Saving…</translation>
     <message>
         <source>备份文件</source>
         <translation>Backup file</translation>
-    </message>
-    <message>
-        <source>串口号</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>设备ID号</source>
-        <translation>Device ID</translation>
-    </message>
-    <message>
-        <source>通信波特率</source>
-        <translation>Baud rate</translation>
     </message>
     <message>
         <source>只写入勾选的不同项，每项写入后读回校验。设备ID号和波特率默认不勾选：改变它们会切断通信。</source>

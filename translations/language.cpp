@@ -1,4 +1,4 @@
-#include "language.h"
+#include "translations/language.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,8 +9,8 @@
 #include <QSettings>
 #include <QTranslator>
 
-#include "settings.h"
-#include "settings_file.h"
+#include "files/settings.h"
+#include "files/settings_file.h"
 
 namespace k9t {
 namespace {

@@ -1,4 +1,4 @@
-#include "line_address.h"
+#include "link/line/line_address.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
-#include "port_list.h"
+#include "link/line/port_list.h"
 
 #include <QCoreApplication>
 #include <QSerialPortInfo>
 #include <algorithm>
 
-#include "serial_line.h"
+#include "link/line/serial_line.h"
 
 namespace k9t {
 

@@ -7,7 +7,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-#include "serial_line.h"
+#include "link/line/serial_line.h"
 
 namespace k9t {
 

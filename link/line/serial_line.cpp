@@ -1,12 +1,10 @@
-#include "serial_line.h"
+#include "link/line/serial_line.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <chrono>
 
-#include "line_address.h"
-#include "numeric_text.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -242,36 +240,6 @@ QString PortDevice(int number, const QString& name, const QProcessEnvironment& e
   // QSerialPort reaches COM10 and above by this name as well.
   if (scheme == PortScheme::Windows) return QStringLiteral("COM%1").arg(number);
   return QStringLiteral("/dev/ttyUSB%1").arg(number - 1);
-}
-
-bool ParsePortText(const QString& text, int* number, QString* name, QString* error) {
-  if (text.trimmed().isEmpty()) {
-    *error = QCoreApplication::translate(
-        "k9t::SerialLine", "串口号为空：请输入串口号（例如 4）或串口设备名（例如 /dev/ttyUSB0）");
-    return false;
-  }
-  if (KindOfPortText(text) != LineKind::Serial) {
-    // A network line or the built-in controller: checked whole here, so that
-    // a malformed address is told before anything opens.
-    if (!ParseLineAddress(text, error)) return false;
-    *number = 0;
-    *name = text.trimmed();
-    return true;
-  }
-  if (BeginsWithNumber(text)) {
-    // A text that starts with a digit keeps its numeric meaning.
-    const auto n = ToWhole(ReadNumber(text), 0, 255);
-    if (!n) {
-      *error = QCoreApplication::translate("k9t::SerialLine", "串口号必须在 0 到 255 之间");
-      return false;
-    }
-    *number = static_cast<int>(*n);
-    name->clear();
-    return true;
-  }
-  *number = 0;
-  *name = text.trimmed();
-  return true;
 }
 
 QString DescribePortError(int error) {

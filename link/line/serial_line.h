@@ -156,12 +156,6 @@ inline constexpr PortScheme kHostPortScheme = PortScheme::Posix;
 QString PortDevice(int number, const QString& name, const QProcessEnvironment& env,
                    PortScheme scheme = kHostPortScheme);
 
-// The port box's rule, for the screens and the command line: an empty text
-// is refused as empty; a text that begins with a number ("4", "+4", "&H4",
-// see BeginsWithNumber) is a port number, 0 to 255; any other text names a
-// device (`name`, blanks around it dropped). False with the reason in words.
-bool ParsePortText(const QString& text, int* number, QString* name, QString* error);
-
 // The operator's words for a serial port error (QSerialPort::SerialPortError).
 QString DescribePortError(int error);
 

@@ -1,11 +1,11 @@
-#include "tcp_line.h"
+#include "link/line/tcp_line.h"
 
 #include <QTcpSocket>
 #include <QVariant>
 #include <algorithm>
 
-#include "crc16.h"
-#include "modbus.h"
+#include "link/protocol/crc16.h"
+#include "link/protocol/function_codes.h"
 
 namespace k9t {
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "line_address.h"
-#include "serial_line.h"
+#include "link/line/line_address.h"
+#include "link/line/serial_line.h"
 
 QT_BEGIN_NAMESPACE
 class QTcpSocket;

@@ -1,11 +1,11 @@
-#include "exchanges.h"
+#include "link/rtu/exchanges.h"
 
 #include <algorithm>
 #include <span>
 
-#include "crc16.h"
-#include "frame_length.h"
-#include "modbus.h"
+#include "link/protocol/crc16.h"
+#include "link/protocol/reply_length.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t {
 namespace {

@@ -102,13 +102,13 @@ class Exchanges {
   int Held() const { return static_cast<int>(held_.size()); }
   int Kept() const { return static_cast<int>(kept_.size()); }
   // Transmissions dropped unanswered at the bound, and forgotten for their age.
-  quint64 overflowed() const { return overflowed_; }
-  quint64 expired() const { return expired_; }
+  quint64 Overflowed() const { return overflowed_; }
+  quint64 Expired() const { return expired_; }
 
   // Whole frames of the right shape whose CRC was wrong, and incomplete
   // frames given up after the response timeout.
-  quint64 badCrc() const { return badCrc_; }
-  quint64 incomplete() const { return incomplete_; }
+  quint64 BadCrc() const { return badCrc_; }
+  quint64 Incomplete() const { return incomplete_; }
 
  private:
   // The exception after a silence: the copy written since the last answer

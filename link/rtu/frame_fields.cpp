@@ -1,9 +1,9 @@
-#include "frame_fields.h"
+#include "link/rtu/frame_fields.h"
 
 #include <span>
 
-#include "crc16.h"
-#include "modbus.h"
+#include "link/protocol/crc16.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t {
 namespace {

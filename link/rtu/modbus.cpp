@@ -1,10 +1,10 @@
-#include "modbus.h"
+#include "link/rtu/modbus.h"
 
 #include <QCoreApplication>
 #include <span>
 
-#include "crc16.h"
-#include "frame_length.h"
+#include "link/protocol/crc16.h"
+#include "link/protocol/reply_length.h"
 
 namespace k9t::modbus {
 

@@ -1,6 +1,6 @@
-#include "rtu_line.h"
+#include "link/rtu/rtu_line.h"
 
-#include "modbus.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t {
 
@@ -100,8 +100,8 @@ bool RtuLine::ShowsEcho(const QByteArray& bytes, qint64 nowNs) const {
 RtuLine::Step RtuLine::Next(qint64 nowNs) {
   Forget(nowNs);
   Step step;
-  const quint64 crcBefore = exchanges_.badCrc();
-  const quint64 shortBefore = exchanges_.incomplete();
+  const quint64 crcBefore = exchanges_.BadCrc();
+  const quint64 shortBefore = exchanges_.Incomplete();
   ExpireEcho(nowNs);
   const AfterSilence after{backNs_, lastAnswerNs_};
   // Too soon after the last write to be the answer to a write.
@@ -109,8 +109,8 @@ RtuLine::Step RtuLine::Next(qint64 nowNs) {
   const bool timed = timing_.atBaud && !quick_ && lastWriteNs_ >= 0;
   step.found = exchanges_.Next(nowNs, kResponseAllowanceNs, &step.dropped,
                                backNs_ >= 0 ? &after : nullptr, timed ? &earliest : nullptr);
-  step.badCrc = exchanges_.badCrc() - crcBefore;
-  step.tooShort = exchanges_.incomplete() - shortBefore;
+  step.badCrc = exchanges_.BadCrc() - crcBefore;
+  step.tooShort = exchanges_.Incomplete() - shortBefore;
   if (step.found) Answered(*step.found, nowNs);
   return step;
 }

@@ -31,10 +31,10 @@
 #include <optional>
 #include <vector>
 
-#include "adapter_echo.h"
-#include "exchanges.h"
-#include "pace.h"
-#include "serial_line.h"
+#include "link/line/adapter_echo.h"
+#include "link/line/serial_line.h"
+#include "link/rtu/exchanges.h"
+#include "link/rtu/pace.h"
 
 namespace k9t {
 

@@ -1,9 +1,9 @@
-#include "autorun_record.h"
+#include "screens/autorun/autorun_record.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "capture.h"
+#include "screens/autorun/capture.h"
 
 namespace k9t {
 

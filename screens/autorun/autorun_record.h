@@ -18,7 +18,7 @@
 #include <limits>
 #include <memory>
 
-#include "file_log.h"
+#include "screens/file_log.h"
 
 namespace k9t {
 

@@ -1,4 +1,4 @@
-#include "capture.h"
+#include "screens/autorun/capture.h"
 
 namespace k9t {
 namespace {

@@ -29,7 +29,7 @@
 #include <optional>
 #include <vector>
 
-#include "autorun_record.h"
+#include "screens/autorun/autorun_record.h"
 
 namespace k9t {
 

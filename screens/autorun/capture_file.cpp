@@ -1,11 +1,11 @@
-#include "capture_file.h"
+#include "screens/autorun/capture_file.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <charconv>
 #include <cmath>
 
-#include "safe_file.h"
+#include "files/safe_file.h"
 
 namespace k9t::capture_file {
 

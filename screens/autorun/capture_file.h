@@ -26,7 +26,7 @@
 #include <deque>
 #include <memory>
 
-#include "capture.h"
+#include "screens/autorun/capture.h"
 
 namespace k9t::capture_file {
 

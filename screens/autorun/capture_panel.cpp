@@ -1,4 +1,4 @@
-#include "capture_panel.h"
+#include "screens/autorun/capture_panel.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "autorun_record.h"
+#include "screens/autorun/autorun_record.h"
 
 namespace k9t {
 namespace {

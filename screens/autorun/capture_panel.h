@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "capture.h"
+#include "screens/autorun/capture.h"
 
 class QComboBox;
 class QDoubleSpinBox;

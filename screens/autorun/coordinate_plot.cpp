@@ -1,4 +1,4 @@
-#include "coordinate_plot.h"
+#include "screens/autorun/coordinate_plot.h"
 
 #include <QBuffer>
 #include <QChart>
@@ -23,9 +23,9 @@
 #include <cmath>
 #include <tuple>
 
-#include "capture_file.h"
-#include "notice_box.h"
-#include "safe_file.h"
+#include "files/safe_file.h"
+#include "screens/autorun/capture_file.h"
+#include "screens/notice_box.h"
 
 namespace k9t {
 

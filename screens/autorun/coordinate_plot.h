@@ -34,9 +34,9 @@
 #include <utility>
 #include <vector>
 
-#include "autorun_record.h"
-#include "capture.h"
-#include "save_text.h"
+#include "screens/autorun/autorun_record.h"
+#include "screens/autorun/capture.h"
+#include "screens/save_text.h"
 
 QT_BEGIN_NAMESPACE
 class QChart;

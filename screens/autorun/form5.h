@@ -38,12 +38,12 @@
 #include <functional>
 #include <optional>
 
-#include "autorun_record.h"
-#include "capture.h"
-#include "capture_panel.h"
-#include "coordinate_plot.h"
-#include "file_log.h"
-#include "screen.h"
+#include "screens/autorun/autorun_record.h"
+#include "screens/autorun/capture.h"
+#include "screens/autorun/capture_panel.h"
+#include "screens/autorun/coordinate_plot.h"
+#include "screens/file_log.h"
+#include "screens/screen.h"
 
 namespace k9t {
 

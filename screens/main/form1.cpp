@@ -1,18 +1,19 @@
-#include "form1.h"
+#include "screens/main/form1.h"
 
-#include <QFont>
+#include <QAction>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMenuBar>
 
-#include "modbus.h"
-#include "module1.h"
-#include "numeric_text.h"
-#include "port_chooser.h"
-#include "screen_host.h"
-#include "serial_line.h"
-#include "settings.h"
-#include "widgets.h"
+#include "link/comm_control.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "link/reply.h"
+#include "link/rtu/modbus.h"
+#include "screens/main/port_chooser.h"
+#include "screens/numeric_text.h"
+#include "screens/port_text.h"
+#include "screens/screen_host.h"
+#include "screens/widgets.h"
 
 namespace k9t {
 namespace {
@@ -34,13 +35,6 @@ QString Form1::InitialisePrompt() {
 
 QString Form1::HomeFirst() {
   return tr("请先点击“回零”，回零完成后才能启动。");
-}
-
-QString Form1::ResetPrompt() {
-  return tr("要恢复默认设置吗？\n记住的串口号、设备ID号、波特率，维护工具的文件夹和文件，"
-            "通信监视的显示和行数都将清除，连接框恢复为 %1、%2、%3。界面语言保持不变。")
-      .arg(QString::fromLatin1(kDesignPort), QString::fromLatin1(kDesignId),
-           QString::fromLatin1(kDesignBaud));
 }
 
 Form1::Form1(Module1& link, ScreenHost& host) : Screen(kNumber, link, host) {
@@ -70,54 +64,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return Screen::eventFilter(watched, event);
-}
-
-std::optional<LineOwner::Connection> Form1::rememberedConnection() const {
-  Settings* settings = host.KeptSettings();
-  const auto kept = settings ? settings->connection() : std::nullopt;
-  if (!kept) return std::nullopt;
-  int number = 0;
-  QString name, error;
-  if (!ParsePortText(kept->port, &number, &name, &error)) {
-    Settings::Ignore(QStringLiteral("connection"),
-                     QStringLiteral("the port \"%1\": %2").arg(kept->port, error));
-    return std::nullopt;
-  }
-  if (!TypedWhole(kept->id, 1, kLowestNewId, kHighestNewId)) {
-    Settings::Ignore(QStringLiteral("connection"),
-                     QStringLiteral("the device ID \"%1\" is not one of %2 to %3")
-                         .arg(kept->id)
-                         .arg(kLowestNewId)
-                         .arg(kHighestNewId));
-    return std::nullopt;
-  }
-  if (!ParseStandardBaud(kept->baud)) {
-    Settings::Ignore(QStringLiteral("connection"),
-                     QStringLiteral("the baud rate \"%1\" is not one of %2")
-                         .arg(kept->baud, StandardBaudList(QStringLiteral(", "))));
-    return std::nullopt;
-  }
-  return LineOwner::Connection{kept->port, kept->id, kept->baud};
-}
-
-void Form1::rememberConnection() {
-  Settings* settings = host.KeptSettings();
-  // Only an address a controller can have is taken up again.
-  if (!settings || link.SlaveId < kLowestNewId || link.SlaveId > kHighestNewId) return;
-  settings->setConnection({link.PortName.isEmpty() ? ShowInteger(link.PortNumber) : link.PortName,
-                           ShowInteger(link.SlaveId), link.BaudText});
-}
-
-void Form1::resetSettings() {
-  if (!host.KeptSettings()) return;
-  ask(ResetPrompt(), [this] {
-    Settings* settings = host.KeptSettings();
-    if (!settings) return;
-    settings->forget();
-    Text5->setText(QString::fromLatin1(kDesignPort));
-    Text2->setText(QString::fromLatin1(kDesignId));
-    Text1->setText(QString::fromLatin1(kDesignBaud));
-  });
 }
 
 void Form1::ask(const QString& question, std::function<void()> yes) {
@@ -161,40 +107,6 @@ void Form1::OnRestored() {
   // notice shows only what has been seen to work.
   SetBackColour(Command4, colour::Red);
   reconnect_ = true;
-}
-
-bool Form1::LendLine() {
-  const bool shown = link.ActiveScreen == 0 || link.ActiveScreen == kNumber;
-  if (lent_ || !shown || !isVisible()) return false;
-  lent_ = true;
-  reopen_ = Timer1.isActive();
-  Timer1.stop();
-  MSComm1.setPortOpen(false);
-  Label4->setVisible(false);
-  return true;
-}
-
-void Form1::TakeLineBack() {
-  if (!lent_) return;
-  lent_ = false;
-  if (!reopen_) return;
-  // A device lost while the tool had it is tried again until it is back,
-  // as a line lost on any screen; the connection is checked again then.
-  OpenLine(true);
-  Timer1.start();
-  SetBackColour(Command4, colour::Red);
-  reconnect_ = true;
-}
-
-LineOwner::Connection Form1::CurrentConnection() const {
-  return {Text5->text(), Text2->text(), Text1->text()};
-}
-
-void Form1::ConnectTo(const Connection& connection) {
-  Text5->setText(connection.port);
-  Text2->setText(connection.id);
-  Text1->setText(connection.baud);
-  Command4->click();  // "设定"
 }
 
 void Form1::load() {
@@ -518,122 +430,6 @@ void Form1::lineFault() {
   // Whatever was shown of the connection is no longer true.
   Label4->setVisible(false);
   if (!MSComm1.PortOpen()) SetBackColour(Command4, ButtonFace());
-}
-
-void Form1::layOut() {
-  setFixedSize(960, 640);
-  QFont titleFont = font();
-  titleFont.setPointSize(18);
-  titleFont.setBold(true);
-
-  QLabel* Label1 = MakeLabel(this, "Label1", tr("K9T 自动换样系统"));
-  Label1->setFont(titleFont);
-  Label1->setAlignment(Qt::AlignCenter);
-  Label1->setGeometry(280, 10, 400, 40);
-  QLabel* Label14 = MakeLabel(this, "Label14", tr("技术支持与售后服务：请联系您的设备供应商"));
-  Label14->setAlignment(Qt::AlignCenter);
-  Label14->setGeometry(230, 52, 500, 22);
-
-  // Connection, top left.
-  MakeLabel(this, "Label9", tr("串口号"))->setGeometry(20, 90, 110, 26);
-  Text5 = MakeTextBox(this, "Text5", QString::fromLatin1(kDesignPort), Qt::AlignCenter);
-  Text5->setGeometry(130, 90, 90, 26);
-  Label4 = MakeColouredLabel(this, "Label4", QString(), colour::Blue);
-  Label4->setGeometry(130, 118, 120, 22);
-  Label4->setVisible(false);
-  MakeLabel(this, "Label3", tr("设备ID号40017"))->setGeometry(20, 144, 110, 26);
-  Text2 = MakeTextBox(this, "Text2", QString::fromLatin1(kDesignId), Qt::AlignCenter);
-  Text2->setGeometry(130, 144, 90, 26);
-  MakeLabel(this, "Label2", tr("通信波特率"))->setGeometry(20, 178, 110, 26);
-  Text1 = MakeTextBox(this, "Text1", QString::fromLatin1(kDesignBaud), Qt::AlignCenter);
-  Text1->setGeometry(130, 178, 90, 26);
-  Command4 = MakeButton(this, "Command4", tr("设定"));
-  Command4->setGeometry(240, 90, 80, 40);
-  Command7 = MakeButton(this, "Command7", tr("设定新ID"));
-  Command7->setGeometry(240, 144, 80, 40);
-  Command7->setEnabled(false);
-  MakeGroundLabel(this, "Label7", tr("注意：点击“设定新ID”之后"), colour::Pink)
-      ->setGeometry(330, 144, 200, 20);
-  MakeGroundLabel(this, "Label8", tr("控制器需要断电重启才会生效"), colour::Pink)
-      ->setGeometry(330, 164, 200, 20);
-
-  // Operating hints.
-  MakeLabel(this, "Label10", tr("软件操作步骤:"))->setGeometry(20, 216, 200, 22);
-  MakeColouredLabel(this, "Label5",
-                    tr("1、输入串口号，设备ID号，波特率   2、然后点击“设定”按钮即可。"),
-                    colour::Blue)
-      ->setGeometry(20, 238, 520, 22);
-  MakeColouredLabel(this, "Label6",
-                    tr("若串口号下方提示：连接成功，则表示通信正常。 无提示表示通信不正常。"),
-                    colour::Red)
-      ->setGeometry(20, 260, 520, 40);
-
-  // The dials.
-  Frame1 = new AngleDial(tr("电机1"), "Frame1", "Shape1", "Option1", this);
-  Frame1->setGeometry(20, 306, 250, 250);
-  Frame2 = new AngleDial(tr("电机2"), "Frame2", "Shape2", "Option2", this);
-  Frame2->setGeometry(290, 306, 250, 250);
-  MakeLabel(this, "Label12", tr("设置电机1角度："))->setGeometry(20, 566, 120, 26);
-  Combo1 = new QComboBox(this);
-  Combo1->setObjectName("Combo1");
-  Combo1->addItems(AngleDial::Captions());
-  Combo1->setGeometry(140, 566, 80, 26);
-  MakeLabel(this, "Label13", tr("设置电机2角度："))->setGeometry(290, 566, 120, 26);
-  Combo2 = new QComboBox(this);
-  Combo2->setObjectName("Combo2");
-  Combo2->addItems(AngleDial::Captions());
-  Combo2->setGeometry(410, 566, 80, 26);
-
-  // Machine commands, right.
-  MakeGroundLabel(this, "Label11", tr("首次上电，请先点击“回零”→"), colour::Pink)
-      ->setGeometry(570, 96, 230, 24);
-  Command14 = MakeButton(this, "Command14", tr("回零"));
-  Command14->setGeometry(810, 88, 120, 40);
-  Command12 = MakeButton(this, "Command12", tr("启动"));
-  Command12->setGeometry(810, 138, 120, 40);
-  Command13 = MakeButton(this, "Command13", tr("急停"));
-  Command13->setGeometry(810, 188, 120, 40);
-  Command8 = MakeButton(this, "Command8", tr("参数清零00003"));
-  Command8->setGeometry(570, 188, 110, 40);
-  Command9 = MakeButton(this, "Command9", tr("参数初始化00037"));
-  Command9->setGeometry(690, 188, 110, 40);
-
-  // Navigation.
-  Command1 = MakeButton(this, "Command1", tr("电机1基本参数界面"));
-  Command2 = MakeButton(this, "Command2", tr("电机1手动调试界面"));
-  Command10 = MakeButton(this, "Command10", tr("电机2基本参数界面"));
-  Command11 = MakeButton(this, "Command11", tr("电机2手动调试界面"));
-  Command3 = MakeButton(this, "Command3", tr("工程参数界面"));
-  Command5 = MakeButton(this, "Command5", tr("自动运行界面"));
-  Command1->setGeometry(570, 306, 170, 44);
-  Command2->setGeometry(760, 306, 170, 44);
-  Command10->setGeometry(570, 362, 170, 44);
-  Command11->setGeometry(760, 362, 170, 44);
-  Command3->setGeometry(570, 418, 170, 44);
-  Command5->setGeometry(760, 418, 170, 44);
-  SetBackColour(Command10, colour::Green);
-  SetBackColour(Command11, colour::Green);
-  Command6 = MakeButton(this, "Command6", tr("退出"));
-  Command6->setGeometry(810, 566, 120, 40);
-
-  // The care tools' menu, in the free corner at the top left.
-  MenuBar1 = new QMenuBar(this);
-  MenuBar1->setObjectName("MenuBar1");
-  QMenu* tools = MenuBar1->addMenu(tr("工具"));
-  tools->setObjectName("MenuTools");
-  FindAction = tools->addAction(tr("查找控制器…"));
-  BackupAction = tools->addAction(tr("备份参数…"));
-  RestoreAction = tools->addAction(tr("恢复参数…"));
-  CompareAction = tools->addAction(tr("比较参数…"));
-  FindAction->setObjectName("FindAction");
-  BackupAction->setObjectName("BackupAction");
-  RestoreAction->setObjectName("RestoreAction");
-  CompareAction->setObjectName("CompareAction");
-  for (QAction* a : tools->actions()) a->setEnabled(false);  // until the program wires them
-  tools->addSeparator();
-  ResetAction = tools->addAction(tr("恢复默认设置"));
-  ResetAction->setObjectName("ResetAction");
-  MenuBar1->setGeometry(0, 0, MenuBar1->sizeHint().width(), MenuBar1->sizeHint().height());
 }
 
 void Form1::wireClicks() {

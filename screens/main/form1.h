@@ -14,10 +14,10 @@
 class QAction;
 class QMenuBar;
 
-#include "angle_dial.h"
-#include "line_owner.h"
-#include "modbus.h"
-#include "screen.h"
+#include "link/rtu/modbus.h"
+#include "screens/angle_dial.h"
+#include "screens/line_owner.h"
+#include "screens/screen.h"
 
 namespace k9t {
 

@@ -1,4 +1,4 @@
-#include "port_chooser.h"
+#include "screens/main/port_chooser.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

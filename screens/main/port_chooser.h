@@ -10,7 +10,7 @@
 #include <QProcessEnvironment>
 #include <functional>
 
-#include "port_list.h"
+#include "link/line/port_list.h"
 
 class QCompleter;
 class QLineEdit;

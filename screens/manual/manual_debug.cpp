@@ -1,15 +1,14 @@
-#include "manual_debug.h"
+#include "screens/manual/manual_debug.h"
 
-#include <QFont>
-#include <QGuiApplication>
-#include <QScreen>
 
-#include "modbus.h"
-#include "module1.h"
-#include "numeric_text.h"
-#include "register_box.h"
-#include "screen_host.h"
-#include "widgets.h"
+#include "link/module1.h"
+#include "link/protocol/pairs.h"
+#include "link/reply.h"
+#include "link/rtu/modbus.h"
+#include "screens/numeric_text.h"
+#include "screens/register_box.h"
+#include "screens/screen_host.h"
+#include "screens/widgets.h"
 
 namespace k9t {
 namespace {
@@ -202,30 +201,15 @@ QString ManualDebug::refusalText(const Refusal& refusal) const {
                               register_box::Sent::Download);
 }
 
-bool ManualDebug::CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) {
-  for (const ManualBlock& b : design_.download) {
-    Refusal refusal;
-    auto words = wordsOf(b.part, &refusal);
-    if (!words) {
-      *why = refusalText(refusal);
-      return false;
-    }
-    if (b.state == kDownload) *firstWords = std::move(*words);
-  }
-  return true;
-}
-
-bool ManualDebug::InDownload() const {
-  return Find(design_.download, CommState) != nullptr;
+std::optional<std::vector<std::int32_t>> ManualDebug::DownloadWords(int block, QString* why) const {
+  Refusal refusal;
+  auto words = wordsOf(design_.download[static_cast<std::size_t>(block)].part, &refusal);
+  if (!words) *why = refusalText(refusal);
+  return words;
 }
 
 void ManualDebug::buildControls() {
-  QFont titleFont = font();
-  titleFont.setPointSize(12);
-  titleFont.setBold(true);
-  Label1 = MakeLabel(this, "Label1", tr(design_.title));
-  Label1->setFont(titleFont);
-  Label1->setAlignment(Qt::AlignCenter);
+  Label1 = MakeTitle(this, tr(design_.title), 12);
 
   Text1 = MakeTextBox(this, "Text1", QStringLiteral("0"));
   MakeLabel(this, "Label2", tr(design_.speedCaption))->setBuddy(Text1);
@@ -277,7 +261,7 @@ void ManualDebug::buildControls() {
   Command1 = MakeButton(this, "Command1", tr("返回"));
 
   connect(Command1, &QPushButton::clicked, this, &ManualDebug::goBack);
-  SetChainButtons(Command12, Command13);
+  SetChainButtons(Command12, Command13, StatesOf(design_.download));
   connect(Command12, &QPushButton::clicked, this, &ManualDebug::download);
   connect(Command13, &QPushButton::clicked, this, &ManualDebug::save);
 }
@@ -343,9 +327,7 @@ void ManualDebug::placeControls() {
 
   Command1->setGeometry(size.width() - 136, size.height() - 52, 120, 36);
 
-  // Opened centred on the screen.
-  if (const QScreen* s = QGuiApplication::primaryScreen())
-    move(s->availableGeometry().center() - rect().center());
+  CentreOnScreen();
 }
 
 }  // namespace k9t

@@ -13,9 +13,9 @@
 #include <optional>
 #include <vector>
 
-#include "echo_display.h"
-#include "manual_debug_design.h"
-#include "parameter_screen.h"
+#include "screens/echo_display.h"
+#include "screens/manual/manual_debug_design.h"
+#include "screens/parameter_screen.h"
 
 namespace k9t {
 
@@ -52,8 +52,7 @@ class ManualDebug : public ParameterScreen {
  protected:
   void OnTick() override;
   void OnReply(const Reply& reply) override;
-  bool CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) override;
-  bool InDownload() const override;
+  std::optional<std::vector<std::int32_t>> DownloadWords(int block, QString* why) const override;
 
  private:
   // A box whose number does not fit its register, and the largest value

@@ -1,4 +1,4 @@
-#include "manual_debug_design.h"
+#include "screens/manual/manual_debug_design.h"
 
 #include <QCoreApplication>
 

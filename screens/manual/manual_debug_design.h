@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "registers.h"
+#include "link/protocol/registers.h"
 
 namespace k9t {
 

@@ -1,17 +1,17 @@
-#include "motor_params.h"
+#include "screens/motor_params/motor_params.h"
 
 #include <QFont>
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 #include <cstring>
 
-#include "modbus.h"
-#include "module1.h"
-#include "numeric_text.h"
-#include "register_box.h"
-#include "screen_host.h"
-#include "widgets.h"
+#include "link/module1.h"
+#include "link/protocol/pairs.h"
+#include "link/reply.h"
+#include "link/rtu/modbus.h"
+#include "screens/numeric_text.h"
+#include "screens/register_box.h"
+#include "screens/screen_host.h"
+#include "screens/widgets.h"
 
 namespace k9t {
 namespace {
@@ -155,21 +155,11 @@ QString MotorParams::refusalText(const Refusal& refusal) const {
                               refusal.highest, register_box::Sent::Download);
 }
 
-bool MotorParams::CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) {
-  for (const ParamBlock& b : design_.download) {
-    Refusal refusal{};
-    auto words = wordsOf(b, &refusal);
-    if (!words) {
-      *why = refusalText(refusal);
-      return false;
-    }
-    if (b.state == kDownload) *firstWords = std::move(*words);
-  }
-  return true;
-}
-
-bool MotorParams::InDownload() const {
-  return Find(design_.download, CommState) != nullptr;
+std::optional<std::vector<std::int32_t>> MotorParams::DownloadWords(int block, QString* why) const {
+  Refusal refusal{};
+  auto words = wordsOf(design_.download[static_cast<std::size_t>(block)], &refusal);
+  if (!words) *why = refusalText(refusal);
+  return words;
 }
 
 QLineEdit** MotorParams::member(const char* name) {
@@ -189,12 +179,7 @@ QLineEdit** MotorParams::member(const char* name) {
 }
 
 void MotorParams::buildControls() {
-  QFont titleFont = font();
-  titleFont.setPointSize(12);
-  titleFont.setBold(true);
-  Label1 = MakeLabel(this, "Label1", tr(design_.title));
-  Label1->setFont(titleFont);
-  Label1->setAlignment(Qt::AlignCenter);
+  Label1 = MakeTitle(this, tr(design_.title), 12);
 
   for (const ParamBox& p : design_.boxes) {
     QLineEdit* t = MakeTextBox(this, p.name, QStringLiteral("0"));
@@ -225,7 +210,7 @@ void MotorParams::buildControls() {
   SetBackColour(Command3, ButtonFace());
 
   connect(Command1, &QPushButton::clicked, this, &MotorParams::goBack);
-  SetChainButtons(Command2, Command3);
+  SetChainButtons(Command2, Command3, StatesOf(design_.download));
   connect(Command2, &QPushButton::clicked, this, &MotorParams::download);
   connect(Command3, &QPushButton::clicked, this, &MotorParams::save);
 }
@@ -311,9 +296,7 @@ void MotorParams::placeControls() {
   Command3->setGeometry(482, buttonsY, 96, 34);
   Command1->setGeometry(482, size.height() - 42, 96, 34);
 
-  // Opened centred on the screen.
-  if (const QScreen* s = QGuiApplication::primaryScreen())
-    move(s->availableGeometry().center() - rect().center());
+  CentreOnScreen();
 }
 
 }  // namespace k9t

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "echo_display.h"
-#include "motor_params_design.h"
-#include "parameter_screen.h"
+#include "screens/echo_display.h"
+#include "screens/motor_params/motor_params_design.h"
+#include "screens/parameter_screen.h"
 
 namespace k9t {
 
@@ -55,8 +55,7 @@ class MotorParams : public ParameterScreen {
  protected:
   void OnTick() override;
   void OnReply(const Reply& reply) override;
-  bool CheckDownload(std::vector<std::int32_t>* firstWords, QString* why) override;
-  bool InDownload() const override;
+  std::optional<std::vector<std::int32_t>> DownloadWords(int block, QString* why) const override;
 
  private:
   struct Refusal {

@@ -1,8 +1,8 @@
-#include "motor_params_design.h"
+#include "screens/motor_params/motor_params_design.h"
 
 #include <QCoreApplication>
 
-#include "screen_numbers.h"
+#include "screens/screen_numbers.h"
 
 namespace k9t {
 namespace {

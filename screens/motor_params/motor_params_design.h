@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "registers.h"
-#include "request_chain.h"
+#include "link/protocol/registers.h"
+#include "screens/request_chain.h"
 
 namespace k9t {
 

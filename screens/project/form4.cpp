@@ -1,21 +1,21 @@
-#include "form4.h"
+#include "screens/project/form4.h"
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
 #include <utility>
 
-#include "modbus.h"
-#include "module1.h"
-#include "numeric_text.h"
-#include "register_box.h"
-#include "screen_host.h"
-#include "tooltips.h"
-#include "widgets.h"
+#include "link/module1.h"
+#include "link/protocol/pairs.h"
+#include "link/reply.h"
+#include "link/rtu/modbus.h"
+#include "screens/numeric_text.h"
+#include "screens/register_box.h"
+#include "screens/screen_host.h"
+#include "screens/tooltips.h"
+#include "screens/widgets.h"
 
 namespace k9t {
 namespace {
@@ -476,9 +476,7 @@ void Form4::placeControls() {
   for (QPushButton* b : {Command2, Command3, Command4, Command5, Command6})
     static_cast<WrappedButton*>(b)->fitCaption();
 
-  // Opened centred on the screen.
-  if (const QScreen* s = QGuiApplication::primaryScreen())
-    move(s->availableGeometry().center() - rect().center());
+  CentreOnScreen();
 }
 
 }  // namespace k9t

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "form4_design.h"
-#include "screen.h"
+#include "screens/project/form4_design.h"
+#include "screens/screen.h"
 
 namespace k9t {
 

@@ -1,4 +1,4 @@
-#include "form4_design.h"
+#include "screens/project/form4_design.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
-#include "frame_words.h"
+#include "screens/status/frame_words.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
-#include "captions.h"
-#include "modbus.h"
+#include "link/rtu/modbus.h"
+#include "screens/captions.h"
 
 namespace k9t {
 namespace {

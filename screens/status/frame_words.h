@@ -6,7 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include "frame_fields.h"
+#include "link/rtu/frame_fields.h"
 
 namespace k9t {
 

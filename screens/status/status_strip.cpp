@@ -1,4 +1,4 @@
-#include "status_strip.h"
+#include "screens/status/status_strip.h"
 
 #include <QActionGroup>
 #include <QGridLayout>
@@ -8,14 +8,14 @@
 #include <QShortcut>
 #include <QToolButton>
 
-#include "adapter_echo.h"
-#include "comm_control.h"
-#include "line_address.h"
-#include "screen.h"
-#include "screen_host.h"
-#include "screen_numbers.h"
-#include "settings.h"
-#include "traffic.h"
+#include "files/settings.h"
+#include "link/comm_control.h"
+#include "link/line/adapter_echo.h"
+#include "link/line/line_address.h"
+#include "link/traffic.h"
+#include "screens/screen.h"
+#include "screens/screen_host.h"
+#include "screens/screen_numbers.h"
 
 namespace k9t {
 namespace {

@@ -1,8 +1,6 @@
-#include "traffic_monitor.h"
+#include "screens/status/traffic_monitor.h"
 
-#include <QAbstractListModel>
 #include <QApplication>
-#include <QCache>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -12,365 +10,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStaticText>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "frame_words.h"
-#include "modbus.h"
-#include "screen_numbers.h"
-#include "settings.h"
+#include "files/settings.h"
+#include "screens/screen_numbers.h"
+#include "screens/status/traffic_format.h"
+#include "screens/status/traffic_rows.h"
 
 namespace k9t {
-namespace {
-
-const QColor kRed(200, 0, 0);
-const QColor kGrey(128, 128, 128);
-
-QString Hex(const QByteArray& bytes) {
-  return QString::fromLatin1(bytes.toHex(' ').toUpper());
-}
-
-QString Time(qint64 wallMs) {
-  return QDateTime::fromMSecsSinceEpoch(wallMs).toString(QStringLiteral("HH:mm:ss.zzz"));
-}
-
-enum Direction { kNoDirection = 0, kOut = 1, kIn = 2 };
-
-Direction DirectionOf(TrafficKind kind) {
-  if (kind == TrafficKind::Written || kind == TrafficKind::WriteFailed) return kOut;
-  return kind == TrafficKind::Received || TakesPieces(kind) ? kIn : kNoDirection;
-}
-
-// The function code a frame's line stands for; -1 for bytes of no frame
-// and for the lines in words.
-int FunctionOf(const TrafficLine& line) {
-  switch (line.entry.kind) {
-    case TrafficKind::Received:
-    case TrafficKind::Dropped:
-    case TrafficKind::Unconfirmed:
-    case TrafficKind::Notice:
-      return -1;
-    default:
-      return line.entry.bytes.size() >= 2 ? static_cast<quint8>(line.entry.bytes[1]) & 0x7F : -1;
-  }
-}
-
-// The function filter's choices, in its order; 0 for every function, -2 for
-// the functions the tool does not speak.
-constexpr int kFunctions[] = {0,
-                              modbus::kReadHoldingRegisters,
-                              modbus::kWriteSingleCoil,
-                              modbus::kWriteSingleRegister,
-                              modbus::kWriteMultipleRegisters,
-                              -2};
-
-bool Spoken(int function) {
-  for (int f : kFunctions)
-    if (f > 0 && f == function) return true;
-  return false;
-}
-
-}  // namespace
-
-// The list's rows: every line kept (bounded), and the ones the filters let
-// through, by their number. A row's text is made when it is first needed:
-// most rows go by without being painted or searched.
-class TrafficRows : public QAbstractListModel {
- public:
-  struct Row {
-    TrafficLine line;
-    quint64 lost = 0;  // > 0: a line for entries that left the tap unseen
-    int screen = 0;
-    int function = -1;
-    Direction direction = kNoDirection;
-    bool error = false;
-    bool muted = false;
-    mutable QString text;
-  };
-  struct Filters {
-    bool errorsOnly = false;
-    int screen = 0;
-    int function = 0;
-    int direction = kNoDirection;
-  };
-
-  int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
-  }
-
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
-    const Row& row = at(index.row());
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return text(row);
-    if (role == Qt::UserRole + 1) return shown_[index.row()];
-    if (role == Qt::ForegroundRole && (row.error || row.muted))
-      return QBrush(row.error ? kRed : kGrey);
-    return {};
-  }
-
-  const Row& at(int shownRow) const { return all_[shown_[shownRow] - first_]; }
-  const QString& text(const Row& row) const {
-    if (row.text.isEmpty())
-      row.text = row.lost > 0
-                     ? TrafficMonitor::tr("…… %1 条记录已不在缓存中，未能显示").arg(row.lost)
-                     : TrafficMonitor::LineOf(row.line);
-    return row.text;
-  }
-
-  bool passes(const Row& row) const {
-    if (filters_.errorsOnly && !row.error) return false;
-    if (row.lost > 0) return true;
-    if (filters_.screen != 0 && row.screen != filters_.screen) return false;
-    if (filters_.direction != kNoDirection && row.direction != filters_.direction) return false;
-    if (filters_.function == -2) return row.function >= 0 && !Spoken(row.function);
-    return filters_.function == 0 || row.function == filters_.function;
-  }
-
-  static Row RowOf(TrafficLine line) {
-    Row row;
-    row.screen = line.entry.screen;
-    row.function = FunctionOf(line);
-    row.direction = DirectionOf(line.entry.kind);
-    row.error = TrafficMonitor::IsError(line.entry.kind);
-    row.muted = TrafficMonitor::IsMuted(line.entry.kind);
-    row.line = std::move(line);
-    return row;
-  }
-  static Row Lost(quint64 count) {
-    Row row;
-    row.lost = count;
-    row.error = true;
-    return row;
-  }
-
-  // New rows at the end, and the oldest gone past `limit`: one insertion
-  // and one removal for the view, whatever the number of rows.
-  void add(std::vector<Row> rows, std::size_t limit) {
-    if (rows.empty()) return;
-    const int before = rowCount();
-    int passing = 0;
-    for (Row& r : rows) {
-      const bool pass = passes(r);
-      all_.push_back(std::move(r));
-      if (pass) {
-        shown_.push_back(first_ + all_.size() - 1);
-        ++passing;
-      }
-    }
-    if (passing > 0) {
-      beginInsertRows({}, before, before + passing - 1);
-      endInsertRows();
-    }
-    trim(limit);
-  }
-
-  void trim(std::size_t limit) {
-    if (all_.size() <= limit) return;
-    const quint64 gone = all_.size() - limit;
-    all_.erase(all_.begin(), all_.begin() + static_cast<std::ptrdiff_t>(gone));
-    first_ += gone;
-    std::size_t hidden = 0;
-    while (hidden < shown_.size() && shown_[hidden] < first_) ++hidden;
-    if (hidden == 0) return;
-    beginRemoveRows({}, 0, static_cast<int>(hidden) - 1);
-    shown_.erase(shown_.begin(), shown_.begin() + static_cast<std::ptrdiff_t>(hidden));
-    endRemoveRows();
-  }
-
-  void setFilters(const Filters& filters) {
-    beginResetModel();
-    filters_ = filters;
-    shown_.clear();
-    for (std::size_t i = 0; i < all_.size(); ++i)
-      if (passes(all_[i])) shown_.push_back(first_ + i);
-    endResetModel();
-  }
-  const Filters& filters() const { return filters_; }
-
-  void clear() {
-    beginResetModel();
-    first_ += all_.size();
-    all_.clear();
-    shown_.clear();
-    endResetModel();
-  }
-
- private:
-  std::deque<Row> all_;
-  quint64 first_ = 0;  // the number of all_.front()
-  std::deque<quint64> shown_;
-  Filters filters_;
-};
-
-namespace {
-
-// Paints a row's text laid out once: shaping a line of mixed Chinese and hex
-// anew on every repaint, as the standard delegate does, is what a busy list
-// would spend its time on. The layouts of the rows painted last are kept.
-class RowPainter : public QStyledItemDelegate {
- public:
-  static constexpr int kKept = 400;
-  // Wide enough for the longest line a frame makes.
-  static constexpr int kLineChars = 240;
-
-  explicit RowPainter(QObject* parent) : QStyledItemDelegate(parent), kept_(kKept) {}
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    const bool selected = option.state & QStyle::State_Selected;
-    if (selected) painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
-    const QVariant colour = index.data(Qt::ForegroundRole);
-    painter->setPen(selected           ? option.palette.color(QPalette::HighlightedText)
-                    : colour.isValid() ? colour.value<QBrush>().color()
-                                       : option.palette.color(QPalette::Text));
-    painter->setFont(option.font);
-    const quint64 key = index.data(kKeyRole).toULongLong();
-    QStaticText* text = kept_.object(key);
-    if (!text) {
-      text = new QStaticText(index.data(Qt::DisplayRole).toString());
-      text->setTextFormat(Qt::PlainText);
-      text->setPerformanceHint(QStaticText::AggressiveCaching);
-      kept_.insert(key, text);
-    }
-    const int y = option.rect.top() + (option.rect.height() - option.fontMetrics.height()) / 2;
-    painter->drawStaticText(option.rect.left() + 3, y, *text);
-    if (option.state & QStyle::State_HasFocus) {
-      painter->setPen(QPen(option.palette.color(QPalette::Highlight), 1, Qt::DotLine));
-      painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-    }
-  }
-
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return {option.fontMetrics.horizontalAdvance(QLatin1Char('0')) * kLineChars,
-            option.fontMetrics.height() + 2};
-  }
-
-  // The role that names a row for the kept layouts: its number in the run.
-  static constexpr int kKeyRole = Qt::UserRole + 1;
-
-  void forget() { kept_.clear(); }
-
- private:
-  mutable QCache<quint64, QStaticText> kept_;
-};
-
-}  // namespace
-
-QString TrafficMonitor::KindText(TrafficKind kind) {
-  switch (kind) {
-    case TrafficKind::Written:
-      return tr("发送");
-    case TrafficKind::WriteFailed:
-      return tr("发送失败");
-    case TrafficKind::Received:
-      return tr("接收");
-    case TrafficKind::Accepted:
-      return tr("应答已接受");
-    case TrafficKind::Stale:
-      return tr("过期应答（未采用）");
-    case TrafficKind::Refused:
-      return tr("拒绝");
-    case TrafficKind::Dropped:
-      return tr("丢弃的字节");
-    case TrafficKind::BadCrc:
-      return tr("CRC 错误");
-    case TrafficKind::TooShort:
-      return tr("长度不足");
-    case TrafficKind::Echo:
-      return tr("适配器回显（已去除）");
-    case TrafficKind::Unconfirmed:
-      return tr("未确认");
-    case TrafficKind::Notice:
-      return tr("提示");
-  }
-  return {};
-}
-
-bool TrafficMonitor::IsError(TrafficKind kind) {
-  switch (kind) {
-    case TrafficKind::WriteFailed:
-    case TrafficKind::Dropped:
-    case TrafficKind::BadCrc:
-    case TrafficKind::TooShort:
-    case TrafficKind::Unconfirmed:
-      return true;
-    case TrafficKind::Written:
-    case TrafficKind::Received:
-    case TrafficKind::Accepted:
-    case TrafficKind::Stale:
-    case TrafficKind::Refused:
-    case TrafficKind::Notice:
-    case TrafficKind::Echo:
-      return false;
-  }
-  return false;
-}
-
-bool TrafficMonitor::IsMuted(TrafficKind kind) {
-  // An answer, only to a request no longer waited for; a request's own
-  // bytes back from the adapter.
-  return kind == TrafficKind::Stale || kind == TrafficKind::Echo;
-}
-
-QString TrafficMonitor::LineOf(const TrafficLine& line) {
-  const TrafficEntry& e = line.entry;
-  const bool out = DirectionOf(e.kind) == kOut;
-  QString meaning;
-  switch (e.kind) {
-    case TrafficKind::Written:
-    case TrafficKind::WriteFailed:
-    case TrafficKind::Echo:
-      meaning = DescribeFrame(e.bytes, FrameSide::Request);
-      break;
-    case TrafficKind::Received:
-      // Only bytes that made no frame come as a line of their own.
-      meaning = tr("%1 字节，未成帧").arg(line.byteCount());
-      break;
-    case TrafficKind::Dropped:
-      meaning = tr("%1 字节不属于任何应答，已丢弃").arg(line.byteCount());
-      break;
-    case TrafficKind::Accepted:
-    case TrafficKind::Stale:
-    case TrafficKind::Refused:
-    case TrafficKind::BadCrc:
-    case TrafficKind::TooShort:
-      meaning = DescribeFrame(e.bytes, FrameSide::Reply);
-      break;
-    case TrafficKind::Unconfirmed:
-      // No bytes of the line: the command's caption.
-      return tr("%1  Form%2  ! 未确认  “%3”没有及时应答，命令可能已经执行")
-          .arg(Time(e.wallMs))
-          .arg(e.screen)
-          .arg(QString::fromUtf8(e.bytes));
-    case TrafficKind::Notice:
-      return QStringLiteral("%1  Form%2  ! %3")
-          .arg(Time(e.wallMs))
-          .arg(e.screen)
-          .arg(QString::fromUtf8(e.bytes));
-  }
-  // On Modbus TCP the frame went in an MBAP header.
-  if (!e.header.isEmpty()) meaning = DescribeMbap(e.header) + QStringLiteral("  ") + meaning;
-  if (line.pieces > 1)
-    meaning = tr("%1  （%2 段，最大间隔 %3 ms）")
-                  .arg(meaning)
-                  .arg(line.pieces)
-                  .arg(double(line.largestGapNs) / 1e6, 0, 'f', 1);
-  // However many bytes a line stands for, it shows no more than a line keeps.
-  const QString hex = line.byteCount() > e.bytes.size() || e.bytes.size() > kLineBytes
-                          ? Hex(e.bytes.left(kLineBytes)) + QStringLiteral(" …")
-                          : Hex(e.bytes);
-  return QStringLiteral("%1  Form%2  %3 %4  %5  |  %6")
-      .arg(Time(e.wallMs))
-      .arg(e.screen)
-      .arg(out ? QStringLiteral("→") : QStringLiteral("←"), KindText(e.kind), hex, meaning);
-}
 
 TrafficMonitor::TrafficMonitor(const Traffic& tap, Settings* settings, QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -646,7 +298,7 @@ void TrafficMonitor::collectLog(QByteArray* into) {
   quint64 lost = 0;
   catchUp(&lines, &logSeen_, &logFolder_, tap_.capacity(), &lost);
   if (lost > 0) *into += tr("…… %1 条记录已不在缓存中，未能记录").arg(lost).toUtf8() + '\n';
-  for (const TrafficLine& l : lines) *into += LineOf(l).toUtf8() + '\n';
+  for (const TrafficLine& l : lines) *into += TrafficFormat::LineOf(l).toUtf8() + '\n';
 }
 
 QStringList TrafficMonitor::lines() {
@@ -683,7 +335,7 @@ void TrafficMonitor::refilter() {
   TrafficRows::Filters f;
   f.errorsOnly = Filter->currentIndex() == 1;
   f.screen = ScreenFilter->currentIndex();  // 0: every screen, n: Form n
-  f.function = kFunctions[std::clamp(FunctionFilter->currentIndex(), 0, 5)];
+  f.function = TrafficFormat::kFunctions[std::clamp(FunctionFilter->currentIndex(), 0, 5)];
   f.direction = DirectionFilter->currentIndex();
   rows_->setFilters(f);
   if (following_) {

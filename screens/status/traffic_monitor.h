@@ -17,10 +17,10 @@
 #include <deque>
 #include <memory>
 
-#include "file_log.h"
-#include "save_text.h"
-#include "traffic.h"
-#include "traffic_lines.h"
+#include "link/traffic.h"
+#include "screens/file_log.h"
+#include "screens/save_text.h"
+#include "screens/status/traffic_lines.h"
 
 class QCheckBox;
 class QComboBox;
@@ -49,16 +49,6 @@ class TrafficMonitor : public QWidget {
   explicit TrafficMonitor(const Traffic& tap, Settings* settings = nullptr,
                           QWidget* parent = nullptr);
   ~TrafficMonitor() override;
-
-  // One frame as a line of the list.
-  static QString LineOf(const TrafficLine& line);
-  static QString LineOf(const TrafficEntry& entry) { return LineOf(TrafficLine{entry}); }
-  // The words the monitor shows for a kind ("应答已接受").
-  static QString KindText(TrafficKind kind);
-  // Rejected or discarded: shown in red, and kept by the errors-only filter.
-  static bool IsError(TrafficKind kind);
-  // Shown in grey: an answer to a request no longer waited for.
-  static bool IsMuted(TrafficKind kind);
 
   // The lines shown, oldest first, once what the tap holds is taken in
   // (unless paused or hidden).

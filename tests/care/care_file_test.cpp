@@ -8,10 +8,10 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include "captions.h"
-#include "jobs.h"
-#include "language.h"
-#include "parameters.h"
+#include "care/jobs.h"
+#include "care/parameters.h"
+#include "screens/captions.h"
+#include "translations/language.h"
 
 namespace k9t::care {
 namespace {

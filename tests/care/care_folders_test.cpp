@@ -6,9 +6,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "settings.h"
-#include "settings_home.h"
-#include "window_parts.h"
+#include "care/window_parts.h"
+#include "files/settings.h"
+#include "tests/support/settings_home.h"
 
 namespace k9t::care {
 namespace {

@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <set>
 
-#include "jobs.h"
-#include "parameters.h"
-#include "register_box.h"
-#include "registers.h"
+#include "care/jobs.h"
+#include "care/parameters.h"
+#include "link/protocol/registers.h"
+#include "screens/register_box.h"
 
 namespace k9t::care {
 namespace {

@@ -3,16 +3,16 @@
 // its echo; a failed move is followed by its motor's stop; a cancel writes
 // the three stops before anything else and then puts back what the run
 // overwrote; the save coil is never written.
-#include "commission.h"
+#include "care/commission.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
-#include "frames.h"
-#include "memory_line.h"
-#include "runner.h"
+#include "care/runner.h"
+#include "tests/support/frames.h"
+#include "tests/support/memory_line.h"
 
 namespace k9t::care {
 namespace {

@@ -3,8 +3,9 @@
 // emergency stop included; it lends nothing while another screen is shown.
 #include <gtest/gtest.h>
 
-#include "form1.h"
-#include "screen_rig.h"
+#include "link/comm_control.h"
+#include "screens/main/form1.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

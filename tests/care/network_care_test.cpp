@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <map>
 
-#include "jobs.h"
-#include "lines.h"
-#include "network_controller.h"
-#include "runner.h"
+#include "care/jobs.h"
+#include "care/runner.h"
+#include "lines/lines.h"
+#include "tests/support/network_controller.h"
 
 namespace k9t::care {
 namespace {

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "program.h"
-#include "program_jobs.h"
+#include "care/program.h"
+#include "care/program_jobs.h"
 
 namespace k9t::care {
 namespace {

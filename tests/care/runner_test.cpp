@@ -4,9 +4,9 @@
 // a later beat. The line's clock is the test's; the runner is stepped by hand.
 #include <gtest/gtest.h>
 
-#include "frames.h"
-#include "memory_line.h"
-#include "runner.h"
+#include "care/runner.h"
+#include "tests/support/frames.h"
+#include "tests/support/memory_line.h"
 
 namespace k9t::care {
 namespace {

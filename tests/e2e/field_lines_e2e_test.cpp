@@ -10,20 +10,21 @@
 #include <QLabel>
 #include <QTest>
 
-#include "outcome.h"
-#include "dialogs.h"
-#include "form1.h"
-#include "form5.h"
-#include "forms.h"
-#include "host.h"
-#include "module1.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "program_on_line.h"
-#include "sim_process.h"
-#include "status_strip.h"
-#include "traffic.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "commands/outcome.h"
+#include "link/comm_control.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "link/traffic.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "screens/status/status_strip.h"
+#include "tests/support/program_on_line.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {

@@ -23,19 +23,19 @@
 #include <QTest>
 #include <QWindow>
 
-#include "care_window.h"
-#include "dialogs.h"
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "module1.h"
-#include "painted.h"
-#include "private_display.h"
-#include "running_project.h"
-#include "screen_watch.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "care/care_window.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "screens/main/form1.h"
+#include "tests/support/painted.h"
+#include "tests/support/private_display.h"
+#include "tests/support/running_project.h"
+#include "tests/support/screen_watch.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {

@@ -10,12 +10,12 @@
 #include <QTest>
 #include <functional>
 
-#include "comm_control.h"
-#include "module1.h"
-#include "registers.h"
-#include "reply.h"
-#include "serial_line.h"
-#include "sim_process.h"
+#include "link/comm_control.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "link/protocol/registers.h"
+#include "link/reply.h"
+#include "tests/support/sim_process.h"
 
 namespace k9t {
 namespace {

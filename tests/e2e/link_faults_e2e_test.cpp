@@ -7,18 +7,19 @@
 #include <QTest>
 #include <functional>
 
-#include "dialogs.h"
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "module1.h"
-#include "motor_params.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "program_on_line.h"
-#include "sim_process.h"
-#include "wait_for.h"
-#include "widgets.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "screens/main/form1.h"
+#include "screens/motor_params/motor_params.h"
+#include "screens/widgets.h"
+#include "tests/support/program_on_line.h"
+#include "tests/support/saved_state.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {
@@ -30,10 +31,7 @@ class LateController : public testing::ProgramOnLine {
  protected:
   // A controller whose saved registers hold `lines` ("40076=0" ...).
   QStringList WithState(const QStringList& lines) {
-    QFile f(state);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("# k9t-sim saved parameters v1\n");
-    for (const QString& l : lines) f.write((l + "\n").toUtf8());
+    EXPECT_TRUE(testing::WriteSavedState(state, lines));
     return {"--state", state, "--dump", dump};
   }
 

@@ -1,7 +1,7 @@
 // The operator's manual in docs/: every link and picture of its pages
 // resolves, the Chinese and the English pages hold the same pages, anchors
 // and pictures, the register and coil tables are those of the program
-// (link/registers.h with the captions of link/captions.cpp), and every
+// (link/protocol/registers.h with the captions of link/captions.cpp), and every
 // picture is one the real-window tests capture (build/artifacts/scale100/
 // and scale100-en/), so that `make docs` can refresh it.
 //
@@ -19,9 +19,9 @@
 #include <QTextStream>
 #include <cstring>
 
-#include "captions.h"
-#include "language.h"
-#include "link/registers.h"
+#include "link/protocol/registers.h"
+#include "screens/captions.h"
+#include "translations/language.h"
 
 namespace k9t {
 namespace {

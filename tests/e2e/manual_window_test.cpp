@@ -1,7 +1,7 @@
 // The manual in a real window under Xvfb: F1 on a screen of the real
 // program opens the one manual window at that screen's page, in the
 // language the program speaks, and a missing manual is told in words.
-#include "manual_window.h"
+#include "app/manual_window.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,14 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
-#include "dialogs.h"
-#include "forms.h"
-#include "host.h"
-#include "language.h"
-#include "module1.h"
-#include "private_display.h"
-#include "serial_line.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "tests/support/private_display.h"
+#include "tests/support/wait_for.h"
+#include "translations/language.h"
 
 namespace k9t {
 namespace {

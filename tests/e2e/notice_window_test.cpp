@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
@@ -22,20 +21,21 @@
 #include <cstdio>
 #include <memory>
 
-#include "dialogs.h"
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "language.h"
-#include "lines.h"
-#include "manual_debug.h"
-#include "manual_window.h"
-#include "module1.h"
-#include "private_display.h"
-#include "sim_process.h"
-#include "traffic_monitor.h"
-#include "wait_for.h"
-#include "x_input.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "app/manual_window.h"
+#include "lines/lines.h"
+#include "link/module1.h"
+#include "screens/main/form1.h"
+#include "screens/manual/manual_debug.h"
+#include "screens/status/traffic_monitor.h"
+#include "tests/support/private_display.h"
+#include "tests/support/screen_capture.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
+#include "tests/support/x_input.h"
+#include "translations/language.h"
 
 namespace k9t {
 namespace {
@@ -53,13 +53,8 @@ using testing::XKey;
 QString Screenshot(const QString& name) {
   const QString dir = QStringLiteral(K9T_ARTIFACT_DIR) +
                       (English() ? QStringLiteral("/notices-en") : QStringLiteral("/notices"));
-  QDir().mkpath(dir);
-  const QString file = QDir(dir).filePath(name);
   QTest::qWait(200);  // painted
-  QProcess import;
-  import.start(QStringLiteral("import"), {"-window", "root", file});
-  import.waitForFinished(20000);
-  return import.exitCode() == 0 ? file : QString();
+  return k9t::testing::CaptureScreen(dir, name);
 }
 
 // The message boxes that stand: the notices ("MessageBox") or the questions

@@ -28,21 +28,21 @@
 #include <functional>
 #include <typeinfo>
 
-#include "care_window.h"
-#include "dialogs.h"
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "language.h"
-#include "module1.h"
-#include "private_display.h"
-#include "running_project.h"
-#include "painted.h"
-#include "screen_watch.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "status_strip.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "care/care_window.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "screens/main/form1.h"
+#include "screens/status/status_strip.h"
+#include "tests/support/painted.h"
+#include "tests/support/private_display.h"
+#include "tests/support/running_project.h"
+#include "tests/support/screen_watch.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
+#include "translations/language.h"
 
 namespace k9t {
 namespace {

@@ -4,14 +4,15 @@
 
 #include <QTest>
 
-#include "dialogs.h"
-#include "host.h"
-#include "module1.h"
-#include "probe_form.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/host.h"
+#include "link/comm_control.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "tests/support/probe_form.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {

@@ -13,17 +13,17 @@
 #include <QTest>
 #include <memory>
 
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "module1.h"
-#include "scan_window.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "settings.h"
-#include "settings_home.h"
-#include "sim_process.h"
-#include "wait_for.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "care/scan_window.h"
+#include "files/settings.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "screens/main/form1.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/settings_home.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {

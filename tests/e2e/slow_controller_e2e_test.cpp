@@ -10,20 +10,22 @@
 #include <QTest>
 #include <algorithm>
 
-#include "dialogs.h"
-#include "form1.h"
-#include "form4.h"
-#include "form5.h"
-#include "forms.h"
-#include "host.h"
-#include "module1.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "program_on_line.h"
-#include "sim_process.h"
-#include "status_strip.h"
-#include "traffic.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "link/comm_control.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "link/traffic.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "screens/project/form4.h"
+#include "screens/status/status_strip.h"
+#include "tests/support/program_on_line.h"
+#include "tests/support/saved_state.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {
@@ -34,11 +36,9 @@ using testing::WaitFor;
 class SlowController : public testing::ProgramOnLine {
  protected:
   QStringList WithState(const QStringList& lines) {
-    QFile f(dir.filePath("controller.state"));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("# k9t-sim saved parameters v1\n");
-    for (const QString& l : lines) f.write((l + "\n").toUtf8());
-    return {"--state", f.fileName(), "--verbose"};
+    const QString state = dir.filePath("controller.state");
+    EXPECT_TRUE(testing::WriteSavedState(state, lines));
+    return {"--state", state, "--verbose"};
   }
   bool Connected(int ms = 30000) { return ProgramOnLine::Connected(ms); }
   // How often the tap noted `kind` with exactly `bytes`.

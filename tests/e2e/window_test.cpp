@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -26,30 +25,31 @@
 #include <QToolButton>
 #include <optional>
 
-#include "backup_window.h"
-#include "compare_window.h"
-#include "dialogs.h"
-#include "form1.h"
-#include "form4.h"
-#include "form5.h"
-#include "forms.h"
-#include "host.h"
-#include "lines.h"
-#include "manual_debug.h"
-#include "module1.h"
-#include "motor_params.h"
-#include "painted.h"
-#include "program_window.h"
-#include "private_display.h"
-#include "running_project.h"
-#include "scan_window.h"
-#include "serial_line.h"
-#include "status_strip.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "care/backup_window.h"
+#include "care/compare_window.h"
+#include "care/program_window.h"
+#include "care/scan_window.h"
+#include "lines/lines.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "screens/manual/manual_debug.h"
+#include "screens/motor_params/motor_params.h"
+#include "screens/project/form4.h"
+#include "screens/status/status_strip.h"
+#include "tests/support/painted.h"
+#include "tests/support/private_display.h"
+#include "tests/support/running_project.h"
+#include "tests/support/screen_capture.h"
+#include "tests/support/wait_for.h"
 #ifdef Q_OS_WIN
-#include "settings_home.h"
+#include "tests/support/settings_home.h"
 #else
-#include "sim_process.h"
+#include "tests/support/sim_process.h"
 #endif
 
 namespace k9t {
@@ -82,13 +82,8 @@ QString Screenshot(const QString& name) {
 #else
 // Captures the whole X screen with ImageMagick, as an operator's screenshot.
 QString Screenshot(const QString& name) {
-  QDir().mkpath(QStringLiteral(K9T_ARTIFACT_DIR));
-  const QString file = QDir(QStringLiteral(K9T_ARTIFACT_DIR))
-                           .filePath(BuiltIn() ? QStringLiteral("sim_") + name : name);
-  QProcess import;
-  import.start(QStringLiteral("import"), {"-window", "root", file});
-  import.waitForFinished(20000);
-  return import.exitCode() == 0 ? file : QString();
+  return k9t::testing::CaptureScreen(QStringLiteral(K9T_ARTIFACT_DIR),
+                                     BuiltIn() ? QStringLiteral("sim_") + name : name);
 }
 #endif
 

@@ -20,8 +20,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "safe_file.h"
-#include "scratch_mount.h"
+#include "files/safe_file.h"
+#include "tests/support/scratch_mount.h"
 
 namespace k9t::files {
 namespace {

@@ -4,7 +4,7 @@
 // settings and the remembered language fall back to their defaults, nothing
 // is written over it, and a write that cannot finish (a full disk) keeps
 // the old file and says so.
-#include "settings_file.h"
+#include "files/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "language.h"
-#include "scratch_mount.h"
-#include "settings.h"
-#include "settings_home.h"
+#include "files/settings.h"
+#include "tests/support/scratch_mount.h"
+#include "tests/support/settings_home.h"
+#include "translations/language.h"
 
 namespace k9t::files {
 namespace {

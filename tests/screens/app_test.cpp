@@ -20,16 +20,16 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "about.h"
-#include "cli.h"
-#include "command_line.h"
-#include "dialogs.h"
-#include "form1.h"
-#include "forms.h"
-#include "language.h"
-#include "runtime_dir.h"
-#include "screen_rig.h"
-#include "status_strip.h"
+#include "app/about.h"
+#include "app/command_line.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/runtime_dir.h"
+#include "care/cli.h"
+#include "screens/main/form1.h"
+#include "screens/status/status_strip.h"
+#include "tests/support/screen_rig.h"
+#include "translations/language.h"
 
 namespace k9t {
 namespace {

@@ -10,14 +10,15 @@
 #include <QTest>
 #include <functional>
 
-#include "angle_dial.h"
-#include "command_table.h"
-#include "outcome.h"
-#include "form1.h"
-#include "forms.h"
-#include "modbus.h"
-#include "screen_rig.h"
-#include "traffic.h"
+#include "app/forms.h"
+#include "commands/command_table.h"
+#include "commands/outcome.h"
+#include "link/comm_control.h"
+#include "link/rtu/modbus.h"
+#include "link/traffic.h"
+#include "screens/angle_dial.h"
+#include "screens/main/form1.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

@@ -1,6 +1,6 @@
 // The program's message boxes under Qt's own Chinese translation: the
 // standard buttons read "是", "否" and "确定", and a question defaults to "否".
-#include "dialogs.h"
+#include "app/dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +18,15 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "language.h"
-#include "lines.h"
-#include "module1.h"
-#include "network_controller.h"
-#include "screen_numbers.h"
-#include "screen_rig.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "lines/lines.h"
+#include "link/module1.h"
+#include "screens/main/form1.h"
+#include "screens/screen_numbers.h"
+#include "tests/support/network_controller.h"
+#include "tests/support/screen_rig.h"
+#include "translations/language.h"
 
 namespace k9t {
 namespace {

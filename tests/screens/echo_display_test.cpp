@@ -1,7 +1,7 @@
 // The receive display as a text box: a left click still empties it; Ctrl+A,
 // Ctrl+C and its context menu copy, clear and save the hex text; the text
 // is its `text` property and what assistive technology reads.
-#include "echo_display.h"
+#include "screens/echo_display.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "frames.h"
-#include "motor_params.h"
-#include "screen_rig.h"
+#include "screens/motor_params/motor_params.h"
+#include "tests/support/frames.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

@@ -14,17 +14,17 @@
 #include <QMenuBar>
 #include <QStringList>
 
-#include "echo_display.h"
-#include "form1.h"
-#include "form4.h"
-#include "form5.h"
-#include "language.h"
-#include "manual_debug.h"
-#include "modbus.h"
-#include "motor_params.h"
-#include "screen_rig.h"
-#include "screen_texts.h"
-#include "status_strip.h"
+#include "link/rtu/modbus.h"
+#include "screens/autorun/form5.h"
+#include "screens/echo_display.h"
+#include "screens/main/form1.h"
+#include "screens/manual/manual_debug.h"
+#include "screens/motor_params/motor_params.h"
+#include "screens/project/form4.h"
+#include "screens/status/status_strip.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/screen_texts.h"
+#include "translations/language.h"
 
 namespace k9t {
 namespace {

@@ -14,13 +14,14 @@
 #include <functional>
 #include <map>
 
-#include "outcome.h"
-#include "form1.h"
-#include "forms.h"
-#include "screen_rig.h"
+#include "app/forms.h"
+#include "commands/outcome.h"
+#include "link/comm_control.h"
+#include "link/traffic.h"
+#include "screens/main/form1.h"
 #include "sim/model.h"
 #include "sim/responder.h"
-#include "traffic.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

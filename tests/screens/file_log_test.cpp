@@ -2,7 +2,7 @@
 // once a second, stops at its bound and when a write fails (a full disk),
 // keeping what it had, and refuses a device, a FIFO or a folder at once.
 // And the traffic monitor's log of every frame through its own button.
-#include "file_log.h"
+#include "screens/file_log.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@
 #include <QTest>
 #include <cerrno>
 
-#include "frames.h"
-#include "traffic_monitor.h"
+#include "screens/status/traffic_monitor.h"
+#include "tests/support/frames.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "widgets.h"
+#include "screens/widgets.h"
 
 namespace k9t {
 namespace {

@@ -1,6 +1,6 @@
 // The main screen against the in-memory line: connection, the request state
 // machine, the dials, the commands and the navigation, seen on the wire.
-#include "form1.h"
+#include "screens/main/form1.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "probe_form.h"
-#include "screen_rig.h"
-#include "widgets.h"
+#include "link/comm_control.h"
+#include "screens/widgets.h"
+#include "tests/support/probe_form.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

@@ -16,12 +16,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "care_window.h"
-#include "focus_frame.h"
-#include "form1.h"
-#include "forms.h"
-#include "screen_rig.h"
-#include "traffic_monitor.h"
+#include "app/forms.h"
+#include "care/care_window.h"
+#include "screens/focus_frame.h"
+#include "screens/main/form1.h"
+#include "screens/status/traffic_monitor.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

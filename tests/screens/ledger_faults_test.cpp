@@ -8,14 +8,15 @@
 
 #include <QTest>
 
-#include "form1.h"
-#include "form4.h"
-#include "form5.h"
-#include "forms.h"
-#include "manual_debug.h"
-#include "screen_rig.h"
-#include "wait_for.h"
-#include "widgets.h"
+#include "app/forms.h"
+#include "link/comm_control.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "screens/manual/manual_debug.h"
+#include "screens/project/form4.h"
+#include "screens/widgets.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {

@@ -7,10 +7,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "form1.h"
-#include "motor_params.h"
-#include "screen_rig.h"
-#include "widgets.h"
+#include "link/comm_control.h"
+#include "screens/main/form1.h"
+#include "screens/motor_params/motor_params.h"
+#include "screens/widgets.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

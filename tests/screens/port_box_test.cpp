@@ -8,9 +8,10 @@
 #include <QCompleter>
 #include <QTest>
 
-#include "form1.h"
-#include "port_chooser.h"
-#include "screen_rig.h"
+#include "link/comm_control.h"
+#include "screens/main/form1.h"
+#include "screens/main/port_chooser.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

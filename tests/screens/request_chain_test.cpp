@@ -1,12 +1,12 @@
 // Every request chain a screen keeps as a table: no state claimed twice,
 // and every state a reply leads to is either another row or one of the
 // screen's idle states.
-#include "request_chain.h"
+#include "screens/request_chain.h"
 
 #include <gtest/gtest.h>
 
-#include "manual_debug_design.h"
-#include "motor_params_design.h"
+#include "screens/manual/manual_debug_design.h"
+#include "screens/motor_params/motor_params_design.h"
 
 namespace k9t {
 namespace {

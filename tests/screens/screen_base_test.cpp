@@ -7,11 +7,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "echo_display.h"
-#include "numeric_text.h"
-#include "probe_form.h"
-#include "screen.h"
-#include "screen_rig.h"
+#include "link/comm_control.h"
+#include "screens/echo_display.h"
+#include "screens/numeric_text.h"
+#include "screens/screen.h"
+#include "tests/support/probe_form.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

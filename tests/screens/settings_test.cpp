@@ -4,7 +4,7 @@
 // design values with a note in the log and no message, "恢复默认设置" brings
 // the design values back and keeps the language, and the traffic monitor
 // and the care tools start where they were left.
-#include "settings.h"
+#include "files/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +23,16 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
-#include "backup_window.h"
-#include "care_window.h"
-#include "compare_window.h"
-#include "form1.h"
-#include "forms.h"
-#include "frames.h"
-#include "restore_window.h"
-#include "screen_rig.h"
-#include "settings_home.h"
-#include "traffic_monitor.h"
+#include "app/forms.h"
+#include "care/backup_window.h"
+#include "care/care_window.h"
+#include "care/compare_window.h"
+#include "care/restore_window.h"
+#include "screens/main/form1.h"
+#include "screens/status/traffic_monitor.h"
+#include "tests/support/frames.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/settings_home.h"
 
 namespace k9t {
 namespace {

@@ -15,17 +15,17 @@
 #include <map>
 #include <vector>
 
-#include "command_table.h"
-#include "form1.h"
-#include "form4.h"
-#include "form5.h"
-#include "language.h"
-#include "manual_debug.h"
-#include "motor_params.h"
-#include "numeric_text.h"
-#include "register_box.h"
-#include "screen_rig.h"
-#include "screen_texts.h"
+#include "commands/command_table.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "screens/manual/manual_debug.h"
+#include "screens/motor_params/motor_params.h"
+#include "screens/numeric_text.h"
+#include "screens/project/form4.h"
+#include "screens/register_box.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/screen_texts.h"
+#include "translations/language.h"
 
 namespace k9t {
 namespace {

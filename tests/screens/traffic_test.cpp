@@ -1,11 +1,12 @@
 // The program-wide tap: what every screen's line wrote, received and
 // decided, counted across screen changes and kept in a bounded ring.
-#include "traffic.h"
+#include "link/traffic.h"
 
 #include <gtest/gtest.h>
 
-#include "probe_form.h"
-#include "screen_rig.h"
+#include "link/comm_control.h"
+#include "tests/support/probe_form.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

@@ -10,16 +10,16 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "form4.h"
-#include "form5.h"
-#include "forms.h"
-#include "manual_debug.h"
-#include "manual_debug_design.h"
-#include "motor_params.h"
-#include "motor_params_design.h"
-#include "register_box.h"
-#include "screen_rig.h"
-#include "widgets.h"
+#include "app/forms.h"
+#include "screens/autorun/form5.h"
+#include "screens/manual/manual_debug.h"
+#include "screens/manual/manual_debug_design.h"
+#include "screens/motor_params/motor_params.h"
+#include "screens/motor_params/motor_params_design.h"
+#include "screens/project/form4.h"
+#include "screens/register_box.h"
+#include "screens/widgets.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

@@ -1,11 +1,11 @@
-#include "ledger_judge.h"
+#include "tests/support/ledger_judge.h"
 
 #include <algorithm>
 #include <set>
 
-#include "ledger.h"
-#include "modbus.h"
-#include "outcome.h"
+#include "commands/ledger.h"
+#include "commands/outcome.h"
+#include "link/rtu/modbus.h"
 
 namespace k9t::testing {
 namespace {

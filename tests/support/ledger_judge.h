@@ -15,8 +15,8 @@
 #include <set>
 #include <vector>
 
-#include "command_table.h"
-#include "invariants.h"
+#include "commands/command_table.h"
+#include "commands/invariants.h"
 
 namespace k9t::testing {
 

@@ -1,4 +1,4 @@
-#include "memory_line.h"
+#include "tests/support/memory_line.h"
 
 namespace k9t {
 

@@ -5,7 +5,7 @@
 #include <QList>
 #include <functional>
 
-#include "serial_line.h"
+#include "link/line/serial_line.h"
 
 namespace k9t {
 

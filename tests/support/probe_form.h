@@ -5,11 +5,12 @@
 
 #include <QLabel>
 
-#include "echo_display.h"
-#include "host.h"
-#include "module1.h"
-#include "numeric_text.h"
-#include "screen.h"
+#include "app/host.h"
+#include "link/module1.h"
+#include "link/reply.h"
+#include "screens/echo_display.h"
+#include "screens/numeric_text.h"
+#include "screens/screen.h"
 
 namespace k9t::testing {
 

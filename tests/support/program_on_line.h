@@ -11,14 +11,14 @@
 #include <QTest>
 #include <memory>
 
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "module1.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "wait_for.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "screens/main/form1.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t::testing {
 

@@ -10,17 +10,21 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "lines.h"
-#include "module1.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "wait_for.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "lines/lines.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "screens/main/form1.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t::testing {
 
@@ -60,6 +64,35 @@ class ProgramOverPty : public ::testing::Test {
     QTest::mouseClick(b, Qt::LeftButton);
   }
   QString Text(const char* box) { return current()->findChild<QLineEdit*>(box)->text(); }
+  // The box's text replaced by typing.
+  void Type(const char* box, const char* text) {
+    auto* t = current()->findChild<QLineEdit*>(box);
+    ASSERT_NE(t, nullptr) << box;
+    t->selectAll();
+    QTest::keyClicks(t, text);
+  }
+  // Waits until the screen shown is in `state`.
+  bool Reaches(std::uint8_t state) {
+    return WaitFor([this, state] { return current()->CommState == state; });
+  }
+  // Waits until the controller's registers hold these values by number.
+  bool Holds(const std::vector<std::pair<int, int>>& values) {
+    return WaitFor([&] {
+      const QMap<int, int> regs = Registers();
+      for (auto [number, value] : values)
+        if (regs.value(number, -1) != value) return false;
+      return true;
+    });
+  }
+  // SIGHUP power-cycles the controller; it says so once it has.
+  bool PowerCycle() {
+    QByteArray said;
+    ::kill(static_cast<pid_t>(sim.process().processId()), SIGHUP);
+    return WaitFor([&] {
+      said += sim.process().readAllStandardError();
+      return said.contains("power cycle");
+    });
+  }
   // The main screen shows "连接成功！" once the controller has answered it.
   bool Connected() {
     return WaitFor([this] {

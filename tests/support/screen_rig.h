@@ -15,11 +15,11 @@
 
 #include <map>
 
-#include "dialogs.h"
-#include "frames.h"
-#include "host.h"
-#include "memory_line.h"
-#include "module1.h"
+#include "app/dialogs.h"
+#include "app/host.h"
+#include "link/module1.h"
+#include "tests/support/frames.h"
+#include "tests/support/memory_line.h"
 
 namespace k9t::testing {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <algorithm>
 
-#include "status_strip.h"
+#include "screens/status/status_strip.h"
 
 namespace k9t::testing {
 

@@ -10,9 +10,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "host.h"
-#include "screen.h"
-#include "traffic.h"
+#include "app/host.h"
+#include "link/traffic.h"
+#include "screens/screen.h"
 
 namespace k9t::testing {
 

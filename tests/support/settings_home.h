@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "settings_file.h"
+#include "files/settings_file.h"
 
 namespace k9t::testing {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "wait_for.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t::testing {
 

@@ -1,7 +1,7 @@
 // The serial control: receive threshold and events, discarding stale bytes,
 // opening failures, a line that goes away, and the reply acceptance every
 // screen shares.
-#include "comm_control.h"
+#include "link/comm_control.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "frames.h"
-#include "memory_line.h"
-#include "module1.h"
-#include "reply.h"
+#include "link/module1.h"
+#include "link/reply.h"
+#include "screens/port_text.h"
+#include "tests/support/frames.h"
+#include "tests/support/memory_line.h"
 
 namespace k9t {
 namespace {

@@ -17,10 +17,10 @@
 #include <map>
 #include <random>
 
-#include "comm_control.h"
-#include "frames.h"
-#include "memory_line.h"
-#include "modbus.h"
+#include "link/comm_control.h"
+#include "link/rtu/modbus.h"
+#include "tests/support/frames.h"
+#include "tests/support/memory_line.h"
 
 namespace k9t {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <QCoreApplication>
 
-#include "comm_control.h"
-#include "crc16.h"
-#include "memory_line.h"
-#include "module1.h"
-#include "registers.h"
+#include "link/comm_control.h"
+#include "link/module1.h"
+#include "link/protocol/crc16.h"
+#include "link/protocol/registers.h"
+#include "tests/support/memory_line.h"
 
 namespace k9t {
 namespace {

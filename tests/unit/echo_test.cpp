@@ -5,10 +5,10 @@
 
 #include <QList>
 
-#include "adapter_echo.h"
-#include "comm_control.h"
-#include "frames.h"
-#include "memory_line.h"
+#include "link/comm_control.h"
+#include "link/line/adapter_echo.h"
+#include "tests/support/frames.h"
+#include "tests/support/memory_line.h"
 
 namespace k9t {
 namespace {

@@ -2,14 +2,14 @@
 // the matching of whole replies to the transmissions they answer, first case
 // by case, then over many randomised runs against a controller model that
 // answers late, drops requests and ignores what arrives while it is busy.
-#include "exchanges.h"
+#include "link/rtu/exchanges.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 
-#include "frames.h"
+#include "tests/support/frames.h"
 
 namespace k9t {
 namespace {
@@ -159,7 +159,7 @@ TEST(Exchanges, TheLateHalfOfASplitReplyDoesNotHideTheNextReply) {
   EXPECT_EQ(a->answers.request, target);
   EXPECT_EQ(a->frame, PairReply(6000, 0));
   EXPECT_EQ(f.dropped, late);  // shown, never decoded
-  EXPECT_EQ(f.x.incomplete(), 1u);
+  EXPECT_EQ(f.x.Incomplete(), 1u);
 }
 
 TEST(Exchanges, AnIncompleteFrameWaitsUntilTheResponseTimeout) {
@@ -191,7 +191,7 @@ TEST(Exchanges, AnAnswerBehindAShortReplyWaitsFromItsOwnFirstByte) {
   EXPECT_FALSE(f.Feed(stop.left(3)));
   f.now = 1005 * kMs;
   EXPECT_FALSE(f.Feed(stop.mid(3, 4)));
-  EXPECT_EQ(f.x.incomplete(), 0u);
+  EXPECT_EQ(f.x.Incomplete(), 0u);
   f.now = 1010 * kMs;
   const auto found = f.Feed(stop.right(1));
   ASSERT_TRUE(found);
@@ -214,10 +214,10 @@ TEST(Exchanges, ALateAnswerIsStillMatchedAndTheListIsBounded) {
   const quint64 first = f.Write(coil);
   for (std::size_t i = 1; i < Exchanges::kMaxKept; ++i) f.Write(coil);
   EXPECT_EQ(static_cast<std::size_t>(f.x.Kept()), Exchanges::kMaxKept);
-  EXPECT_EQ(f.x.overflowed(), 0u);
+  EXPECT_EQ(f.x.Overflowed(), 0u);
   f.Write(coil);
   EXPECT_EQ(static_cast<std::size_t>(f.x.Kept()), Exchanges::kMaxKept);
-  EXPECT_EQ(f.x.overflowed(), 1u);
+  EXPECT_EQ(f.x.Overflowed(), 1u);
   EXPECT_FALSE(f.x.IsKept(first));
   EXPECT_TRUE(f.x.IsKept(first + 1));
   f.x.Clear();  // the line went away: nothing can be answered on it
@@ -232,7 +232,7 @@ TEST(Exchanges, ForgettingDropsOnlyWhatWasWrittenBeforeTheCut) {
   f.now = 1000 * kMs;
   const quint64 second = f.Write(read);
   EXPECT_EQ(f.x.Forget(1000 * kMs), 1);
-  EXPECT_EQ(f.x.expired(), 1u);
+  EXPECT_EQ(f.x.Expired(), 1u);
   EXPECT_TRUE(f.x.IsKept(second));
   ASSERT_TRUE(f.Feed(PairReply(1, 0)));  // the kept one still takes its answer
 }

@@ -1,7 +1,7 @@
 // The language the program speaks: which one the command line, the
 // environment and the remembered choice give, and the English texts built
 // into the program.
-#include "language.h"
+#include "translations/language.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <set>
 
-#include "captions.h"
-#include "registers.h"
+#include "link/protocol/registers.h"
+#include "screens/captions.h"
 
 namespace k9t {
 namespace {

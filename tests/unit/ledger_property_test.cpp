@@ -13,10 +13,10 @@
 #include <random>
 #include <set>
 
-#include "crc16.h"
-#include "ledger.h"
-#include "ledger_judge.h"
-#include "modbus.h"
+#include "commands/ledger.h"
+#include "link/protocol/crc16.h"
+#include "link/rtu/modbus.h"
+#include "tests/support/ledger_judge.h"
 
 namespace k9t {
 namespace {

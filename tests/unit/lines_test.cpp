@@ -2,7 +2,7 @@
 // TCP against a gateway played by the test on the loopback address, RTU
 // over TCP, the connections kept from one line to the next, and the
 // built-in controller with its saved parameters.
-#include "lines.h"
+#include "lines/lines.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,13 @@
 #include <QTest>
 #include <memory>
 
-#include "frames.h"
-#include "line_address.h"
-#include "rtu_line.h"
-#include "sim_line.h"
-#include "tcp_line.h"
-#include "wait_for.h"
+#include "lines/sim_line.h"
+#include "link/line/line_address.h"
+#include "link/line/tcp_line.h"
+#include "link/rtu/rtu_line.h"
+#include "screens/port_text.h"
+#include "tests/support/frames.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {

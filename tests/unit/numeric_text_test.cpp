@@ -1,11 +1,13 @@
 // Reading typed numbers, rounding, and showing the controller's values.
-#include "numeric_text.h"
+#include "screens/numeric_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <optional>
+
+#include "link/protocol/pairs.h"
 
 namespace k9t {
 namespace {

@@ -1,6 +1,6 @@
 // The link's pace: RTO from the controller's answers, its back-off while the
 // controller is silent, and when a command's verdict falls due.
-#include "pace.h"
+#include "link/rtu/pace.h"
 
 #include <gtest/gtest.h>
 

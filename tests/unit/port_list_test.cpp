@@ -1,13 +1,13 @@
 // The ports the port box offers, and the words for a port that cannot be
 // opened: both from given lists and errors, since the system lists no
 // pseudo-terminals and the tests run as root.
-#include "port_list.h"
+#include "link/line/port_list.h"
 
 #include <gtest/gtest.h>
 
 #include <QSerialPort>
 
-#include "serial_line.h"
+#include "link/line/serial_line.h"
 
 namespace k9t {
 namespace {

@@ -1,6 +1,6 @@
 // The register and coil map: numbers, wire addresses, pairs, and that it
 // holds exactly the controller's registers.
-#include "registers.h"
+#include "link/protocol/registers.h"
 
 #include <gtest/gtest.h>
 

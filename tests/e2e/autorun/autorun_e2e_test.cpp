@@ -7,18 +7,18 @@
 
 #include <QTest>
 
-#include "dialogs.h"
-#include "form1.h"
-#include "form5.h"
-#include "forms.h"
-#include "host.h"
-#include "module1.h"
-#include "program_over_pty.h"
-#include "running_project.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "tests/support/program_over_pty.h"
+#include "tests/support/running_project.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {
@@ -48,14 +48,6 @@ class MonitorOverPty : public testing::ProgramOverPty {
   Form5* monitor() { return qobject_cast<Form5*>(host.current()); }
   bool Shows(const char* box, const QString& text) {
     return WaitFor([&] { return Text(box) == text; });
-  }
-  bool Holds(const std::vector<std::pair<int, int>>& values) {
-    return WaitFor([&] {
-      const QMap<int, int> regs = sim.registers(dir.filePath("registers"));
-      for (auto [number, value] : values)
-        if (regs.value(number, -1) != value) return false;
-      return true;
-    });
   }
 };
 

@@ -12,30 +12,29 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
-#include "capture_panel.h"
-#include "dialogs.h"
-#include "form1.h"
-#include "form5.h"
-#include "forms.h"
-#include "host.h"
-#include "language.h"
-#include "lines.h"
-#include "module1.h"
-#include "private_display.h"
-#include "running_project.h"
-#include "screen_rig.h"
-#include "sim_process.h"
-#include "wait_for.h"
-#include "x_input.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "lines/lines.h"
+#include "link/module1.h"
+#include "screens/autorun/capture_panel.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "tests/support/private_display.h"
+#include "tests/support/running_project.h"
+#include "tests/support/screen_capture.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
+#include "tests/support/x_input.h"
+#include "translations/language.h"
 
 namespace k9t {
 namespace {
@@ -54,13 +53,8 @@ using testing::XDo;
 QString Screenshot(const QString& name) {
   const QString dir = QStringLiteral(K9T_ARTIFACT_DIR) +
                       (English() ? QStringLiteral("/capture-en") : QStringLiteral("/capture"));
-  QDir().mkpath(dir);
-  const QString file = QDir(dir).filePath(name);
   QTest::qWait(600);  // drawn (the plot draws at most every 400 ms)
-  QProcess import;
-  import.start(QStringLiteral("import"), {"-window", "root", file});
-  import.waitForFinished(20000);
-  return import.exitCode() == 0 ? file : QString();
+  return testing::CaptureScreen(dir, name);
 }
 
 class CaptureWindow : public ::testing::Test {

@@ -19,17 +19,17 @@
 #include <cstdio>
 #include <string_view>
 
-#include "dialogs.h"
-#include "form1.h"
-#include "form5.h"
-#include "forms.h"
-#include "host.h"
-#include "module1.h"
-#include "running_project.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "tests/support/running_project.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {

@@ -33,19 +33,20 @@
 #include <iostream>
 #include <map>
 
-#include "captions.h"
-#include "form1.h"
-#include "forms.h"
-#include "jobs.h"
-#include "language.h"
-#include "lines.h"
-#include "network_controller.h"
-#include "scratch_mount.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "tools_menu.h"
-#include "wait_for.h"
+#include "app/forms.h"
+#include "care/jobs.h"
+#include "care/tools_menu.h"
+#include "lines/lines.h"
+#include "link/line/serial_line.h"
+#include "screens/captions.h"
+#include "screens/main/form1.h"
+#include "tests/support/network_controller.h"
+#include "tests/support/saved_state.h"
+#include "tests/support/scratch_mount.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
+#include "translations/language.h"
 
 namespace k9t::care {
 namespace {
@@ -69,11 +70,9 @@ class Care : public ::testing::Test {
   ~Care() override { qunsetenv("K9T_PORT_4"); }
 
   QStringList WithState(const QStringList& lines) {
-    QFile f(dir.filePath("controller.state"));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("# k9t-sim saved parameters v1\n");
-    for (const QString& l : lines) f.write((l + "\n").toUtf8());
-    return {"--state", f.fileName(), "--dump", dump()};
+    const QString state = dir.filePath("controller.state");
+    EXPECT_TRUE(testing::WriteSavedState(state, lines));
+    return {"--state", state, "--dump", dump()};
   }
   QString dump() const { return dir.filePath("registers"); }
 

@@ -21,7 +21,7 @@
 #include <csignal>
 #include <iostream>
 
-#include "sim_process.h"
+#include "tests/support/sim_process.h"
 
 namespace {
 

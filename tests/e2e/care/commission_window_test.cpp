@@ -6,7 +6,7 @@
 // the machine and writing the report of what was done; No moves nothing.
 // Screenshots in build/artifacts/commission/ (commission-en/ with
 // K9T_TEST_LANG=en).
-#include "commission_window.h"
+#include "care/commission_window.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +26,17 @@
 #include <QTest>
 #include <QTimer>
 
-#include "dialogs.h"
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "language.h"
-#include "lines.h"
-#include "module1.h"
-#include "private_display.h"
-#include "sim_process.h"
-#include "wait_for.h"
-#include "x_input.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "lines/lines.h"
+#include "link/module1.h"
+#include "screens/main/form1.h"
+#include "tests/support/private_display.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
+#include "tests/support/x_input.h"
+#include "translations/language.h"
 
 namespace k9t::care {
 namespace {

@@ -5,27 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "language.h"
-#include "module1.h"
-#include "private_display.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "tools_menu.h"
-#include "wait_for.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "care/tools_menu.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "screens/main/form1.h"
+#include "tests/support/private_display.h"
+#include "tests/support/screen_capture.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
+#include "translations/language.h"
 
 namespace k9t::care {
 namespace {
@@ -34,28 +32,10 @@ using k9t::testing::WaitFor;
 
 bool g_haveDisplay = false;
 
-QString Screenshot(const QString& name) {
-  QDir().mkpath(QStringLiteral(K9T_ARTIFACT_DIR));
-  const QString file = QDir(QStringLiteral(K9T_ARTIFACT_DIR)).filePath(name);
-  QProcess import;
-  import.start(QStringLiteral("import"), {"-window", "root", file});
-  import.waitForFinished(20000);
-  return import.exitCode() == 0 ? file : QString();
-}
+using k9t::testing::ExpectCaptured;
 
-// The capture shows the window: not one flat colour where it stands.
-void ExpectCaptured(const QString& shot, const QWidget& window) {
-  ASSERT_FALSE(shot.isEmpty()) << "import failed";
-  const QImage image(shot);
-  ASSERT_FALSE(image.isNull());
-  const QRect area = window.frameGeometry().intersected(image.rect());
-  ASSERT_FALSE(area.isEmpty());
-  const QRgb first = image.pixel(area.topLeft());
-  bool varied = false;
-  for (int y = area.top(); y < area.bottom() && !varied; y += 5)
-    for (int x = area.left(); x < area.right() && !varied; x += 5)
-      varied = image.pixel(x, y) != first;
-  EXPECT_TRUE(varied);
+QString Screenshot(const QString& name) {
+  return k9t::testing::CaptureScreen(QStringLiteral(K9T_ARTIFACT_DIR), name);
 }
 
 QByteArray TwentyFourSteps() {

@@ -22,19 +22,21 @@
 #include <cstdio>
 #include <functional>
 
-#include "dialogs.h"
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "module1.h"
-#include "numeric_text.h"
-#include "registers.h"
-#include "screen_rig.h"
-#include "screen_watch.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "traffic.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "link/comm_control.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "link/protocol/pairs.h"
+#include "link/protocol/registers.h"
+#include "link/traffic.h"
+#include "screens/main/form1.h"
+#include "screens/numeric_text.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/screen_watch.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {
@@ -190,7 +192,47 @@ int Tapped(const Traffic& tap, quint64 after, TrafficKind kind, const QByteArray
 constexpr int kFaultMs = 1500;     // how long each fault stays on at most
 constexpr int kRecoverMs = 20000;  // the limit for finishing after it (1200 baud is slow)
 
-class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
+// The program's host and forms on QSerialPort against k9t-sim on a
+// pseudo-terminal as port 4, the screens watched, the controller's log kept.
+class ProgramOnWire : public ::testing::Test {
+ protected:
+  // The controller with `args` and the main screen shown; a fatal failure
+  // when the controller does not run.
+  void Start(const QStringList& args) {
+    sim_ = std::make_unique<SimProcess>(args);
+    ASSERT_TRUE(sim_->running()) << sim_->error().toStdString();
+    qputenv("K9T_PORT_4", sim_->device().toUtf8());
+    host_ =
+        std::make_unique<Host>(link_, dialogs_, [] { return std::make_unique<SerialPortLine>(); });
+    RegisterForms(*host_);
+    watch_ = std::make_unique<ScreenWatch>(*host_);
+    host_->Show(1);
+  }
+  void TearDown() override {
+    watch_.reset();
+    host_.reset();
+    sim_.reset();
+    qunsetenv("K9T_PORT_4");
+  }
+
+  Screen* current() { return host_->current(); }
+  // What the controller has logged so far.
+  const QByteArray& SimLog() {
+    stderr_ += sim_->process().readAllStandardError();
+    return stderr_;
+  }
+  // Copies of coil `c`'s command the controller heard.
+  int Received(const Coil& c) { return static_cast<int>(SimLog().count("rx " + CoilFrameHex(c))); }
+
+  std::unique_ptr<SimProcess> sim_;
+  Module1 link_;
+  testing::ScriptedDialogs dialogs_;
+  std::unique_ptr<Host> host_;
+  std::unique_ptr<ScreenWatch> watch_;
+  QByteArray stderr_;
+};
+
+class FaultMatrix : public ProgramOnWire, public ::testing::WithParamInterface<MatrixCase> {
  protected:
   const ScreenCase& screen() const { return Screens()[GetParam().screen]; }
   const FaultCase& fault() const { return kFaults[GetParam().fault]; }
@@ -204,27 +246,12 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
     ASSERT_TRUE(state.open(QIODevice::WriteOnly));
     state.write("# k9t-sim saved parameters v1\n40056=1\n40088=5000\n40097=1234\n");
     state.close();
-    sim_ = std::make_unique<SimProcess>(QStringList{
-        "--dump", dir_.filePath("registers"), "--state", state.fileName(), "--wire-timing",
-        "--baud", QString::number(baud), "--fault-switch", "--fault", fault().rule, "--verbose",
-        "--seed", "15"});
-    ASSERT_TRUE(sim_->running()) << sim_->error().toStdString();
-    qputenv("K9T_PORT_4", sim_->device().toUtf8());
-    host_ =
-        std::make_unique<Host>(link_, dialogs_, [] { return std::make_unique<SerialPortLine>(); });
-    RegisterForms(*host_);
-    watch_ = std::make_unique<ScreenWatch>(*host_);
-    host_->Show(1);
+    Start({"--dump", dir_.filePath("registers"), "--state", state.fileName(), "--wire-timing",
+           "--baud", QString::number(baud), "--fault-switch", "--fault", fault().rule, "--verbose",
+           "--seed", "15"});
+    if (HasFatalFailure()) return;
     current()->findChild<QLineEdit*>("Text1")->setText(QString::number(baud));
   }
-  void TearDown() override {
-    watch_.reset();
-    host_.reset();
-    sim_.reset();
-    qunsetenv("K9T_PORT_4");
-  }
-
-  Screen* current() { return host_->current(); }
   void Press(const char* name) {
     auto* b = current()->findChild<QPushButton*>(name);
     ASSERT_NE(b, nullptr) << name;
@@ -242,11 +269,6 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
     const auto before = seen();
     ::kill(sim_->process().processId(), on ? SIGUSR1 : SIGUSR2);
     ASSERT_TRUE(WaitFor([&] { return seen() > before; }, 5000)) << mark.constData();
-  }
-  // What the controller has logged so far.
-  const QByteArray& SimLog() {
-    stderr_ += sim_->process().readAllStandardError();
-    return stderr_;
   }
   // Keeps the fault on (while checking what the boxes show) until it has
   // struck `strikes` replies logged after `mark`, or at least one and the
@@ -314,10 +336,6 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
         },
         ms);
   }
-  int Received(const Coil& c) {
-    stderr_ += sim_->process().readAllStandardError();
-    return static_cast<int>(stderr_.count("rx " + CoilFrameHex(c)));
-  }
   // Copies of the command the controller never heard: written while its
   // reply to an earlier request was due on the two-wire line (a controller
   // slower than its last answers, as on a loaded machine).
@@ -333,14 +351,8 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
   static constexpr int kStrikes = 3;
 
   QTemporaryDir dir_;
-  std::unique_ptr<SimProcess> sim_;
-  Module1 link_;
-  testing::ScriptedDialogs dialogs_;
-  std::unique_ptr<Host> host_;
-  std::unique_ptr<ScreenWatch> watch_;
   QMap<QString, QString> initial_;
   QStringList wrong_;
-  QByteArray stderr_;
 };
 
 
@@ -534,7 +546,8 @@ const CommandFaultCase kCommandFaults[] = {
     {"Form5", "Command5", "Command3", coil::ProjectStop, u"工程停止00004", 40105},
 };
 
-class CommandFault : public ::testing::TestWithParam<std::pair<int, bool>> {
+class CommandFault : public ProgramOnWire,
+                     public ::testing::WithParamInterface<std::pair<int, bool>> {
  protected:
   const CommandFaultCase& c() const { return kCommandFaults[GetParam().first]; }
   bool refused() const { return GetParam().second; }
@@ -543,40 +556,17 @@ class CommandFault : public ::testing::TestWithParam<std::pair<int, bool>> {
     const QString rule = refused()
                              ? QStringLiteral("exception,code=2,coil=%1").arg(c().coil.number)
                              : QStringLiteral("exception,code=4,register=%1").arg(c().failingRegister);
-    sim_ = std::make_unique<SimProcess>(
-        QStringList{"--wire-timing", "--fault", rule, "--verbose", "--seed", "15"});
-    ASSERT_TRUE(sim_->running()) << sim_->error().toStdString();
-    qputenv("K9T_PORT_4", sim_->device().toUtf8());
-    host_ =
-        std::make_unique<Host>(link_, dialogs_, [] { return std::make_unique<SerialPortLine>(); });
-    RegisterForms(*host_);
-    watch_ = std::make_unique<ScreenWatch>(*host_);
-    host_->Show(1);
-  }
-  void TearDown() override {
-    watch_.reset();
-    host_.reset();
-    sim_.reset();
-    qunsetenv("K9T_PORT_4");
+    Start({"--wire-timing", "--fault", rule, "--verbose", "--seed", "15"});
   }
   void Press(const char* name) {
-    auto* b = host_->current()->findChild<QPushButton*>(name);
+    auto* b = current()->findChild<QPushButton*>(name);
     ASSERT_NE(b, nullptr) << name;
     QTest::mouseClick(b, Qt::LeftButton);
   }
-  int Received() {
-    stderr_ += sim_->process().readAllStandardError();
-    return static_cast<int>(stderr_.count("rx " + CoilFrameHex(c().coil)));
-  }
-  int Reads() {
-    stderr_ += sim_->process().readAllStandardError();
-    return static_cast<int>(stderr_.count("rx 01 03"));
-  }
+  int Received() { return ProgramOnWire::Received(c().coil); }
+  int Reads() { return static_cast<int>(SimLog().count("rx 01 03")); }
   // Replies the fault struck so far.
-  int Strikes() {
-    stderr_ += sim_->process().readAllStandardError();
-    return Struck(stderr_);
-  }
+  int Strikes() { return Struck(SimLog()); }
   quint64 LastEntry() const {
     const auto& entries = host_->Tap()->entries();
     return entries.empty() ? 0 : entries.back().number;
@@ -592,12 +582,6 @@ class CommandFault : public ::testing::TestWithParam<std::pair<int, bool>> {
         ms);
   }
 
-  std::unique_ptr<SimProcess> sim_;
-  Module1 link_;
-  testing::ScriptedDialogs dialogs_;
-  std::unique_ptr<Host> host_;
-  std::unique_ptr<ScreenWatch> watch_;
-  QByteArray stderr_;
 };
 
 TEST_P(CommandFault, IsToldOrGoesOutAndTheScreenGoesOn) {

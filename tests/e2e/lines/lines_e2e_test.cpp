@@ -15,19 +15,19 @@
 #include <algorithm>
 #include <csignal>
 
-#include "dialogs.h"
-#include "form1.h"
-#include "form5.h"
-#include "forms.h"
-#include "frames.h"
-#include "host.h"
-#include "lines.h"
-#include "module1.h"
-#include "screen_rig.h"
-#include "sim_process.h"
-#include "status_strip.h"
-#include "traffic_monitor.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "lines/lines.h"
+#include "link/module1.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "screens/status/status_strip.h"
+#include "screens/status/traffic_monitor.h"
+#include "tests/support/frames.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {

@@ -8,18 +8,18 @@
 
 #include <QTest>
 
-#include "dialogs.h"
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "manual_debug.h"
-#include "module1.h"
-#include "program_over_pty.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "wait_for.h"
-#include "widgets.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "screens/main/form1.h"
+#include "screens/manual/manual_debug.h"
+#include "screens/widgets.h"
+#include "tests/support/program_over_pty.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {
@@ -32,15 +32,6 @@ class ManualScreensOverPty : public testing::ProgramOverPty {
   ManualScreensOverPty() : ProgramOverPty(DumpArgs) {}
 
   ManualDebug& manual() { return *static_cast<ManualDebug*>(host.current()); }
-  void Type(const char* box, const char* text) {
-    auto* t = current()->findChild<QLineEdit*>(box);
-    ASSERT_NE(t, nullptr) << box;
-    t->selectAll();
-    QTest::keyClicks(t, text);
-  }
-  bool Reaches(std::uint8_t state) {
-    return WaitFor([this, state] { return manual().CommState == state; });
-  }
   // A signed pair of the controller's dump, low word first.
   static std::int32_t Signed(const QMap<int, int>& regs, int low) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(regs.value(low)) |

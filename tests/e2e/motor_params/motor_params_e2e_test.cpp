@@ -6,21 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <csignal>
 #include <functional>
 
-#include "dialogs.h"
-#include "form1.h"
-#include "forms.h"
-#include "host.h"
-#include "module1.h"
-#include "motor_params.h"
-#include "program_over_pty.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "wait_for.h"
-#include "widgets.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "screens/main/form1.h"
+#include "screens/motor_params/motor_params.h"
+#include "screens/widgets.h"
+#include "tests/support/program_over_pty.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {
@@ -33,32 +32,6 @@ class ParameterScreensOverPty : public testing::ProgramOverPty {
   ParameterScreensOverPty() : ProgramOverPty(DumpAndStateArgs) {}
 
   MotorParams& params() { return *static_cast<MotorParams*>(host.current()); }
-  void Type(const char* box, const char* text) {
-    auto* t = current()->findChild<QLineEdit*>(box);
-    ASSERT_NE(t, nullptr) << box;
-    t->selectAll();
-    QTest::keyClicks(t, text);
-  }
-  bool Reaches(std::uint8_t state) {
-    return WaitFor([this, state] { return params().CommState == state; });
-  }
-  bool Holds(const std::vector<std::pair<int, int>>& values) {
-    return WaitFor([&] {
-      const QMap<int, int> regs = sim.registers(dir.filePath("registers"));
-      for (auto [number, value] : values)
-        if (regs.value(number, -1) != value) return false;
-      return true;
-    });
-  }
-  // SIGHUP power-cycles the controller; it says so once it has.
-  bool PowerCycle() {
-    QByteArray said;
-    ::kill(static_cast<pid_t>(sim.process().processId()), SIGHUP);
-    return WaitFor([&] {
-      said += sim.process().readAllStandardError();
-      return said.contains("power cycle");
-    });
-  }
 };
 
 struct Visit {

@@ -6,20 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <csignal>
 
-#include "dialogs.h"
-#include "form1.h"
-#include "form4.h"
-#include "forms.h"
-#include "host.h"
-#include "module1.h"
-#include "program_over_pty.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "wait_for.h"
-#include "widgets.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "screens/main/form1.h"
+#include "screens/project/form4.h"
+#include "screens/widgets.h"
+#include "tests/support/program_over_pty.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {
@@ -53,23 +52,6 @@ class ProjectScreenOverPty : public testing::ProgramOverPty {
     Press(button);
     return WaitFor(
         [&] { return project().CommState == Form4::kReadBackDone && Text("Text3") == step; });
-  }
-  bool Holds(const std::vector<std::pair<int, int>>& values) {
-    return WaitFor([&] {
-      const QMap<int, int> regs = sim.registers(dir.filePath("registers"));
-      for (auto [number, value] : values)
-        if (regs.value(number, -1) != value) return false;
-      return true;
-    });
-  }
-  // SIGHUP power-cycles the controller; it says so once it has.
-  bool PowerCycle() {
-    QByteArray said;
-    ::kill(static_cast<pid_t>(sim.process().processId()), SIGHUP);
-    return WaitFor([&] {
-      said += sim.process().readAllStandardError();
-      return said.contains("power cycle");
-    });
   }
 };
 

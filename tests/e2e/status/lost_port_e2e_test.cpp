@@ -11,17 +11,17 @@
 #include <QTest>
 #include <iostream>
 
-#include "dialogs.h"
-#include "form1.h"
-#include "form5.h"
-#include "forms.h"
-#include "host.h"
-#include "module1.h"
-#include "screen_rig.h"
-#include "serial_line.h"
-#include "sim_process.h"
-#include "status_strip.h"
-#include "wait_for.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/host.h"
+#include "link/line/serial_line.h"
+#include "link/module1.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "screens/status/status_strip.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/wait_for.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>

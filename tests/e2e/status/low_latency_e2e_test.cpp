@@ -12,10 +12,10 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
-#include "comm_control.h"
-#include "serial_line.h"
-#include "status_strip.h"
-#include "traffic.h"
+#include "link/comm_control.h"
+#include "link/line/serial_line.h"
+#include "link/traffic.h"
+#include "screens/status/status_strip.h"
 
 namespace k9t {
 namespace {

@@ -12,9 +12,14 @@
 #include <array>
 #include <functional>
 
-#include "autorun_rig.h"
-#include "tooltips.h"
-#include "wait_for.h"
+#include "link/comm_control.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "screens/tooltips.h"
+#include "tests/support/autorun_rig.h"
+#include "tests/support/laid_out.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {
@@ -177,22 +182,7 @@ TEST_F(AutoRun, ControlsStayInsideTheWindowWithoutOverlapAndCaptionsFit) {
   Form5& f = form();
   f.show();
   const QList<QWidget*> controls = f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-  for (QWidget* w : controls) {
-    SCOPED_TRACE(w->objectName().toStdString());
-    EXPECT_TRUE(f.rect().contains(w->geometry()));
-    if (auto* label = qobject_cast<QLabel*>(w)) {
-      EXPECT_LE(label->heightForWidth(label->width()), label->height());
-    }
-    if (auto* button = qobject_cast<QPushButton*>(w)) {
-      EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8);
-    }
-    for (QWidget* other : controls) {
-      if (other != w) {
-        EXPECT_FALSE(w->geometry().intersects(other->geometry()))
-            << other->objectName().toStdString();
-      }
-    }
-  }
+  testing::ExpectLaidOut(f, controls);
 }
 
 TEST_F(AutoRun, ThePollReadsFiveBlocksInTurnEachRepeatedUntilAnswered) {

@@ -16,10 +16,10 @@
 #include <QTest>
 #include <cmath>
 
-#include "capture.h"
-#include "capture_file.h"
-#include "capture_panel.h"
-#include "autorun_rig.h"
+#include "screens/autorun/capture.h"
+#include "screens/autorun/capture_file.h"
+#include "screens/autorun/capture_panel.h"
+#include "tests/support/autorun_rig.h"
 
 namespace k9t {
 namespace {
@@ -309,12 +309,14 @@ TEST(CaptureFile, AMillionRowsAreRefusedAtOnceAndAFifoIsNeverWaitedOn) {
   EXPECT_EQ(full->rows.size(), CaptureRecord::kMostRows);
 
   QTemporaryDir dir;
+#ifndef Q_OS_WIN  // a FIFO is a POSIX thing
   const QString fifo = dir.filePath("capture.csv");
   ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
   took.restart();
   EXPECT_EQ(capture_file::Open(fifo, &error), nullptr);
   EXPECT_LT(took.elapsed(), 5000);  // no writer: it must not wait for one
   EXPECT_TRUE(error.contains("capture.csv")) << error.toStdString();
+#endif
   // A folder, a missing file, a file too large for the bound.
   EXPECT_EQ(capture_file::Open(dir.path(), &error), nullptr);
   EXPECT_EQ(capture_file::Open(dir.filePath("missing.csv"), &error), nullptr);

@@ -1,6 +1,6 @@
 // The coordinate plot on its own: what it shows, and that a whole shift of
 // samples keeps its history bounded.
-#include "coordinate_plot.h"
+#include "screens/autorun/coordinate_plot.h"
 
 #include <gtest/gtest.h>
 

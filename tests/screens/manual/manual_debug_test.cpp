@@ -2,7 +2,7 @@
 // like, the read-back, download and save chains on the wire, the conversions
 // between box texts and register values, the refusal of values that do not
 // fit, the coil buttons beside the chains, and the way back.
-#include "manual_debug.h"
+#include "screens/manual/manual_debug.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,13 @@
 #include <QTest>
 #include <span>
 
-#include "form1.h"
-#include "forms.h"
-#include "screen_rig.h"
-#include "wait_for.h"
-#include "widgets.h"
+#include "app/forms.h"
+#include "link/comm_control.h"
+#include "screens/main/form1.h"
+#include "screens/widgets.h"
+#include "tests/support/laid_out.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/wait_for.h"
 
 namespace k9t {
 namespace {
@@ -239,22 +241,7 @@ TEST_F(ManualScreen, NothingShownOverlapsAndEveryCaptionFits) {
     QList<QWidget*> shown;
     for (QWidget* w : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (!w->isHidden()) shown.append(w);
-    for (QWidget* w : shown) {
-      SCOPED_TRACE(w->objectName().toStdString());
-      EXPECT_TRUE(f.rect().contains(w->geometry()));
-      if (auto* label = qobject_cast<QLabel*>(w)) {
-        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->width();
-      }
-      if (auto* button = qobject_cast<QPushButton*>(w)) {
-        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8);
-      }
-      for (QWidget* other : shown) {
-        if (other != w) {
-          EXPECT_FALSE(w->geometry().intersects(other->geometry()))
-              << other->objectName().toStdString();
-        }
-      }
-    }
+    testing::ExpectLaidOut(f, shown);
   }
 }
 

@@ -2,7 +2,7 @@
 // look like, the read-back, download and save chains on the wire, the
 // conversions between box texts and register values, the refusal of values
 // that do not fit, the receive display and the way back.
-#include "motor_params.h"
+#include "screens/motor_params/motor_params.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,12 @@
 #include <initializer_list>
 #include <span>
 
-#include "form1.h"
-#include "screen_rig.h"
-#include "status_strip.h"
-#include "widgets.h"
+#include "link/comm_control.h"
+#include "screens/main/form1.h"
+#include "screens/status/status_strip.h"
+#include "screens/widgets.h"
+#include "tests/support/laid_out.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {
@@ -319,22 +321,7 @@ TEST_F(MotorScreen, BoxesStandInThreeColumnsAndABottomRowWithNothingOverlapping)
     // Every control inside the window, none over another, and every caption
     // whole within its control.
     const QList<QWidget*> controls = f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* w : controls) {
-      SCOPED_TRACE(w->objectName().toStdString());
-      EXPECT_TRUE(f.rect().contains(w->geometry()));
-      if (auto* label = qobject_cast<QLabel*>(w)) {
-        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->width();
-      }
-      if (auto* button = qobject_cast<QPushButton*>(w)) {
-        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8);
-      }
-      for (QWidget* other : controls) {
-        if (other != w) {
-          EXPECT_FALSE(w->geometry().intersects(other->geometry()))
-              << other->objectName().toStdString();
-        }
-      }
-    }
+    testing::ExpectLaidOut(f, controls);
   }
 }
 

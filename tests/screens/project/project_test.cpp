@@ -8,12 +8,13 @@
 #include <QTest>
 #include <initializer_list>
 
-#include "form1.h"
-#include "form4.h"
-#include "screen_rig.h"
-#include "status_strip.h"
-#include "tooltips.h"
-#include "widgets.h"
+#include "link/comm_control.h"
+#include "screens/main/form1.h"
+#include "screens/project/form4.h"
+#include "screens/status/status_strip.h"
+#include "screens/tooltips.h"
+#include "screens/widgets.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

@@ -1,11 +1,11 @@
 // The traffic monitor's decoded lines: each function the tool speaks, in both
 // directions, with the register's or coil's caption, an exception, a bad
 // CRC and frames cut short or too long.
-#include "frame_words.h"
+#include "screens/status/frame_words.h"
 
 #include <gtest/gtest.h>
 
-#include "frames.h"
+#include "tests/support/frames.h"
 
 namespace k9t {
 namespace {

@@ -1,6 +1,6 @@
 // The status strip under every screen: its place below the design area,
 // and the state word and figures it shows after known sequences on the line.
-#include "status_strip.h"
+#include "screens/status/status_strip.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,18 @@
 #include <QToolButton>
 #include <functional>
 
-#include "form1.h"
-#include "form4.h"
-#include "form5.h"
-#include "adapter_echo.h"
-#include "forms.h"
-#include "language.h"
-#include "manual_debug.h"
-#include "motor_params.h"
-#include "probe_form.h"
-#include "screen_rig.h"
-#include "traffic_monitor.h"
+#include "app/forms.h"
+#include "link/comm_control.h"
+#include "link/line/adapter_echo.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "screens/manual/manual_debug.h"
+#include "screens/motor_params/motor_params.h"
+#include "screens/project/form4.h"
+#include "screens/status/traffic_monitor.h"
+#include "tests/support/probe_form.h"
+#include "tests/support/screen_rig.h"
+#include "translations/language.h"
 
 namespace k9t {
 namespace {

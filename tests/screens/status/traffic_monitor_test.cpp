@@ -1,7 +1,7 @@
 // The traffic monitor: its lines for what the tap saw, red for what was
 // rejected or discarded, the filter, the line limit, pause, clear, save as,
 // and one window that follows the line from screen to screen.
-#include "traffic_monitor.h"
+#include "screens/status/traffic_monitor.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "probe_form.h"
-#include "screen_rig.h"
-#include "status_strip.h"
+#include "link/comm_control.h"
+#include "screens/status/status_strip.h"
+#include "tests/support/probe_form.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t {
 namespace {

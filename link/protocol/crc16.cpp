@@ -1,4 +1,4 @@
-#include "crc16.h"
+#include "link/protocol/crc16.h"
 
 namespace k9t {
 

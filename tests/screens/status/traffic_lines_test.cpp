@@ -1,7 +1,7 @@
 // The tap's entries folded into frames: the pieces a frame came in, the
 // largest gap between them, and bytes that made no frame on their own only
 // once no frame can take them.
-#include "traffic_lines.h"
+#include "screens/status/traffic_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,21 +1,19 @@
 // The one rule for how long a Modbus RTU reply is, from its first bytes:
 // the tool's frame finder and the virtual controller both use it.
-// Header-only and free of Qt, like the register map.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-namespace k9t::rtu {
+#include "link/protocol/function_codes.h"
 
-inline constexpr int kExceptionBit = 0x80;
+namespace k9t::rtu {
 
 // The length of a reply (CRC included) with function code `function`, whose
 // third byte is `byte2` (the byte count of a read), or -1 when that byte is
 // not known yet. 0: the length cannot be told yet; -2: a function this rule
 // does not know.
 constexpr int ReplyLength(std::uint8_t function, int byte2) {
-  if (function & kExceptionBit) return 5;
+  if (function & modbus::kExceptionBit) return 5;
   switch (function) {
     case 0x01:  // read coils
     case 0x02:  // read discrete inputs
@@ -39,3 +37,13 @@ constexpr int ReplyLength(std::uint8_t function, int byte2) {
 }
 
 }  // namespace k9t::rtu
+
+namespace k9t::modbus {
+
+// The length of the normal reply to reading n registers: slave, function,
+// byte count, 2n data bytes, CRC.
+constexpr int ReadReplyLength(int registers) {
+  return rtu::ReplyLength(kReadHoldingRegisters, 2 * registers);
+}
+
+}  // namespace k9t::modbus

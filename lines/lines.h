@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "adapter_echo.h"
-#include "serial_line.h"
+#include "link/line/adapter_echo.h"
+#include "link/line/serial_line.h"
 
 namespace k9t {
 

@@ -1,8 +1,8 @@
-#include "lines.h"
+#include "lines/lines.h"
 
-#include "line_address.h"
-#include "sim_line.h"
-#include "tcp_line.h"
+#include "lines/sim_line.h"
+#include "link/line/line_address.h"
+#include "link/line/tcp_line.h"
 
 namespace k9t {
 

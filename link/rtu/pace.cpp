@@ -1,4 +1,4 @@
-#include "pace.h"
+#include "link/rtu/pace.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,7 +68,6 @@ void LinkPace::AnswerInterval(qint64 ns) {
 }
 
 void LinkPace::BackOff() {
-  ++backOffs_;
   rtoNs_ = std::min(2 * Rto(), Ceiling());
 }
 

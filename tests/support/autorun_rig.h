@@ -2,9 +2,9 @@
 // line at 9600 baud, controller 1.
 #pragma once
 
-#include "form1.h"
-#include "form5.h"
-#include "screen_rig.h"
+#include "screens/autorun/form5.h"
+#include "screens/main/form1.h"
+#include "tests/support/screen_rig.h"
 
 namespace k9t::testing {
 

@@ -1,4 +1,4 @@
-#include "adapter_echo.h"
+#include "link/line/adapter_echo.h"
 
 #include <utility>
 

@@ -11,6 +11,6 @@ inline constexpr int kProject = 4;       // Form4
 inline constexpr int kAutoRun = 5;       // Form5
 inline constexpr int kMotor2Params = 6;  // Form6
 inline constexpr int kMotor2Jog = 7;     // Form7, manual debugging
-inline constexpr int kCount = 7;
+inline constexpr int kCount = 7;  // as many as Module1 routes to
 
 }  // namespace k9t::screens

@@ -1,10 +1,12 @@
-#include "numeric_text.h"
+#include "screens/numeric_text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+
+#include "link/protocol/pairs.h"
 
 namespace k9t {
 namespace {

@@ -1,4 +1,4 @@
-#include "captions.h"
+#include "screens/captions.h"
 
 #include <QCoreApplication>
 #include <algorithm>

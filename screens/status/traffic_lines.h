@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "traffic.h"
+#include "link/traffic.h"
 
 namespace k9t {
 

@@ -1,4 +1,4 @@
-#include "traffic_lines.h"
+#include "screens/status/traffic_lines.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "sim_line.h"
+#include "lines/sim_line.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,10 +6,10 @@
 #include <QLoggingCategory>
 #include <QCoreApplication>
 
-#include "crc16.h"
-#include "modbus.h"
-#include "safe_file.h"
-#include "settings_file.h"
+#include "files/safe_file.h"
+#include "files/settings_file.h"
+#include "link/protocol/crc16.h"
+#include "link/protocol/function_codes.h"
 #include "sim/faults.h"
 #include "sim/model.h"
 #include "sim/responder.h"

@@ -16,11 +16,11 @@
 // queues what it hears: two answers came that far apart although the second
 // one's request had been written long before the first answer came). A
 // prompt controller is therefore still asked on every tick, as the screens'
-// design asks; a silent one gets copies at 0, 0.1, 0.3, 0.7, 1.5, 2.5 s and
-// then once a second, so that it is read within a second of coming back;
-// one that queues is never fed faster than it answers, and its backlog
-// stays at two or three. However slow the pace, a stop waits at most 1 s for
-// the last request: the line is free for it by then.
+// design asks; a silent one gets copies ever further apart, up to once a
+// second, so that it is read within a second of coming back; one that
+// queues is never fed faster than it answers, so that its backlog does not
+// grow. However slow the pace, a stop waits at most 1 s for the last
+// request: the line is free for it by then.
 //
 // A command's verdict waits for its response timeout or SRTT + max(4 x
 // RTTVAR, 100 ms), whichever is later, so that a command a 1.5 s controller
@@ -97,7 +97,6 @@ class LinkPace {
   qint64 Srtt() const { return srttNs_; }
   qint64 Rttvar() const { return rttvarNs_; }
   quint64 Samples() const { return samples_; }
-  quint64 BackOffs() const { return backOffs_; }
 
   // When a command written at `writtenNs` is given up without its echo: its
   // response timeout, or the smoothed round trip with four deviations (and
@@ -113,7 +112,6 @@ class LinkPace {
   qint64 rttvarNs_ = 0;
   qint64 longestNs_ = 0;
   quint64 samples_ = 0;
-  quint64 backOffs_ = 0;
   // The last intervals between answers of a controller slower than the
   // requests, 0 where none yet.
   std::array<qint64, kOwnPaceSamples> ownPaceNs_{};

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "serial_line.h"
+#include "link/line/serial_line.h"
 
 namespace k9t {
 
