@@ -32,7 +32,8 @@ using KnownOption = care::QtOption;
 // The care commands' options: on their own they are a command left out.
 const KnownOption kCareOptions[] = {{"port", true}, {"id", true},    {"baud", true},
                                     {"ids", true},  {"wait", true},  {"save", false},
-                                    {"link-settings", false}, {"reference", true},
+                                    {"link-settings", false}, {"count", true},
+                                    {"log", true},  {"reference", true},
                                     {"cycles", true},  {"skip", true},  {"report", true},
                                     {"yes", false}};
 
@@ -95,6 +96,8 @@ const CareForm kCareForms[] = {
     {"backup", QT_TRANSLATE_NOOP("k9t::CommandLine", "把一台控制器的参数存入文件")},
     {"compare", QT_TRANSLATE_NOOP("k9t::CommandLine", "把一台控制器与文件比较，或比较两个文件")},
     {"restore", QT_TRANSLATE_NOOP("k9t::CommandLine", "把文件中的参数写回一台控制器")},
+    {"linetest", QT_TRANSLATE_NOOP("k9t::CommandLine", "测试线路：定时读取，统计丢失、错误和往返时间")},
+    {"listen", QT_TRANSLATE_NOOP("k9t::CommandLine", "只监听线路上另一台主站的通信，不发送")},
     {"commission", QT_TRANSLATE_NOOP("k9t::CommandLine", "调试验收：检查并运行机器，写出报告")},
 };
 

@@ -144,6 +144,15 @@ bool ModbusReplay(const QString& device, int baud, const std::vector<QByteArray>
   return ok;
 }
 
+// The silence the line owes between the two masters' turns: the last
+// reply's last byte still on the wire (the controller hears the line busy
+// until it has gone), then 3.5 characters. Without it the next master's
+// first request could go into the end of the other's last reply, and the
+// controller never hears it.
+void QuietLine(int baud) {
+  SleepFor(modbus::WireSeconds(1, baud) + std::max(3.5 * modbus::WireSeconds(1, baud), 0.00175));
+}
+
 // Every byte of the requests and their replies at 10 bits, and the
 // controller's turnaround for each exchange.
 double WireLimit(const std::vector<QByteArray>& frames, int baud, double turnaroundS) {
@@ -208,6 +217,7 @@ bool CareOperations(const Options& options, Figures* figures) {
         } else {
           job = std::make_unique<care::ReadJob>(kSlave);
         }
+        QuietLine(l.baud);
         const Run run = ToolRun(sim.device(), l.baud, *job);
         if (!run.ok || !job->error().isEmpty()) {
           QTextStream(stderr) << "care " << op << ": " << job->error() << "\n";
@@ -223,6 +233,7 @@ bool CareOperations(const Options& options, Figures* figures) {
         }
         discarded += run.discarded;
         double replay = 0;
+        QuietLine(l.baud);
         if (!ModbusReplay(sim.device(), l.baud, run.frames, &replay, &stale)) return false;
         tool.push_back(run.seconds);
         master.push_back(replay);

@@ -5,10 +5,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <functional>
 
 #include "care/jobs.h"
+#include "care/line_test.h"
+#include "care/listen.h"
 #include "care/program_jobs.h"
 #include "files/safe_file.h"
 #include "lines/lines.h"
@@ -52,6 +56,22 @@ QString ProgramUsageText() {
 }
 
 
+// The line test's command.
+QString LineTestUsageText() {
+  return Cli::tr(
+             "      k9t-tool linetest --port P --id N [--baud 9600,19200,...] [--count N]\n"
+             "linetest 在每种波特率下定时读取 N 次（默认 %1 次，最多 %2 次；波特率默认 9600），\n"
+             "列出应答、丢失、CRC 和长度错误、往返时间（中位、99%、最长和分布）、适配器的回显\n"
+             "和 USB 转换器的延迟计时器，并说明线路的问题和解决办法。只读取，不写入控制器。\n"
+             "线路良好为 0，有问题为 1。\n")
+      .arg(LineTestJob::kDefaultCount)
+      .arg(LineTestJob::kMostCount) +
+         Cli::tr("      k9t-tool listen --port P [--baud B] [--log FILE]\n"
+                 "listen 只监听线路上另一台主站的通信，不发送任何字节（DTR 和 RTS 保持关闭）：\n"
+                 "每个请求和它的应答按寄存器表显示，--log 同时写入文件；按 Ctrl+C 停止。\n"
+                 "可用于串口和 tcp://（透明传输的串口服务器），不能用于 mbtcp://。\n");
+}
+
 // What --port takes, as it is on this system.
 QString PortText() {
 #ifdef Q_OS_WIN
@@ -94,7 +114,8 @@ QString UsageText() {
              "restore 写入不同的寄存器，逐个读回校验，加 --save 则让控制器保存参数；\n"
              "设备ID号和波特率只在加 --link-settings 时写入。\n") +
          LanguageDefaultText() +
-         Cli::tr("可用的波特率：%1\n").arg(StandardBaudList(" ")) + ProgramUsageText();
+         Cli::tr("可用的波特率：%1\n").arg(StandardBaudList(" ")) + ProgramUsageText() +
+         LineTestUsageText();
 }
 
 namespace {
@@ -138,8 +159,12 @@ struct Parsed {
   bool haveId = false;
 };
 
+// The commands whose options differ from the others'.
+enum class Form { Scan, LineTest, Listen, Other };
+
 // The options every command takes; false with a usage error printed.
-std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
+std::optional<int> Parse(const QStringList& args, Form form, Parsed* p) {
+  const bool scan = form == Form::Scan;
   QCommandLineParser& cl = p->parser;
   cl.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   cl.addOptions({{"port", "", "P"},
@@ -149,7 +174,9 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
                  {"wait", "", "MS"},
                  {"save", ""},
                  {"all", ""},
-                 {"link-settings", ""}});
+                 {"link-settings", ""},
+                 {"count", "", "N"},
+                 {"log", "", "FILE"}});
   if (!cl.parse(args)) return Usage(cl.errorText());
   // Given twice, an option would be taken at its last value unseen.
   const QStringList given = cl.optionNames();
@@ -158,6 +185,15 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
   for (const char* only : {"ids", "wait", "all"})
     if (!scan && cl.isSet(only)) return Usage(Cli::tr("--%1 只用于 scan").arg(only));
   if (scan && cl.isSet("id")) return Usage(Cli::tr("scan 用 --ids，不用 --id"));
+  if (form != Form::LineTest && cl.isSet("count"))
+    return Usage(Cli::tr("--count 只用于 linetest"));
+  if (form == Form::LineTest)
+    for (const char* other : {"save", "link-settings"})
+      if (cl.isSet(other)) return Usage(Cli::tr("--%1 不用于 linetest").arg(other));
+  if (form != Form::Listen && cl.isSet("log")) return Usage(Cli::tr("--log 只用于 listen"));
+  if (form == Form::Listen)
+    for (const char* other : {"id", "save", "link-settings"})
+      if (cl.isSet(other)) return Usage(Cli::tr("--%1 不用于 listen：监听时不发送任何请求").arg(other));
   p->target.port = cl.value("port");
   if (cl.isSet("port")) {
     int number = 0;
@@ -179,7 +215,7 @@ std::optional<int> Parse(const QStringList& args, bool scan, Parsed* p) {
       return Usage(Cli::tr("--id 必须是 1 到 247 之间的设备ID号"));
     p->haveId = true;
   }
-  if (!scan && cl.isSet("baud")) {
+  if ((form == Form::Other || form == Form::Listen) && cl.isSet("baud")) {
     const auto baud = ParseStandardBaud(cl.value("baud"));
     if (!baud) return Usage(Cli::tr("--baud 必须是以下之一：%1").arg(StandardBaudList(", ")));
     p->target.baud = *baud;
@@ -200,7 +236,7 @@ bool NeedLine(const Parsed& p, QString* why) {
 
 int Scan(const Lines& lines, const QStringList& args) {
   Parsed p;
-  if (auto rc = Parse(args, true, &p)) return *rc;
+  if (auto rc = Parse(args, Form::Scan, &p)) return *rc;
   if (!p.parser.isSet("port")) return Usage(Cli::tr("缺少 --port"));
   if (!p.files.isEmpty()) return Usage(Cli::tr("scan 不接受文件"));
   int first = 1, last = 247;
@@ -214,14 +250,8 @@ int Scan(const Lines& lines, const QStringList& args) {
   }
   std::vector<int> bauds = ScanJob::UsualBauds();
   if (p.parser.isSet("baud")) {
-    bauds.clear();
-    for (const QString& b : p.parser.value("baud").split(u',')) {
-      const auto baud = ParseStandardBaud(b);
-      if (!baud)
-        return Usage(Cli::tr("--baud 取以逗号分隔的波特率，每个都必须是以下之一：%1")
-                         .arg(StandardBaudList(", ")));
-      bauds.push_back(*baud);
-    }
+    QString why;
+    if (!ParseBaudList(p.parser.value("baud"), true, &bauds, &why)) return Usage(why);
   }
   // On a network line, or the built-in controller, no rate reaches the
   // controller's wire: each ID is asked once.
@@ -278,7 +308,7 @@ std::optional<Snapshot> ReadController(const Lines& lines, const Target& target,
 
 int Backup(const Lines& lines, const QStringList& args) {
   Parsed p;
-  if (auto rc = Parse(args, false, &p)) return *rc;
+  if (auto rc = Parse(args, Form::Other, &p)) return *rc;
   QString why;
   if (!NeedLine(p, &why)) return Usage(why);
   if (p.files.size() != 1) return Usage(Cli::tr("backup 需要一个文件"));
@@ -300,7 +330,7 @@ int Backup(const Lines& lines, const QStringList& args) {
 int Compare(const Lines& lines, const QStringList& args) {
   constexpr int kCannot = 2;
   Parsed p;
-  if (auto rc = Parse(args, false, &p)) return *rc;
+  if (auto rc = Parse(args, Form::Other, &p)) return *rc;
   QString error;
   std::optional<Snapshot> left, right;
   QString leftName = Cli::tr("文件"), rightName = Cli::tr("控制器");
@@ -368,7 +398,7 @@ bool ReportWrites(const WriteJob& job, QString (*describe)(int step, int number)
 
 int Restore(const Lines& lines, const QStringList& args) {
   Parsed p;
-  if (auto rc = Parse(args, false, &p)) return *rc;
+  if (auto rc = Parse(args, Form::Other, &p)) return *rc;
   QString why;
   if (!NeedLine(p, &why)) return Usage(why);
   if (p.files.size() != 1) return Usage(Cli::tr("restore 需要一个文件"));
@@ -399,7 +429,7 @@ int Restore(const Lines& lines, const QStringList& args) {
 int ProgramCommand(const Lines& lines, const QStringList& args) {
   constexpr int kCannot = 2;
   Parsed p;
-  if (auto rc = Parse(args, false, &p)) return *rc;
+  if (auto rc = Parse(args, Form::Other, &p)) return *rc;
   const QString action = p.files.value(0);
   if (action != "read" && action != "write" && action != "compare")
     return Usage(Cli::tr("program 后面应为 read、write 或 compare"));
@@ -464,12 +494,103 @@ int ProgramCommand(const Lines& lines, const QStringList& args) {
   return kOk;
 }
 
+// "linetest": timed reads at each rate, the table and what it shows.
+int LineTest(const Lines& lines, const QStringList& args) {
+  Parsed p;
+  if (auto rc = Parse(args, Form::LineTest, &p)) return *rc;
+  QString why;
+  if (!NeedLine(p, &why)) return Usage(why);
+  if (!p.files.isEmpty()) return Usage(Cli::tr("linetest 不接受文件"));
+  std::vector<int> bauds = {p.target.baud};
+  if (p.parser.isSet("baud") && !ParseBaudList(p.parser.value("baud"), false, &bauds, &why))
+    return Usage(why);
+  // An explicit --baud is the rate the line opens at, as for the other commands.
+  int count = LineTestJob::kDefaultCount;
+  if (p.parser.isSet("count")) {
+    bool ok = false;
+    count = p.parser.value("count").toInt(&ok);
+    if (!ok || count < 1 || count > LineTestJob::kMostCount)
+      return Usage(Cli::tr("--count 取每种波特率的读取次数，1 到 %1").arg(LineTestJob::kMostCount));
+  }
+  if (!ScanJob::BaudOnWire(p.target.port) && bauds.size() > 1) {
+    Err() << "k9t-tool: "
+          << Cli::tr("%1 线路上波特率不传到控制器：只测试一次（按 %2 计算传输时间）")
+                 .arg(p.target.port)
+                 .arg(bauds.front())
+          << "\n";
+    bauds.resize(1);
+  }
+  p.target.baud = bauds.front();
+  LineTestJob job(p.target.port, p.target.id, bauds, count, SysfsRoot());
+  int baud = bauds.front();
+  job.onBaud = [&baud](int b) { baud = b; };
+  QString error;
+  const auto describe = [&] { return Cli::tr("%1 波特").arg(baud); };
+  if (!RunJob(lines, p.target, job, Cli::tr("线路测试"), &error, describe)) {
+    Err() << "k9t-tool: " << error << "\n";
+    return kFailed;
+  }
+  Out() << ReportText(job.result());
+  Out().flush();
+  return LineIsGood(job.result()) && !job.result().cancelled ? kOk : kFailed;
+}
+
+// Set by SIGINT or SIGTERM: the listener stops and tells its figures.
+volatile std::sig_atomic_t g_stop = 0;
+extern "C" void AskedToStop(int) { g_stop = 1; }
+
+// "listen": every frame another master and its controllers put on the line,
+// until Ctrl+C (or SIGTERM).
+int Listen(const Lines& lines, const QStringList& args) {
+  Parsed p;
+  if (auto rc = Parse(args, Form::Listen, &p)) return *rc;
+  if (!p.parser.isSet("port")) return Usage(Cli::tr("缺少 --port"));
+  if (!p.files.isEmpty()) return Usage(Cli::tr("listen 不接受文件"));
+  Listening listening(lines.New());
+  QObject::connect(&listening, &Listening::heard, [](const QString& line) {
+    Out() << line << "\n";
+    Out().flush();
+  });
+  QEventLoop loop;
+  QString lostWhy;
+  QObject::connect(&listening, &Listening::lost, [&](const QString& why) {
+    lostWhy = why;
+    loop.quit();
+  });
+  QString error;
+  if (!listening.Start(p.target.port, p.target.baud, p.parser.value("log"), &error)) {
+    Err() << "k9t-tool: " << error << "\n";
+    return kFailed;
+  }
+  g_stop = 0;
+  std::signal(SIGINT, AskedToStop);
+  std::signal(SIGTERM, AskedToStop);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (g_stop) loop.quit();
+  });
+  poll.start(50);
+  loop.exec();
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  listening.Stop();
+  if (!lostWhy.isEmpty()) {
+    Err() << "k9t-tool: " << lostWhy << "\n";
+    return kFailed;
+  }
+  if (!listening.logTrouble().isEmpty()) {
+    Err() << "k9t-tool: " << listening.logTrouble() << "\n";
+    return kFailed;
+  }
+  return kOk;
+}
+
 }  // namespace
 
 namespace {
 
 bool IsCareWord(const QString& word) {
-  for (const char* c : {"scan", "backup", "compare", "restore", "program"})
+  for (const char* c : {"scan", "backup", "compare", "restore", "program", "linetest", "listen"})
     if (word == QLatin1String(c)) return true;
   return false;
 }
@@ -548,6 +669,10 @@ int RunCareArguments(const QStringList& given) {
     rc = Restore(lines, rest);
   else if (command == "program")
     rc = ProgramCommand(lines, rest);
+  else if (command == "linetest")
+    rc = LineTest(lines, rest);
+  else if (command == "listen")
+    rc = Listen(lines, rest);
   else
     rc = Usage(Cli::tr("未知命令“%1”").arg(command));
   Out().flush();

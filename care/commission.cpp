@@ -56,8 +56,8 @@ Request Once(int coilNumber) {
 Request StopCoil(int coilNumber) {
   return {Request::Kind::Coil, coilNumber, 1, {}, 0, CommissionJob::kStopAttempts};
 }
-Request Pause(qint64 ns) {
-  return {Request::Kind::Pause, 0, 0, {}, ns, 1};
+Request Wait(qint64 ns) {
+  return {Request::Kind::Wait, 0, 0, {}, ns, 1};
 }
 
 std::int32_t Signed(quint16 low, quint16 high) {
@@ -325,6 +325,7 @@ void CommissionJob::begin(CommissionStep step) {
         return;
       }
       lineJob_ = lineFactory_(settings_.target);
+      if (line_) lineJob_->Attached(*line_);
       sub_ = lineJob_.get();
       return;
     case CommissionStep::Controller:
@@ -644,7 +645,7 @@ void CommissionJob::pushMove(int motor, int coilNumber, const QString& what, std
 void CommissionJob::pollMotor(int motor, std::int64_t expected, qint64 echoNs, qint64 timeoutNs,
                               std::function<void(qint64)> done) {
   const MotorMap& map = MapOf(motor);
-  push({Pause(kPollNs), {}});
+  push({Wait(kPollNs), {}});
   Item read{Read(map.block, map.blockLength), Text::tr("读取电机%1的坐标和状态").arg(motor)};
   read.poll = true;
   const auto again = [this, motor, expected, echoNs, timeoutNs, done](const QString& seen) {
@@ -712,7 +713,7 @@ void CommissionJob::pushEmergencyStop() {
 
 void CommissionJob::pollStopped(int motor, qint64 stopNs, std::function<void()> then) {
   const MotorMap& map = MapOf(motor);
-  push({Pause(kPollNs), {}});
+  push({Wait(kPollNs), {}});
   Item read{Read(map.block, map.blockLength), Text::tr("读取电机%1的坐标和状态").arg(motor)};
   read.poll = true;
   const auto again = [this, motor, stopNs, then] {
@@ -824,7 +825,7 @@ void CommissionJob::pushJog(int motor, bool forward) {
     c.then = [this, motor, forward, before, what](const Outcome&) {
       const qint64 started = now();
       note(Text::tr("%1：已确认").arg(what));
-      push({Pause(kJogNs), {}});
+      push({Wait(kJogNs), {}});
       pushStopMotor(motor, [this, motor, forward, before, started] {
         pollStopped(motor, now(), [this, motor, forward, before, started] {
           const std::int64_t after = coordinate_[motor - 1];
@@ -886,7 +887,7 @@ void CommissionJob::pushProject() {
 }
 
 void CommissionJob::pollProject() {
-  push({Pause(2 * kPollNs), {}});
+  push({Wait(2 * kPollNs), {}});
   Item read{Read(kRunCount, kRunningStep - kRunCount + 1),
             Text::tr("读取运行次数、电机1坐标和运行步")};
   read.poll = true;
@@ -967,7 +968,7 @@ void CommissionJob::pushStopProject() {
     // The step reads 0 once the project stands.
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [this, stopNs, poll] {
-      push({Pause(kPollNs), {}});
+      push({Wait(kPollNs), {}});
       Item r{Read(kRunningStep, 1), Text::tr("读取运行步 40042")};
       r.poll = true;
       r.windDown = true;

@@ -104,6 +104,7 @@ class CommissionJob : public Job {
   std::optional<Request> Next() override;
   void Took(const Request& request, const Outcome& outcome) override;
   void TookLate(const Request& request, int slave, const Outcome& outcome) override;
+  void Attached(const CommControl& line) override { line_ = &line; }
   void LineLost(const QString& why) override;
   void Cancel() override;
   int Done() const override;
@@ -199,6 +200,7 @@ class CommissionJob : public Job {
   CommissionSettings settings_;
   LineStepFactory lineFactory_;
   std::unique_ptr<LineStepJob> lineJob_;
+  const CommControl* line_ = nullptr;  // the runner's, for the line test
   std::unique_ptr<ProgramReadJob> programJob_;
   Job* sub_ = nullptr;
   std::vector<StepResult> results_;

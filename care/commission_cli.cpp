@@ -12,6 +12,7 @@
 
 #include "care/cli.h"
 #include "care/commission.h"
+#include "care/commission_line.h"
 #include "care/commission_report.h"
 #include "lines/lines.h"
 #include "link/line/line_address.h"
@@ -228,7 +229,7 @@ int Run(const QStringList& given) {
   }
 
   const Lines lines;
-  CommissionJob job(settings);
+  CommissionJob job(settings, LineTestStep());
   ReportInfo info{settings.target.port, QStringLiteral(K9T_VERSION), QDateTime::currentDateTime(),
                   false};
   // The report's place is tried first, through the file writer: a target

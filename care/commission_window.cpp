@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "care/commission_line.h"
 #include "care/commission_report.h"
 #include "care/window_parts.h"
 #include "screens/screen_host.h"
@@ -172,7 +173,7 @@ void CommissionWindow::start() {
 
 void CommissionWindow::go(CommissionSettings s, const Target& target) {
   const Target* t = &target;
-  job_ = std::make_unique<CommissionJob>(std::move(s));
+  job_ = std::make_unique<CommissionJob>(std::move(s), LineTestStep());
   started_ = QDateTime::currentDateTime();
   {
     // The report's place is tried before anything moves.

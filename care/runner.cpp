@@ -68,15 +68,22 @@ bool Runner::Start(const Target& target, Job* job, QString* error) {
   job_ = job;
   current_.reset();
   waiting_ = false;
-  pauseUntilNs_ = 0;
+  pauseUntilNs_ = -1;
   attempt_ = 0;
+  job_->Attached(control_);
   emit progress(job_->Done(), job_->Total());
   arm();
   return true;
 }
 
 void Runner::Cancel() {
-  if (job_) job_->Cancel();
+  if (!job_) return;
+  job_->Cancel();
+  // A wait has nothing to finish: it ends at once.
+  if (pauseUntilNs_ >= 0) {
+    pauseUntilNs_ = 0;
+    arm();
+  }
 }
 
 void Runner::Tick() {
@@ -94,11 +101,13 @@ void Runner::step() {
     finish();
     return;
   }
-  if (pauseUntilNs_ > 0) {
+  if (pauseUntilNs_ >= 0) {
     if (control_.NowNs() < pauseUntilNs_) return;
-    pauseUntilNs_ = 0;
-    take({Outcome::Status::Answered});
-    return;
+    pauseUntilNs_ = -1;
+    const Request done = *std::exchange(current_, std::nullopt);
+    job_->Took(done, {Outcome::Status::Answered});
+    emit progress(job_->Done(), job_->Total());
+    if (!job_) return;
   }
   if (waiting_) {
     const qint64 wait =
@@ -142,9 +151,8 @@ void Runner::step() {
       job_->Took(*current_, {Outcome::Status::Answered});
       continue;
     }
-    if (current_->kind == Request::Kind::Pause) {
-      // The job waits on the line's clock, with nothing on the wire.
-      pauseUntilNs_ = control_.NowNs() + std::max<qint64>(current_->waitNs, 1);
+    if (current_->kind == Request::Kind::Wait) {
+      pauseUntilNs_ = control_.NowNs() + std::max<qint64>(0, current_->waitNs);
       return;
     }
     break;
@@ -227,7 +235,8 @@ void Runner::onComm() {
   const Sent late = *sent;
   if (late.seq >= firstSeq_ && waiting_) return;  // a copy of the one waited for: not late
   sent_.erase(sent);
-  if (const auto outcome = decode(late.request, late.slave, bytes)) {
+  if (auto outcome = decode(late.request, late.slave, bytes)) {
+    outcome->roundTripNs = control_.NowNs() - answers.writtenNs;
     // An answer, but not to what was waited for: shown as such.
     control_.NoteStale(bytes);
     job_->TookLate(late.request, late.slave, *outcome);
@@ -238,13 +247,14 @@ void Runner::onComm() {
 void Runner::onAnswer(const QByteArray& bytes) {
   std::optional<Outcome> outcome = decode(*current_, link_.SlaveId, bytes);
   if (!outcome) return;
+  outcome->roundTripNs = control_.NowNs() - control_.Answered().writtenNs;
   const std::uint8_t function = FunctionOf(current_->kind);
   if (outcome->status == Outcome::Status::Refused) {
     const int code = outcome->exception;
     control_.NoteAccepted();
     if (code == modbus::kAcknowledge && function != modbus::kReadHoldingRegisters) {
       // Taken, and still being carried out: the write is done with.
-      take({Outcome::Status::Answered});
+      take({Outcome::Status::Answered, {}, 0, outcome->roundTripNs});
       return;
     }
     if ((code == modbus::kSlaveBusy || code == modbus::kAcknowledge) &&
@@ -268,7 +278,7 @@ void Runner::take(const Outcome& outcome) {
   waiting_ = false;
   attempt_ = 0;
   // An answered request has no late answer to wait for; one given up may.
-  if (outcome.status != Outcome::Status::NoAnswer && current_->kind != Request::Kind::Pause)
+  if (outcome.status != Outcome::Status::NoAnswer)
     std::erase_if(sent_, [this](const Sent& s) { return s.seq >= firstSeq_; });
   const Request request = *current_;
   current_.reset();
@@ -288,7 +298,7 @@ void Runner::arm() {
   }
   const qint64 now = control_.NowNs();
   qint64 due = control_.LineFreeAtNs();
-  if (pauseUntilNs_ > 0) due = std::max(due, pauseUntilNs_);
+  if (pauseUntilNs_ >= 0) due = std::max(due, pauseUntilNs_);
   if (waiting_) {
     const qint64 wait =
         current_->waitNs > 0 ? current_->waitNs : control_.ResponseTimeoutNs(frame_);
@@ -318,7 +328,7 @@ void Runner::finish() {
   job_ = nullptr;
   current_.reset();
   waiting_ = false;
-  pauseUntilNs_ = 0;
+  pauseUntilNs_ = -1;
   emit finished();
 }
 

@@ -28,7 +28,9 @@ struct Request {
     Coil,      // coil `first` on, function 05
     SetBaud,   // the line reopens at `first` baud; nothing is sent
     SetSlave,  // the requests that follow go to device `first`
-    Pause,     // nothing is sent for `waitNs`; then it counts as answered
+    // Nothing is sent for `waitNs`: late answers to requests given up may
+    // still come meanwhile (TookLate). Then it is taken as answered.
+    Wait,
   };
   Kind kind = Kind::Read;
   int first = 0;
@@ -36,8 +38,9 @@ struct Request {
   std::vector<quint16> values = {};
   // How long to wait for the answer; 0: the link's response timeout.
   qint64 waitNs = 0;
-  // How often the request is written before it counts as unanswered. Every
-  // request a care job sends is harmless to repeat.
+  // How often the request is written before it counts as unanswered. A
+  // read, a write of a value and a stop are harmless to repeat; a command
+  // that moves the machine is written once (1).
   int attempts = 3;
 };
 
@@ -46,6 +49,9 @@ struct Outcome {
   Status status = Status::NoAnswer;
   std::vector<quint16> words = {};  // a read's registers
   int exception = 0;                // the controller's exception code when refused
+  // From the copy it answers being written to the answer's arrival; -1
+  // without an answer.
+  qint64 roundTripNs = -1;
 };
 
 class Job {
@@ -61,6 +67,9 @@ class Job {
   virtual void TookLate(const Request& request, int slave, const Outcome& outcome) {
     (void)request, (void)slave, (void)outcome;
   }
+  // The line the job runs on, open, before its first request: for a job
+  // that looks at the line itself (its figures, the adapter's echo).
+  virtual void Attached(const CommControl& line) { (void)line; }
   // The line is gone (or could not be opened); no request follows.
   virtual void LineLost(const QString& why) = 0;
   // The operator asked to stop: the job finishes what must be finished.
@@ -137,7 +146,7 @@ class Runner : public QObject {
   QByteArray frame_;      // what each copy carries
   qint64 sentNs_ = 0;
   bool waiting_ = false;
-  qint64 pauseUntilNs_ = 0;  // a Pause under way: the time it is over
+  qint64 pauseUntilNs_ = -1;  // a Wait under way
   // The requests written, by the sequence number of each copy, for an
   // answer that comes after they were given up; as many as the link keeps.
   struct Sent {

@@ -38,17 +38,32 @@ void AttachCareTools(Form1& main, ScreenHost& host) {
   program->setObjectName("ProgramAction");
   const QList<QAction*> actions = tools->actions();
   const qsizetype after = actions.indexOf(main.CompareAction);
-  tools->insertAction(after >= 0 ? actions.value(after + 1) : nullptr, program);
+  QAction* before = after >= 0 ? actions.value(after + 1) : nullptr;
+  tools->insertAction(before, program);
   QObject::connect(program, &QAction::triggered, &main, open([](LineOwner& m, ScreenHost& h) -> CareWindow* {
                      return new ProgramWindow(m, h);
                    }));
-  // The acceptance run, after the program's editor.
+  // The line test, after the editor.
+  auto* lineTest =
+      new QAction(QCoreApplication::translate("k9t::care::LineTestWindow", "线路测试…"), tools);
+  lineTest->setObjectName("LineTestAction");
+  tools->insertAction(before, lineTest);
+  QObject::connect(lineTest, &QAction::triggered, &main, open([](LineOwner& m, ScreenHost& h) -> CareWindow* {
+                     return new LineTestWindow(m, h);
+                   }));
+  // Listening to another master, after the line test.
+  auto* listen =
+      new QAction(QCoreApplication::translate("k9t::care::ListenWindow", "只监听…"), tools);
+  listen->setObjectName("ListenAction");
+  tools->insertAction(before, listen);
+  QObject::connect(listen, &QAction::triggered, &main, open([](LineOwner& m, ScreenHost& h) -> CareWindow* {
+                     return new ListenWindow(m, h);
+                   }));
+  // The acceptance run, after the line tools.
   auto* commission = new QAction(
       QCoreApplication::translate("k9t::care::CommissionWindow", "调试验收…"), tools);
   commission->setObjectName("CommissionAction");
-  const QList<QAction*> now = tools->actions();
-  const qsizetype next = now.indexOf(program);
-  tools->insertAction(next >= 0 ? now.value(next + 1) : nullptr, commission);
+  tools->insertAction(before, commission);
   QObject::connect(commission, &QAction::triggered, &main,
                    open([](LineOwner& m, ScreenHost& h) -> CareWindow* {
                      return new CommissionWindow(m, h);

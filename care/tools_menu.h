@@ -8,6 +8,8 @@
 #include "care/commission_window.h"
 #include "care/compare_window.h"
 #include "care/comparison_table.h"
+#include "care/line_test_window.h"
+#include "care/listen_window.h"
 #include "care/program_window.h"
 #include "care/restore_window.h"
 #include "care/scan_window.h"

@@ -63,6 +63,10 @@ CommandLedger::Record* CommandLedger::liveOf(const CommandRow& first) {
 
 CommandLedger::Pressed CommandLedger::Press(const CommandRow& first) {
   const QString caption = site_.CaptionOf(first);
+  if (site_.ListenOnly()) {
+    tell(caption, NotSentText(caption, NotSentWhy::ListenOnly));
+    return Pressed::Refused;
+  }
   if (!site_.Connected()) {
     tell(caption, NotSentText(caption, NotSentWhy::NotConnected));
     return Pressed::Refused;
@@ -250,6 +254,7 @@ bool CommandLedger::StateStopHeld() const {
 }
 
 bool CommandLedger::MayWrite(const CommandRow* row) {
+  if (site_.ListenOnly()) return false;  // every press was refused in words
   if (!takesWrites()) {
     if (refusedEntry_ != entry_) {
       refusedEntry_ = entry_;

@@ -39,6 +39,8 @@ class LedgerSite {
   virtual bool LineOpen() const = 0;
   // The open line went away and is being tried again.
   virtual bool LineAway() const = 0;
+  // The tool only listens to another master: nothing may be sent.
+  virtual bool ListenOnly() const { return false; }
   // The line may still carry the last exchange (CommControl::LineBusy).
   virtual bool LineBusy() const = 0;
   // Asks to be told once the line is free (CommandLedger::LineFree).

@@ -59,6 +59,9 @@ QString NotSentText(const QString& caption, NotSentWhy why) {
           .arg(caption);
     case NotSentWhy::WriteFailed:
       return CommandWords::tr("串口写入失败，“%1”没有发送。请检查串口和线路后再按。").arg(caption);
+    case NotSentWhy::ListenOnly:
+      return CommandWords::tr("只监听：不发送。“%1”没有发送；要操作控制器，请先关闭“只监听”窗口。")
+          .arg(caption);
     case NotSentWhy::Replaced:
       return CommandWords::tr("“%1”在发出之前被后来的操作取代，没有发送。需要时请再按一次。")
           .arg(caption);

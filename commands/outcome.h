@@ -31,6 +31,7 @@ enum class NotSentWhy {
   NewAddress,  // the device ID changed between its press and its going out
   NotConnected,  // "设定" has not connected anything yet
   WriteFailed,   // the line refused the write
+  ListenOnly,    // the tool only listens to another master
 };
 
 // What an answer to a command's request means for it: Confirmed, Refused or

@@ -1,5 +1,7 @@
 #include "lines/lines.h"
 
+#include <QCoreApplication>
+
 #include "lines/sim_line.h"
 #include "link/line/line_address.h"
 #include "link/line/tcp_line.h"
@@ -33,6 +35,21 @@ AnyLine::~AnyLine() {
 
 bool AnyLine::open(const QString& device, const LineSettings& settings) {
   const LineKind kind = KindOfPortText(device);
+  listenOnly_ = settings.listenOnly;
+  refused_.clear();
+  if (listenOnly_ && kind == LineKind::ModbusTcp) {
+    refused_ = QCoreApplication::translate(
+        "k9t::SerialLine",
+        "%1 是 Modbus TCP：这种连接只看得到本工具自己的请求和应答，听不到线路上别的主站。"
+        "要监听，请用透明传输的串口服务器（tcp://主机:端口）或本机串口。")
+                   .arg(device);
+    return false;
+  }
+  if (listenOnly_ && kind == LineKind::Builtin) {
+    refused_ = QCoreApplication::translate(
+        "k9t::SerialLine", "内置的虚拟控制器不在任何线路上，没有别的主站可以监听。请选择串口或 tcp:// 地址。");
+    return false;
+  }
   if (!line_ || kind_ != static_cast<int>(kind)) {
     line_.reset();
     switch (kind) {
@@ -66,10 +83,12 @@ bool AnyLine::isOpen() const {
 }
 
 qint64 AnyLine::write(const QByteArray& bytes) {
+  if (listenOnly_) return -1;  // nothing, ever, while listening
   return line_ ? line_->write(bytes) : -1;
 }
 
 QString AnyLine::errorText() const {
+  if (!refused_.isEmpty()) return refused_;
   return line_ ? line_->errorText() : QString();
 }
 

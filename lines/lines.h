@@ -67,6 +67,8 @@ class AnyLine : public SerialLine {
   std::shared_ptr<SharedLines> shared_;
   std::unique_ptr<SerialLine> line_;
   int kind_ = -1;
+  bool listenOnly_ = false;
+  QString refused_;  // why a listen-only open was refused
 };
 
 class Lines {

@@ -52,6 +52,7 @@ RequestHandle Module1::FinishAndSend() {
   RequestHandle handle;
   handle.built = true;
   handle.frame = TxFrame;
+  if (ListenOnly) return handle;  // built, never sent
   if (CommControl* control = ControlOf(ActiveScreen)) handle.seq = control->setOutput(TxFrame);
   return handle;
 }

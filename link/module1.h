@@ -28,6 +28,9 @@ class Module1 {
   QString BaudText;
   std::int16_t SlaveId = 0;
   std::uint8_t HomePressed = 0;
+  // Another master has the line and the tool only listens ("只监听"):
+  // nothing is sent, from any screen, until it is over.
+  bool ListenOnly = false;
   // How long the controller takes to answer, as learnt: every screen's
   // serial control keeps this pace, and "设定" starts it afresh.
   LinkPace Pace;

@@ -24,6 +24,9 @@ class LineOwner {
   // or it is lent already).
   virtual bool LendLine() = 0;
   virtual void TakeLineBack() = 0;
+  // While the line is lent to listen to another master: every screen
+  // refuses every command in words, and nothing is sent.
+  virtual void SetListenOnly(bool on) = 0;
   // Connects with these settings, as "设定" does.
   virtual void ConnectTo(const Connection& connection) = 0;
   // The window the tools stand over.

@@ -335,6 +335,9 @@ qint64 Screen::Site::NowNs() const {
 bool Screen::Site::Connected() const {
   return !s_.link.PortSettings.isEmpty();
 }
+bool Screen::Site::ListenOnly() const {
+  return s_.link.ListenOnly;
+}
 bool Screen::Site::LineOpen() const {
   return s_.MSComm1.PortOpen();
 }

@@ -185,6 +185,7 @@ class Screen : public QWidget {
     bool LineOpen() const override;
     bool LineAway() const override;
     bool LineBusy() const override;
+    bool ListenOnly() const override;
     void NotifyWhenFree() override;
     qint64 RtoNs() const override;
     qint64 DueSlackNs() const override;

@@ -7,3 +7,6 @@ set -euo pipefail
 build=${1:-build}
 "$build/bench/micro_bench" --benchmark_min_time=0.2
 "$build/bench/k9t_bench" --minutes "${BENCH_MINUTES:-1}"
+# The listener on a saturated 115200 line, without and with its log.
+"$build/bench/listen_cost" --seconds 10
+"$build/bench/listen_cost" --seconds 10 --log

@@ -852,6 +852,14 @@ stepper-motor controller on one serial line. Without options it opens its window
         <translation>cannot start the window program &quot;%1&quot;</translation>
     </message>
     <message>
+        <source>测试线路：定时读取，统计丢失、错误和往返时间</source>
+        <translation>test the line: timed reads, losses, errors and round trips</translation>
+    </message>
+    <message>
+        <source>只监听线路上另一台主站的通信，不发送</source>
+        <translation>listen to another master&apos;s traffic on the line, sending nothing</translation>
+    </message>
+    <message>
         <source>调试验收：检查并运行机器，写出报告</source>
         <translation>commissioning: checks and runs the machine, writes the report</translation>
     </message>
@@ -952,6 +960,10 @@ stepper-motor controller on one serial line. Without options it opens its window
     <message>
         <source>“%1”没有完成，后面的步骤没有发送：%2</source>
         <translation>“%1” did not finish and its remaining steps were not sent: %2</translation>
+    </message>
+    <message>
+        <source>只监听：不发送。“%1”没有发送；要操作控制器，请先关闭“只监听”窗口。</source>
+        <translation>Listen only: nothing is sent. “%1” was not sent; to work the controller, close the “Listen only” window first.</translation>
     </message>
 </context>
 <context>
@@ -2457,6 +2469,14 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <source>本机串口（不是 USB 转换器）：%1</source>
         <translation>the machine&apos;s own serial port (no USB adapter): %1</translation>
     </message>
+    <message>
+        <source>%1 是 Modbus TCP：这种连接只看得到本工具自己的请求和应答，听不到线路上别的主站。要监听，请用透明传输的串口服务器（tcp://主机:端口）或本机串口。</source>
+        <translation>%1 is Modbus TCP: such a connection sees only this tool&apos;s own requests and replies, never another master on the line. To listen, use a transparent serial server (tcp://host:port) or a serial port of this computer.</translation>
+    </message>
+    <message>
+        <source>内置的虚拟控制器不在任何线路上，没有别的主站可以监听。请选择串口或 tcp:// 地址。</source>
+        <translation>The built-in controller is on no line: there is no other master to listen to. Choose a serial port or a tcp:// address.</translation>
+    </message>
 </context>
 <context>
     <name>k9t::ShortNames</name>
@@ -3337,10 +3357,6 @@ then log out and in again (or restart the computer), and press “Set”.</trans
         <translation>--ids takes an ID or a range within 1-247, e.g. 1-20</translation>
     </message>
     <message>
-        <source>--baud 取以逗号分隔的波特率，每个都必须是以下之一：%1</source>
-        <translation>--baud takes baud rates separated by commas, each one of %1</translation>
-    </message>
-    <message>
         <source>--wait 取毫秒数，0 到 60000</source>
         <translation>--wait takes milliseconds, 0 to 60000</translation>
     </message>
@@ -3567,6 +3583,74 @@ controller store them; the device ID and baud rate only with --link-settings.
 </source>
         <translation>baud rates: %1
 </translation>
+    </message>
+    <message>
+        <source>      k9t-tool linetest --port P --id N [--baud 9600,19200,...] [--count N]
+linetest 在每种波特率下定时读取 N 次（默认 %1 次，最多 %2 次；波特率默认 9600），
+列出应答、丢失、CRC 和长度错误、往返时间（中位、99%、最长和分布）、适配器的回显
+和 USB 转换器的延迟计时器，并说明线路的问题和解决办法。只读取，不写入控制器。
+线路良好为 0，有问题为 1。
+</source>
+        <translation>      k9t-tool linetest --port P --id N [--baud 9600,19200,...] [--count N]
+linetest makes N timed reads at each baud rate (default %1, at most %2; the rate
+defaults to 9600) and lists the replies, the losses, CRC and length errors, the round
+trips (median, 99 %, longest and their spread), the adapter&apos;s echo and a USB
+adapter&apos;s latency timer, with what is wrong with the line and what to try. It only
+reads: nothing is written to the controller. Exit status 0: the line is good, 1: it is not.
+</translation>
+    </message>
+    <message>
+        <source>      k9t-tool listen --port P [--baud B] [--log FILE]
+listen 只监听线路上另一台主站的通信，不发送任何字节（DTR 和 RTS 保持关闭）：
+每个请求和它的应答按寄存器表显示，--log 同时写入文件；按 Ctrl+C 停止。
+可用于串口和 tcp://（透明传输的串口服务器），不能用于 mbtcp://。
+</source>
+        <translation>      k9t-tool listen --port P [--baud B] [--log FILE]
+listen only listens to another master&apos;s traffic on the line and sends no byte (DTR
+and RTS are held off): each request with its reply, named by the register map, and
+with --log in a file as well; Ctrl+C stops it. On a serial port or tcp:// (a
+transparent serial server), not on mbtcp://.
+</translation>
+    </message>
+    <message>
+        <source>--count 只用于 linetest</source>
+        <translation>--count is for linetest only</translation>
+    </message>
+    <message>
+        <source>--%1 不用于 linetest</source>
+        <translation>--%1 is not for linetest</translation>
+    </message>
+    <message>
+        <source>--log 只用于 listen</source>
+        <translation>--log is for listen only</translation>
+    </message>
+    <message>
+        <source>--%1 不用于 listen：监听时不发送任何请求</source>
+        <translation>--%1 is not for listen: listening sends no request</translation>
+    </message>
+    <message>
+        <source>linetest 不接受文件</source>
+        <translation>linetest takes no file</translation>
+    </message>
+    <message>
+        <source>--count 取每种波特率的读取次数，1 到 %1</source>
+        <translation>--count takes the reads at each baud rate, 1 to %1</translation>
+    </message>
+    <message>
+        <source>%1 线路上波特率不传到控制器：只测试一次（按 %2 计算传输时间）</source>
+        <translation>on %1 no baud rate reaches the controller: tested once (wire time counted at %2)</translation>
+    </message>
+    <message>
+        <source>%1 波特</source>
+        <translation>%1 baud</translation>
+    </message>
+    <message>
+        <source>线路测试</source>
+        <translation>Line test</translation>
+    </message>
+    <message>
+        <source>listen 不接受文件</source>
+        <translation>listen takes no file</translation>
     </message>
 </context>
 <context>
@@ -4144,14 +4228,6 @@ Once the machine is safe to move, type yes to go on: </translation>
         <translation> (%1)</translation>
     </message>
     <message>
-        <source>没有恢复 %1：%2</source>
-        <translation>Not put back %1: %2</translation>
-    </message>
-    <message>
-        <source>报告已写入 %1</source>
-        <translation>Report written to %1</translation>
-    </message>
-    <message>
         <source>正在停止机器（00004、00027、00023）……再按一次 Ctrl+C 则不再等待应答</source>
         <translation>Stopping the machine (00004, 00027, 00023)… Ctrl+C once more stops waiting for the answers</translation>
     </message>
@@ -4162,6 +4238,25 @@ Once the machine is safe to move, type yes to go on: </translation>
     <message>
         <source>运行被再次中断，没有等到全部应答</source>
         <translation>The run was interrupted again before every answer came</translation>
+    </message>
+    <message>
+        <source>没有恢复 %1：%2</source>
+        <translation>Not put back %1: %2</translation>
+    </message>
+    <message>
+        <source>报告已写入 %1</source>
+        <translation>Report written to %1</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::care::CommissionLine</name>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>
@@ -4323,6 +4418,14 @@ Once the machine is safe to move, type yes to go on: </translation>
         <translation>Project %1, total steps %2, loops %3</translation>
     </message>
     <message>
+        <source>字段</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>第%1步</source>
+        <translation>Step %1</translation>
+    </message>
+    <message>
         <source>工程运行曲线</source>
         <translation>The project&apos;s run</translation>
     </message>
@@ -4357,14 +4460,6 @@ Once the machine is safe to move, type yes to go on: </translation>
     <message>
         <source>报告文件应以 .html 或 .pdf 结尾：%1</source>
         <translation>A report&apos;s file name must end in .html or .pdf: %1</translation>
-    </message>
-    <message>
-        <source>字段</source>
-        <translation>Field</translation>
-    </message>
-    <message>
-        <source>第%1步</source>
-        <translation>Step %1</translation>
     </message>
 </context>
 <context>
@@ -4712,6 +4807,446 @@ Go on?</translation>
     <message>
         <source>%1；%2；最多还需约 %3</source>
         <translation>%1; %2; at most about %3 left</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::care::LineTest</name>
+    <message>
+        <source>波特率列表中有空项：取以逗号分隔的波特率，每个都必须是以下之一：%1</source>
+        <translation>the baud rate list has an empty item: it takes baud rates separated by commas, each one of: %1</translation>
+    </message>
+    <message>
+        <source>波特率列表中的“%1”不是可用的波特率：每个都必须是以下之一：%2</source>
+        <translation>“%1” in the baud rate list is no rate the tool takes: each must be one of: %2</translation>
+    </message>
+    <message>
+        <source>波特率列表中的 %1 给出了两次</source>
+        <translation>%1 is given twice in the baud rate list</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>线路测试中断：%1</source>
+        <translation>The line test stopped: %1</translation>
+    </message>
+    <message>
+        <source>没有进行测试</source>
+        <translation>Nothing was tested</translation>
+    </message>
+    <message>
+        <source>线路有问题</source>
+        <translation>The line has trouble</translation>
+    </message>
+    <message>
+        <source>线路良好</source>
+        <translation>The line is good</translation>
+    </message>
+    <message>
+        <source>线路可用，但请注意下面的情况</source>
+        <translation>The line works, but mind what follows</translation>
+    </message>
+    <message>
+        <source>%1（测试已取消，只完成了一部分）</source>
+        <translation>%1 (the test was cancelled: only part of it was done)</translation>
+    </message>
+    <message>
+        <source>%1 波特</source>
+        <translation>%1 baud</translation>
+    </message>
+    <message>
+        <source>%1：%2 次读取都没有应答。控制器不用这个波特率（在其他波特率下有应答）。</source>
+        <translation>%1: none of %2 reads was answered. The controller does not use this rate (it answered at another).</translation>
+    </message>
+    <message>
+        <source>%1：%2 次读取都没有应答。请检查设备ID号（%3）和波特率是否与控制器相同、控制器是否通电、A/B 两根线是否接反；不知道设备ID号或波特率时，用 工具 → 查找控制器…</source>
+        <translation>%1: none of %2 reads was answered. Check that the device ID (%3) and the baud rate are the controller&apos;s, that it has power and that the A and B wires are not swapped; when the ID or the rate is not known, use Tools → Find controller…</translation>
+    </message>
+    <message>
+        <source>%1：%2 次读取中有 %3 次没有任何应答（丢失 %4%）。线路上丢了请求或应答：请检查接线和接地、屏蔽线、线路两端的 120 Ω 终端电阻、线长和附近的干扰源（变频器、电机电缆）；也可以降低波特率再试。</source>
+        <translation>%1: %3 of %2 reads had no answer at all (%4% lost). The line loses requests or replies: check the wiring and the ground, the shield, the 120 Ω terminations at both ends of the line, its length and what disturbs it nearby (drives, motor cables); or try a lower baud rate.</translation>
+    </message>
+    <message>
+        <source>%1：%2 个应答在等待 %3 之后才到（最长 %4）。控制器应答太慢，或中间的网关、转换器延迟很大；本工具会等待并重发，但每个命令都会变慢。</source>
+        <translation>%1: %2 answers came after the %3 wait (the latest %4). The controller answers slowly, or a gateway or adapter between holds the bytes long; the tool waits and asks again, but every command is slower.</translation>
+    </message>
+    <message>
+        <source>%1：%2 个应答的 CRC 错误。字节在线路上被改变了：干扰、接地不良、缺少终端电阻或波特率有偏差；请检查接线，或降低波特率再试。</source>
+        <translation>%1: %2 answers had a bad CRC. Bytes are changed on the line: interference, a poor ground, missing terminations or a baud rate that is off; check the wiring, or try a lower baud rate.</translation>
+    </message>
+    <message>
+        <source>%1：%2 个应答不完整（长度不足）。字节在线路上丢失：干扰、转换器来不及处理，或者线路上另有主站同时在发送。</source>
+        <translation>%1: %2 answers were cut short. Bytes are lost on the line: interference, an adapter that cannot keep up, or another master sending on the line at the same time.</translation>
+    </message>
+    <message>
+        <source>%1：线路上有 %2 个字节不属于任何应答。另一台主站或设备在同一线路上发送，或者有干扰；请确认线路上只有一台主站。</source>
+        <translation>%1: %2 bytes on the line belonged to no answer. Another master or device sends on the same line, or there is interference; make sure the line has one master only.</translation>
+    </message>
+    <message>
+        <source>%1：控制器拒绝读取 %2 到 %3（%4）。这个设备ID号可能是另一种设备。</source>
+        <translation>%1: the device refused to read %2 to %3 (%4). This device ID may be another kind of device.</translation>
+    </message>
+    <message>
+        <source>%1：适配器把发送的每个字节送回（回显）：两线 RS-485 转换器在发送时没有关闭接收。本工具会去除回显，其他主站软件却可能把回显当作应答；请换用能自动切换收发的转换器，或关闭它的回显（本地回显）开关。</source>
+        <translation>%1: the adapter hands back every byte it sends (an echo): a two-wire RS-485 adapter that keeps receiving while it sends. This tool takes the echo off, but other master software may take it for the answer; use an adapter that switches between sending and receiving by itself, or turn off its echo (local echo) switch.</translation>
+    </message>
+    <message>
+        <source>%1：控制器每次应答要 %2（中位，%3）。这对 Modbus 控制器偏慢：控制器忙、中间有网关或转换器延迟；通信可以进行，但每个命令都会慢一些。</source>
+        <translation>%1: the controller takes %2 for each answer (median, %3). That is slow for a Modbus controller: it is busy, or a gateway or adapter between holds the bytes; the line works, but every command is a little slower.</translation>
+    </message>
+    <message>
+        <source>已扣除传输时间</source>
+        <translation>wire time taken off</translation>
+    </message>
+    <message>
+        <source>未扣除传输时间</source>
+        <translation>wire time not taken off</translation>
+    </message>
+    <message>
+        <source>%1：应答时间很不均匀（中位 %2，99% 在 %3 之内，最长 %4）：USB 转换器的延迟计时器、电脑负载或中间的网关会造成这种情况。</source>
+        <translation>%1: the answers&apos; times are very uneven (median %2, 99% within %3, the longest %4): a USB adapter&apos;s latency timer, a busy computer or a gateway between causes that.</translation>
+    </message>
+    <message>
+        <source>USB 转换器 %1 的延迟计时器为 %2 ms：每个应答最多晚到 %2 ms。建议改为 1 ms：sudo sh -c &apos;echo 1 &gt; %3&apos;</source>
+        <translation>The latency timer of USB adapter %1 is %2 ms: each answer may come up to %2 ms late. Set it to 1 ms: sudo sh -c &apos;echo 1 &gt; %3&apos;</translation>
+    </message>
+    <message>
+        <source>虚拟控制器（程序内置），没有适配器</source>
+        <translation>the built-in virtual controller: no adapter</translation>
+    </message>
+    <message>
+        <source>网络线路，没有本机的 USB 适配器</source>
+        <translation>a network line: no USB adapter of this computer</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>（只在 Linux 上检查 USB 适配器）</source>
+        <translation>(the USB adapter is looked at on Linux only)</translation>
+    </message>
+    <message>
+        <source>不是 USB 适配器（设备 %1 不存在）</source>
+        <translation>not a USB adapter (there is no device %1)</translation>
+    </message>
+    <message>
+        <source>不是 USB 适配器（伪终端）</source>
+        <translation>not a USB adapter (a pseudo-terminal)</translation>
+    </message>
+    <message>
+        <source>不是 USB 适配器（本机串口 %1）</source>
+        <translation>not a USB adapter (a port of this computer, %1)</translation>
+    </message>
+    <message>
+        <source>USB 适配器（%1），没有延迟计时器</source>
+        <translation>USB adapter (%1), without a latency timer</translation>
+    </message>
+    <message>
+        <source>USB 适配器（%1），延迟计时器 %2 ms</source>
+        <translation>USB adapter (%1), latency timer %2 ms</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Reads</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>Answered</translation>
+    </message>
+    <message>
+        <source>迟到</source>
+        <translation>Late</translation>
+    </message>
+    <message>
+        <source>丢失</source>
+        <translation>Lost</translation>
+    </message>
+    <message>
+        <source>丢失率</source>
+        <translation>Lost %</translation>
+    </message>
+    <message>
+        <source>CRC 错误</source>
+        <translation>CRC errors</translation>
+    </message>
+    <message>
+        <source>长度错误</source>
+        <translation>Length errors</translation>
+    </message>
+    <message>
+        <source>中位</source>
+        <translation>Median</translation>
+    </message>
+    <message>
+        <source>99%</source>
+        <translation>99%</translation>
+    </message>
+    <message>
+        <source>最长</source>
+        <translation>Longest</translation>
+    </message>
+    <message>
+        <source>回显</source>
+        <translation>Echo</translation>
+    </message>
+    <message>
+        <source>有</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>&lt; %1</source>
+        <translation>&lt; %1</translation>
+    </message>
+    <message>
+        <source>≥ %1</source>
+        <translation>≥ %1</translation>
+    </message>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>线路测试：%1，设备ID %2，每种波特率 %3 次读取（从 %4 起 %5 到 %6 个寄存器），只读，不写入控制器</source>
+        <translation>Line test: %1, device ID %2, %3 reads at each baud rate (%5 to %6 registers from %4), reading only, nothing written to the controller</translation>
+    </message>
+    <message>
+        <source>适配器：%1</source>
+        <translation>Adapter: %1</translation>
+    </message>
+    <message>
+        <source>往返时间（%1 波特）：控制器的应答时间（中位）%2%3</source>
+        <translation>Round trips (%1 baud): the controller&apos;s turnaround (median) %2%3</translation>
+    </message>
+    <message>
+        <source>，已扣除传输时间（平均 %1）</source>
+        <translation>, wire time taken off (%1 on average)</translation>
+    </message>
+    <message>
+        <source>，这条线路上没有传输时间可扣除</source>
+        <translation>, no wire time to take off on this line</translation>
+    </message>
+    <message>
+        <source>结论：%1</source>
+        <translation>Verdict: %1</translation>
+    </message>
+    <message>
+        <source>  问题：%1</source>
+        <translation>  Trouble: %1</translation>
+    </message>
+    <message>
+        <source>  注意：%1</source>
+        <translation>  Mind: %1</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::care::LineTestWindow</name>
+    <message>
+        <source>线路测试</source>
+        <translation>Line test</translation>
+    </message>
+    <message>
+        <source>留空：只测试上面的波特率；或如 9600,19200</source>
+        <translation>Empty: the baud rate above only; or e.g. 9600,19200</translation>
+    </message>
+    <message>
+        <source>开始测试</source>
+        <translation>Start test</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>串口号</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>设备ID号</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>通信波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>测试的波特率</source>
+        <translation>Rates to test</translation>
+    </message>
+    <message>
+        <source>每种波特率读取次数</source>
+        <translation>Reads at each rate</translation>
+    </message>
+    <message>
+        <source>定时读取控制器的寄存器，统计应答、丢失、错误和往返时间。只读取，不写入控制器。</source>
+        <translation>Timed reads of the controller&apos;s registers: the answers, the losses, the errors and the round trips. It only reads: nothing is written to the controller.</translation>
+    </message>
+    <message>
+        <source>读取次数必须在 1 到 %1 之间</source>
+        <translation>The reads must be 1 to %1</translation>
+    </message>
+    <message>
+        <source>正在以 %1 波特读取…</source>
+        <translation>Reading at %1 baud…</translation>
+    </message>
+    <message>
+        <source>正在读取控制器…</source>
+        <translation>Reading the controller…</translation>
+    </message>
+    <message>
+        <source>问题：%1</source>
+        <translation>Trouble: %1</translation>
+    </message>
+    <message>
+        <source>注意：%1</source>
+        <translation>Mind: %1</translation>
+    </message>
+    <message>
+        <source>适配器：%1</source>
+        <translation>Adapter: %1</translation>
+    </message>
+    <message>
+        <source>往返时间（%1 波特）：</source>
+        <translation>Round trips (%1 baud):</translation>
+    </message>
+    <message>
+        <source>测试已取消</source>
+        <translation>Test cancelled</translation>
+    </message>
+    <message>
+        <source>测试完成</source>
+        <translation>Test done</translation>
+    </message>
+    <message>
+        <source>线路测试…</source>
+        <translation>Line test…</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::care::ListenWindow</name>
+    <message>
+        <source>只监听</source>
+        <translation>Listen only</translation>
+    </message>
+    <message>
+        <source>留空：不写日志文件</source>
+        <translation>Empty: no log file</translation>
+    </message>
+    <message>
+        <source>开始监听</source>
+        <translation>Start listening</translation>
+    </message>
+    <message>
+        <source>停止监听</source>
+        <translation>Stop listening</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>串口号</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>通信波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>日志文件</source>
+        <translation>Log file</translation>
+    </message>
+    <message>
+        <source>监听线路上另一台主站（仪器电脑、PLC）与控制器的通信。只接收，不发送任何字节，DTR 和 RTS 保持关闭；监听时各界面都不发送命令。</source>
+        <translation>Listens to another master (an instrument PC, a PLC) talking to the controller on the line. It only receives and sends no byte, DTR and RTS held off; while it listens no screen sends a command.</translation>
+    </message>
+    <message>
+        <source>串口正被其他界面使用：请回到主界面再试</source>
+        <translation>Another screen is using the serial port: go back to the main screen and try again</translation>
+    </message>
+    <message>
+        <source>只监听：不发送</source>
+        <translation>Listen only: nothing is sent</translation>
+    </message>
+    <message>
+        <source>已停止监听</source>
+        <translation>Listening stopped</translation>
+    </message>
+    <message>
+        <source>只监听…</source>
+        <translation>Listen only…</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::care::Listening</name>
+    <message>
+        <source>日志文件“%1”不是普通文件</source>
+        <translation>The log file “%1” is not a regular file</translation>
+    </message>
+    <message>
+        <source>无法写入日志文件“%1”：%2</source>
+        <translation>Cannot write the log file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>开始监听 %1（%2 波特）：只接收，不发送</source>
+        <translation>Listening on %1 (%2 baud): receiving only, sending nothing</translation>
+    </message>
+    <message>
+        <source>停止监听：%1</source>
+        <translation>Stopped listening: %1</translation>
+    </message>
+    <message>
+        <source>帧 %1，请求 %2，应答 %3，CRC 错误 %4，缺少应答 %5，不成帧的字节 %6</source>
+        <translation>frames %1, requests %2, replies %3, CRC errors %4, replies missing %5, bytes of no frame %6</translation>
+    </message>
+    <message>
+        <source>（%1 ms 后）</source>
+        <translation>(after %1 ms)</translation>
+    </message>
+    <message>
+        <source>  与请求不符</source>
+        <translation>  does not fit its request</translation>
+    </message>
+    <message>
+        <source>没有应答</source>
+        <translation>no reply</translation>
+    </message>
+    <message>
+        <source>（广播，不应答）</source>
+        <translation>(broadcast: no reply is owed)</translation>
+    </message>
+    <message>
+        <source>（之前没有听到请求）</source>
+        <translation>(no request heard before it)</translation>
+    </message>
+    <message>
+        <source>CRC 错误的帧（%1 个字节）</source>
+        <translation>a frame with a bad CRC (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>不成帧的 %1 个字节（帧不完整或干扰）</source>
+        <translation>%1 bytes of no frame (a frame cut short, or noise)</translation>
+    </message>
+    <message>
+        <source>日志文件“%1”写入失败，已停止记录（监听继续）：%2</source>
+        <translation>Writing the log file “%1” failed; logging stopped (listening goes on): %2</translation>
+    </message>
+    <message>
+        <source>线路断开，停止监听：%1</source>
+        <translation>The line is gone; listening stopped: %1</translation>
     </message>
 </context>
 <context>

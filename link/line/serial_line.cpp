@@ -87,7 +87,8 @@ bool SerialPortLine::open(const QString& device, const LineSettings& settings) {
         QCoreApplication::translate("k9t::SerialLine", "无法打开串口 %1：不是串口设备").arg(device);
     return false;
   }
-  if (!port_->open(QIODevice::ReadWrite)) {
+  listenOnly_ = settings.listenOnly;
+  if (!port_->open(listenOnly_ ? QIODevice::ReadOnly : QIODevice::ReadWrite)) {
     QString group;
     const bool denied =
         port_->error() == QSerialPort::PermissionError && AccessDenied(device, &group);
@@ -108,6 +109,13 @@ bool SerialPortLine::open(const QString& device, const LineSettings& settings) {
     port_->clearError();
     port_->close();
     return false;
+  }
+  if (listenOnly_) {
+    // The system raises both as it opens the port: down again at once. A
+    // pseudo-terminal has no such lines, which is no error here.
+    port_->setDataTerminalReady(false);
+    port_->setRequestToSend(false);
+    port_->clearError();
   }
   port_->clear();  // nothing left over from whoever used the line before
   lowLatency_ = AskLowLatency(handle(), device, sysfs_);
@@ -134,7 +142,7 @@ qintptr SerialPortLine::handle() const {
 }
 
 qint64 SerialPortLine::write(const QByteArray& bytes) {
-  if (!port_->isOpen()) return -1;
+  if (!port_->isOpen() || listenOnly_) return -1;
 #ifdef Q_OS_UNIX
   // Straight to the descriptor (open without blocking) when nothing of an
   // earlier write waits in the port's buffer: one system call. The port's
@@ -190,6 +198,30 @@ void SerialPortLine::onError(int error) {
   emit lost(errorText_);
 }
 
+#ifdef Q_OS_LINUX
+namespace {
+
+// The latency timer of the tty `name` under `sysfs`, or -1 when it has none.
+int ReadLatencyTimer(const QString& sysfs, const QString& name, QString* path) {
+  QFile timer(QStringLiteral("%1/class/tty/%2/device/latency_timer").arg(sysfs, name));
+  // A regular file only: a made-up tree could hold a FIFO, which would block.
+  if (!QFileInfo(timer.fileName()).isFile() || !timer.open(QIODevice::ReadOnly)) return -1;
+  bool ok = false;
+  const int ms = timer.read(16).trimmed().toInt(&ok);
+  if (!ok || ms < 0) return -1;
+  *path = timer.fileName();
+  return ms;
+}
+
+// The device's own name, through any links to it.
+QString OwnName(const QString& device) {
+  const QString canonical = QFileInfo(device).canonicalFilePath();
+  return QFileInfo(canonical.isEmpty() ? device : canonical).fileName();
+}
+
+}  // namespace
+#endif
+
 LowLatency AskLowLatency(qintptr fd, const QString& device, const QString& sysfs) {
   LowLatency out;
 #ifdef Q_OS_LINUX
@@ -199,21 +231,47 @@ LowLatency AskLowLatency(qintptr fd, const QString& device, const QString& sysfs
     serial.flags |= ASYNC_LOW_LATENCY;
     out.granted = ::ioctl(d, TIOCSSERIAL, &serial) == 0;
   }
-  // The adapter's timer, by the device's own name (a link such as
-  // /dev/serial/by-id/... names ttyUSB0).
-  const QString canonical = QFileInfo(device).canonicalFilePath();
-  const QString name = QFileInfo(canonical.isEmpty() ? device : canonical).fileName();
+  const QString name = OwnName(device);
   if (name.isEmpty()) return out;
-  QFile timer(QStringLiteral("%1/class/tty/%2/device/latency_timer").arg(sysfs, name));
-  if (!timer.open(QIODevice::ReadOnly)) return out;
-  bool ok = false;
-  const int ms = timer.read(16).trimmed().toInt(&ok);
-  if (ok && ms >= 0) {
-    out.timerMs = ms;
-    out.timerPath = timer.fileName();
-  }
+  out.timerMs = ReadLatencyTimer(sysfs, name, &out.timerPath);
 #else
   Q_UNUSED(fd);
+  Q_UNUSED(device);
+  Q_UNUSED(sysfs);
+#endif
+  return out;
+}
+
+UsbAdapter ReadUsbAdapter(const QString& device, const QString& sysfs) {
+  UsbAdapter out;
+#ifdef Q_OS_LINUX
+  const QString canonical = QFileInfo(device).canonicalFilePath();
+  if (canonical.isEmpty()) {
+    out.kind = UsbAdapter::Kind::Missing;
+    return out;
+  }
+  out.name = QFileInfo(canonical).fileName();
+  // sysfs lists every tty of a device (a USB adapter, a port of the
+  // machine's own) with a link to where it sits; pseudo-terminals have none.
+  const QFileInfo link(QStringLiteral("%1/class/tty/%2/device").arg(sysfs, out.name));
+  const QString at = link.canonicalFilePath();
+  if (at.isEmpty()) {
+    struct stat st {};
+    const bool pty = ::stat(QFile::encodeName(canonical).constData(), &st) == 0 &&
+                     S_ISCHR(st.st_mode) &&
+                     ((major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143) ||
+                      major(st.st_rdev) == 3);
+    out.kind = pty ? UsbAdapter::Kind::PseudoTerminal : UsbAdapter::Kind::NotUsb;
+    return out;
+  }
+  // A USB device sits below a bus named usb1, usb2 ...
+  bool usb = false;
+  for (const QString& part : at.split(u'/'))
+    if (part.size() > 3 && part.startsWith(QLatin1String("usb")) && part[3].isDigit()) usb = true;
+  out.kind = usb ? UsbAdapter::Kind::Usb : UsbAdapter::Kind::NotUsb;
+  out.driver = QFileInfo(QFileInfo(at + QStringLiteral("/driver")).canonicalFilePath()).fileName();
+  if (usb) out.timerMs = ReadLatencyTimer(sysfs, out.name, &out.timerPath);
+#else
   Q_UNUSED(device);
   Q_UNUSED(sysfs);
 #endif

@@ -17,6 +17,12 @@ namespace k9t {
 // Framing the controller speaks: always no parity, 8 data bits, 1 stop bit.
 struct LineSettings {
   qint32 baud = 9600;
+  // Only to listen to another master: the line is never written and a
+  // serial port's DTR and RTS are held off (an adapter that switches its
+  // transmitter by RTS would otherwise drive the wire). A line that can
+  // only reach a controller of its own (Modbus TCP, the built-in one)
+  // refuses to open so.
+  bool listenOnly = false;
 };
 
 // How the frames a line carries meet the controller's RS-485 wire, for the
@@ -96,6 +102,28 @@ LowLatency AskLowLatency(qintptr fd, const QString& device,
 // command that sets it; empty otherwise.
 QString LatencyNotice(const QString& device, const LowLatency& latency);
 
+// The adapter behind a serial device, as Linux's sysfs shows it: a USB
+// adapter (with its driver and, for FTDI's, its latency timer), a port of
+// the machine's own, or a pseudo-terminal, which sysfs does not list. The
+// device's own name counts (a link such as /dev/serial/by-id/... names
+// ttyUSB0). `sysfs` is the root of sysfs ("/sys"); a test points it at a
+// tree of its own.
+struct UsbAdapter {
+  enum class Kind {
+    Unknown,         // not Linux: there is no sysfs to look in
+    Missing,         // no such device
+    PseudoTerminal,  // no adapter at all
+    NotUsb,          // a port of the machine's own, or a device of no bus sysfs names
+    Usb,
+  };
+  Kind kind = Kind::Unknown;
+  QString name;    // the device's own name: ttyUSB0
+  QString driver;  // ftdi_sio, cp210x, ch341-uart, cdc_acm ...; empty when sysfs names none
+  int timerMs = -1;  // the latency timer; -1: the adapter has none
+  QString timerPath;
+};
+UsbAdapter ReadUsbAdapter(const QString& device, const QString& sysfs = QStringLiteral("/sys"));
+
 // The line over QSerialPort.
 class SerialPortLine : public SerialLine {
   Q_OBJECT
@@ -132,6 +160,7 @@ class SerialPortLine : public SerialLine {
   QString sysfs_ = QStringLiteral("/sys");
   LowLatency lowLatency_;
   bool pseudoTerminal_ = false;
+  bool listenOnly_ = false;
 };
 
 // Whether the open descriptor `fd` is a pseudo-terminal (Linux; false

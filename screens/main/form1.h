@@ -124,6 +124,7 @@ class Form1 : public Screen, public LineOwner {
   // runs once the screen is idle, as after a dropout; a command that was
   // pending carries on.
   void TakeLineBack() override;
+  void SetListenOnly(bool on) override;
   Connection CurrentConnection() const override;
   void ConnectTo(const Connection& connection) override;
   QWidget* OwnerWindow() override { return this; }

@@ -31,6 +31,10 @@ void Form1::TakeLineBack() {
   reconnect_ = true;
 }
 
+void Form1::SetListenOnly(bool on) {
+  link.ListenOnly = on;
+}
+
 LineOwner::Connection Form1::CurrentConnection() const {
   return {Text5->text(), Text2->text(), Text1->text()};
 }

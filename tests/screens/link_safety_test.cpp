@@ -229,6 +229,49 @@ TEST_F(Safety, WhileTheLineIsAwayOnlyTheStopIsHeldAndEverythingElseIsRefused) {
   }
 }
 
+// While the main screen has lent its line to listen to another master,
+// every command is refused in words, the stop among them (the tool does not
+// own the line: the other master does), and nothing is written, then or
+// once the line is back.
+TEST_F(Safety, WhileListeningEveryCommandIsRefusedInWordsAndNothingIsSent) {
+  const struct {
+    const char* button;  // nullptr: the motor-1 dial "90"
+    QByteArray request;
+    const char* caption;
+  } cases[] = {
+      {"Command13", CoilRequest(4), "急停"},
+      {"Command14", CoilRequest(10), "回零"},
+      {"Command12", CoilRequest(8), "启动"},
+      {nullptr, WriteRegistersRequest(40010, {9000, 0}), "设置电机1角度"},
+      {"Command7", WriteRegisterRequest(40017, 1), "设定新ID"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    host.Show(screens::kMain);
+    Settle();
+    link.HomePressed = 1;
+    Connect();
+    ASSERT_TRUE(main().LendLine());
+    main().SetListenOnly(true);
+    dialogs.told.clear();
+    if (c.button)
+      ClickOn(main(), c.button);
+    else
+      QTest::mouseClick(main().Frame1->option(3), Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(TickMain().isEmpty());
+    ASSERT_EQ(dialogs.told.size(), 1);
+    EXPECT_EQ(dialogs.told[0],
+              QStringLiteral("提示|只监听：不发送。“%1”没有发送；要操作控制器，请先关闭“只监听”窗口。")
+                  .arg(QString::fromUtf8(c.caption)));
+    main().SetListenOnly(false);
+    main().TakeLineBack();
+    EXPECT_EQ(TickMain(), ReadRequest(40017, 1));  // connecting again
+    line().deliver(ReadReply({1}));
+    for (int i = 0; i < 3; ++i) TickMain();
+    EXPECT_EQ(Count(c.request), 0);
+  }
+}
+
 // "急停" into a line that noise keeps busy: written within a second of the
 // press all the same.
 TEST_F(Safety, AnEmergencyStopWaitsAtMostASecondForABusyLine) {

@@ -135,7 +135,6 @@ TEST_F(Commission, TheWholeRunPassesAndLeavesTheControllerAsItFoundIt) {
     const auto steps = Steps(r.out);
     for (const QString& title : kTitles) {
       ASSERT_TRUE(steps.contains(title)) << title.toStdString() << "\n" << r.out.toStdString();
-      if (title == "线路") continue;
       EXPECT_EQ(steps[title].first, "通过")
           << title.toStdString() << steps[title].second.toStdString();
     }

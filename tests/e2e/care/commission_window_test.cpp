@@ -202,7 +202,7 @@ TEST_F(CommissionInWindow, RunsFromTheMenuStopsByEscAndByItsButtonAndWritesTheRe
   EXPECT_TRUE(w->Status->text().startsWith(T("k9t::care::CommissionWindow", "全部通过")))
       << w->Status->text().toStdString();
   ASSERT_EQ(w->Results->rowCount(), 10);
-  for (int row = 1; row < 10; ++row)
+  for (int row = 0; row < 10; ++row)
     EXPECT_EQ(Cell(*w, row, 1), T("k9t::care::Commission", "通过"))
         << Cell(*w, row, 0).toStdString() << " " << Cell(*w, row, 2).toStdString();
   EXPECT_TRUE(Read(report).contains(T("k9t::care::CommissionReport", "全部通过")));
