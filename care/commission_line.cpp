@@ -32,7 +32,14 @@ class LineTest : public LineStepJob {
   bool good() const override { return job_.result().error.isEmpty() && LineIsGood(job_.result()); }
   QString verdict() const override {
     const LineTestResult& r = job_.result();
-    return r.error.isEmpty() ? VerdictText(r) : r.error;
+    if (!r.error.isEmpty()) return r.error;
+    // A line with a problem says which, in the step's reason.
+    QStringList problems;
+    for (const LineFinding& f : Judge(r))
+      if (f.problem) problems << FindingText(f, r);
+    return problems.isEmpty()
+               ? VerdictText(r)
+               : Text::tr("%1：%2").arg(VerdictText(r), problems.join(Text::tr("；")));
   }
   QStringList figures() const override {
     const LineTestResult& r = job_.result();

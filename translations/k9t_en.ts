@@ -4258,6 +4258,14 @@ Once the machine is safe to move, type yes to go on: </translation>
         <source>，</source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
 </context>
 <context>
     <name>k9t::care::CommissionReport</name>
