@@ -34,7 +34,9 @@ using KnownOption = care::QtOption;
 const KnownOption kCareOptions[] = {{"port", true}, {"id", true},    {"baud", true},
                                     {"ids", true},  {"wait", true},  {"save", false},
                                     {"link-settings", false}, {"count", true},
-                                    {"log", true}};
+                                    {"log", true},  {"reference", true},
+                                    {"cycles", true},  {"skip", true},  {"report", true},
+                                    {"yes", false}};
 
 struct Parser {
   Parser() {
@@ -98,6 +100,7 @@ const CareForm kCareForms[] = {
     {"program", QT_TRANSLATE_NOOP("k9t::CommandLine", "在工程文件与控制器之间读取、写入或比较工程")},
     {"linetest", QT_TRANSLATE_NOOP("k9t::CommandLine", "测试线路：定时读取，统计丢失、错误和往返时间")},
     {"listen", QT_TRANSLATE_NOOP("k9t::CommandLine", "只监听线路上另一台主站的通信，不发送")},
+    {"commission", QT_TRANSLATE_NOOP("k9t::CommandLine", "调试验收：检查并运行机器，写出报告")},
 };
 
 // The whole help: the usage lines, the parser's description and options,

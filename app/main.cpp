@@ -10,6 +10,7 @@
 #include "app/host.h"
 #include "app/runtime_dir.h"
 #include "care/cli.h"
+#include "care/commission_cli.h"
 #include "files/settings.h"
 #include "lines/lines.h"
 #include "link/module1.h"
@@ -26,6 +27,11 @@ int main(int argc, char* argv[]) {
   // Commands that run without a window go here, each one `if` before the
   // window starts. scan, backup, compare, restore: the care tools.
   if (k9t::care::IsCareCommand(arguments)) return k9t::care::RunCareCommand(argc, argv);
+  // commission: the acceptance run and its report.
+  if (k9t::care::IsCommissionCommand(arguments)) {
+    const auto runtimeDir = k9t::ProvideRuntimeDir();
+    return k9t::care::RunCommissionCommand(argc, argv);
+  }
   k9t::Language windowLanguage = k9t::Language::Chinese;
   {
     // --help, --version and a usage error speak the command line's

@@ -152,7 +152,7 @@ LineTestJob::LineTestJob(const QString& port, int id, std::vector<int> bauds, in
   result_.serialPort = KindOfPortText(port) == LineKind::Serial;
   // On a network line or the built-in controller no rate reaches the
   // controller's wire: one rate is all there is to test.
-  if (!result_.serialPort && bauds_.size() > 1) bauds_.resize(1);
+  if (!result_.serialPort && bauds_.size() > 1) bauds_.erase(bauds_.begin() + 1, bauds_.end());
 }
 
 int LineTestJob::Total() const {

@@ -38,8 +38,9 @@ struct Request {
   std::vector<quint16> values = {};
   // How long to wait for the answer; 0: the link's response timeout.
   qint64 waitNs = 0;
-  // How often the request is written before it counts as unanswered. Every
-  // request a care job sends is harmless to repeat.
+  // How often the request is written before it counts as unanswered. A
+  // read, a write of a value and a stop are harmless to repeat; a command
+  // that moves the machine is written once (1).
   int attempts = 3;
 };
 

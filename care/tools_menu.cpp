@@ -59,6 +59,15 @@ void AttachCareTools(Form1& main, ScreenHost& host) {
   QObject::connect(listen, &QAction::triggered, &main, open([](LineOwner& m, ScreenHost& h) -> CareWindow* {
                      return new ListenWindow(m, h);
                    }));
+  // The acceptance run, after the line tools.
+  auto* commission = new QAction(
+      QCoreApplication::translate("k9t::care::CommissionWindow", "调试验收…"), tools);
+  commission->setObjectName("CommissionAction");
+  tools->insertAction(before, commission);
+  QObject::connect(commission, &QAction::triggered, &main,
+                   open([](LineOwner& m, ScreenHost& h) -> CareWindow* {
+                     return new CommissionWindow(m, h);
+                   }));
 }
 
 }  // namespace k9t::care

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "care/backup_window.h"
+#include "care/commission_window.h"
 #include "care/compare_window.h"
 #include "care/comparison_table.h"
 #include "care/line_test_window.h"

@@ -23,7 +23,7 @@ demo_packages=(
 # Only the tests, the benchmarks, the fuzz targets and the package (make test).
 test_packages=(
   libgtest-dev googletest libbenchmark-dev
-  socat mbpoll
+  socat mbpoll poppler-utils
   xvfb xauth x11-utils imagemagick xdotool openbox
   dpkg-dev desktop-file-utils
   clang libclang-rt-14-dev

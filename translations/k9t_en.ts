@@ -861,6 +861,10 @@ stepper-motor controller on one serial line. Without options it opens its window
         <translation>listen to another master&apos;s traffic on the line, sending nothing</translation>
     </message>
     <message>
+        <source>调试验收：检查并运行机器，写出报告</source>
+        <translation>commissioning: checks and runs the machine, writes the report</translation>
+    </message>
+    <message>
         <source>程序所用的语言：zh 中文，en 英文。不给出时，命令行按 LANGUAGE、LC_ALL、LC_MESSAGES、LANG 中最先设置的一个决定（zh 开头为中文，其余为英文），窗口用上次选定的语言。</source>
         <translation>The language the tool speaks: zh Chinese, en English. Without it the command line follows the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set (Chinese for zh..., English for any other), the window the language chosen last.</translation>
     </message>
@@ -3811,6 +3815,975 @@ LC_ALL, LC_MESSAGES and LANG that is set: Chinese for zh..., English for any oth
         <translation>
             <numerusform>the project file and the controller differ in %n place</numerusform>
             <numerusform>the project file and the controller differ in %n places</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>k9t::care::Commission</name>
+    <message>
+        <source>线路</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>控制器与参数</source>
+        <translation>Controller and parameters</translation>
+    </message>
+    <message>
+        <source>回零</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>十二个角度</source>
+        <translation>Twelve angles</translation>
+    </message>
+    <message>
+        <source>正转、反转和停止</source>
+        <translation>Forward, reverse and stop</translation>
+    </message>
+    <message>
+        <source>运行工程</source>
+        <translation>Project run</translation>
+    </message>
+    <message>
+        <source>工程步</source>
+        <translation>Project steps</translation>
+    </message>
+    <message>
+        <source>%1（电机%2）</source>
+        <translation>%1 (motor %2)</translation>
+    </message>
+    <message>
+        <source>通过</source>
+        <translation>passed</translation>
+    </message>
+    <message>
+        <source>未通过</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>跳过</source>
+        <translation>skipped</translation>
+    </message>
+    <message>
+        <source>未执行</source>
+        <translation>not run</translation>
+    </message>
+    <message>
+        <source>注意：%1 的回显来迟了（已判为未确认）</source>
+        <translation>Note: the echo of %1 came late (already taken as not confirmed)</translation>
+    </message>
+    <message>
+        <source>没有收到%1的回显：命令可能已经执行，没有再发送</source>
+        <translation>No echo of %1: the command may have been carried out; it was not sent again</translation>
+    </message>
+    <message>
+        <source>控制器没有应答（%1）</source>
+        <translation>The controller did not reply (%1)</translation>
+    </message>
+    <message>
+        <source>数值无法发送（%1）</source>
+        <translation>The values cannot be sent (%1)</translation>
+    </message>
+    <message>
+        <source>控制器一直忙，没有执行（%1）</source>
+        <translation>The controller stayed busy and did not carry it out (%1)</translation>
+    </message>
+    <message>
+        <source>控制器拒绝了%1（%2）</source>
+        <translation>The controller refused %1 (%2)</translation>
+    </message>
+    <message>
+        <source>本程序的线路测试尚不可用</source>
+        <translation>This tool&apos;s line test is not available yet</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次读取没有得到应答（已重新读取）</source>
+        <translation>
+            <numerusform>%n read got no reply (read again)</numerusform>
+            <numerusform>%n reads got no reply (read again)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>另有：%1</source>
+        <translation>Also: %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>按要求跳过</source>
+        <translation>skipped as asked</translation>
+    </message>
+    <message>
+        <source>没有得到“机器将要运动”的许可</source>
+        <translation>no go ahead for “The machine is about to move”</translation>
+    </message>
+    <message>
+        <source>停止命令没有得到确认：不再让机器运动</source>
+        <translation>A stop was not confirmed: nothing more is set moving</translation>
+    </message>
+    <message>
+        <source>已读取 %1 步（共 %2 步）</source>
+        <translation>steps read: %1 of %2</translation>
+    </message>
+    <message>
+        <source>工程号 %1，%2 步，循环 %3 次</source>
+        <translation>Project %1, total steps: %2, loops: %3</translation>
+    </message>
+    <message>
+        <source>注意：%1</source>
+        <translation>note: %1</translation>
+    </message>
+    <message>
+        <source>通信中断：%1</source>
+        <translation>Communication lost: %1</translation>
+    </message>
+    <message>
+        <source>通信中断，未执行</source>
+        <translation>Line lost: not run</translation>
+    </message>
+    <message>
+        <source>停止命令无法发送：%1</source>
+        <translation>The stops could not be sent: %1</translation>
+    </message>
+    <message>
+        <source>操作员中止了运行</source>
+        <translation>The operator stopped the run</translation>
+    </message>
+    <message>
+        <source>运行已中止，未执行</source>
+        <translation>The run was stopped: not run</translation>
+    </message>
+    <message>
+        <source>读取电机%1的手动速度、运行距离和方向（%2 到 %3）</source>
+        <translation>Read motor %1&apos;s jog speed, run distance and direction (%2 to %3)</translation>
+    </message>
+    <message>
+        <source>读取电机%1的相对/绝对 %2</source>
+        <translation>Read motor %1&apos;s relative/absolute %2</translation>
+    </message>
+    <message>
+        <source>读取电机%1的坐标和状态</source>
+        <translation>Read motor %1&apos;s coordinate and state</translation>
+    </message>
+    <message>
+        <source>开始时电机%1正在运动</source>
+        <translation>Motor %1 was moving at the start</translation>
+    </message>
+    <message>
+        <source>开始时：电机1 坐标 %1，距离 %2，方向 %3，%4；电机2 坐标 %5，距离 %6，方向 %7，%8</source>
+        <translation>At the start: motor 1 coordinate %1, distance %2, direction %3, %4; motor 2 coordinate %5, distance %6, direction %7, %8</translation>
+    </message>
+    <message>
+        <source>绝对</source>
+        <translation>absolute</translation>
+    </message>
+    <message>
+        <source>相对</source>
+        <translation>relative</translation>
+    </message>
+    <message>
+        <source>读取设备ID 40017</source>
+        <translation>Read the device ID 40017</translation>
+    </message>
+    <message>
+        <source>设备ID：以 ID %1 询问，40017 读回 %2</source>
+        <translation>Device ID: asked as ID %1, 40017 reads %2</translation>
+    </message>
+    <message>
+        <source>40017 为 %1，与所用的 ID %2 不同（新的 ID 要在控制器重启后生效）</source>
+        <translation>40017 holds %1, not the ID %2 in use (a new ID takes effect once the controller restarts)</translation>
+    </message>
+    <message>
+        <source>读取波特率 40074/40075</source>
+        <translation>Read the baud rate 40074/40075</translation>
+    </message>
+    <message>
+        <source>波特率：线路 %1，40074/40075 读回 %2</source>
+        <translation>Baud rate: line %1, 40074/40075 read %2</translation>
+    </message>
+    <message>
+        <source>波特率：40074/40075 读回 %1（网络线路，线路本身的波特率不经过本程序）</source>
+        <translation>Baud rate: 40074/40075 read %1 (a network line: the wire&apos;s own rate does not pass through this tool)</translation>
+    </message>
+    <message>
+        <source>40074/40075 为 %1，与线路的 %2 波特不同</source>
+        <translation>40074/40075 hold %1, not the line&apos;s %2 baud</translation>
+    </message>
+    <message>
+        <source>读取参数 %1 到 %2</source>
+        <translation>Read parameters %1 to %2</translation>
+    </message>
+    <message>
+        <source>已读取 %1 个参数寄存器</source>
+        <translation>%1 parameter registers read</translation>
+    </message>
+    <message>
+        <source>没有参考备份：参数只列出，不比较</source>
+        <translation>No reference backup: the parameters are listed, not compared</translation>
+    </message>
+    <message>
+        <source>%1：参考 %2，控制器 %3</source>
+        <translation>%1: reference %2, controller %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 项参数与参考备份不同</source>
+        <translation>
+            <numerusform>%n parameter differs from the reference backup</numerusform>
+            <numerusform>%n parameters differ from the reference backup</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>所有参数与参考备份 %1 相同</source>
+        <translation>Every parameter equals the reference backup %1</translation>
+    </message>
+    <message>
+        <source>读取电机%1的坐标</source>
+        <translation>Read motor %1&apos;s coordinate</translation>
+    </message>
+    <message>
+        <source>回零 %1</source>
+        <translation>Home %1</translation>
+    </message>
+    <message>
+        <source>电机%1已回零：坐标 %2，用时 %3 秒</source>
+        <translation>Motor %1 homed: coordinate %2, in %3 s</translation>
+    </message>
+    <message>
+        <source>%1：已确认；目标 %2，超时 %3 秒，容差 ±%4</source>
+        <translation>%1: confirmed; target %2, time-out %3 s, tolerance ±%4</translation>
+    </message>
+    <message>
+        <source>%1 秒内没有到位：目标 %2，%3</source>
+        <translation>Not in place within %1 s: target %2, %3</translation>
+    </message>
+    <message>
+        <source>坐标 %1，状态 %2</source>
+        <translation>coordinate %1, state %2</translation>
+    </message>
+    <message>
+        <source>最后一次读取没有应答</source>
+        <translation>the last read got no reply</translation>
+    </message>
+    <message>
+        <source>停止电机%1 %2</source>
+        <translation>Stop motor %1 %2</translation>
+    </message>
+    <message>
+        <source>停止 %1 已确认</source>
+        <translation>Stop %1 confirmed</translation>
+    </message>
+    <message>
+        <source>停止 %1 被拒绝（%2）</source>
+        <translation>Stop %1 refused (%2)</translation>
+    </message>
+    <message>
+        <source>停止 %1 没有得到应答</source>
+        <translation>Stop %1 got no reply</translation>
+    </message>
+    <message>
+        <source>急停 %1</source>
+        <translation>Emergency stop %1</translation>
+    </message>
+    <message>
+        <source>急停 %1 已确认</source>
+        <translation>Emergency stop %1 confirmed</translation>
+    </message>
+    <message>
+        <source>急停 %1 也没有得到确认：请在机器上停止</source>
+        <translation>Emergency stop %1 not confirmed either: stop the machine at the machine</translation>
+    </message>
+    <message>
+        <source>停止后 %1 秒电机%2仍在运动</source>
+        <translation>Motor %2 still moving %1 s after the stop</translation>
+    </message>
+    <message>
+        <source>写入电机%1的目标 %2/%3</source>
+        <translation>Write motor %1&apos;s target %2/%3</translation>
+    </message>
+    <message>
+        <source>写入电机%1的距离 %2/%3</source>
+        <translation>Write motor %1&apos;s distance %2/%3</translation>
+    </message>
+    <message>
+        <source>写入电机%1的方向 %2</source>
+        <translation>Write motor %1&apos;s direction %2</translation>
+    </message>
+    <message>
+        <source>%1° 之后回到 0°（单次运行 %2）</source>
+        <translation>back to 0° after %1° (single run %2)</translation>
+    </message>
+    <message>
+        <source>到 %1°（单次运行 %2）</source>
+        <translation>to %1° (single run %2)</translation>
+    </message>
+    <message>
+        <source>%1（%2 秒）</source>
+        <translation>%1 (%2 s)</translation>
+    </message>
+    <message>
+        <source>%1°：到 %2，回 %3</source>
+        <translation>%1°: to %2, back %3</translation>
+    </message>
+    <message>
+        <source>%1 为 %2：既不是 0 相对也不是 1 绝对</source>
+        <translation>%1 holds %2: neither 0 relative nor 1 absolute</translation>
+    </message>
+    <message>
+        <source>每次运动：写入 %1/%2，单次运行 %3，读回坐标和状态 %4，直到电机停下且坐标在目标 ±%5 之内；超时为按手动速度 %6 算出的运动时间的 3 倍加 3 秒</source>
+        <translation>Each move: write %1/%2, single run %3, read the coordinate and state %4 back until the motor stands within ±%5 of the target; the time-out is 3 times the motion time the jog speed %6 gives, plus 3 s</translation>
+    </message>
+    <message>
+        <source>%1 为 1：绝对定位，目标即角度</source>
+        <translation>%1 holds 1: absolute, the target is the angle</translation>
+    </message>
+    <message>
+        <source>%1 为 0：相对定位，按方向 %2 走角度的距离，再反向走回</source>
+        <translation>%1 holds 0: relative, the angle&apos;s distance in the direction %2, then back the other way</translation>
+    </message>
+    <message>
+        <source>正转 %1</source>
+        <translation>Forward %1</translation>
+    </message>
+    <message>
+        <source>反转 %1</source>
+        <translation>Reverse %1</translation>
+    </message>
+    <message>
+        <source>%1：已确认</source>
+        <translation>%1: confirmed</translation>
+    </message>
+    <message>
+        <source>%1 %2 秒：坐标 %3 → %4</source>
+        <translation>%1 %2 s: coordinate %3 → %4</translation>
+    </message>
+    <message>
+        <source>正转</source>
+        <translation>forward</translation>
+    </message>
+    <message>
+        <source>反转</source>
+        <translation>reverse</translation>
+    </message>
+    <message>
+        <source>正转后坐标没有增大（%1 → %2）</source>
+        <translation>The coordinate did not grow going forward (%1 → %2)</translation>
+    </message>
+    <message>
+        <source>反转后坐标没有减小（%1 → %2）</source>
+        <translation>The coordinate did not fall going in reverse (%1 → %2)</translation>
+    </message>
+    <message>
+        <source>读取运行次数、总步数和循环次数</source>
+        <translation>Read the run count, the total steps and the loops</translation>
+    </message>
+    <message>
+        <source>总步数 %1，循环次数 40050 为 %2，运行次数 %3</source>
+        <translation>Total steps %1, loops 40050 %2, run count %3</translation>
+    </message>
+    <message>
+        <source>工程在 %1 次后自己停止（40050）：只看 %1 次，不改 40050</source>
+        <translation>The project stops by itself after %1 runs (40050): %1 runs watched, 40050 left as it is</translation>
+    </message>
+    <message>
+        <source>开始时工程已在运行（第%1步）</source>
+        <translation>The project was running at the start (step %1)</translation>
+    </message>
+    <message>
+        <source>工程没有步（40026 为 0），无法运行</source>
+        <translation>The project has no steps (40026 is 0): it cannot run</translation>
+    </message>
+    <message>
+        <source>工程启动 %1</source>
+        <translation>Project start %1</translation>
+    </message>
+    <message>
+        <source>工程启动 %1：已确认；要看 %2 次运行，每次最多 %3 秒</source>
+        <translation>Project start %1: confirmed; %2 runs to watch, at most %3 s each</translation>
+    </message>
+    <message>
+        <source>读取运行次数、电机1坐标和运行步</source>
+        <translation>Read the run count, motor 1&apos;s coordinate and the running step</translation>
+    </message>
+    <message>
+        <source>读取电机2坐标</source>
+        <translation>Read motor 2&apos;s coordinate</translation>
+    </message>
+    <message>
+        <source>运行次数 %1 → %2，看到的步：%3，用时 %4 秒</source>
+        <translation>Run count %1 → %2, steps seen: %3, in %4 s</translation>
+    </message>
+    <message>
+        <source>运行次数前进了，但没有看到步前进（只看到第%1步）</source>
+        <translation>The run count advanced but no step change was seen (only step %1)</translation>
+    </message>
+    <message>
+        <source>工程已自己停止</source>
+        <translation>The project stopped by itself</translation>
+    </message>
+    <message>
+        <source>工程停止了：运行次数只前进了 %1 次（要 %2 次）</source>
+        <translation>The project stopped: the run count advanced by %1 only (%2 asked)</translation>
+    </message>
+    <message>
+        <source>%1 秒内运行次数只前进了 %2 次（要 %3 次）</source>
+        <translation>In %1 s the run count advanced by %2 only (%3 asked)</translation>
+    </message>
+    <message>
+        <source>读取没有应答，工程运行的时间已过</source>
+        <translation>Reads got no reply and the project&apos;s time is over</translation>
+    </message>
+    <message>
+        <source>工程停止 %1</source>
+        <translation>Project stop %1</translation>
+    </message>
+    <message>
+        <source>工程停止 %1 已确认</source>
+        <translation>Project stop %1 confirmed</translation>
+    </message>
+    <message>
+        <source>读取运行步 40042</source>
+        <translation>Read the running step 40042</translation>
+    </message>
+    <message>
+        <source>工程已停止（40042 读回 0）</source>
+        <translation>The project stands (40042 reads 0)</translation>
+    </message>
+    <message>
+        <source>停止后工程仍在运行（第%1步）</source>
+        <translation>The project still runs after the stop (step %1)</translation>
+    </message>
+    <message>
+        <source>工程停止 %1 没有得到应答</source>
+        <translation>Project stop %1 got no reply</translation>
+    </message>
+    <message>
+        <source>停止 %1</source>
+        <translation>Stop %1</translation>
+    </message>
+    <message>
+        <source>恢复 %1</source>
+        <translation>Put back %1</translation>
+    </message>
+    <message>
+        <source>写入没有应答</source>
+        <translation>the write got no reply</translation>
+    </message>
+    <message>
+        <source>写入被拒绝（%1）</source>
+        <translation>the write was refused (%1)</translation>
+    </message>
+    <message>
+        <source>读回的值与原值不同</source>
+        <translation>the value read back differs from the one found</translation>
+    </message>
+    <message>
+        <source>读回没有应答</source>
+        <translation>the read-back got no reply</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::care::CommissionCli</name>
+    <message>
+        <source>没有发送任何命令。</source>
+        <translation>Nothing was sent.</translation>
+    </message>
+    <message>
+        <source>用法：k9t-tool commission --port P --id N [--baud B] [--reference 备份文件]
+      [--cycles N] [--skip 步骤]... [--yes] --report 报告.html|报告.pdf
+调试验收：按顺序检查线路、控制器与参数（与参考备份比较）、两个电机的回零、
+十二个角度、正反转和停止、运行工程 N 次（默认 3 次，1 到 %1）、读取工程步，
+并写出报告。步骤：%2；--skip 可以给出多次，或以逗号分隔。
+回零、角度、正反转和工程会让机器运动：在终端上程序先问一次，脚本中须加 --yes。
+Ctrl+C 或 SIGTERM 先写停止 00004、00027、00023，再写出已完成部分的报告。
+运行结束时改写过的寄存器（40010/40011、40088/40089 及方向）写回原值；
+不写参数保存 00001。全部通过退出码为 0，有步骤未通过为 1，用法错误为 2。
+</source>
+        <translation>usage: k9t-tool commission --port P --id N [--baud B] [--reference BACKUP]
+      [--cycles N] [--skip STEP]... [--yes] --report REPORT.html|REPORT.pdf
+Commissioning: checks in turn the line, the controller and its parameters (against
+the reference backup), homing of both motors, the twelve angles, forward, reverse
+and stop, the project run N times (default 3, 1 to %1), reads the project,
+and writes the report. Steps: %2; --skip may be given more than once, or with commas.
+Homing, angles, jogs and the project move the machine: on a terminal the tool
+asks once; a script needs --yes.
+Ctrl+C or SIGTERM writes the stops 00004, 00027, 00023 first, then the report of
+what was done. At the end the registers the run overwrote (40010/40011,
+40088/40089 and the directions) are put back; the save coil 00001 is never written.
+Exit status 0 every step passed, 1 a step failed, 2 a usage error.
+</translation>
+    </message>
+    <message>
+        <source>--lang 取 zh 或 en</source>
+        <translation>--lang takes zh or en</translation>
+    </message>
+    <message>
+        <source>--%1 只能给出一次</source>
+        <translation>--%1 may be given only once</translation>
+    </message>
+    <message>
+        <source>commission 不接受“%1”</source>
+        <translation>commission does not take “%1”</translation>
+    </message>
+    <message>
+        <source>缺少 --port</source>
+        <translation>--port is needed</translation>
+    </message>
+    <message>
+        <source>--port 为空：请给出端口号或串口设备</source>
+        <translation>--port is empty: give a port number or a serial device</translation>
+    </message>
+    <message>
+        <source>缺少 --id</source>
+        <translation>--id is needed</translation>
+    </message>
+    <message>
+        <source>--id 必须是 1 到 247 之间的设备ID号</source>
+        <translation>--id must be a device ID from 1 to 247</translation>
+    </message>
+    <message>
+        <source>--baud 必须是以下之一：%1</source>
+        <translation>--baud must be one of %1</translation>
+    </message>
+    <message>
+        <source>--cycles 取 1 到 %1 之间的整数，“%2”不行</source>
+        <translation>--cycles takes a whole number from 1 to %1, not “%2”</translation>
+    </message>
+    <message>
+        <source>--skip：没有“%1”这个步骤；步骤有 %2</source>
+        <translation>--skip: there is no step “%1”; the steps are %2</translation>
+    </message>
+    <message>
+        <source>缺少 --report</source>
+        <translation>--report is missing</translation>
+    </message>
+    <message>
+        <source>--report 的文件名应以 .html 或 .pdf 结尾</source>
+        <translation>--report&apos;s file name must end in .html or .pdf</translation>
+    </message>
+    <message>
+        <source>参考备份不能用：%1</source>
+        <translation>The reference backup cannot be used: %1</translation>
+    </message>
+    <message>
+        <source>机器将要运动：在脚本中请加 --yes 表示同意，或用 --skip 跳过会运动的步骤</source>
+        <translation>The machine is about to move: in a script add --yes to agree, or --skip the steps that move</translation>
+    </message>
+    <message>
+        <source>没有得到同意</source>
+        <translation>No go ahead given</translation>
+    </message>
+    <message>
+        <source>%1……</source>
+        <translation>%1…</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>正在停止机器（00004、00027、00023）……再按一次 Ctrl+C 则不再等待应答</source>
+        <translation>Stopping the machine (00004, 00027, 00023)… Ctrl+C once more stops waiting for the replies</translation>
+    </message>
+    <message>
+        <source>不再等待：没有得到应答的停止命令请在机器上确认</source>
+        <translation>No longer waiting: check at the machine that the unanswered stops took effect</translation>
+    </message>
+    <message>
+        <source>运行被再次中断，没有等到全部应答</source>
+        <translation>The run was interrupted again before every reply came</translation>
+    </message>
+    <message>
+        <source>没有恢复 %1：%2</source>
+        <translation>Not put back %1: %2</translation>
+    </message>
+    <message>
+        <source>报告已写入 %1</source>
+        <translation>Report written to %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>机器将要运动：电机回零、转到十二个角度、正转和反转，工程运行 %n 次。
+确认机器周围安全后输入 yes 继续：</source>
+        <translation>
+            <numerusform>The machine is about to move: the motors home, turn to the twelve angles, run forward and in reverse, and the project runs once.
+Once the machine is safe to move, type yes to go on: </numerusform>
+            <numerusform>The machine is about to move: the motors home, turn to the twelve angles, run forward and in reverse, and the project runs %n times.
+Once the machine is safe to move, type yes to go on: </numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>k9t::care::CommissionLine</name>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+</context>
+<context>
+    <name>k9t::care::CommissionReport</name>
+    <message>
+        <source>没有运行工程：没有曲线</source>
+        <translation>The project did not run: no curve</translation>
+    </message>
+    <message>
+        <source>时间（秒），自工程启动</source>
+        <translation>time (s) since the project&apos;s start</translation>
+    </message>
+    <message>
+        <source>电机%1坐标（度）</source>
+        <translation>motor %1 coordinate (degrees)</translation>
+    </message>
+    <message>
+        <source>调试验收报告</source>
+        <translation>Commissioning report</translation>
+    </message>
+    <message>
+        <source>运行尚未结束：本文件会在运行结束时换成完整的报告。</source>
+        <translation>The run is still under way: this file is replaced by the whole report when it ends.</translation>
+    </message>
+    <message>
+        <source>运行被中止</source>
+        <translation>The run was stopped</translation>
+    </message>
+    <message>
+        <source>通信中断：%1</source>
+        <translation>Communication lost: %1</translation>
+    </message>
+    <message>
+        <source>全部通过</source>
+        <translation>All passed</translation>
+    </message>
+    <message>
+        <source>有步骤未通过</source>
+        <translation>A step failed</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>工具版本</source>
+        <translation>Tool version</translation>
+    </message>
+    <message>
+        <source>线路</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>%1，%2 波特，设备ID %3</source>
+        <translation>%1, %2 baud, device ID %3</translation>
+    </message>
+    <message>
+        <source>控制器</source>
+        <translation>controller</translation>
+    </message>
+    <message>
+        <source>没有读取</source>
+        <translation>not read</translation>
+    </message>
+    <message>
+        <source>40017 设备ID %1，40074/40075 波特率 %2</source>
+        <translation>40017 device ID %1, 40074/40075 baud rate %2</translation>
+    </message>
+    <message>
+        <source>参考备份</source>
+        <translation>Reference backup</translation>
+    </message>
+    <message>
+        <source>没有</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>用时</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>运行 %1 秒；各步骤的传输时间合计 %2 秒，测得的运动时间合计 %3 秒</source>
+        <translation>Run %1 s; the steps&apos; wire time %2 s in all, their measured motion time %3 s in all</translation>
+    </message>
+    <message>
+        <source>步骤</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>原因</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>用时（秒）</source>
+        <translation>Time (s)</translation>
+    </message>
+    <message>
+        <source>传输 / 运动（秒）</source>
+        <translation>Wire / motion (s)</translation>
+    </message>
+    <message>
+        <source>各步骤的证据</source>
+        <translation>Each step&apos;s evidence</translation>
+    </message>
+    <message>
+        <source>中止时的停止命令</source>
+        <translation>The stops written at the stop of the run</translation>
+    </message>
+    <message>
+        <source>恢复的寄存器</source>
+        <translation>Registers put back</translation>
+    </message>
+    <message>
+        <source>运行没有改写寄存器。</source>
+        <translation>The run overwrote no register.</translation>
+    </message>
+    <message>
+        <source>%1 恢复为 %2，已读回</source>
+        <translation>%1 put back to %2, read back</translation>
+    </message>
+    <message>
+        <source>%1 没有恢复为 %2：%3</source>
+        <translation>%1 not put back to %2: %3</translation>
+    </message>
+    <message>
+        <source>运行不写参数保存 00001：控制器断电后恢复其已保存的参数。</source>
+        <translation>The run never writes the save coil 00001: after a power cycle the controller has its saved parameters.</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>没有读取参数。</source>
+        <translation>The parameters were not read.</translation>
+    </message>
+    <message>
+        <source>寄存器</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>参考</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>工程步</source>
+        <translation>Project steps</translation>
+    </message>
+    <message>
+        <source>没有读取工程。</source>
+        <translation>The project was not read.</translation>
+    </message>
+    <message>
+        <source>工程号 %1，总步数 %2，循环次数 %3</source>
+        <translation>Project %1, total steps %2, loops %3</translation>
+    </message>
+    <message>
+        <source>字段</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>第%1步</source>
+        <translation>step %1</translation>
+    </message>
+    <message>
+        <source>工程运行曲线</source>
+        <translation>The project&apos;s run</translation>
+    </message>
+    <message>
+        <source>没有运行工程：没有曲线。</source>
+        <translation>The project did not run: no curve.</translation>
+    </message>
+    <message>
+        <source>线路测试没有进行。</source>
+        <translation>No line test was run.</translation>
+    </message>
+    <message>
+        <source>签名</source>
+        <translation>Signatures</translation>
+    </message>
+    <message>
+        <source>角色</source>
+        <translation>Role</translation>
+    </message>
+    <message>
+        <source>姓名与签名</source>
+        <translation>Name and signature</translation>
+    </message>
+    <message>
+        <source>调试工程师</source>
+        <translation>Commissioning engineer</translation>
+    </message>
+    <message>
+        <source>验收人</source>
+        <translation>Accepted by</translation>
+    </message>
+    <message>
+        <source>报告文件应以 .html 或 .pdf 结尾：%1</source>
+        <translation>A report&apos;s file name must end in .html or .pdf: %1</translation>
+    </message>
+</context>
+<context>
+    <name>k9t::care::CommissionWindow</name>
+    <message>
+        <source>调试验收</source>
+        <translation>Commissioning</translation>
+    </message>
+    <message>
+        <source>参考备份（.json），可以不填</source>
+        <translation>Reference backup (.json), may stay empty</translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>保存报告</source>
+        <translation>Save the report</translation>
+    </message>
+    <message>
+        <source>HTML 报告 (*.html);;PDF 报告 (*.pdf)</source>
+        <translation>HTML report (*.html);;PDF report (*.pdf)</translation>
+    </message>
+    <message>
+        <source>串口号</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>设备ID号</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>通信波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>参考备份</source>
+        <translation>Reference backup</translation>
+    </message>
+    <message>
+        <source>工程运行次数</source>
+        <translation>Project runs</translation>
+    </message>
+    <message>
+        <source>报告</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>这一步会让机器运动</source>
+        <translation>This step moves the machine</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>stop</translation>
+    </message>
+    <message>
+        <source>停止机器（00004、00027、00023），然后写出已完成部分的报告（Esc 同）</source>
+        <translation>Stops the machine (00004, 00027, 00023), then writes the report of what was done (so does Esc)</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>步骤</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>原因</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>检查线路、控制器和参数，让两个电机回零、转到十二个角度、正反转，运行工程，读取工程步，并写出验收报告。</source>
+        <translation>Checks the line, the controller and its parameters, homes both motors, turns them to the twelve angles, runs them forward and in reverse, runs the project, reads the project, and writes the acceptance report.</translation>
+    </message>
+    <message>
+        <source>参考备份不能用：%1</source>
+        <translation>The reference backup cannot be used: %1</translation>
+    </message>
+    <message>
+        <source>报告的文件名应以 .html 或 .pdf 结尾</source>
+        <translation>The report&apos;s file name must end in .html or .pdf</translation>
+    </message>
+    <message>
+        <source>请至少勾选一个步骤</source>
+        <translation>Tick at least one step</translation>
+    </message>
+    <message>
+        <source>没有开始：机器没有运动</source>
+        <translation>Not started: the machine did not move</translation>
+    </message>
+    <message>
+        <source>进行中…</source>
+        <translation>running…</translation>
+    </message>
+    <message>
+        <source>%1……</source>
+        <translation>%1…</translation>
+    </message>
+    <message>
+        <source>正在运行…</source>
+        <translation>Running…</translation>
+    </message>
+    <message>
+        <source>运行已停止</source>
+        <translation>The run was stopped</translation>
+    </message>
+    <message>
+        <source>通信中断</source>
+        <translation>Line lost</translation>
+    </message>
+    <message>
+        <source>全部通过</source>
+        <translation>All passed</translation>
+    </message>
+    <message>
+        <source>有步骤未通过</source>
+        <translation>A step failed</translation>
+    </message>
+    <message>
+        <source>%1；报告已写入“%2”</source>
+        <translation>%1; report written to “%2”</translation>
+    </message>
+    <message>
+        <source>调试验收…</source>
+        <translation>Commissioning…</translation>
+    </message>
+    <message numerus="yes">
+        <source>机器将要运动：电机回零、转到十二个角度、正转和反转，工程运行 %n 次。
+请确认机器周围安全。随时可以点击“停止”或按 Esc 停止机器。
+继续吗？</source>
+        <translation>
+            <numerusform>The machine is about to move: the motors home, turn to the twelve angles, run forward and in reverse, and the project runs once.
+Make sure the machine is safe to move. “Stop” or Esc stops it at any time.
+Go on?</numerusform>
+            <numerusform>The machine is about to move: the motors home, turn to the twelve angles, run forward and in reverse, and the project runs %n times.
+Make sure the machine is safe to move. “Stop” or Esc stops it at any time.
+Go on?</numerusform>
         </translation>
     </message>
 </context>
