@@ -17,6 +17,7 @@
 #include "care/commission_line.h"
 #include "care/commission_report.h"
 #include "care/window_parts.h"
+#include "screens/line_owner.h"
 #include "screens/screen_host.h"
 
 namespace k9t::care {
@@ -26,6 +27,13 @@ using namespace parts;
 CommissionWindow::CommissionWindow(LineOwner& main, ScreenHost& host)
     : CareWindow(main, host, tr("调试验收")) {
   setObjectName("CommissionWindow");
+  // The main screen stays within reach, its "急停" with it: while the run
+  // has the line, that stop is the run's (every other command of the main
+  // screen is held while this window is open).
+  setWindowModality(Qt::NonModal);
+  main.HandEmergencyStopTo([this] {
+    if (running()) cancel();
+  });
   ReferenceBox = Box(this, "ReferenceBox", LastFile(settings()));
   ReferenceBox->setPlaceholderText(tr("参考备份（.json），可以不填"));
   ReportBox =
@@ -96,7 +104,10 @@ CommissionWindow::CommissionWindow(LineOwner& main, ScreenHost& host)
   connect(close, &QPushButton::clicked, this, &QDialog::close);
 }
 
-CommissionWindow::~CommissionWindow() = default;
+CommissionWindow::~CommissionWindow() {
+  // The main screen deletes its tool windows before it goes itself.
+  main.HandEmergencyStopTo({});
+}
 
 void CommissionWindow::setIdle(bool idle) {
   for (QWidget* w : inputs_)
