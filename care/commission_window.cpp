@@ -210,12 +210,12 @@ void CommissionWindow::go(CommissionSettings s, const Target& target) {
     Results->scrollToItem(Results->item(row, 0));
     say(tr("%1……").arg(StepTitle(r)));
   };
-  job_->onStepDone = [this](const StepResult& r) { show(r); };
-  if (!run(*t, job_.get(), [this] { done(); })) return;
+  job_->onStepDone = [this](const StepResult& r) { showResult(r); };
+  if (!run(*t, job_.get(), [this] { runEnded(); })) return;
   say(tr("正在运行…"));
 }
 
-void CommissionWindow::show(const StepResult& r) {
+void CommissionWindow::showResult(const StepResult& r) {
   const int row = static_cast<int>(&r - job_->results().data());
   if (row < 0 || row >= Results->rowCount()) return;
   Results->item(row, 1)->setText(StatusText(r.status));
@@ -227,9 +227,9 @@ void CommissionWindow::show(const StepResult& r) {
   Results->item(row, 2)->setToolTip(r.evidence.join(u'\n'));
 }
 
-void CommissionWindow::done() {
+void CommissionWindow::runEnded() {
   Progress->setValue(Progress->maximum());
-  for (const StepResult& r : job_->results()) show(r);
+  for (const StepResult& r : job_->results()) showResult(r);
   QString error;
   if (!WriteReport(report_, *job_, {PortBox->text(), QStringLiteral(K9T_VERSION), started_, true},
                    &error)) {
