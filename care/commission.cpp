@@ -965,9 +965,13 @@ void CommissionJob::pushStopProject() {
   s.then = [this, stop](const Outcome&) {
     note(Text::tr("工程停止 %1 已确认").arg(CoilText(stop)));
     const qint64 stopNs = now();
-    // The step reads 0 once the project stands.
+    // The step reads 0 once the project stands. The read's own handlers
+    // hold the poll while a read of it is queued; the poll holds itself
+    // only weakly, so that it goes with the last of them.
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [this, stopNs, poll] {
+    *poll = [this, stopNs, again = std::weak_ptr<std::function<void()>>(poll)] {
+      const std::shared_ptr<std::function<void()>> poll = again.lock();
+      if (!poll) return;
       push({Wait(kPollNs), {}});
       Item r{Read(kRunningStep, 1), Text::tr("读取运行步 40042")};
       r.poll = true;

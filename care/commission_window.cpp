@@ -17,6 +17,7 @@
 #include "care/commission_line.h"
 #include "care/commission_report.h"
 #include "care/window_parts.h"
+#include "screens/line_owner.h"
 #include "screens/screen_host.h"
 
 namespace k9t::care {
@@ -26,6 +27,13 @@ using namespace parts;
 CommissionWindow::CommissionWindow(LineOwner& main, ScreenHost& host)
     : CareWindow(main, host, tr("调试验收")) {
   setObjectName("CommissionWindow");
+  // The main screen stays within reach, its "急停" with it: while the run
+  // has the line, that stop is the run's (every other command of the main
+  // screen is held while this window is open).
+  setWindowModality(Qt::NonModal);
+  main.HandEmergencyStopTo([this] {
+    if (running()) cancel();
+  });
   ReferenceBox = Box(this, "ReferenceBox", LastFile(settings()));
   ReferenceBox->setPlaceholderText(tr("参考备份（.json），可以不填"));
   ReportBox =
@@ -96,7 +104,10 @@ CommissionWindow::CommissionWindow(LineOwner& main, ScreenHost& host)
   connect(close, &QPushButton::clicked, this, &QDialog::close);
 }
 
-CommissionWindow::~CommissionWindow() = default;
+CommissionWindow::~CommissionWindow() {
+  // The main screen deletes its tool windows before it goes itself.
+  main.HandEmergencyStopTo({});
+}
 
 void CommissionWindow::setIdle(bool idle) {
   for (QWidget* w : inputs_)
@@ -199,12 +210,12 @@ void CommissionWindow::go(CommissionSettings s, const Target& target) {
     Results->scrollToItem(Results->item(row, 0));
     say(tr("%1……").arg(StepTitle(r)));
   };
-  job_->onStepDone = [this](const StepResult& r) { show(r); };
-  if (!run(*t, job_.get(), [this] { done(); })) return;
+  job_->onStepDone = [this](const StepResult& r) { showResult(r); };
+  if (!run(*t, job_.get(), [this] { runEnded(); })) return;
   say(tr("正在运行…"));
 }
 
-void CommissionWindow::show(const StepResult& r) {
+void CommissionWindow::showResult(const StepResult& r) {
   const int row = static_cast<int>(&r - job_->results().data());
   if (row < 0 || row >= Results->rowCount()) return;
   Results->item(row, 1)->setText(StatusText(r.status));
@@ -216,9 +227,9 @@ void CommissionWindow::show(const StepResult& r) {
   Results->item(row, 2)->setToolTip(r.evidence.join(u'\n'));
 }
 
-void CommissionWindow::done() {
+void CommissionWindow::runEnded() {
   Progress->setValue(Progress->maximum());
-  for (const StepResult& r : job_->results()) show(r);
+  for (const StepResult& r : job_->results()) showResult(r);
   QString error;
   if (!WriteReport(report_, *job_, {PortBox->text(), QStringLiteral(K9T_VERSION), started_, true},
                    &error)) {

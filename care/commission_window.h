@@ -39,8 +39,8 @@ class CommissionWindow : public CareWindow {
   // Runs with the operator's go ahead given (or not needed).
   void go(CommissionSettings settings, const Target& target);
   bool asking_ = false;
-  void show(const StepResult& result);
-  void done();
+  void showResult(const StepResult& result);
+  void runEnded();
   std::unique_ptr<CommissionJob> job_;
   QString report_;
   QDateTime started_;

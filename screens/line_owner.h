@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -27,6 +28,12 @@ class LineOwner {
   // While the line is lent to listen to another master: every screen
   // refuses every command in words, and nothing is sent.
   virtual void SetListenOnly(bool on) = 0;
+  // While a tool that moves the machine stands open over the owner: every
+  // command of the owner but its emergency stop is held (and quitting with
+  // it), and the emergency stop, while the tool has the line, calls `stop`
+  // (the tool's own stop of the machine) instead of writing on a line it
+  // has lent. An empty `stop` lets go.
+  virtual void HandEmergencyStopTo(std::function<void()> stop) = 0;
   // Connects with these settings, as "设定" does.
   virtual void ConnectTo(const Connection& connection) = 0;
   // The window the tools stand over.

@@ -213,6 +213,11 @@ void Form1::start() {  // "启动", only after "回零"
 }
 
 void Form1::emergencyStop() {  // "急停"
+  // The line is a tool's that moves the machine: the stop is the tool's.
+  if (lent_ && lenderStop_) {
+    lenderStop_();
+    return;
+  }
   if (!Press("Command13", kEmergencyStop)) return;
   SetBackColour(Command13, colour::Red);
 }

@@ -68,6 +68,7 @@ class Form1 : public Screen, public LineOwner {
   static inline const char* const kDesignBaud = "9600";
 
   Form1(Module1& link, ScreenHost& host);
+  ~Form1() override;
 
   void load() override;
 
@@ -125,12 +126,15 @@ class Form1 : public Screen, public LineOwner {
   // pending carries on.
   void TakeLineBack() override;
   void SetListenOnly(bool on) override;
+  void HandEmergencyStopTo(std::function<void()> stop) override;
   Connection CurrentConnection() const override;
   void ConnectTo(const Connection& connection) override;
   QWidget* OwnerWindow() override { return this; }
   bool LineLent() const { return lent_; }
 
  protected:
+  // Not while a tool that moves the machine stands open over the screen.
+  void closeEvent(QCloseEvent* event) override;
   void OnTick() override;
   void OnReply(const Reply& reply) override;
   void OnCommandEnded(const CommandRow& row, CommandOutcome outcome, bool current) override;
@@ -172,6 +176,7 @@ class Form1 : public Screen, public LineOwner {
 
   bool reconnect_ = false;  // run the connection sequence once idle
   bool lent_ = false;       // a care tool has the line
+  std::function<void()> lenderStop_;  // the stop of a tool that moves the machine
   bool reopen_ = false;     // the line was in use when it was lent
   int holds_ = 0;           // questions standing
   std::vector<std::pair<QPointer<QWidget>, bool>> held_;  // what a question disabled, and how it was

@@ -2,8 +2,10 @@
 // controller on a pseudo-terminal, driven through the X server: "工具" →
 // "调试验收…" from the main screen's menu, "开始", the go ahead "机器将要运动"
 // answered once, each step's result as it comes, the report at the end; a
-// second run stopped half-way by Esc and a third by "停止", each stopping
-// the machine and writing the report of what was done; No moves nothing.
+// second run stopped half-way by Esc, a third by "停止" and a fourth by the
+// main screen's "急停" (the window leaves the main screen within reach, its
+// other commands held), each stopping the machine and writing the report of
+// what was done; No moves nothing.
 // Screenshots in build/artifacts/commission/ (commission-en/ with
 // K9T_TEST_LANG=en).
 #include "care/commission_window.h"
@@ -216,6 +218,24 @@ TEST_F(CommissionInWindow, RunsFromTheMenuStopsByEscAndByItsButtonAndWritesTheRe
   });
   EXPECT_TRUE(w->isVisible()) << "Esc stops the run; the window stays for its results";
   StopHalfWay(*w, "stopped-by-button", [&] { ASSERT_TRUE(XClick(w->CancelButton)); });
+
+  // The main screen stays within reach while the window is open: its other
+  // commands are held, and its "急停" stops the run's machine.
+  auto& main = *static_cast<Form1*>(host->current());
+  EXPECT_TRUE(main.Command13->isEnabled());
+  for (QPushButton* held : {main.Command6, main.Command1, main.Command4})
+    EXPECT_FALSE(held->isEnabled()) << held->objectName().toStdString();
+  StopHalfWay(*w, "stopped-by-main-emergency-stop", [&] {
+    main.raise();
+    main.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return main.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(XClick(main.Command13));
+  });
+  // The window closed: the main screen's commands are back.
+  w->close();
+  ASSERT_TRUE(WaitFor([&] { return main.findChild<CommissionWindow*>() == nullptr; }, 5000));
+  EXPECT_TRUE(main.Command6->isEnabled());
+  EXPECT_TRUE(main.Command4->isEnabled());
 }
 
 }  // namespace
