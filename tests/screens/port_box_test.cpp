@@ -37,10 +37,12 @@ class PortBox : public ::testing::Test, public ScreenRig {
   // that no number does.
 #ifdef Q_OS_WIN
   const QString numbered = R"(\\.\COM1)", unnumbered = R"(\\.\CNCA0)";
+  const QString unnumberedPart = "cnca";  // typed: in the second port's name only
   QList<SystemPort> ports = {{"COM1", numbered, "FT232R USB UART", "FTDI"},
                              {"CNCA0", unnumbered, "USB CDC", ""}};
 #else
   const QString numbered = "/dev/ttyUSB0", unnumbered = "/dev/ttyACM0";
+  const QString unnumberedPart = "acm";  // typed: in the second port's name only
   QList<SystemPort> ports = {{"ttyUSB0", numbered, "FT232R USB UART", "FTDI"},
                              {"ttyACM0", unnumbered, "USB CDC", ""}};
 #endif
@@ -123,7 +125,7 @@ TEST_F(PortBox, EnterAfterTypingConnectsAtTheFirstPress) {
 TEST_F(PortBox, TypingNarrowsTheListWhichLeavesTheBoxesBelowInSight) {
   form().Text5->setFocus();
   form().Text5->clear();
-  QTest::keyClicks(form().Text5, "acm");
+  QTest::keyClicks(form().Text5, unnumberedPart);
   ASSERT_TRUE(list()->isVisible());
   QAbstractItemModel* shown = chooser->completer()->completionModel();
   ASSERT_EQ(shown->rowCount(), 1);
