@@ -78,9 +78,9 @@ mkdir -p "$console"
 cmd_run 0 "$console/version.txt" --version
 grep -q '^k9t-tool ' "$console/version.txt" || { cat "$console/version.txt" >&2; exit 1; }
 cmd_run 0 "$console/scan.txt" scan --port sim --lang en
-# The built-in controller has no baud rate on a wire: "id 1", without one
+# The built-in controller has no baud rate on a wire: "ID 1", without one
 # (and cmd ends its lines with CR LF).
-grep -Eq $'^id 1([ \r]|$)' "$console/scan.txt" || { cat "$console/scan.txt" >&2; echo "cmd /c k9t-tool scan printed no controller" >&2; exit 1; }
+grep -Eq $'^ID 1([ ,\r]|$)' "$console/scan.txt" || { cat "$console/scan.txt" >&2; echo "cmd /c k9t-tool scan printed no controller" >&2; exit 1; }
 cmd_run 0 "$console/backup.txt" backup --port sim --id 1 --lang en "$console/backup.json"
 [[ -s "$console/backup.json" ]] || { echo "cmd /c k9t-tool backup wrote no file" >&2; exit 1; }
 cmd_run 0 "$console/compare-same.txt" compare --port sim --id 1 --lang en "$console/backup.json"
@@ -97,7 +97,7 @@ cmd_run 1 "$console/compare-changed.txt" compare --port sim --id 1 --lang en "$c
 grep -q '40002' "$console/compare-changed.txt" ||
   { cat "$console/compare-changed.txt" >&2; echo "cmd /c k9t-tool compare named no difference" >&2; exit 1; }
 cmd_run 2 "$console/usage.txt" compare --port sim --lang en
-say "cmd /c k9t-tool under wine (k9t-tool.com): --version 0, scan 0 ("$(grep "^id " "$console/scan.txt" | head -n 1)"), backup 0, compare 0 when equal, 1 when different, 2 for a usage error"
+say "cmd /c k9t-tool under wine (k9t-tool.com): --version 0, scan 0 ("$(grep "^ID " "$console/scan.txt" | head -n 1)"), backup 0, compare 0 when equal, 1 when different, 2 for a usage error"
 
 # The window: the remembered connection is the built-in controller.
 mkdir -p "$appdata/k9t"
