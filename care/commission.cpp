@@ -704,9 +704,11 @@ void CommissionJob::pushEmergencyStop() {
   const int all = coil::ProjectStop.number;
   Item e{StopCoil(all), Text::tr("急停 %1").arg(CoilText(all))};
   e.windDown = true;
-  e.then = [this, all](const Outcome&) { note(Text::tr("急停 %1 已确认").arg(CoilText(all))); };
-  e.otherwise = [this, all](const Outcome&) {
-    note(Text::tr("急停 %1 也没有得到确认：请在机器上停止").arg(CoilText(all)));
+  e.then = [this, number = all](const Outcome&) {
+    note(Text::tr("急停 %1 已确认").arg(CoilText(number)));
+  };
+  e.otherwise = [this, number = all](const Outcome&) {
+    note(Text::tr("急停 %1 也没有得到确认：请在机器上停止").arg(CoilText(number)));
   };
   pushFront(std::move(e));
 }
@@ -962,8 +964,8 @@ void CommissionJob::pushStopProject() {
   const int stop = coil::ProjectStop.number;
   Item s{StopCoil(stop), Text::tr("工程停止 %1").arg(CoilText(stop))};
   s.windDown = true;
-  s.then = [this, stop](const Outcome&) {
-    note(Text::tr("工程停止 %1 已确认").arg(CoilText(stop)));
+  s.then = [this, number = stop](const Outcome&) {
+    note(Text::tr("工程停止 %1 已确认").arg(CoilText(number)));
     const qint64 stopNs = now();
     // The step reads 0 once the project stands. The read's own handlers
     // hold the poll while a read of it is queued; the poll holds itself
@@ -997,9 +999,9 @@ void CommissionJob::pushStopProject() {
     };
     (*poll)();
   };
-  s.otherwise = [this, stop](const Outcome&) {
+  s.otherwise = [this, number = stop](const Outcome&) {
     unsafe_ = true;
-    const QString why = Text::tr("工程停止 %1 没有得到应答").arg(CoilText(stop));
+    const QString why = Text::tr("工程停止 %1 没有得到应答").arg(CoilText(number));
     if (current().endNs < 0)
       fail(why);
     else

@@ -13,6 +13,7 @@
 #include "care/runner.h"
 #include "tests/support/frames.h"
 #include "tests/support/memory_line.h"
+#include "tests/support/runner_rig.h"
 
 namespace k9t::care {
 namespace {
@@ -25,20 +26,8 @@ using testing::ReadReply;
 // A controller that answers every read with zeros (motors standing at 0,
 // in relative mode), echoes every write, and does with coil `odd` what the
 // case asks.
-struct Rig {
+struct Rig : testing::RunnerRig {
   enum class Odd { Answer, Silent, Refuse };
-  Rig() {
-    auto owned = std::make_unique<MemoryLine>();
-    line = owned.get();
-    line->setClock(&clock);
-    runner = std::make_unique<Runner>(std::move(owned));
-    runner->setTimerEnabled(false);
-    runner->control().setEnvironment([] {
-      QProcessEnvironment env;
-      env.insert("K9T_PORT_4", "/dev/test-line");
-      return env;
-    }());
-  }
   // Steps the run until `until` holds or it ends; answers as it goes.
   void Run(const std::function<bool()>& until = nullptr) {
     for (int i = 0; i < 20000 && runner->Running(); ++i) {
@@ -70,9 +59,6 @@ struct Rig {
     return line->written().indexOf(frame, from);
   }
 
-  ManualClock clock;
-  MemoryLine* line = nullptr;
-  std::unique_ptr<Runner> runner;
   qsizetype answered = 0;
   int oddCoil = 0;
   Odd odd = Odd::Answer;

@@ -7,6 +7,7 @@
 #include "care/runner.h"
 #include "tests/support/frames.h"
 #include "tests/support/memory_line.h"
+#include "tests/support/runner_rig.h"
 
 namespace k9t::care {
 namespace {
@@ -35,23 +36,7 @@ class Reads : public Job {
   int left_;
 };
 
-struct Rig {
-  Rig() {
-    auto owned = std::make_unique<MemoryLine>();
-    line = owned.get();
-    line->setClock(&clock);
-    runner = std::make_unique<Runner>(std::move(owned));
-    runner->setTimerEnabled(false);
-    runner->control().setEnvironment([] {
-      QProcessEnvironment env;
-      env.insert("K9T_PORT_4", "/dev/test-line");
-      return env;
-    }());
-  }
-  ManualClock clock;
-  MemoryLine* line = nullptr;
-  std::unique_ptr<Runner> runner;
-};
+using Rig = testing::RunnerRig;
 
 TEST(RunnerPace, TheNextRequestGoesWhenTheLineTurnsFreeNotLater) {
   const struct {
